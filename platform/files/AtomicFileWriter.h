@@ -1,0 +1,46 @@
+#pragma once
+// Rewrites a file so that readers and a crash see either the old or the new
+// whole file, never a mixture: the new contents go to a temporary file in
+// the same folder, which is flushed to disk and renamed over the old one.
+// For files no lock is held on: the rename replaces the inode, so a lock that
+// must outlive the rewrite belongs on a stable side file.
+#include <string>
+#include <string_view>
+
+#include "platform/files/FileDescriptor.h"
+
+namespace pennaro {
+
+class AtomicFileWriter {
+public:
+    // Creates the temporary file beside `path`. Throws a FileException.
+    explicit AtomicFileWriter(std::string path);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    // Removes the temporary file unless Commit succeeded.
+    ~AtomicFileWriter();
+
+    // Appends bytes. Throws a FileException (FileNoSpaceError when the disk
+    // is full); the old file is untouched either way.
+    void Write(std::string_view bytes);
+
+    // Flushes to disk and renames over the target. Throws a FileException,
+    // leaving the old file as it was.
+    void Commit();
+
+    const std::string& TargetPath() const { return path_; }
+    const std::string& TemporaryPath() const { return temporaryPath_; }
+
+private:
+    void Discard();
+
+    std::string path_;
+    std::string temporaryPath_;
+    FileDescriptor fd_;
+    bool committed_ = false;
+};
+
+// Writes the whole file through an AtomicFileWriter.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace pennaro

@@ -1,0 +1,96 @@
+#include "platform/files/AtomicFileWriter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+
+#include "platform/files/FileException.h"
+#include "platform/testsupport/TestHome.h"
+
+namespace pennaro {
+namespace {
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+TEST(AtomicFileWriter, CreatesANewFile) {
+    const std::string folder = testing::MakeTestFolder("w");
+    WriteFileAtomically(folder + "/new.xml", "<a/>");
+    EXPECT_EQ(testing::ReadTestFile(folder + "/new.xml"), "<a/>");
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"new.xml"});
+}
+
+TEST(AtomicFileWriter, ReplacesTheFileKeepingItsPermissions) {
+    const std::string folder = testing::MakeTestFolder("w");
+    const std::string path = folder + "/prefs.txt";
+    testing::WriteTestFile(path, "old contents");
+    chmod(path.c_str(), 0640);
+    // A reader that opened the old file keeps reading the old whole file.
+    const int reader = open(path.c_str(), O_RDONLY);
+    WriteFileAtomically(path, "new");
+    EXPECT_EQ(testing::ReadTestFile(path), "new");
+    char buffer[32] = {};
+    EXPECT_EQ(read(reader, buffer, sizeof buffer), 12);
+    EXPECT_STREQ(buffer, "old contents");
+    close(reader);
+    struct stat info {};
+    stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"prefs.txt"});
+}
+
+TEST(AtomicFileWriter, UncommittedWriteLeavesTheOldFileAndNoTemporary) {
+    const std::string folder = testing::MakeTestFolder("w");
+    const std::string path = folder + "/keep.txt";
+    testing::WriteTestFile(path, "old");
+    {
+        AtomicFileWriter writer(path);
+        writer.Write("half of the new");
+        EXPECT_EQ(writer.TemporaryPath().rfind(folder + "/keep.txt", 0), 0u);
+    }
+    EXPECT_EQ(testing::ReadTestFile(path), "old");
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"keep.txt"});
+}
+
+TEST(AtomicFileWriter, MissingFolderIsAFileException) {
+    try {
+        WriteFileAtomically(testing::TestHome() + "/none/x.txt", "x");
+        FAIL();
+    } catch (const FileException& e) {
+        EXPECT_EQ(e.ErrorNumber(), ENOENT);
+        EXPECT_EQ(e.FileName(), testing::TestHome() + "/none/x.txt");
+    }
+}
+
+TEST(AtomicFileWriter, CommitOverAFolderFailsAndCleansUp) {
+    const std::string folder = testing::MakeTestFolder("w");
+    testing::MakeTestFolder("w/target");
+    EXPECT_THROW(WriteFileAtomically(folder + "/target", "x"), FileException);
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"target"});
+}
+
+TEST(AtomicFileWriter, WritingAfterCommitIsRefused) {
+    const std::string path = testing::MakeTestFolder("w") + "/once.txt";
+    AtomicFileWriter writer(path);
+    writer.Write("a");
+    writer.Commit();
+    EXPECT_THROW(writer.Write("b"), FileException);
+    EXPECT_THROW(writer.Commit(), FileException);
+    EXPECT_EQ(testing::ReadTestFile(path), "a");
+}
+
+}  // namespace
+}  // namespace pennaro
