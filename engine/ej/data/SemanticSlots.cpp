@@ -125,6 +125,10 @@ WorkingSemanticSlots ParseSemanticSlots(std::string_view text) {
     return slots;
 }
 
+WorkingSemanticSlots ParseSemanticSlots(const char* text) {
+    return ParseSemanticSlots(text ? std::string_view(text) : std::string_view());
+}
+
 const SemanticSlots& NounSemanticSlots() {
     static const SemanticSlots slots = Settle(ParseSemanticSlots("N"));
     return slots;

@@ -42,6 +42,9 @@ using WorkingSemanticSlots = std::array<SemanticSlot, 4>;
 // is added at the end.
 WorkingSemanticSlots ParseSemanticSlots(std::string_view text);
 
+// The same for a zero-terminated text; a null text gives empty slots.
+WorkingSemanticSlots ParseSemanticSlots(const char* text);
+
 // The slots of a plain noun ("N") and of a proper noun ("N townname
 // personname product"), built once.
 const SemanticSlots& NounSemanticSlots();

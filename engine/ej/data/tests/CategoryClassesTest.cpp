@@ -19,25 +19,42 @@ TEST(CategoryClasses, MembershipAndNameRules) {
         const char* name;
         bool expected;
     } rows[] = {
-        {14, "VT01", true},                             // listed
-        {14, "VI01", true},                             // name rule: VI and two digits
-        {14, "VT1right", true},                         // listed
-        {19, "VT01", true},      {19, "VI01", true},    // name rule
-        {19, "VT1right", false},                        // one digit only
-        {19, "VT01mean", true},                         // anything may follow the two digits
-        {19, "VPI", false},      {37, "AUXCAN", true},  // name rule, although only BE, BE1 and
-                                                        // BEPOS are listed
-        {37, "BE", true},        {37, "BEPOS", true},        {37, "HAVE", false},
+        {14, "VT01", true},      // listed
+        {14, "VI01", true},      // name rule: VI and two digits
+        {14, "VT1right", true},  // listed
+        {19, "VT01", true},
+        {19, "VI01", true},       // name rule
+        {19, "VT1right", false},  // one digit only
+        {19, "VT01mean", true},   // anything may follow the two digits
+        {19, "VPI", false},
+        {37, "AUXCAN", true},  // name rule, although only BE, BE1 and
+                               // BEPOS are listed
+        {37, "BE", true},
+        {37, "BEPOS", true},
+        {37, "HAVE", false},
         {38, "CONJas", true},  // name rule
-        {38, "IF", true},        {38, "NCOMP", true},        {38, "XCONJ", false},
+        {38, "IF", true},
+        {38, "NCOMP", true},
+        {38, "XCONJ", false},
         {15, "ADJ04", true},  // name rule
-        {15, "HOWADJ", true},    {15, "ADJONLY", false},     {15, "ADJUNCT", false},
-        {41, "ADJ04", true},     {41, "ADJ03", false},  // no name rule for this class
-        {0, "Q1", true},         {0, "S0themore2", true},    {0, "S0", false},
-        {12, "NP", true},        {12, "NP_ones_word", true}, {12, "NPPOS1", true},
-        {12, "VP", false},       {9, "ART", true},           {9, "NP", false},
+        {15, "HOWADJ", true},
+        {15, "ADJONLY", false},
+        {15, "ADJUNCT", false},
+        {41, "ADJ04", true},
+        {41, "ADJ03", false},  // no name rule for this class
+        {0, "Q1", true},
+        {0, "S0themore2", true},
+        {0, "S0", false},
+        {12, "NP", true},
+        {12, "NP_ones_word", true},
+        {12, "NPPOS1", true},
+        {12, "VP", false},
+        {9, "ART", true},
+        {9, "NP", false},
         {11, "N", false},  // an empty class
-        {42, "N", false},        {27, "WKDAY", true},        {29, "ADJ04", false},
+        {42, "N", false},
+        {27, "WKDAY", true},
+        {29, "ADJ04", false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(IsInCategory(row.categoryClass, Code(row.name)), row.expected)

@@ -46,9 +46,9 @@ TEST(SemanticSlots, ExcludedAtomIsStoredNegated) {
 }
 
 TEST(SemanticSlots, EmptyTextGivesEmptySlots) {
-    for (const char* text : {"", "   ", "nosuchatom"}) {
+    for (const char* text : {static_cast<const char*>(nullptr), "", "   ", "nosuchatom"}) {
         const WorkingSemanticSlots slots = ParseSemanticSlots(text);
-        for (const SemanticSlot& slot : slots) EXPECT_TRUE(IsEmpty(slot)) << text;
+        for (const SemanticSlot& slot : slots) EXPECT_TRUE(IsEmpty(slot)) << (text ? text : "null");
     }
 }
 
