@@ -1,0 +1,58 @@
+#include "platform/text/WideCharClass.h"
+
+#include <algorithm>
+
+#include "platform/text/UnicodeRanges.h"
+
+namespace pennaro {
+
+bool InWideRanges(std::span<const WideRange> ranges, char16_t c) {
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                               [](char16_t value, const WideRange& r) { return value < r.first; });
+    return it != ranges.begin() && c <= std::prev(it)->last;
+}
+
+bool IsWideSpace(char16_t c) {
+    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    switch (c) {
+        case 0x0085:
+        case 0x00A0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool IsWideAlpha(char16_t c) { return InWideRanges(unicode_ranges::letters, c); }
+bool IsWideDigit(char16_t c) { return InWideRanges(unicode_ranges::digits, c); }
+bool IsWideUpper(char16_t c) { return InWideRanges(unicode_ranges::upperCase, c); }
+bool IsWideLower(char16_t c) { return InWideRanges(unicode_ranges::lowerCase, c); }
+
+namespace {
+constexpr char16_t kFullWidthCapitalA = 0xFF21;
+constexpr char16_t kFullWidthCapitalZ = 0xFF3A;
+constexpr char16_t kFullWidthSmallA = 0xFF41;
+constexpr char16_t kFullWidthSmallZ = 0xFF5A;
+}  // namespace
+
+char16_t ToWideUpper(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - (u'a' - u'A'));
+    if (c >= kFullWidthSmallA && c <= kFullWidthSmallZ)
+        return static_cast<char16_t>(c - (kFullWidthSmallA - kFullWidthCapitalA));
+    return c;
+}
+
+char16_t ToWideLower(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + (u'a' - u'A'));
+    if (c >= kFullWidthCapitalA && c <= kFullWidthCapitalZ)
+        return static_cast<char16_t>(c + (kFullWidthSmallA - kFullWidthCapitalA));
+    return c;
+}
+
+}  // namespace pennaro

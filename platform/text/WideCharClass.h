@@ -1,0 +1,44 @@
+#pragma once
+// Character classes and case mapping of UTF-16 text, with the results the
+// engine expects from the C runtime's wide classification (iswspace,
+// iswalpha, iswdigit, towupper, towlower) on a Japanese system. Characters
+// outside the Basic Multilingual Plane (surrogates) belong to no class.
+
+namespace pennaro {
+
+// White space: tab, line feed, vertical tab, form feed, carriage return,
+// space, U+0085, no-break space, U+1680, U+2000-U+200A, U+2028, U+2029,
+// U+202F, U+205F and the ideographic space U+3000.
+bool IsWideSpace(char16_t c);
+
+// Letters of every script (Unicode general category L): Latin with its
+// accented forms, Greek, Cyrillic, kana, kanji, Hangul, full-width Latin...
+bool IsWideAlpha(char16_t c);
+
+// Decimal digits of every script, including the full-width digits.
+bool IsWideDigit(char16_t c);
+
+// Upper-case and lower-case letters (Unicode categories Lu and Ll).
+bool IsWideUpper(char16_t c);
+bool IsWideLower(char16_t c);
+
+// Case mapping covers the ASCII letters and the full-width Latin letters
+// (U+FF21-U+FF3A and U+FF41-U+FF5A); every other character is its own case.
+char16_t ToWideUpper(char16_t c);
+char16_t ToWideLower(char16_t c);
+
+// The C-locale white space of narrow text: blank, tab, line feed, vertical
+// tab, form feed, carriage return. Bytes of 0x80 and above never are.
+constexpr bool IsAsciiSpace(unsigned char byte) {
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+constexpr unsigned char ToAsciiLower(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+constexpr unsigned char ToAsciiUpper(unsigned char byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
+
+}  // namespace pennaro
