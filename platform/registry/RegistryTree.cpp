@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/text/WideCharClass.h"
+
 namespace pennaro::registry {
 
 std::u16string FoldName(std::u16string_view name) {
+    // Names compare as the suite's wide case mapping upper-cases them.
     std::u16string folded(name);
-    for (char16_t& c : folded) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    }
+    for (char16_t& c : folded) c = ToWideUpper(c);
     return folded;
 }
 
