@@ -27,6 +27,7 @@ std::string MailHeader::Text() const {
     std::string text = name;
     if (hasSeparator) text += ": ";
     text += value;
+    text += blockEnd;
     return text;
 }
 

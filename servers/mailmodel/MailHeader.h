@@ -29,12 +29,18 @@ public:
     // Appends CR LF and the continuation line (leading blanks kept).
     void AppendLine(std::string_view line);
 
-    // The field as written: name, ": " (when it was read with one) and value.
+    // The field as written: name, ": " (when it was read with one), value and
+    // whatever ends its header block.
     std::string Text() const;
 
     std::string name;
     std::string value;
     bool hasSeparator = true;
+    // Lines after the last field of a header block that belong to no field:
+    // the empty line that ends the block and, for a multipart, its preamble;
+    // each as CR LF and the line. Kept apart from the value so that editing
+    // or reading the field neither loses nor sees them.
+    std::string blockEnd;
 };
 
 }  // namespace pennaro
