@@ -1,6 +1,7 @@
 #include "engine/ej/data/EnglishWords.h"
 
 #include "engine/ej/data/TableData.h"
+#include "platform/text/TextConversions.h"
 
 namespace pennaro {
 namespace {
@@ -27,6 +28,10 @@ bool IsCommonEnglishWord(std::string_view word) {
     for (const char* common : ej_tables::kCommonEnglishWords)
         if (EqualsIgnoreCase(word, common)) return true;
     return false;
+}
+
+bool IsCommonEnglishWordW(const char16_t* word) {
+    return word && IsCommonEnglishWord(ConvertWideToCp932String(word));
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

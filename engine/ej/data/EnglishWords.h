@@ -38,6 +38,10 @@ std::span<const char* const> CommonEnglishWords();
 // True when the word equals one of the common words, ignoring ASCII case.
 bool IsCommonEnglishWord(std::string_view word);
 
+// The same for a wide word, converted to code page 932 first (so that, for
+// example, accented letters meet their base letters); null gives false.
+bool IsCommonEnglishWordW(const char16_t* word);
+
 // Byte comparison after upper-casing ASCII letters; true only when both end together.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 

@@ -22,6 +22,15 @@ TEST(EnglishWords, CommonWordsIgnoreCase) {
     EXPECT_STREQ(CommonEnglishWords().back(), "oughtn");
 }
 
+TEST(EnglishWords, CommonWordsFromWideText) {
+    EXPECT_TRUE(IsCommonEnglishWordW(u"OUGHTN"));
+    EXPECT_TRUE(IsCommonEnglishWordW(u"th\u00e9"));  // best fit: the accent goes
+    EXPECT_FALSE(IsCommonEnglishWordW(u"theater"));
+    EXPECT_FALSE(IsCommonEnglishWordW(u"\u3042"));
+    EXPECT_FALSE(IsCommonEnglishWordW(u""));
+    EXPECT_FALSE(IsCommonEnglishWordW(nullptr));
+}
+
 TEST(EnglishWords, MonthTable) {
     ASSERT_EQ(MonthTable().size(), static_cast<size_t>(kMonthRowCount));
     const MonthRow& october = MonthTable()[9];
