@@ -17,4 +17,36 @@ extern const std::span<const KanaRomajiRow> HiraganaRomajiTable;
 extern const std::span<const KanaRomajiRow> KatakanaRomajiTable;
 extern const std::span<const KanaRomajiRow> KanaDigraphRomajiTable;
 
+// One form name of a conjugation table, in form order.
+struct ConjugationFormName {
+  std::string_view name;
+};
+
+// One conjugation class: its name and the Japanese part-of-speech code that
+// selects it (0 for a class no code selects).
+struct ConjugationClassRow {
+  std::string_view name;
+  std::int32_t code;
+};
+
+// One form record of a class. The ending replaces the class's dictionary-form
+// ending at the end of the stem; the suffix is written after the stem and a
+// hyphen. A record without ending and suffix is empty.
+struct ConjugationCell {
+  std::string_view className;
+  std::string_view formName;
+  std::string_view ending;
+  std::string_view suffix;
+  std::uint16_t flags;
+};
+
+extern const std::span<const ConjugationFormName> VerbFormNames;
+extern const std::span<const ConjugationClassRow> VerbClasses;
+extern const std::span<const ConjugationCell> VerbBankA;
+extern const std::span<const ConjugationCell> VerbBankB;
+extern const std::span<const ConjugationFormName> AdjectivalFormNames;
+extern const std::span<const ConjugationClassRow> AdjectivalClasses;
+extern const std::span<const ConjugationCell> AdjectivalBankA;
+extern const std::span<const ConjugationCell> AdjectivalBankB;
+
 }  // namespace pennaro
