@@ -1,5 +1,7 @@
 #include "engine/ej/japanese/JapanesePOSClass.h"
 
+#include "engine/ej/data/JapaneseCategoryNames.h"
+
 namespace pennaro {
 
 int JapanesePOSClassOfName(std::string_view name) {
@@ -12,6 +14,11 @@ int JapanesePOSClassOfName(std::string_view name) {
   if (name == "N") return kJapaneseNoun;
   if (name.starts_with("PostP") || name.starts_with("Acc") || name.starts_with("Nom")) return kJapaneseParticle;
   return kJapaneseOther;
+}
+
+int JapanesePOSClass(int runTimeIndex) {
+  const char* name = GetJapaneseCategoryName(runTimeIndex);
+  return name ? JapanesePOSClassOfName(name) : kJapaneseOther;
 }
 
 }  // namespace pennaro

@@ -17,4 +17,9 @@ enum JapanesePOSClassValue : int {
 // 1 to 6 from the part-of-speech name.
 int JapanesePOSClassOfName(std::string_view name);
 
+// 1 to 6 for the name at a position of the Japanese part-of-speech name list;
+// a position outside the list counts as other (6).
+int JapanesePOSClass(int runTimeIndex);
+inline int JapaneseCategoryTableKind(int japaneseCategoryIndex) { return JapanesePOSClass(japaneseCategoryIndex); }
+
 }  // namespace pennaro

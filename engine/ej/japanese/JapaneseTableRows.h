@@ -49,4 +49,29 @@ extern const std::span<const ConjugationClassRow> AdjectivalClasses;
 extern const std::span<const ConjugationCell> AdjectivalBankA;
 extern const std::span<const ConjugationCell> AdjectivalBankB;
 
+// One candidate of a word-ending pattern of Japanese translations. Rows of a
+// translation class that share a pattern number form one pattern.
+struct EndingCandidateRow {
+  std::int8_t translationClass;
+  std::uint8_t pattern;
+  std::string_view ending;      // romanised ending of the pattern
+  bool boundary;                // the ending must start where a kana starts
+  std::string_view candidateEnding;  // kana; empty for a single candidate
+  std::string_view replacement;      // kana written in its place
+  std::string_view baseEnding;       // kana
+  std::string_view marker;           // stem marker, romanised
+  std::int16_t code;                 // Japanese class code, 1 to 63
+  std::string_view codeName;         // that code's name
+};
+
+extern const std::span<const EndingCandidateRow> WordClassPatternRows;
+
+// A copula ending of the VCr class as written and in its normalised form.
+struct CopulaEndingRow {
+  std::string_view surface;
+  std::string_view normalised;
+};
+
+extern const std::span<const CopulaEndingRow> CopulaEndingTable;
+
 }  // namespace pennaro
