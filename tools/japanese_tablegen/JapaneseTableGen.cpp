@@ -8,8 +8,6 @@
 // for the empty text. An int is a decimal or 0x-prefixed number, a bool is
 // yes or no. Each table becomes `const std::span<const RowType> Name`, whose
 // row type the including header declares with its fields in source order.
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -35,31 +35,15 @@ struct SourceError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class Utf8ToCp932 {
- public:
-  Utf8ToCp932() : cd_(iconv_open("CP932", "UTF-8")) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert UTF-8 to CP932");
-  }
-  ~Utf8ToCp932() { iconv_close(cd_); }
-  Utf8ToCp932(const Utf8ToCp932&) = delete;
-  Utf8ToCp932& operator=(const Utf8ToCp932&) = delete;
-
-  std::string operator()(const std::string& utf8) {
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* dst = out.data();
-    size_t outLeft = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1))
-      throw SourceError("text has no code page 932 form: " + utf8);
-    out.resize(out.size() - outLeft);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
+// Strict: a text that code page 932 cannot hold is an error in the source,
+// not something to replace.
+std::string ToCp932(const std::string& utf8) {
+  auto wide = pennaro::DecodeCodePage(utf8, pennaro::kCodePageUtf8);
+  auto narrow = wide ? pennaro::EncodeCodePage(*wide, pennaro::kCodePageShiftJis) : std::nullopt;
+  auto back = narrow ? pennaro::DecodeCodePage(*narrow, pennaro::kCodePageShiftJis) : std::nullopt;
+  if (!back || *back != *wide) throw SourceError("text has no code page 932 form: " + utf8);
+  return *narrow;
+}
 
 std::vector<std::string> Split(const std::string& line, char sep) {
   std::vector<std::string> parts;
@@ -89,10 +73,10 @@ std::string CppLiteral(const std::string& bytes) {
   return lit;
 }
 
-std::string CompileField(const std::string& field, FieldType type, Utf8ToCp932& toCp932) {
+std::string CompileField(const std::string& field, FieldType type) {
   switch (type) {
     case FieldType::Text:
-      return CppLiteral(field == "_" ? std::string() : toCp932(field));
+      return CppLiteral(field == "_" ? std::string() : ToCp932(field));
     case FieldType::Int: {
       errno = 0;
       char* end = nullptr;
@@ -109,7 +93,6 @@ std::string CompileField(const std::string& field, FieldType type, Utf8ToCp932& 
 }
 
 std::vector<Table> ReadTables(std::istream& in) {
-  Utf8ToCp932 toCp932;
   std::vector<Table> tables;
   std::string line;
   int lineNo = 0;
@@ -140,7 +123,7 @@ std::vector<Table> ReadTables(std::istream& in) {
       std::string row = "{";
       for (size_t i = 0; i < fields.size(); ++i) {
         if (i) row += ", ";
-        row += CompileField(fields[i], t.types[i], toCp932);
+        row += CompileField(fields[i], t.types[i]);
       }
       row += "}";
       t.rows.push_back(std::move(row));

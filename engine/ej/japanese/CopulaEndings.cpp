@@ -1,14 +1,15 @@
 #include "engine/ej/japanese/CopulaEndings.h"
 
 #include "engine/ej/japanese/JapaneseTableRows.h"
+#include "engine/ej/strings/DbcsSuffix.h"
 
 namespace pennaro {
 
 namespace {
 
-// Every ending of the table is at least two bytes long, and a code page 932
-// suffix test of two or more bytes compares the last bytes as they stand.
-bool EndsWithEnding(const std::string& text, std::string_view ending) { return text.ends_with(ending); }
+bool EndsWithEnding(const std::string& text, std::string_view ending) {
+  return EndsWithDbcs(text.c_str(), std::string(ending).c_str());
+}
 
 void ReplaceEnd(std::string& text, std::size_t oldLength, std::string_view replacement) {
   text.replace(text.size() - oldLength, oldLength, replacement);

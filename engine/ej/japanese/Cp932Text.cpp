@@ -48,10 +48,9 @@ bool IsCharacterBoundary(std::string_view text, std::size_t n, std::size_t* coun
 
 bool IsWellFormedCharacter(std::string_view text, std::size_t pos) {
   if (pos >= text.size() || text[pos] == '\0') return false;
-  if (!IsCp932LeadByte(static_cast<unsigned char>(text[pos]))) return true;
+  if (!IsDBCSLeadByte(static_cast<unsigned char>(text[pos]))) return true;
   if (pos + 1 >= text.size()) return false;
-  auto trail = static_cast<unsigned char>(text[pos + 1]);
-  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+  return IsShiftJisTrailByte(static_cast<unsigned char>(text[pos + 1]));
 }
 
 std::size_t FindMalformedCharacter(std::string_view text) {

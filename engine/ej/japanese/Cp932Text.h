@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-namespace pennaro {
+#include "platform/text/ShiftJis.h"
 
-inline bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+namespace pennaro {
 
 // Length (1 or 2) of the character that starts at pos; pos must be inside text.
 inline std::size_t CharacterLengthAt(std::string_view text, std::size_t pos) {
-  return IsCp932LeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() && text[pos + 1] != '\0'
+  return IsDBCSLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() && text[pos + 1] != '\0'
              ? 2
              : 1;
 }
