@@ -29,6 +29,7 @@ void SimpleFileLock_::AcquireShared() {
         OnSharedAcquired();
     } catch (...) {
         UnlockRange(fd_, SlotOffset(slot), kSlotLength);
+        heldSlot_ = -1;
         throw;
     }
 }
@@ -40,7 +41,7 @@ void SimpleFileLock_::UnlockOtherSlots() {
 }
 
 void SimpleFileLock_::AcquireExclusive() {
-    if (sharedUsers_ <= 0)
+    if (heldSlot_ < 0)
         throw std::logic_error("the exclusive side needs the shared side held first");
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (slot == heldSlot_) continue;
@@ -58,8 +59,10 @@ void SimpleFileLock_::AcquireExclusive() {
 }
 
 void SimpleFileLock_::ReleaseShared() {
+    if (heldSlot_ < 0) return;
     OnSharedReleasing();
     UnlockRange(fd_, SlotOffset(heldSlot_), kSlotLength);
+    heldSlot_ = -1;
 }
 
 void SimpleFileLock_::ReleaseExclusive() {

@@ -64,7 +64,8 @@ public:
     void RemoveExclusiveUser();
 
     // The slot operations behind the counted use; callers hold Lock().
-    // AcquireExclusive requires the shared side to be held.
+    // AcquireExclusive requires the shared slot to be held (std::logic_error
+    // otherwise: "every slot but the held one" means nothing without it).
     void AcquireShared();
     void AcquireExclusive();
     void ReleaseShared();
@@ -73,7 +74,7 @@ public:
     CriticalSection& Lock() { return lock_; }
     int SharedUsers() const { return sharedUsers_; }
     int ExclusiveUsers() const { return exclusiveUsers_; }
-    // Meaningful only while the shared side is held.
+    // The slot held for the shared side; -1 while it is not held.
     int HeldSlot() const { return heldSlot_; }
 
 protected:
