@@ -10,7 +10,8 @@
 // case; values in the order they were first set. Every call reads the hive's
 // latest version, so a key held open sees what other processes write later.
 // Names may not contain control characters or unpaired surrogates
-// (ERROR_INVALID_PARAMETER): the hive file could not carry them.
+// (ERROR_INVALID_PARAMETER): the hive file could not carry them. Both hives
+// always have their Software key, and the machine's its Software\Classes.
 #include "platform/registry/KeyChange.h"
 #include "platform/registry/RegistryValueTypes.h"
 #include "platform/sync/Handle.h"

@@ -45,23 +45,27 @@ REGSAM EffectiveAccess(REGSAM access) {
 
 const Path kClassesPath = {u"Software", u"Classes"};
 
+// The hive's root, with the keys every hive has made when missing.
+OpenedKey Predefined(std::shared_ptr<HiveFile> hive, const Path& standard, Path path) {
+    if (!hive->Current().Find(standard)) {
+        hive->Modify([&](RegistryKey& root) {
+            RegistryKey* key = &root;
+            for (const auto& step : standard) key = &key->CreateSubkey(step);
+            return true;
+        });
+    }
+    return OpenedKey{std::move(hive), std::move(path), KEY_ALL_ACCESS};
+}
+
 // Finds what a handle names. Caller holds the store's lock.
 std::optional<OpenedKey> Resolve(HKEY key) {
     RegistryStore& store = RegistryStore::Instance();
-    if (key == HKEY_CURRENT_USER) return OpenedKey{store.Hive(HiveRoot::CurrentUser), {}, KEY_ALL_ACCESS};
+    if (key == HKEY_CURRENT_USER)
+        return Predefined(store.Hive(HiveRoot::CurrentUser), {u"Software"}, {});
     if (key == HKEY_LOCAL_MACHINE)
-        return OpenedKey{store.Hive(HiveRoot::LocalMachine), {}, KEY_ALL_ACCESS};
-    if (key == HKEY_CLASSES_ROOT) {
-        auto hive = store.Hive(HiveRoot::LocalMachine);
-        // The view always exists.
-        if (!hive->Current().Find(kClassesPath)) {
-            hive->Modify([](RegistryKey& root) {
-                root.CreateSubkey(u"Software").CreateSubkey(u"Classes");
-                return true;
-            });
-        }
-        return OpenedKey{hive, kClassesPath, KEY_ALL_ACCESS};
-    }
+        return Predefined(store.Hive(HiveRoot::LocalMachine), {u"Software"}, {});
+    if (key == HKEY_CLASSES_ROOT)
+        return Predefined(store.Hive(HiveRoot::LocalMachine), kClassesPath, kClassesPath);
     auto it = Keys().keys.find(key.Value());
     if (it == Keys().keys.end()) return std::nullopt;
     return it->second;

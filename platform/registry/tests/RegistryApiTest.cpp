@@ -90,7 +90,8 @@ TEST(Registry, CreateOpenCloseAndTheirErrors) {
         {HKEY_CURRENT_USER, u"Software\\\\Quillon Corp.", ERROR_BAD_PATHNAME},
         {HKEY_CURRENT_USER, u"Software\\a\tb", ERROR_INVALID_PARAMETER},
         {HKEY{12345}, u"Software", ERROR_INVALID_HANDLE},
-        {HKEY_LOCAL_MACHINE, u"Software", ERROR_FILE_NOT_FOUND},
+        {HKEY_LOCAL_MACHINE, u"software", ERROR_SUCCESS},  // every hive has it
+        {HKEY_LOCAL_MACHINE, u"Software\\Missing", ERROR_FILE_NOT_FOUND},
     };
     for (const Case& c : cases) {
         HKEY opened = nullptr;
