@@ -2,7 +2,10 @@
 // word templates and derivation templates write in it.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/features/CoreDiagnostics.h"
@@ -289,6 +292,49 @@ TEST(ShippedFeatureDesign, FixedPositionsReadBack) {
     }
     // The noun plural's required pattern reads back as it stands.
     EXPECT_EQ(ToStrings(Quiet(noun, {"SSSC1101110M0__", "", ""}))[0], "SSSC1101110M0__");
+}
+
+}  // namespace
+}  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+// The layout document beside the data mirrors the design's feature tables;
+// a change to one without the other fails here.
+TEST(ShippedFeatureDesign, LayoutDocumentMatchesTheDesign) {
+    std::ifstream in(PENNARO_EJ_FEATURE_LAYOUT);
+    ASSERT_TRUE(in) << PENNARO_EJ_FEATURE_LAYOUT;
+    const auto& t = Shipped();
+    int type = -1;
+    unsigned rows = 0;
+    std::set<int> typesSeen;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("### ", 0) == 0) {
+            std::string name = line.substr(4, line.find(' ', 4) - 4);
+            type = t.FindGroupType(name);
+            if (type > 0) typesSeen.insert(type);
+            continue;
+        }
+        if (type <= 0 || line.rfind("| ", 0) != 0 || !std::isdigit(uint8_t(line[2]))) continue;
+        std::istringstream cells(line);
+        std::string pos, name, bits, cell;
+        std::getline(cells, cell, '|');
+        std::getline(cells, pos, '|');
+        std::getline(cells, name, '|');
+        std::getline(cells, bits, '|');
+        unsigned i = unsigned(std::stoul(pos));
+        ASSERT_LT(i, t.GroupType(unsigned(type)).featureCount) << line;
+        const auto& f = t.FeatureOf(unsigned(type), i);
+        EXPECT_EQ(name, " `" + f.name + "` ") << line;
+        std::string expected = f.width == 1 ? std::to_string(f.bit)
+                                            : std::to_string(f.bit) + "-" +
+                                                  std::to_string(f.bit + f.width - 1);
+        EXPECT_EQ(bits, " " + expected + " ") << line;
+        ++rows;
+    }
+    EXPECT_EQ(typesSeen.size(), 12u);
+    EXPECT_EQ(rows, 252u);
 }
 
 }  // namespace
