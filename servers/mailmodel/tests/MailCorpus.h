@@ -1,5 +1,6 @@
 #pragma once
 // The mails written for the tests (tests/mails), read as bytes.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
