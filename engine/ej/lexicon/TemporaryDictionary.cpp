@@ -44,7 +44,7 @@ ForwardIterator<Entry_EX> DictionaryRep_EX_Temporary::Lookup(const char* key, un
 ForwardIterator<Entry_EX> DictionaryRep_EX_Temporary::LookupPrefix(const std::string& prefix) {
     std::list<Entry_EX> found;
     for (const Entry_EX& entry : entries_) {
-        if (PrefixCompare(TemporaryEntryOrder::HeadwordOf(entry), prefix, prefix.size()) == 0) {
+        if (PrefixCompare(entry.Body()->GetHeadword(), prefix.c_str(), prefix.size()) == 0) {
             found.push_back(entry);
         }
     }

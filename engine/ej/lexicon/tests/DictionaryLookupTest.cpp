@@ -109,6 +109,15 @@ TEST(TemporaryDictionary, PrefixLookupFoldsCapitalsAndKeepsOrder) {
     EXPECT_EQ(Headwords(dictionary.LookupByPrefix("")).size(), 5u);
 }
 
+TEST(TemporaryDictionary, LookupComparesTrailBytesExactly) {
+    Dictionary_EX dictionary = MakeTemporaryDictionary();
+    Entry_EX upper = dictionary.AddEntry("\x83\x41x");  // trail byte 'A'
+    Entry_EX lower = dictionary.AddEntry("\x83\x61x");  // trail byte 'a'
+    EXPECT_EQ(Bodies(dictionary.LookupByPrefix("\x83\x41")), std::vector<EntryRep_EX*>{upper.Body()});
+    EXPECT_EQ(Bodies(dictionary.Lookup("\x83\x61X")), std::vector<EntryRep_EX*>{lower.Body()});
+    EXPECT_TRUE(dictionary.Lookup("\x83\x61x").Current().IsSameEntry(lower));
+}
+
 // A dictionary body that only counts the lookups that reach it.
 class CountingDictionaryRep final : public DictionaryRep_EX {
 public:

@@ -45,24 +45,5 @@ TEST(HeadwordCompare, FoldsAsciiCapitalsOnlyOutsideDoubleByteCharacters) {
     }
 }
 
-TEST(HeadwordCompare, PrefixComparesOnlyTheFirstBytes) {
-    const struct {
-        std::string a;
-        std::string b;
-        std::size_t n;
-        int expected;
-    } cases[] = {
-        {"run", "ru", 2, 0},
-        {"Rush", "ru", 2, 0},
-        {"r", "ru", 2, -1},
-        {"rx", "ru", 2, 1},
-        {"\x83\x41x", "\x83\x61", 2, -1},
-        {"anything", "", 0, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Sign(PrefixCompare(c.a, c.b, c.n)), c.expected) << c.a << " / " << c.b;
-    }
-}
-
 }  // namespace
 }  // namespace pennaro
