@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/ej/data/SemanticSlots.h"
+
 namespace pennaro {
 
 // A fine part of speech or a paraphrase is named inside its entry body by a
@@ -43,23 +45,8 @@ struct DomainSet {
     friend bool operator==(const DomainSet&, const DomainSet&) = default;
 };
 
-// One semantic slot: three flag bits, up to ten semantic atom codes (a 0 code
-// ends the list early) and up to two names (an empty name ends the list).
-struct SemanticSlot {
-    static constexpr int kMaxAtoms = 10;
-    static constexpr int kMaxNames = 2;
-    static constexpr int kNameSize = 12;
-    static constexpr std::uint16_t kFlagMask = 0x7;
 
-    std::uint16_t flags = 0;
-    std::uint16_t atoms[kMaxAtoms] = {};
-    char names[kMaxNames][kNameSize] = {};
-
-    friend bool operator==(const SemanticSlot&, const SemanticSlot&) = default;
-};
-static_assert(sizeof(SemanticSlot) == 46);
-
-using SemanticSlots = std::array<SemanticSlot, 3>;
+// Semantic slots (SemanticSlot, SemanticSlots) are the engine's own records.
 
 // Copies the flag bits, the atoms up to and including the first 0 (ten at
 // most) and the names up to the first empty one (two at most, each cut to

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/ej/japanese/TranslationForms.h"
 #include "engine/ej/lexicon/DictionaryExceptions.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/lexicon/TemporaryIterators.h"
@@ -202,8 +203,7 @@ void EntryRep_EX_Temporary::SetFeatureStrings(FP fp, const FeatureStrings& strin
     // The caller's fields need not be terminated: read at most 100 bytes.
     FeatureStrings copy;
     for (int i = 0; i < FeatureStrings::kFieldCount; ++i) {
-        const std::size_t length = strnlen(strings.fields[i], FeatureStrings::kMaxLength);
-        std::memcpy(copy.fields[i], strings.fields[i], length);
+        CopyFeatureString(copy.fields[i], strings.fields[i]);
     }
     stored = copy;
 }

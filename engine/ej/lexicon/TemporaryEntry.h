@@ -112,8 +112,4 @@ private:
     std::vector<std::unique_ptr<ParaphraseRecord>> paraphraseTable_;
 };
 
-// The translation as listed to users, from the stored target text, the
-// target part-of-speech code and the owning fine part of speech's code.
-std::string BuildListedTargetText(const std::string& targetText, int targetPOS, int pos);
-
 }  // namespace pennaro

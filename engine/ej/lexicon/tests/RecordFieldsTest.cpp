@@ -9,6 +9,11 @@
 namespace pennaro {
 namespace {
 
+// Slots are plain records without padding: compare their bytes.
+bool SameSlots(const SemanticSlots& a, const SemanticSlots& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(SemanticSlot) * a.size()) == 0;
+}
+
 class RecordFields : public ::testing::Test {
 protected:
     Dictionary_EX dictionary = MakeTemporaryDictionary();
@@ -30,7 +35,7 @@ TEST_F(RecordFields, NewRecordsAreEmpty) {
     EXPECT_EQ(pp.GetParaphraseSerial(), 0);
     EXPECT_EQ(pp.GetParaphraseDomainsData(), nullptr);
     EXPECT_EQ(pp.GetParaphraseDomains(), DomainSet{});
-    EXPECT_EQ(*pp.GetSemanticSlotsData(), SemanticSlots{});
+    EXPECT_TRUE(SameSlots(*pp.GetSemanticSlotsData(), SemanticSlots{}));
     EXPECT_FALSE(pp.GetParaphraseMark());
     EXPECT_TRUE(pp.GetFinePOS().IsSame(fp));
 }
@@ -143,8 +148,8 @@ TEST_F(RecordFields, EmptyDomainSetAndEmptyNoteAreStoredAsNone) {
 TEST_F(RecordFields, SemanticSlotsCopyUpToTheFirstZeroAndFirstEmptyName) {
     SemanticSlots slots{};
     slots[0].flags = 0xFFFF;
-    for (int i = 0; i < SemanticSlot::kMaxAtoms; ++i) slots[0].atoms[i] = 100 + i;
-    std::memset(slots[0].names[0], 'n', SemanticSlot::kNameSize);  // unterminated
+    for (int i = 0; i < kSemanticSlotAtomCount; ++i) slots[0].atoms[i] = 100 + i;
+    std::memset(slots[0].names[0], 'n', kSemanticSlotNameSize);  // unterminated
     std::strcpy(slots[0].names[1], "place");
     slots[1].atoms[0] = 7;
     slots[1].atoms[1] = 0;
@@ -161,7 +166,7 @@ TEST_F(RecordFields, SemanticSlotsCopyUpToTheFirstZeroAndFirstEmptyName) {
     EXPECT_EQ(stored[1].atoms[0], 7);
     EXPECT_EQ(stored[1].atoms[2], 0);
     EXPECT_EQ(std::string(stored[1].names[1]), "");
-    EXPECT_EQ(stored[2], SemanticSlot{});
+    EXPECT_TRUE(SameSlots({stored[2]}, SemanticSlots{}));
 }
 
 TEST_F(RecordFields, TextsAndSerialAreStored) {
