@@ -73,6 +73,7 @@ void ReadDesign(std::string_view text, std::array<FeatureGroupType, kFeatureGrou
         auto& t = types[current];
         if (Number(src, l.number, w[0], 255) != t.featureCount)
             Fail(src, l.number, "features must be numbered 0, 1, 2, ... in order");
+        if (features.size() >= UINT16_MAX) Fail(src, l.number, "too many features");
         FeatureRecord f;
         f.name = w[1];
         f.bit = uint16_t(Number(src, l.number, w[2], 127));
