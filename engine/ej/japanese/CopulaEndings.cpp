@@ -1,15 +1,16 @@
 #include "engine/ej/japanese/CopulaEndings.h"
 
 #include "engine/ej/japanese/JapaneseTableRows.h"
-#include "engine/ej/strings/DbcsSuffix.h"
 
 namespace pennaro {
 
 namespace {
 
-bool EndsWithEnding(const std::string& text, std::string_view ending) {
-  return EndsWithDbcs(text.c_str(), std::string(ending).c_str());
-}
+// Every ending of the table is at least two bytes long, and the code page 932
+// suffix test compares such endings with the last bytes as they stand. The
+// whole text is compared, so a zero byte inside it cannot make the test and
+// the replacement disagree about where the text ends.
+bool EndsWithEnding(const std::string& text, std::string_view ending) { return text.ends_with(ending); }
 
 void ReplaceEnd(std::string& text, std::size_t oldLength, std::string_view replacement) {
   text.replace(text.size() - oldLength, oldLength, replacement);

@@ -84,6 +84,16 @@ TEST(CopulaEndings, NoMatchForgetsTheRow) {
   EXPECT_FALSE(DenormaliseCopulaEnding(text, 37));
 }
 
+TEST(CopulaEndings, AZeroByteInsideTheTextIsKept) {
+  const std::string original("ka\0zdena", 8);
+  std::string text = original;
+  RememberedCopulaRow remembered;
+  ASSERT_TRUE(NormaliseCopulaEnding(text, 37, remembered));
+  EXPECT_EQ(text, std::string("ka\0zdear-ana", 12));
+  ASSERT_TRUE(DenormaliseCopulaEnding(text, 37, remembered));
+  EXPECT_EQ(text, original);
+}
+
 TEST(CopulaEndings, SynthesisNamesAreTheSamePair) {
   RememberedCopulaRow remembered;
   std::string text = "hondesita";
