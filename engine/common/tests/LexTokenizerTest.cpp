@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/common/CompoundTokenDatabase.h"
+#include "engine/common/LexTokenizer.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TokenListBuilder.h"
+#include "engine/common/TokenListProducer.h"
+#include "engine/common/TokenTextTable.h"
+
+namespace pennaro {
+namespace {
+
+using Token = std::pair<unsigned, std::u16string>;
+using Tokens = std::vector<Token>;
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+std::string Show(const Tokens& tokens) {
+    std::string out;
+    for (const auto& [type, text] : tokens) out += std::to_string(type) + ":'" + Narrow(text) + "' ";
+    return out;
+}
+
+class LexTokenizerTest : public ::testing::Test {
+protected:
+    // Tokenizes the upstream tokens; control tokens come out with empty text.
+    Tokens Run(const std::vector<TokenId>& upstream) {
+        producer = std::make_unique<TokenListProducer>(upstream);
+        tokenizer = std::make_unique<LexTokenizer>();
+        tokenizer->SetProducer(producer.get());
+        tokenizer->SetTokenIdAllocator(&allocator);
+        tokenizer->SetTokenTextTable(&texts);
+        tokenizer->SetCompoundDatabase(compounds);
+        Tokens out;
+        for (;;) {
+            TokenId id = 0;
+            tokenizer->Produce(id);
+            if (TokenTypeOf(id) == TokenType::Eof) break;
+            ids.push_back(id);
+            out.emplace_back(TokenTypeOf(id), std::u16string(texts.TextOf(id)));
+        }
+        return out;
+    }
+    Tokens RunText(std::u16string_view text) {
+        TokenListBuilder builder(allocator, texts);
+        builder.Word(text);
+        return Run(builder.Ids());
+    }
+
+    TokenIdAllocator allocator;
+    TokenTextTable texts;
+    CompoundTokenDatabase* compounds = nullptr;
+    std::unique_ptr<TokenListProducer> producer;
+    std::unique_ptr<LexTokenizer> tokenizer;
+    std::vector<TokenId> ids;
+};
+
+constexpr unsigned kWord = TokenType::Word;
+constexpr unsigned kNumber = TokenType::Number;
+constexpr unsigned kSpace = TokenType::Space;
+constexpr unsigned kPeriod = TokenType::Period;
+
+TEST_F(LexTokenizerTest, TableOfTexts) {
+    const struct {
+        std::u16string text;
+        Tokens expected;
+    } rows[] = {
+        {u"Hello world.", {{kWord, u"Hello"}, {kSpace, u" "}, {kWord, u"world"}, {kPeriod, u"."}}},
+        {u"U.S.A.", {{kWord, u"U.S.A"}, {kPeriod, u"."}}},
+        {u"e.g. x86", {{kWord, u"e.g"}, {kPeriod, u"."}, {kSpace, u" "}, {kWord, u"x86"}}},
+        {u"a  b", {{kWord, u"a"}, {kSpace, u"  "}, {kWord, u"b"}}},
+        {u"a   b", {{kWord, u"a"}, {TokenType::Tab, u"   "}, {kWord, u"b"}}},
+        {u"a\tb", {{kWord, u"a"}, {TokenType::Tab, u"\t"}, {kWord, u"b"}}},
+        {u"a\r\nb\n", {{kWord, u"a"}, {TokenType::Newline, u"\r\n"}, {kWord, u"b"},
+                       {TokenType::Newline, u"\n"}}},
+        {u"555-1234 ", {{TokenType::NumberSequence, u"555-1234"}, {kSpace, u" "}}},
+        {u"555-1234", {{TokenType::NumberSequence, u"555-1234"}}},
+        {u"555-1234,", {{TokenType::NumberSequence, u"555-1234"}, {kWord, u","}}},
+        {u"555-1234x", {{TokenType::NumberSequence, u"555-1234"}, {kWord, u"x"}}},
+        {u"555-1234x y", {{kNumber, u"555"}, {TokenType::Dash, u"-"}, {kWord, u"1234x"},
+                          {kSpace, u" "}, {kWord, u"y"}}},
+        {u"5/12/2004.", {{TokenType::NumberSequence, u"5/12/2004"}, {kPeriod, u"."}}},
+        {u"1/2-3/4 ", {{TokenType::NumberSequence, u"1/2-3/4"}, {kSpace, u" "}}},
+        {u"(555) 123-4567 x", {{TokenType::PhoneNumber, u"(555) 123-4567"}, {kSpace, u" "},
+                               {kWord, u"x"}}},
+        {u"(555)123-4567", {{TokenType::PhoneNumber, u"(555)123-4567"}}},
+        {u"*item", {{TokenType::Bullet, u"*"}, {kWord, u"item"}}},
+        {u"***", {{kWord, u"*"}, {kWord, u"*"}, {kWord, u"*"}}},
+        {u"**** x", {{TokenType::Separator, u"**** "}, {kWord, u"x"}}},
+        {u"---\n", {{TokenType::Separator, u"---"}, {TokenType::Newline, u"\n"}}},
+        {u"a--b", {{kWord, u"a"}, {TokenType::Dash, u"--"}, {kWord, u"b"}}},
+        {u"21st 1,000th 1990s", {{kWord, u"21st"}, {kSpace, u" "}, {kWord, u"1,000th"},
+                                 {kSpace, u" "}, {kWord, u"1990s"}}},
+        {u"1,000.50 3.14 .5", {{kNumber, u"1,000.50"}, {kSpace, u" "}, {kNumber, u"3.14"},
+                               {kSpace, u" "}, {kNumber, u".5"}}},
+        {u"5kg", {{kWord, u"5kg"}}},
+        {u"$a1", {{kWord, u"$a"}, {kNumber, u"1"}}},
+        {u"$abc1", {{kWord, u"$abc"}, {kNumber, u"1"}}},
+        {u"$5", {{kWord, u"$"}, {kNumber, u"5"}}},
+        {u"john.doe@example.com.", {{TokenType::InternetName, u"john.doe@example.com"},
+                                    {kPeriod, u"."}}},
+        {u"http://www.example.com/a?b=1.", {{TokenType::InternetName,
+                                             u"http://www.example.com/a?b=1"}, {kPeriod, u"."}}},
+        {u"c:/temp/x.txt", {{TokenType::InternetName, u"c:/temp/x.txt"}}},
+        {u"C:\\Windows\\System32 ", {{TokenType::InternetName, u"C:\\Windows\\System32"},
+                                     {kSpace, u" "}}},
+        {u"a/../b", {{TokenType::InternetName, u"a/../b"}}},
+        {u"and/or", {{kWord, u"and"}, {kWord, u"/"}, {kWord, u"or"}}},
+        {u"<A #2>", {{TokenType::InternetName, u"<A #2>"}}},
+        {u"\"Hi\"", {{TokenType::OpenQuote, u"\""}, {kWord, u"Hi"}, {TokenType::OpenQuote, u"\""}}},
+        {u"don't", {{kWord, u"don"}, {TokenType::SingleOpenQuote, u"'"}, {kWord, u"t"}}},
+        {u"don\u2019t", {{kWord, u"don"}, {TokenType::SingleCloseQuote, u"\u2019"}, {kWord, u"t"}}},
+        {u"``a''", {{TokenType::OpenQuote, u"``"}, {kWord, u"a"}, {TokenType::OpenQuote, u"''"}}},
+        {u"\u201cx\u201d", {{TokenType::OpenQuote, u"\u201c"}, {kWord, u"x"},
+                            {TokenType::CloseQuote, u"\u201d"}}},
+        {u"a+b ++", {{kWord, u"a"}, {TokenType::Plus, u"+"}, {kWord, u"b"}, {kSpace, u" "},
+                     {kWord, u"++"}}},
+        {u"\u65e5\u672c\u8a9e\u3002", {{kWord, u"\u65e5\u672c\u8a9e"}, {kWord, u"\u3002"}}},
+        {u"\uff08\u30c6\uff09", {{TokenType::OpenParen, u"\uff08"}, {kWord, u"\u30c6"},
+                                 {TokenType::CloseParen, u"\uff09"}}},
+        {u"\u041c\u0438\u0440 caf\u00e9", {{kWord, u"\u041c\u0438\u0440"}, {kSpace, u" "},
+                                           {kWord, u"caf\u00e9"}}},
+        {u"\u2022 x", {{TokenType::Dash, u"\u2022"}, {kSpace, u" "}, {kWord, u"x"}}},
+        {u"a, b; c: d!", {{kWord, u"a"}, {kWord, u","}, {kSpace, u" "}, {kWord, u"b"},
+                          {TokenType::Semicolon, u";"}, {kSpace, u" "}, {kWord, u"c"},
+                          {TokenType::Colon, u":"}, {kSpace, u" "}, {kWord, u"d"},
+                          {TokenType::ExclamationMark, u"!"}}},
+    };
+    for (const auto& row : rows) {
+        const Tokens got = RunText(row.text);
+        EXPECT_EQ(got, row.expected) << Narrow(row.text) << " gave " << Show(got);
+    }
+}
+
+TEST_F(LexTokenizerTest, SentenceMarkersInTheText) {
+    const Tokens got = RunText(u"A.%END%B%CONT%");
+    const Tokens expected = {{kWord, u"A"}, {kPeriod, u"."}, {TokenType::EndOfSentence, u"%END%"},
+                             {kWord, u"B"}, {TokenType::ContinueSentence, u"%CONT%"}};
+    EXPECT_EQ(got, expected) << Show(got);
+}
+
+TEST_F(LexTokenizerTest, TextsRunTogether) {
+    TokenListBuilder builder(allocator, texts);
+    builder.Word(u"Hel").Word(u"lo wor").Word(u"ld.");
+    const Tokens expected = {{kWord, u"Hello"}, {kSpace, u" "}, {kWord, u"world"}, {kPeriod, u"."}};
+    EXPECT_EQ(Run(builder.Ids()), expected);
+}
+
+TEST_F(LexTokenizerTest, ControlTokenComesOutWhereItStood) {
+    TokenListBuilder builder(allocator, texts);
+    builder.Word(u"A").EndOfSentence().Word(u" b");
+    const TokenId end = builder.Ids()[1];
+    const Tokens got = Run(builder.Ids());
+    const Tokens expected = {{kWord, u"A"}, {TokenType::EndOfSentence, u""}, {kSpace, u" "},
+                             {kWord, u"b"}};
+    EXPECT_EQ(got, expected) << Show(got);
+    EXPECT_EQ(ids[1], end);  // the very token, not a copy
+}
+
+TEST_F(LexTokenizerTest, ControlTokensAtStartAndEndAreKept) {
+    TokenListBuilder builder(allocator, texts);
+    builder.Add(TokenType::StopTranslating).Word(u"a b").Add(TokenType::StartTranslating)
+        .Add(TokenType::NumberSequence, u"1-2").EndOfSentence();
+    const Tokens got = Run(builder.Ids());
+    const Tokens expected = {{TokenType::StopTranslating, u""}, {kWord, u"a"}, {kSpace, u" "},
+                             {kWord, u"b"}, {TokenType::StartTranslating, u""},
+                             {TokenType::NumberSequence, u"1-2"},
+                             {TokenType::EndOfSentence, u""}};
+    EXPECT_EQ(got, expected) << Show(got);
+}
+
+TEST_F(LexTokenizerTest, TokenBreakSplitsWithoutAToken) {
+    TokenListBuilder builder(allocator, texts);
+    builder.Word(u"ab").Add(TokenType::TokenBreak).Word(u"cd");
+    const Tokens expected = {{kWord, u"ab"}, {kWord, u"cd"}};
+    EXPECT_EQ(Run(builder.Ids()), expected);
+    // A break character inside a text is a blank.
+    const Tokens inside = {{kWord, u"ab"}, {kSpace, u" "}, {kWord, u"cd"}};
+    EXPECT_EQ(RunText(u"ab\u0001cd"), inside);
+}
+
+TEST_F(LexTokenizerTest, EndOfInputRulesLookPastControlTokens) {
+    TokenListBuilder builder(allocator, texts);
+    builder.Word(u"call 555-1234").EndOfSentence();
+    const Tokens got = Run(builder.Ids());
+    ASSERT_EQ(got.size(), 4u) << Show(got);
+    EXPECT_EQ(got[2], (Token{TokenType::NumberSequence, u"555-1234"}));
+    EXPECT_EQ(got[3].first, TokenType::EndOfSentence);
+}
+
+TEST_F(LexTokenizerTest, LongTextIsHandedOverInPieces) {
+    std::u16string text;
+    Tokens expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::u16string word = u"w" + std::u16string(1 + i % 7, u'a' + i % 26);
+        text += word + u" ";
+        expected.push_back({kWord, word});
+        expected.push_back({kSpace, u" "});
+    }
+    ASSERT_GT(text.size(), 3 * FlexLexer::kReadSize);
+    EXPECT_EQ(RunText(text), expected);
+}
+
+TEST_F(LexTokenizerTest, WordOverTheBufferFails) {
+    EXPECT_NO_THROW(RunText(std::u16string(FlexLexer::kBufferSize - 1, u'a')));
+    EXPECT_THROW(RunText(std::u16string(FlexLexer::kBufferSize + 10, u'a')), ScannerError);
+}
+
+TEST_F(LexTokenizerTest, EofAgainAndAgain) {
+    TokenListBuilder builder(allocator, texts);
+    builder.Word(u"x");
+    Run(builder.Ids());
+    for (int i = 0; i < 3; ++i) {
+        TokenId id = 0;
+        tokenizer->Produce(id);
+        EXPECT_EQ(TokenTypeOf(id), TokenType::Eof);
+    }
+}
+
+TEST_F(LexTokenizerTest, CompoundComponentsAreRecorded) {
+    CompoundTokenDatabase database;
+    compounds = &database;
+    TokenListBuilder builder(allocator, texts);
+    // A character reference stands for its pieces and reads as one letter.
+    builder.Word(u"caf");
+    builder.Word(u"\u00e9");
+    const TokenId compound = builder.Last();
+    builder.Word(u"s x");
+    TokenListBuilder pieces(allocator, texts);
+    pieces.Word(u"&").Word(u"eacute").Word(u";");
+    database.Add(compound, pieces.Ids());
+
+    const Tokens got = Run(builder.Ids());
+    const Tokens expected = {{kWord, u"caf\u00e9s"}, {kSpace, u" "}, {kWord, u"x"}};
+    ASSERT_EQ(got, expected) << Show(got);
+    std::vector<TokenId> components;
+    ASSERT_TRUE(database.GetComponents(ids[0], components));
+    ASSERT_EQ(components.size(), 5u);
+    EXPECT_EQ(texts.TextOf(components[0]), u"caf");
+    EXPECT_EQ(components[1], pieces.Ids()[0]);
+    EXPECT_EQ(components[3], pieces.Ids()[2]);
+    EXPECT_EQ(texts.TextOf(components[4]), u"s");
+    EXPECT_FALSE(database.GetComponents(ids[2], components));
+}
+
+TEST(CompoundTokenDatabaseTest, AddKeepsTheFirstAndAppendNeedsAnEntry) {
+    SentenceTokensDatabase database;
+    const TokenId end = MakeTokenId(9, TokenType::EndOfSentence);
+    database.Add(end, {MakeTokenId(1, TokenType::Word)});
+    database.Add(MakeTokenId(9, TokenType::Word), {MakeTokenId(2, TokenType::Word)});
+    database.AppendSentenceToken(end, MakeTokenId(3, TokenType::Period));
+    database.AppendComponent(MakeTokenId(10, TokenType::Word), MakeTokenId(4, TokenType::Word));
+    std::vector<TokenId> components = {42};
+    ASSERT_TRUE(database.GetComponents(end, components));
+    EXPECT_EQ(components, (std::vector<TokenId>{MakeTokenId(1, TokenType::Word),
+                                                MakeTokenId(3, TokenType::Period)}));
+    components = {42};
+    EXPECT_FALSE(database.GetComponents(MakeTokenId(10, TokenType::Word), components));
+    EXPECT_EQ(components, std::vector<TokenId>{42});
+    database.Remove(end);
+    EXPECT_FALSE(database.GetComponents(end, components));
+}
+
+}  // namespace
+}  // namespace pennaro
