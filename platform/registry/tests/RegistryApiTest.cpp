@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sync/Event.h"
@@ -447,6 +450,26 @@ TEST(Registry, NotificationIsOneShotAndFollowsItsFilter) {
               ERROR_INVALID_PARAMETER);
     RegCloseKey(key);
     CloseHandle(event);
+}
+
+TEST(Registry, SynchronousNotificationReturnsOnceTheKeyChanges) {
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Sync");
+    std::atomic<bool> returned{false};
+    // Keeps changing the key until the waiting call has returned (bounded,
+    // so a call that never returns fails the test instead of hanging it).
+    std::thread writer([&] {
+        HKEY own = Create(HKEY_CURRENT_USER, u"Software\\Sync");
+        for (DWORD i = 0; !returned && i < 20000; ++i) {
+            SetNumber(own, u"tick", i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        RegCloseKey(own);
+    });
+    EXPECT_EQ(RegNotifyChangeKeyValue(key, FALSE, REG_NOTIFY_CHANGE_LAST_SET, nullptr, FALSE),
+              ERROR_SUCCESS);
+    returned = true;
+    writer.join();
+    RegCloseKey(key);
 }
 
 TEST(Registry, HiveFileHoldsTheKeysAsText) {
