@@ -72,7 +72,8 @@ TEST(ForwardIterator, LastCopyDeletesTheBodyOnce) {
         ForwardIterator<int> b(a);
         ForwardIterator<int> c;
         c = b;
-        c = c;
+        ForwardIterator<int>& alias = c;
+        c = alias;
         EXPECT_EQ(a.UseCount(), 3);
     }
     EXPECT_EQ(counters.deletions, 1);
