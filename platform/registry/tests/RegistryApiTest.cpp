@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/registry/RegistryReports.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
 #include "platform/testsupport/TestHome.h"
@@ -469,6 +470,24 @@ TEST(Registry, SynchronousNotificationReturnsOnceTheKeyChanges) {
               ERROR_SUCCESS);
     returned = true;
     writer.join();
+    RegCloseKey(key);
+}
+
+TEST(Registry, TruncatedHiveIsReportedAndThePreviousGoodOneKept) {
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Kept");
+    SetNumber(key, u"good", 1);
+    SetNumber(key, u"latest", 2);
+    registry::TakeReports();
+    const std::string hive = testing::TestHome() + "/config/HKEY_CURRENT_USER.reg";
+    const std::string whole = testing::ReadTestFile(hive);
+    testing::WriteTestFile(hive, whole.substr(0, whole.size() - 20));
+    EXPECT_EQ(ReadNumber(key, u"good"), 1u);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"latest", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    const std::vector<std::string> reports = registry::TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("HKEY_CURRENT_USER.reg"), std::string::npos);
     RegCloseKey(key);
 }
 
