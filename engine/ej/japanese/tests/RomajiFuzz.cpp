@@ -10,6 +10,7 @@
 #include "engine/ej/japanese/KanaToRomaji.h"
 #include "engine/ej/japanese/RomajiMarkup.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
+#include "engine/ej/japanese/TranslationAnalysis.h"
 #include "engine/ej/japanese/TranslationForms.h"
 
 namespace {
@@ -67,5 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConjugateJapanese(text, japaneseIndex, data[1] % 8 - 1, text.substr(0, 4));
   std::string base;
   BaseFormOfStemNotation(base, data[1] % 8 - 1, japaneseIndex, text);
+
+  int kind = -1;
+  CandidateForms forms;
+  if (GetTranslationFormCandidates(kind, forms, data[1] % 8 - 1, text) == kTranslationFormOk) {
+    std::string notation;
+    int code = 0;
+    Check(StemNotationOfTranslation(&notation, &code, data[1] % 8 - 1, text, forms[1]) == kTranslationFormOk);
+    Check(code >= 1 && code <= 63);
+  }
   return 0;
 }
