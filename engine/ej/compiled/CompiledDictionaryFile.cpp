@@ -46,17 +46,17 @@ CompiledDictionaryFile::~CompiledDictionaryFile() { Release(); }
 
 void CompiledDictionaryFile::Open() {
     const std::string format = std::string("not a ") + VersionName(layout_) + " compiled dictionary: ";
-    if (::lseek(descriptor_, 0, SEEK_SET) != 0) throw CorruptDictionary(format + "cannot seek");
+    if (::lseek(descriptor_, 0, SEEK_SET) != 0) throw CorruptDictionary(format + "cannot seek", true);
     std::vector<unsigned char> header(layout_.headerSize);
     if (ReadFully(descriptor_, header.data(), header.size()) < header.size())
-        throw CorruptDictionary(format + "the file is shorter than the header");
+        throw CorruptDictionary(format + "the file is shorter than the header", true);
     char expected[kCompiledFormatTextSize] = {};
     std::memcpy(expected, layout_.formatText, std::strlen(layout_.formatText));
     if (std::memcmp(header.data(), expected, sizeof expected) != 0)
-        throw CorruptDictionary(format + "the format text differs");
+        throw CorruptDictionary(format + "the format text differs", true);
 
     const off_t end = ::lseek(descriptor_, 0, SEEK_END);
-    if (end < 0) throw CorruptDictionary(format + "cannot seek");
+    if (end < 0) throw CorruptDictionary(format + "cannot seek", true);
     const std::size_t size = static_cast<std::size_t>(end);
     mapping_ = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor_, 0);
     if (mapping_ == MAP_FAILED) {
@@ -68,10 +68,10 @@ void CompiledDictionaryFile::Open() {
     // mapped header, checked once more in full.
     if (size < layout_.headerSize ||
         std::memcmp(view_.Data(), expected, sizeof expected) != 0)
-        throw CorruptDictionary(format + "the format text differs");
+        throw CorruptDictionary(format + "the format text differs", true);
     header_ = ReadCompiledHeader(view_.Data(), layout_);
     if (header_.entryList == 0) throw CorruptDictionary("the entry list offset is 0");
-    if (header_.stamp != layout_.stamp) throw CorruptDictionary(format + "the format stamp differs");
+    if (header_.stamp != layout_.stamp) throw CorruptDictionary(format + "the format stamp differs", true);
     if (header_.keyTexts == 0) throw CorruptDictionary("the key text array offset is 0");
     if (header_.keyEntries == 0) throw CorruptDictionary("the key entry array offset is 0");
     ValidateCompiledDictionary(view_, layout_, header_);

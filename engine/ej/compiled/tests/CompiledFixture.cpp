@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/ej/compiled/CompiledDictionary.h"
 #include "platform/testsupport/TestHome.h"
 
 namespace pennaro::testing {
@@ -261,6 +262,10 @@ int OpenFixtureBytes(const std::string& bytes) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) throw std::runtime_error("cannot open " + path);
     return descriptor;
+}
+
+Dictionary_EX OpenFixtureDictionary(const FixtureDictionary& dictionary) {
+    return ReadCompiledDictionary(OpenFixtureBytes(WriteFixtureDictionary(dictionary)));
 }
 
 }  // namespace pennaro::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ej/compiled/CompiledFormat.h"
+#include "engine/ej/lexicon/DictionaryHandles.h"
 
 namespace pennaro::testing {
 
@@ -30,7 +31,8 @@ struct FixtureFinePOS {
     bool markA0 = false, markA1 = false, markB0 = false, markB1 = false;
     bool cannotBegin = false, cannotEnd = false, cannotBeginAndEnd = false;
     std::int16_t weight = 0;
-    std::string featureBlock = std::string(75, '\0');  // raw bytes of the block
+    // Raw bytes of the block; by default the short form with empty texts.
+    std::string featureBlock = std::string(50, '\0') + "____" + std::string(21, '\0');
     std::optional<std::vector<std::pair<std::uint32_t, std::uint16_t>>> domainCounts;
     std::vector<FixtureParaphrase> paraphrases;
     // (entry, fine part of speech) of the group leader when this is a member.
@@ -84,5 +86,8 @@ void Put32(std::string& bytes, std::size_t offset, std::uint32_t value);
 // Writes the bytes to a file in the test's folder and opens it for reading;
 // the caller owns the descriptor.
 int OpenFixtureBytes(const std::string& bytes);
+
+// Writes the fixture and reads it as the engine does.
+Dictionary_EX OpenFixtureDictionary(const FixtureDictionary& dictionary);
 
 }  // namespace pennaro::testing
