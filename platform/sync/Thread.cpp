@@ -91,7 +91,7 @@ void* ThreadEntry(void* raw) {
 bool StartSystemThread(const std::shared_ptr<ThreadObject>& object, SIZE_T stackSize) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
-    SIZE_T size = std::max<SIZE_T>({stackSize, kMinimumThreadStackSize, PTHREAD_STACK_MIN});
+    SIZE_T size = std::max<SIZE_T>({stackSize, kMinimumThreadStackSize, static_cast<SIZE_T>(PTHREAD_STACK_MIN)});
     const SIZE_T page = 4096;
     size = (size + page - 1) / page * page;
     bool ok = pthread_attr_setstacksize(&attributes, size) == 0 &&
