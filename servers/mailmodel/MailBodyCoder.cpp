@@ -121,7 +121,10 @@ bool MailBodyCoder::DecodeQuotedPrintableBody(const Lines& in, Lines& out, TextC
         QuotedPrintableCodec().Decode(StringToBytes(line), decoded);
         std::string text;
         if (!decoded.empty() && !DecodeText(decoded, code, text)) return false;
-        out.push_back(std::move(text));
+        // Escaped line breaks (=0D=0A) end lines like any other.
+        Lines pieces;
+        SplitDecoded(text + "\n", pieces);
+        out.insert(out.end(), pieces.begin(), pieces.end());
     }
     return true;
 }

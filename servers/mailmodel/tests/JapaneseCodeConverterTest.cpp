@@ -5,7 +5,7 @@
 #include <string>
 
 #include "servers/mailmodel/HalfWidthKana.h"
-#include "servers/mailmodel/tests/IconvHelper.h"
+#include "servers/mailmodel/tests/IconvReference.h"
 
 namespace pennaro {
 namespace {

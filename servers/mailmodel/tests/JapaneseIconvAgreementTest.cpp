@@ -6,7 +6,7 @@
 #include <string>
 
 #include "servers/mailmodel/JapaneseCodeConverter.h"
-#include "servers/mailmodel/tests/IconvHelper.h"
+#include "servers/mailmodel/tests/IconvReference.h"
 
 namespace pennaro {
 namespace {

@@ -62,6 +62,9 @@ TEST(MailBodyCoderTest, QuotedPrintableBodies) {
     ASSERT_TRUE(MailBodyCoder().DecodeQuotedPrintableBody(
         {"one =3D two, =e9=E9 =G1", "joined=", " here", "", "abc=", "", "def", "=1B$BF|K\\8l=1B(B"}, out));
     EXPECT_EQ(out, (Lines{"one = two, \xe9\xe9 =G1", "joined here", "", "abc", "def", kSjis}));
+    out.clear();
+    ASSERT_TRUE(MailBodyCoder().DecodeQuotedPrintableBody({"a=0D=0Ab=0A", "c"}, out));
+    EXPECT_EQ(out, (Lines{"a", "b", "", "c"}));
 }
 
 TEST(MailBodyCoderTest, SevenBitBodiesAreConvertedLineByLine) {
