@@ -37,28 +37,32 @@ inline constexpr std::uint16_t kGerundOfCoordination = 0x0400;
 enum class ConjugationBank { A, B };
 
 class ConjugationTable {
- public:
-  ConjugationTable(std::span<const ConjugationFormName> forms, std::span<const ConjugationClassRow> classes,
-                   std::span<const ConjugationCell> bankA, std::span<const ConjugationCell> bankB);
+  public:
+    ConjugationTable(std::span<const ConjugationFormName> forms,
+                     std::span<const ConjugationClassRow> classes,
+                     std::span<const ConjugationCell> bankA,
+                     std::span<const ConjugationCell> bankB);
 
-  std::uint16_t FormCount() const { return static_cast<std::uint16_t>(forms_.size()); }
-  std::uint16_t ClassCount() const { return static_cast<std::uint16_t>(classes_.size()); }
-  std::string_view FormName(int form) const { return forms_[form].name; }
-  std::string_view ClassName(int cls) const { return classes_[cls].name; }
-  std::int32_t ClassCode(int cls) const { return classes_[cls].code; }
+    std::uint16_t FormCount() const { return static_cast<std::uint16_t>(forms_.size()); }
+    std::uint16_t ClassCount() const { return static_cast<std::uint16_t>(classes_.size()); }
+    std::string_view FormName(int form) const { return forms_[form].name; }
+    std::string_view ClassName(int cls) const { return classes_[cls].name; }
+    std::int32_t ClassCode(int cls) const { return classes_[cls].code; }
 
-  const ConjugationRecord& Record(ConjugationBank bank, int cls, int form) const;
-  // Form 0 of bank A: it gives the class's dictionary-form ending.
-  const ConjugationRecord& DictionaryForm(int cls) const { return Record(ConjugationBank::A, cls, 0); }
+    const ConjugationRecord& Record(ConjugationBank bank, int cls, int form) const;
+    // Form 0 of bank A: it gives the class's dictionary-form ending.
+    const ConjugationRecord& DictionaryForm(int cls) const {
+        return Record(ConjugationBank::A, cls, 0);
+    }
 
-  // The first form whose name equals `name`.
-  std::optional<int> FindForm(std::string_view name) const;
+    // The first form whose name equals `name`.
+    std::optional<int> FindForm(std::string_view name) const;
 
- private:
-  std::span<const ConjugationFormName> forms_;
-  std::span<const ConjugationClassRow> classes_;
-  std::span<const ConjugationCell> bankA_;
-  std::span<const ConjugationCell> bankB_;
+  private:
+    std::span<const ConjugationFormName> forms_;
+    std::span<const ConjugationClassRow> classes_;
+    std::span<const ConjugationCell> bankA_;
+    std::span<const ConjugationCell> bankB_;
 };
 
 // The verb table for false, the adjective-like table for true.

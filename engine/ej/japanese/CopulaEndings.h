@@ -28,11 +28,13 @@ bool DenormaliseCopulaEnding(std::string& romaji, std::int32_t code,
                              const RememberedCopulaRow& remembered = std::nullopt);
 
 // The names synthesis uses for the same pair.
-inline bool ExpandCopulaNegation(std::string& romaji, std::int32_t code, RememberedCopulaRow& remembered) {
-  return NormaliseCopulaEnding(romaji, code, remembered);
+inline bool ExpandCopulaNegation(std::string& romaji, std::int32_t code,
+                                 RememberedCopulaRow& remembered) {
+    return NormaliseCopulaEnding(romaji, code, remembered);
 }
-inline bool ContractCopulaNegation(std::string& romaji, std::int32_t code, const RememberedCopulaRow& remembered) {
-  return DenormaliseCopulaEnding(romaji, code, remembered);
+inline bool ContractCopulaNegation(std::string& romaji, std::int32_t code,
+                                   const RememberedCopulaRow& remembered) {
+    return DenormaliseCopulaEnding(romaji, code, remembered);
 }
 
 }  // namespace pennaro

@@ -14,9 +14,10 @@ namespace pennaro {
 
 // Length (1 or 2) of the character that starts at pos; pos must be inside text.
 inline std::size_t CharacterLengthAt(std::string_view text, std::size_t pos) {
-  return IsDBCSLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() && text[pos + 1] != '\0'
-             ? 2
-             : 1;
+    return IsDBCSLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+                   text[pos + 1] != '\0'
+               ? 2
+               : 1;
 }
 
 // Offset of the first byte of the character that ends at byte `length`

@@ -6,12 +6,12 @@
 namespace pennaro {
 
 enum JapanesePOSClassValue : int {
-  kJapaneseNoun = 1,
-  kJapaneseVerb = 2,          // the verb table
-  kJapaneseAdjectiveLike = 3, // the adjective-like table
-  kJapaneseAdverb = 4,
-  kJapaneseParticle = 5,
-  kJapaneseOther = 6,
+    kJapaneseNoun = 1,
+    kJapaneseVerb = 2,           // the verb table
+    kJapaneseAdjectiveLike = 3,  // the adjective-like table
+    kJapaneseAdverb = 4,
+    kJapaneseParticle = 5,
+    kJapaneseOther = 6,
 };
 
 // 1 to 6 from the part-of-speech name.
@@ -20,6 +20,8 @@ int JapanesePOSClassOfName(std::string_view name);
 // 1 to 6 for the name at a position of the Japanese part-of-speech name list;
 // a position outside the list counts as other (6).
 int JapanesePOSClass(int runTimeIndex);
-inline int JapaneseCategoryTableKind(int japaneseCategoryIndex) { return JapanesePOSClass(japaneseCategoryIndex); }
+inline int JapaneseCategoryTableKind(int japaneseCategoryIndex) {
+    return JapanesePOSClass(japaneseCategoryIndex);
+}
 
 }  // namespace pennaro

@@ -28,22 +28,25 @@ enum CandidateKind : int { kSingleCandidate = 0, kAdjectivalCandidates = 1, kVer
 // one candidate `forms` is left as it was). kNoEndingPatternFits when no
 // pattern fits or the word is not well-formed code page 932 text; the outputs
 // are then left as they were. Every output is optional.
-int AnalyseTranslation(int* kind, CandidateForms* forms, std::span<const EndingCandidate>* candidates,
-                       int translationClass, std::string_view word);
+int AnalyseTranslation(int* kind, CandidateForms* forms,
+                       std::span<const EndingCandidate>* candidates, int translationClass,
+                       std::string_view word);
 
-int GetTranslationFormCandidates(int& kind, CandidateForms& forms, int translationClass, std::string_view word);
+int GetTranslationFormCandidates(int& kind, CandidateForms& forms, int translationClass,
+                                 std::string_view word);
 bool CanAnalyseTranslation(int* kind, int translationClass, std::string_view word);
 
 // For a word with one candidate, true exactly when no candidate text is given
 // (empty); otherwise true when one of its candidate forms equals the text.
 // False when the word cannot be analysed.
-bool IsTranslationFormCandidate(int translationClass, std::string_view word, std::string_view candidate);
+bool IsTranslationFormCandidate(int translationClass, std::string_view word,
+                                std::string_view candidate);
 
 // The stem notation ("{" + the word without the candidate's base ending + "}"
 // + the candidate's marker) and the Japanese class code of the chosen
 // candidate form; the pattern's first candidate when none equals `chosen`.
 // kTranslationFormOk, or kNoEndingPatternFits with the outputs unwritten.
-int StemNotationOfTranslation(std::string* notation, int* classCode, int translationClass, std::string_view word,
-                              std::string_view chosen);
+int StemNotationOfTranslation(std::string* notation, int* classCode, int translationClass,
+                              std::string_view word, std::string_view chosen);
 
 }  // namespace pennaro

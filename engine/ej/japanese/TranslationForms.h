@@ -36,8 +36,8 @@ int BaseFormOfStemNotation(std::string& baseForm, int translationClass, int japa
 // conjugation table of the Japanese category); without a form name, or with
 // one no column has, the dictionary form (column 0). Words of categories that
 // do not conjugate come back as their base form or plain kana.
-std::string ConjugateJapanese(std::string_view notation, int japaneseCategoryIndex, int translationClass,
-                              std::optional<std::string_view> formName);
+std::string ConjugateJapanese(std::string_view notation, int japaneseCategoryIndex,
+                              int translationClass, std::optional<std::string_view> formName);
 
 // The translation as listed to users: markers stripped, then the dictionary
 // form in kana for the Japanese category and the class of the English one.
@@ -47,9 +47,12 @@ std::string TranslationFormForCategories(std::string_view text, int japaneseCate
 // The names the dictionary model uses for the same operations: the stored
 // target text with the paraphrase's target part of speech (a position of the
 // Japanese part-of-speech list) and the category of its fine part of speech.
-inline std::string BuildListedTargetText(std::string_view targetText, int targetPOS, int finePOSCategory) {
-  return TranslationFormForCategories(targetText, targetPOS, finePOSCategory);
+inline std::string BuildListedTargetText(std::string_view targetText, int targetPOS,
+                                         int finePOSCategory) {
+    return TranslationFormForCategories(targetText, targetPOS, finePOSCategory);
 }
-inline std::string CleanTargetText(std::string_view targetText) { return StripTargetMarkers(targetText); }
+inline std::string CleanTargetText(std::string_view targetText) {
+    return StripTargetMarkers(targetText);
+}
 
 }  // namespace pennaro

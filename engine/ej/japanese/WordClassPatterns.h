@@ -12,9 +12,9 @@ namespace pennaro {
 using EndingCandidate = EndingCandidateRow;
 
 struct EndingPattern {
-  std::string_view ending;  // romanised; may begin with a kanji
-  bool boundary;
-  std::span<const EndingCandidate> candidates;
+    std::string_view ending;  // romanised; may begin with a kanji
+    bool boundary;
+    std::span<const EndingCandidate> candidates;
 };
 
 inline constexpr int kTranslationClassCount = 7;

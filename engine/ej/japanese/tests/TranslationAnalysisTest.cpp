@@ -12,97 +12,102 @@ namespace {
 using test::Sjis;
 
 TEST(TranslationAnalysis, OffersCandidateFormsOfAVerb) {
-  int kind = -1;
-  CandidateForms forms = {"a", "b", "c", "d"};
-  ASSERT_EQ(GetTranslationFormCandidates(kind, forms, 3, Sjis("書く")), 0);
-  EXPECT_EQ(kind, kVerbCandidates);
-  EXPECT_EQ(forms, (CandidateForms{Sjis("書いた"), Sjis("書った"), "", ""}));
+    int kind = -1;
+    CandidateForms forms = {"a", "b", "c", "d"};
+    ASSERT_EQ(GetTranslationFormCandidates(kind, forms, 3, Sjis("書く")), 0);
+    EXPECT_EQ(kind, kVerbCandidates);
+    EXPECT_EQ(forms, (CandidateForms{Sjis("書いた"), Sjis("書った"), "", ""}));
 
-  std::string notation;
-  int code = 0;
-  ASSERT_EQ(StemNotationOfTranslation(&notation, &code, 3, Sjis("書く"), Sjis("書いた")), 0);
-  EXPECT_EQ(notation, Sjis("{書}k-"));
-  EXPECT_EQ(code, 54);  // VCk
-  ASSERT_EQ(StemNotationOfTranslation(&notation, &code, 3, Sjis("書く"), Sjis("書った")), 0);
-  EXPECT_EQ(code, 50);  // VCik
-  ASSERT_EQ(StemNotationOfTranslation(&notation, &code, 3, Sjis("書く"), Sjis("書け")), 0);
-  EXPECT_EQ(code, 54);  // no candidate chosen: the first
+    std::string notation;
+    int code = 0;
+    ASSERT_EQ(StemNotationOfTranslation(&notation, &code, 3, Sjis("書く"), Sjis("書いた")), 0);
+    EXPECT_EQ(notation, Sjis("{書}k-"));
+    EXPECT_EQ(code, 54);  // VCk
+    ASSERT_EQ(StemNotationOfTranslation(&notation, &code, 3, Sjis("書く"), Sjis("書った")), 0);
+    EXPECT_EQ(code, 50);  // VCik
+    ASSERT_EQ(StemNotationOfTranslation(&notation, &code, 3, Sjis("書く"), Sjis("書け")), 0);
+    EXPECT_EQ(code, 54);  // no candidate chosen: the first
 }
 
 TEST(TranslationAnalysis, SingleCandidateLeavesTheFormsAlone) {
-  int kind = -1;
-  CandidateForms forms = {"a", "b", "c", "d"};
-  ASSERT_EQ(GetTranslationFormCandidates(kind, forms, 0, Sjis("高い")), 0);
-  EXPECT_EQ(kind, kSingleCandidate);
-  EXPECT_EQ(forms, (CandidateForms{"a", "b", "c", "d"}));
-  EXPECT_TRUE(IsTranslationFormCandidate(0, Sjis("高い"), ""));
-  EXPECT_FALSE(IsTranslationFormCandidate(0, Sjis("高い"), Sjis("高い")));
-  EXPECT_TRUE(IsTranslationFormCandidate(3, Sjis("書く"), Sjis("書った")));
-  EXPECT_FALSE(IsTranslationFormCandidate(3, Sjis("書く"), ""));
+    int kind = -1;
+    CandidateForms forms = {"a", "b", "c", "d"};
+    ASSERT_EQ(GetTranslationFormCandidates(kind, forms, 0, Sjis("高い")), 0);
+    EXPECT_EQ(kind, kSingleCandidate);
+    EXPECT_EQ(forms, (CandidateForms{"a", "b", "c", "d"}));
+    EXPECT_TRUE(IsTranslationFormCandidate(0, Sjis("高い"), ""));
+    EXPECT_FALSE(IsTranslationFormCandidate(0, Sjis("高い"), Sjis("高い")));
+    EXPECT_TRUE(IsTranslationFormCandidate(3, Sjis("書く"), Sjis("書った")));
+    EXPECT_FALSE(IsTranslationFormCandidate(3, Sjis("書く"), ""));
 }
 
 struct NotationCase {
-  int translationClass;
-  const char* word;
-  const char* chosen;
-  const char* notation;
-  int code;
+    int translationClass;
+    const char* word;
+    const char* chosen;
+    const char* notation;
+    int code;
 };
 
 TEST(TranslationAnalysis, StemNotations) {
-  const NotationCase cases[] = {
-      {0, "高い", "", "{高}-", 1},
-      {0, "勉強している", "勉強す", "{勉強}s-", 4},
-      {0, "静かな", "", "{静か}", 43},
-      {0, "関係がある", "", "{関係が} ar-", 29},
-      {3, "見る", "", "{見}-", 48},          // its own row, no choice
-      {3, "帰る", "", "{帰}r-", 51},         // eru and iru do not fit its romaji
-      {3, "勉強する", "勉強した", "{勉強}su-", 52},
-      {3, "買う", "買うた", "{買}w-", 15},
-      {1, "とても", "", "{とても}", 46},     // one empty pattern: any word
-      {2, "本", "", "{本}", 47},
-      {4, "しかし", "", "{しかし}", 63},
-      {5, "日本の", "", "{日本}-", 44},
-      {5, "日本", "", "{日本}", 62},
-      {6, "ABC", "", "{ABC}", 46},
-  };
-  for (const auto& c : cases) {
-    std::string notation;
-    int code = 0;
-    ASSERT_EQ(StemNotationOfTranslation(&notation, &code, c.translationClass, Sjis(c.word), Sjis(c.chosen)), 0)
-        << c.word;
-    EXPECT_EQ(notation, Sjis(c.notation)) << c.word;
-    EXPECT_EQ(code, c.code) << c.word;
-    // The stored notation gives the typed word back as its dictionary form.
-    std::string base;
-    ASSERT_EQ(BaseFormOfStemNotation(base, c.translationClass, JapaneseClassCodeToListIndex(c.code), notation), 0)
-        << c.word;
-    EXPECT_EQ(base, Sjis(c.word)) << c.word;
-  }
+    const NotationCase cases[] = {
+        {0, "高い", "", "{高}-", 1},
+        {0, "勉強している", "勉強す", "{勉強}s-", 4},
+        {0, "静かな", "", "{静か}", 43},
+        {0, "関係がある", "", "{関係が} ar-", 29},
+        {3, "見る", "", "{見}-", 48},   // its own row, no choice
+        {3, "帰る", "", "{帰}r-", 51},  // eru and iru do not fit its romaji
+        {3, "勉強する", "勉強した", "{勉強}su-", 52},
+        {3, "買う", "買うた", "{買}w-", 15},
+        {1, "とても", "", "{とても}", 46},  // one empty pattern: any word
+        {2, "本", "", "{本}", 47},
+        {4, "しかし", "", "{しかし}", 63},
+        {5, "日本の", "", "{日本}-", 44},
+        {5, "日本", "", "{日本}", 62},
+        {6, "ABC", "", "{ABC}", 46},
+    };
+    for (const auto& c : cases) {
+        std::string notation;
+        int code = 0;
+        ASSERT_EQ(StemNotationOfTranslation(&notation, &code, c.translationClass, Sjis(c.word),
+                                            Sjis(c.chosen)),
+                  0)
+            << c.word;
+        EXPECT_EQ(notation, Sjis(c.notation)) << c.word;
+        EXPECT_EQ(code, c.code) << c.word;
+        // The stored notation gives the typed word back as its dictionary form.
+        std::string base;
+        ASSERT_EQ(BaseFormOfStemNotation(base, c.translationClass,
+                                         JapaneseClassCodeToListIndex(c.code), notation),
+                  0)
+            << c.word;
+        EXPECT_EQ(base, Sjis(c.word)) << c.word;
+    }
 }
 
 TEST(TranslationAnalysis, UNeedsAWholeKana) {
-  int kind = -1;
-  EXPECT_TRUE(CanAnalyseTranslation(&kind, 3, Sjis("買う")));
-  EXPECT_EQ(kind, kVerbCandidates);
-  // ふ is hu: its u is not a kana of its own, and no other verb row fits.
-  kind = -1;
-  EXPECT_FALSE(CanAnalyseTranslation(&kind, 3, Sjis("遊ふ")));
-  EXPECT_EQ(kind, -1);
+    int kind = -1;
+    EXPECT_TRUE(CanAnalyseTranslation(&kind, 3, Sjis("買う")));
+    EXPECT_EQ(kind, kVerbCandidates);
+    // ふ is hu: its u is not a kana of its own, and no other verb row fits.
+    kind = -1;
+    EXPECT_FALSE(CanAnalyseTranslation(&kind, 3, Sjis("遊ふ")));
+    EXPECT_EQ(kind, -1);
 }
 
 TEST(TranslationAnalysis, RefusesMalformedWordsAndUnknownClasses) {
-  std::string notation = "kept";
-  int code = 7;
-  EXPECT_EQ(StemNotationOfTranslation(&notation, &code, 2, "ab\x82", ""), kNoEndingPatternFits);
-  EXPECT_EQ(notation, "kept");
-  EXPECT_EQ(code, 7);
-  EXPECT_FALSE(CanAnalyseTranslation(nullptr, 2, std::string("a\0b", 3)));
-  EXPECT_FALSE(CanAnalyseTranslation(nullptr, 7, "a"));
-  EXPECT_FALSE(IsTranslationFormCandidate(7, "a", ""));
-  std::span<const EndingCandidate> candidates;
-  EXPECT_EQ(AnalyseTranslation(nullptr, nullptr, &candidates, 3, Sjis("遊ふ")), kNoEndingPatternFits);
-  EXPECT_TRUE(candidates.empty());
+    std::string notation = "kept";
+    int code = 7;
+    EXPECT_EQ(StemNotationOfTranslation(&notation, &code, 2, "ab\x82", ""), kNoEndingPatternFits);
+    EXPECT_EQ(notation, "kept");
+    EXPECT_EQ(code, 7);
+    EXPECT_FALSE(CanAnalyseTranslation(nullptr, 2, std::string("a\0b", 3)));
+    EXPECT_FALSE(CanAnalyseTranslation(nullptr, 7, "a"));
+    EXPECT_FALSE(IsTranslationFormCandidate(7, "a", ""));
+    std::span<const EndingCandidate> candidates;
+    EXPECT_EQ(AnalyseTranslation(nullptr, nullptr, &candidates, 3, Sjis("遊ふ")),
+              kNoEndingPatternFits);
+    EXPECT_TRUE(candidates.empty());
 }
 
 }  // namespace
