@@ -2,6 +2,7 @@
 
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenTextTable.h"
+#include "engine/ej/lexicon/TemporaryDictionary.h"
 
 namespace pennaro {
 
@@ -25,7 +26,12 @@ SentenceAnalysis::SentenceAnalysis(const TranslatorOptions& options)
       showGloms(options.showGloms),
       searchLevel(options.searchLevel),
       parse(this),
-      dictionaryPriorities(options.dictionaryPriorities) {}
+      specialDictionary(MakeTemporaryDictionary()),
+      properNounDictionary(MakeTemporaryDictionary()),
+      dictionaryPriorities(options.dictionaryPriorities) {
+    specialDictionary.SetDictionaryId(kSpecialDictionaryId);
+    properNounDictionary.SetDictionaryId(kProperNounDictionaryId);
+}
 
 SentenceAnalysis::~SentenceAnalysis() {
     Clear();

@@ -3,6 +3,7 @@
 // translator, the sentence's tokens and the state every stage of the core
 // leaves in it. One thread owns a record at a time.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/ej/core/DomainCounts.h"
 #include "engine/ej/core/ParseState.h"
 #include "engine/ej/core/TranslatorOptions.h"
+#include "engine/ej/lexicon/DictionaryHandles.h"
 
 namespace pennaro {
 
@@ -107,6 +109,13 @@ public:
     std::vector<TokenSpan> spans;
     std::vector<TokenPosSetting> posSettings;
     std::vector<PosSpan> posSpans;
+    // In-memory copies of the entries lookup makes, one per source dictionary id.
+    std::map<std::uint16_t, Dictionary_EX> cloneDictionaries;
+    // The sentence's own in-memory dictionaries.
+    static constexpr std::int16_t kSpecialDictionaryId = 30003;
+    static constexpr std::int16_t kProperNounDictionaryId = 30002;
+    Dictionary_EX specialDictionary;
+    Dictionary_EX properNounDictionary;
     DomainCounts domains;
     DictionaryWeights dictionaryPriorities;
     // One byte per token and one for the sentence end; one byte per token.

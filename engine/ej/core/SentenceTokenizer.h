@@ -12,6 +12,7 @@
 
 #include "engine/common/TokenId.h"
 #include "engine/ej/core/AnalysisToken.h"
+#include "engine/ej/lexicon/DictionaryHandles.h"
 
 namespace pennaro {
 
@@ -35,8 +36,10 @@ public:
     // Serial numbers of pipeline tokens that must not be joined to their
     // neighbours; may be absent.
     void SetSeparateTokens(const std::set<std::uint32_t>* serials) { separate_ = serials; }
-    // The dictionary set's grammatical-form and lower-case word lists; an
-    // absent list answers false.
+    // Keeps the dictionary set and takes its grammatical-form and lower-case
+    // word lists; a list the set lacks answers false.
+    void SetDictionary(const Dictionary_EX& dictionary);
+    // The word lists as tests (for callers without a dictionary set).
     void SetWordLists(WordTest grammaticalForm, WordTest lowerCase);
 
     TokenizeResult Tokenize(std::vector<AnalysisToken>& tokens, std::vector<TokenSpan>& spans,
@@ -75,6 +78,7 @@ private:
     TokenIdAllocator& allocator_;
     const TokenTextTable* texts_ = nullptr;
     const std::set<std::uint32_t>* separate_ = nullptr;
+    Dictionary_EX dictionary_;
     WordTest grammaticalForm_;
     WordTest lowerCase_;
     std::vector<TokenId> ids_;

@@ -65,6 +65,19 @@ TEST(SentenceAnalysisTest, CopiesTheOptions) {
     EXPECT_EQ(analysis.GetAnalysisMode(), 20);
 }
 
+TEST(SentenceAnalysisTest, HasItsOwnInMemoryDictionaries) {
+    SentenceAnalysis analysis{TranslatorOptions()};
+    EXPECT_EQ(analysis.specialDictionary.GetDictionaryId(), 30003);
+    EXPECT_EQ(analysis.properNounDictionary.GetDictionaryId(), 30002);
+    EXPECT_TRUE(analysis.specialDictionary.IsWritable());
+    EXPECT_TRUE(analysis.cloneDictionaries.empty());
+    // Each record makes its own.
+    SentenceAnalysis other{TranslatorOptions()};
+    other.specialDictionary.AddEntry("zxjTEST");
+    EXPECT_TRUE(analysis.specialDictionary.Begin().Equals(analysis.specialDictionary.End()));
+    EXPECT_FALSE(other.specialDictionary.Begin().Equals(other.specialDictionary.End()));
+}
+
 TEST(SentenceAnalysisTest, LoadSetsCountsStatusAndDomains) {
     TranslatorOptions options;
     options.optionSwitches[9] = 1;

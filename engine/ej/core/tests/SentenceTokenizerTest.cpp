@@ -8,6 +8,7 @@
 #include "engine/common/TokenListBuilder.h"
 #include "engine/common/TokenTextTable.h"
 #include "engine/ej/core/SentenceTokenizer.h"
+#include "engine/ej/lexicon/TemporaryDictionary.h"
 
 namespace pennaro {
 namespace {
@@ -222,6 +223,15 @@ TEST_F(SentenceTokenizerTest, LowerCaseWordListBreaksRuns) {
     lowerCase = nullptr;
     RunText(u"Then Paris");
     EXPECT_EQ(spans.size(), 1u);
+}
+
+TEST_F(SentenceTokenizerTest, DictionaryWithoutWordListsAnswersFalse) {
+    SentenceTokenizer tokenizer(allocator);
+    tokenizer.SetWordLists([](std::string_view) { return true; },
+                           [](std::string_view) { return true; });
+    tokenizer.SetDictionary(MakeTemporaryDictionary());
+    EXPECT_FALSE(tokenizer.IsLowerCaseWord("Then"));
+    EXPECT_FALSE(tokenizer.IsGrammaticalFormWord("the"));
 }
 
 TEST_F(SentenceTokenizerTest, AllCapitals) {
