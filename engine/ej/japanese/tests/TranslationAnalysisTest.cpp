@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "engine/ej/data/POSCodes.h"
 #include "engine/ej/japanese/TranslationForms.h"
 #include "engine/ej/japanese/tests/Sjis.h"
@@ -108,6 +111,27 @@ TEST(TranslationAnalysis, RefusesMalformedWordsAndUnknownClasses) {
     EXPECT_EQ(AnalyseTranslation(nullptr, nullptr, &candidates, 3, Sjis("遊ふ")),
               kNoEndingPatternFits);
     EXPECT_TRUE(candidates.empty());
+}
+
+TEST(TranslationAnalysis, ThreadsAnalysingDifferentWordsGetTheirOwnPatterns) {
+    // The last analysis is shared; a thread must never be handed the pattern
+    // another thread's word matched.
+    const std::string kaku = Sjis("書く"), takai = Sjis("高い");
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                std::string notation;
+                int code = 0;
+                bool verb = (i + t) % 2 == 0;
+                StemNotationOfTranslation(&notation, &code, verb ? 3 : 0, verb ? kaku : takai, "");
+                if (code != (verb ? 54 : 1)) ++wrong[t];
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace
