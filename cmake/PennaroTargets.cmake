@@ -33,3 +33,38 @@ function(pennaro_add_fuzz_target name)
     set_tests_properties(${name}.replay PROPERTIES LABELS fuzz)
   endif()
 endfunction()
+
+# pennaro_add_inproc_server(<name> SOURCES <files...> [LIBS <targets...>])
+# An in-process server: a shared library loaded through InprocServer32.
+# Only its entry points are exported; everything else, its server
+# scaffolding included, stays private to it. It carries no copy of the
+# platform layer: the object layer, registry, queues and text calls it makes
+# are its host's (see pennaro_com_host), so class objects, apartments, error
+# info and handles are one per process. LIBS must not bring in platform libraries.
+function(pennaro_add_inproc_server name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${PENNARO_BIN_DIR})
+endfunction()
+
+# pennaro_com_host(<target>)
+# A program that loads in-process servers: it carries the whole platform
+# layer and exports it, so that a loaded server shares the program's class
+# objects, apartments, error info, handles and queues instead of its own copies.
+function(pennaro_com_host target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_libraries(${target} PRIVATE pennaro_com)
+  set(_archives)
+  foreach(_lib pennaro_com pennaro_registry pennaro_sync pennaro_text pennaro_files)
+    list(APPEND _archives $<TARGET_FILE:${_lib}>)
+  endforeach()
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive" ${_archives} "LINKER:--no-whole-archive")
+endfunction()

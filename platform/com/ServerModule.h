@@ -1,0 +1,222 @@
+#pragma once
+// The module of a server binary: its classes (the object map), the lock
+// count that every live object and every LockServer lock holds, the class
+// objects it registers, and its registration through the registrar.
+//
+// A server library (activated in-process) has a CComModule and exports the
+// entry points PENNARO_SERVER_LIBRARY_ENTRY_POINTS defines. A server program
+// has a CExeModule: when its count falls to zero it suspends its class
+// objects and, when that succeeds, posts WM_QUIT to its main thread, whose
+// message loop then ends.
+#include <dlfcn.h>
+
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/com/Activation.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ObjectRoot.h"
+#include "platform/registry/Registrar.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/Thread.h"
+
+namespace pennaro {
+
+// One class of the object map.
+struct ObjectMapEntry {
+    const CLSID* clsid = nullptr;
+    // Writes (true) or removes (false) the class's registry entries.
+    HRESULT (*updateRegistry)(bool registering) = nullptr;
+    // Makes an instance, aggregated when `outer` is given.
+    HRESULT (*createInstance)(IUnknown* outer, REFIID iid, void** object) = nullptr;
+    // Makes the class object that calls createInstance (see CoClass.h).
+    HRESULT (*makeClassFactory)(const ObjectMapEntry& entry, IClassFactory** factory) = nullptr;
+};
+
+// A replacement name and value for a registrar script.
+struct RegistrarReplacement {
+    std::u16string_view name;
+    std::u16string value;
+};
+
+class CComModule;
+
+namespace detail {
+PENNARO_MODULE_LOCAL inline CComModule* activeModule = nullptr;
+}  // namespace detail
+
+class PENNARO_MODULE_LOCAL CComModule {
+public:
+    CComModule() = default;
+    CComModule(const CComModule&) = delete;
+    CComModule& operator=(const CComModule&) = delete;
+    virtual ~CComModule() {
+        if (detail::activeModule == this) detail::activeModule = nullptr;
+    }
+
+    // Makes this the binary's module and remembers the calling thread as the
+    // main thread.
+    void Init(std::span<const ObjectMapEntry> map, const GUID* libid = nullptr) {
+        map_.assign(map.begin(), map.end());
+        factories_.assign(map_.size(), nullptr);
+        cookies_.assign(map_.size(), 0);
+        libid_ = libid ? *libid : GUID_NULL;
+        m_dwMainThreadID = GetCurrentThreadId();
+        detail::activeModule = this;
+    }
+    // Lets go of the class objects.
+    void Term() {
+        std::lock_guard lock(mutex_);
+        for (auto& factory : factories_) factory.Reset();
+    }
+
+    LONG Lock() { return InterlockedIncrement(&lockCount_); }
+    virtual LONG Unlock() { return InterlockedDecrement(&lockCount_); }
+    LONG GetLockCount() const { return __atomic_load_n(&lockCount_, __ATOMIC_SEQ_CST); }
+
+    const GUID& LibId() const { return libid_; }
+    DWORD m_dwMainThreadID = 0;
+
+    // The class object of `clsid`, the same one every time.
+    HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        for (std::size_t i = 0; i < map_.size(); ++i) {
+            if (*map_[i].clsid != clsid) continue;
+            ComPtr<IClassFactory> factory;
+            const HRESULT hr = FactoryOf(i, factory);
+            if (FAILED(hr)) return hr;
+            return factory->QueryInterface(iid, object);
+        }
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+
+    // Registers the class object of every map entry; stops at the first failure.
+    HRESULT RegisterClassObjects(DWORD context, DWORD flags) {
+        for (std::size_t i = 0; i < map_.size(); ++i) {
+            ComPtr<IClassFactory> factory;
+            HRESULT hr = FactoryOf(i, factory);
+            if (SUCCEEDED(hr)) {
+                hr = CoRegisterClassObject(*map_[i].clsid, factory.Get(), context, flags,
+                                           &cookies_[i]);
+            }
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
+    }
+    HRESULT RevokeClassObjects() {
+        HRESULT result = S_OK;
+        for (DWORD& cookie : cookies_) {
+            if (cookie == 0) continue;
+            const HRESULT hr = CoRevokeClassObject(cookie);
+            if (FAILED(hr)) result = hr;
+            cookie = 0;
+        }
+        return result;
+    }
+
+    // Applies every class's registration; stops at the first failure.
+    HRESULT RegisterServer() { return UpdateAll(true); }
+    HRESULT UnregisterServer() { return UpdateAll(false); }
+
+    // Applies a registrar script with the given replacements. A server
+    // library adds `Module` as its own path.
+    HRESULT UpdateRegistryFromScript(std::u16string_view script, bool registering,
+                                     std::span<const RegistrarReplacement> replacements) {
+        Registrar registrar;
+        AddModuleReplacement(registrar);
+        for (const auto& replacement : replacements) {
+            registrar.AddReplacement(replacement.name, replacement.value);
+        }
+        const LONG error = registering ? registrar.RegisterScript(script)
+                                       : registrar.UnregisterScript(script);
+        return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
+    }
+
+    // For DllCanUnloadNow.
+    HRESULT CanUnloadNow() const { return GetLockCount() == 0 ? S_OK : S_FALSE; }
+
+protected:
+    virtual void AddModuleReplacement(Registrar& registrar) {
+        // This binary's own file: found from an address inside it.
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&AnchorOfThisBinary), &info) == 0 ||
+            info.dli_fname == nullptr || info.dli_fname[0] == '\0') {
+            return;
+        }
+        std::u16string path;
+        for (const char* p = info.dli_fname; *p; ++p) {
+            path += static_cast<char16_t>(static_cast<unsigned char>(*p));
+            if (*p == '\'') path += u'\'';
+        }
+        registrar.AddReplacement(u"Module", path);
+    }
+
+private:
+    static void AnchorOfThisBinary() {}
+
+    HRESULT FactoryOf(std::size_t index, ComPtr<IClassFactory>& factory) {
+        std::lock_guard lock(mutex_);
+        if (!factories_[index]) {
+            const HRESULT hr = map_[index].makeClassFactory(map_[index], &factories_[index]);
+            if (FAILED(hr)) return hr;
+        }
+        factory = factories_[index];
+        return S_OK;
+    }
+
+    HRESULT UpdateAll(bool registering) {
+        for (const ObjectMapEntry& entry : map_) {
+            const HRESULT hr = entry.updateRegistry(registering);
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
+    }
+
+    std::vector<ObjectMapEntry> map_;
+    std::vector<ComPtr<IClassFactory>> factories_;
+    std::vector<DWORD> cookies_;
+    GUID libid_;
+    volatile LONG lockCount_ = 0;
+    std::mutex mutex_;
+};
+
+// The module of a server program.
+class PENNARO_MODULE_LOCAL CExeModule : public CComModule {
+public:
+    LONG Unlock() override {
+        const LONG left = CComModule::Unlock();
+        if (left == 0 && SUCCEEDED(CoSuspendClassObjects())) {
+            PostThreadMessage(m_dwMainThreadID, WM_QUIT, 0, 0);
+        }
+        return left;
+    }
+
+protected:
+    // The registrar itself supplies the running program's path.
+    void AddModuleReplacement(Registrar&) override {}
+};
+
+// The binary's module, or null before one is initialised.
+PENNARO_MODULE_LOCAL inline CComModule* ActiveModule() { return detail::activeModule; }
+
+}  // namespace pennaro
+
+// Defines the exported entry points of a server library over `module`.
+#define PENNARO_SERVER_LIBRARY_ENTRY_POINTS(module)                                          \
+    extern "C" PENNARO_EXPORT ::pennaro::HRESULT DllGetClassObject(                          \
+        ::pennaro::REFCLSID clsid, ::pennaro::REFIID iid, void** object) {                   \
+        return (module).GetClassObject(clsid, iid, object);                                  \
+    }                                                                                        \
+    extern "C" PENNARO_EXPORT ::pennaro::HRESULT DllCanUnloadNow() {                         \
+        return (module).CanUnloadNow();                                                      \
+    }                                                                                        \
+    extern "C" PENNARO_EXPORT ::pennaro::HRESULT DllRegisterServer() {                       \
+        return (module).RegisterServer();                                                    \
+    }                                                                                        \
+    extern "C" PENNARO_EXPORT ::pennaro::HRESULT DllUnregisterServer() {                     \
+        return (module).UnregisterServer();                                                  \
+    }

@@ -1,0 +1,81 @@
+// An in-process server for the activation tests: one class, a calculator
+// that reports its failures through error info.
+#include "platform/com/CoClass.h"
+#include "platform/com/tests/TestInterfaces.h"
+
+namespace pennaro::testing {
+namespace {
+
+constexpr char16_t kScript[] = uR"(
+HKCR
+{
+    ForceRemove PennaroTest.Calculator.1 = s 'Test Calculator'
+    {
+        CLSID = s '%ClsID%'
+    }
+    ForceRemove PennaroTest.Calculator = s 'Test Calculator'
+    {
+        CLSID = s '%ClsID%'
+        CurVer = s 'PennaroTest.Calculator.1'
+    }
+    NoRemove CLSID
+    {
+        ForceRemove %ClsID% = s 'Test Calculator'
+        {
+            ProgID = s 'PennaroTest.Calculator.1'
+            VersionIndependentProgID = s 'PennaroTest.Calculator'
+            InprocServer32 = s '%Module%'
+            {
+                val ThreadingModel = s 'Both'
+            }
+        }
+    }
+}
+)";
+
+CComModule module;
+
+class Calculator : public CComObjectRootEx<CComMultiThreadModel>,
+                   public CComCoClass<Calculator, &CLSID_LibraryCalculator>,
+                   public ICalculator,
+                   public ISupportErrorInfo {
+public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<Calculator, ICalculator>(),
+                                                 InterfaceEntryOf<Calculator, ISupportErrorInfo>(),
+                                                 InterfaceMapEnd()};
+        return map;
+    }
+
+    static HRESULT UpdateRegistry(bool registering) {
+        const RegistrarReplacement replacements[] = {
+            {u"ClsID", GuidToText(CLSID_LibraryCalculator)}};
+        return module.UpdateRegistryFromScript(kScript, registering, replacements);
+    }
+
+    HRESULT Add(LONG a, LONG b, LONG* sum) override {
+        if (sum == nullptr) return E_POINTER;
+        *sum = a + b;
+        return S_OK;
+    }
+    HRESULT Divide(LONG a, LONG b, LONG* quotient) override {
+        if (quotient == nullptr) return E_POINTER;
+        if (b == 0) return Error(u"Division by zero", IidOf<ICalculator>(), E_INVALIDARG);
+        *quotient = a / b;
+        return S_OK;
+    }
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
+        return iid == IidOf<ICalculator>() ? S_OK : S_FALSE;
+    }
+};
+
+const ObjectMapEntry kObjectMap[] = {ObjectEntry<Calculator>()};
+
+struct ModuleStart {
+    ModuleStart() { module.Init(kObjectMap); }
+} moduleStart;
+
+}  // namespace
+}  // namespace pennaro::testing
+
+PENNARO_SERVER_LIBRARY_ENTRY_POINTS(pennaro::testing::module)
