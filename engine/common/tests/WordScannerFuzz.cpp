@@ -1,0 +1,72 @@
+// Feeds arbitrary 16-bit text, cut into pieces, through the word tokenizer
+// and the command line's tokenizer chain. The tokenizer must give back every
+// character exactly once, in order, whatever the pieces; the chain must end
+// every sentence with an EndOfSentence token.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/common/EnglishTokenizerChain.h"
+#include "engine/common/FlexLexer.h"
+#include "engine/common/LexTokenizer.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TokenListBuilder.h"
+#include "engine/common/TokenListProducer.h"
+#include "engine/common/TokenTextTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pennaro;
+    if (size < 1) return 0;
+    const std::size_t piece = 1 + data[0] % 16;
+    std::u16string text;
+    for (std::size_t i = 1; i + 1 < size; i += 2) {
+        text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    }
+
+    TokenIdAllocator allocator;
+    TokenTextTable texts;
+    TokenListBuilder builder(allocator, texts);
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+        builder.Word(std::u16string_view(text).substr(at, piece));
+    }
+    TokenListProducer source(builder.Ids());
+    LexTokenizer tokenizer;
+    tokenizer.SetProducer(&source);
+    tokenizer.SetTokenIdAllocator(&allocator);
+    tokenizer.SetTokenTextTable(&texts);
+    std::u16string expected = text;
+    for (auto& c : expected) {
+        if (c == 0x0001) c = u' ';
+    }
+    // Pieces that are empty or hold a zero end early in the text table.
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+        if (std::u16string_view(text).substr(at, piece).find(u'\0') != std::u16string_view::npos) {
+            return 0;
+        }
+    }
+    std::u16string joined;
+    try {
+        for (;;) {
+            TokenId id = 0;
+            tokenizer.Produce(id);
+            if (TokenTypeOf(id) == TokenType::Eof) break;
+            joined += texts.TextOf(id);
+        }
+    } catch (const ScannerError&) {
+        return 0;  // a single match beyond the scanner's buffer
+    }
+    if (joined != expected) std::abort();
+
+    EnglishTokenizerChain chain(text);
+    std::vector<TokenId> ids;
+    try {
+        while (chain.NextSentence(ids)) {
+            if (ids.empty() || TokenTypeOf(ids.back()) != TokenType::EndOfSentence) std::abort();
+        }
+    } catch (const ScannerError&) {
+    }
+    return 0;
+}
