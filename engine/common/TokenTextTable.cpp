@@ -9,7 +9,13 @@ void TokenTextTable::Put(TokenId id, const char16_t* text, std::size_t length) {
     char16_t* copy = pool_.Allocate(length + 1);
     if (length != 0) std::copy(text, text + length, copy);
     copy[length] = u'\0';
-    texts_.insert_or_assign(TokenSerialOf(id), copy);
+    const std::uint32_t serial = TokenSerialOf(id);
+    // Serial numbers mostly arrive in increasing order: append without a search.
+    if (texts_.empty() || texts_.rbegin()->first < serial) {
+        texts_.emplace_hint(texts_.end(), serial, copy);
+    } else {
+        texts_.insert_or_assign(serial, copy);
+    }
 }
 
 bool TokenTextTable::Find(TokenId id, const char16_t** text) const {
