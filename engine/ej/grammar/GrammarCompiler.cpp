@@ -199,7 +199,8 @@ void Compiler::Line(const Place& at, const std::string& line) {
         if (penaltyConstraintSet_) Fail(at, "penalty-constraint given twice");
         penaltyConstraintSet_ = true;
         CategoryRef c = Category(at, w[1], true);
-        std::string rest = Trim(std::string_view(line).substr(line.find(w[1]) + w[1].size()));
+        size_t name = line.find(w[1], key.size());
+        std::string rest = Trim(std::string_view(line).substr(name + w[1].size()));
         size_t pos = 0;
         while (pos < rest.size()) {
             size_t open = rest.find('{', pos), close = rest.find('}', pos);
@@ -549,6 +550,13 @@ void Compiler::RuleClause(Rule& rule, const std::string& clause) {
     if (key == "heads") {
         std::string text = Trim(clause.substr(5));
         if (text.empty()) Fail(at, "heads: no head text");
+        // Read later as a semantic description, which drops unknown atoms
+        // silently: a misspelt atom is refused here instead.
+        for (std::string token : Words(text)) {
+            if (token == "N" || token == "SUBJ" || token == "OBJ1" || token == "OBJ2" || token[0] == '"') continue;
+            if (token[0] == '+' || token[0] == '-') token.erase(0, 1);
+            Atom(at, token);
+        }
         auto [it, added] = headTextIds_.emplace(text, uint16_t(data_.headTexts.size()));
         if (added) data_.headTexts.push_back(text);
         sem(5, 12, 0, 0);

@@ -353,6 +353,7 @@ TEST(GrammarCompiler, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"rule S -> NP VP | conv 1@NP", "no inserted node"},
         {"rule S -> NP VP | frobnicate", "unknown clause"},
         {"rule S -> NP | start 3", "only binary rules"},
+        {"rule S -> NP | heads N humna", "unknown semantic atom"},
         {"isa human nosuchatom", "unknown semantic atom"},
         {"isa entity human", "cycle"},
         {"convert 19 terms=2 items=1,2", "defined twice"},
