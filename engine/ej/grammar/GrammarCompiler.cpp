@@ -713,10 +713,12 @@ std::unique_ptr<GrammarTables> Compiler::Finish() {
     data_.elements.assign(1, {0, kElementClose, 0, 0});  // row 0's empty list
     data_.ruleInfo[0] = {0, 1, 0, 0, 0};
     for (Rule& rule : rules_) {
-        for (auto& [code, at] : rule.pendingCodes)
+        for (const auto& pending : rule.pendingCodes) {
+            const std::string& code = pending.first;
             if (!std::any_of(data_.conversionCodes.begin(), data_.conversionCodes.end(),
                              [&](const ConversionCode& c) { return std::to_string(c.code) == code; }))
-                Fail(at, "conversion code " + code + " is not defined");
+                Fail(pending.second, "conversion code " + code + " is not defined");
+        }
         if (rule.at.line > 0xFFFF) Fail(rule.at, "grammar line beyond 65535");
         rule.scoreRow = uint16_t(data_.scoreRows.size());
         ScoreRow row;
