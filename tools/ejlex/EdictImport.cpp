@@ -1,0 +1,322 @@
+#include "tools/ejlex/EdictImport.h"
+
+#include <algorithm>
+#include <sstream>
+#include <tuple>
+
+#include "tools/ejlex/InflectionForms.h"
+#include "tools/ejlex/TargetText.h"
+
+namespace pennaro {
+
+namespace {
+
+struct Candidate {
+    std::string headword;
+    std::string category;
+    std::string target;
+    int targetPOS = 0;
+    std::string source;
+    std::string slots;
+    // Ranking, smaller first: a sense of a marked register (honorific,
+    // archaic, slang ...), not common, not the first sense, not the first
+    // gloss of its sense, a gloss with remarks besides the word, Japanese
+    // length, then where it was met.
+    std::tuple<int, int, int, int, int, std::size_t, std::size_t, std::size_t> rank;
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::size_t CharacterCount(std::string_view cp932) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < cp932.size(); ++n) {
+        auto b = static_cast<unsigned char>(cp932[i]);
+        i += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+    }
+    return n;
+}
+
+// Senses whose words are not the plain everyday choice.
+bool IsMarkedSense(const EdictSense& sense) {
+    static constexpr std::string_view kMarked[] = {
+        "hon",   "hum",  "pol",   "arch",   "obs",     "obsc",   "rare",    "sl",   "col", "vulg",
+        "derog", "X",    "joc",   "poet",   "male-sl", "fem-sl", "m-sl",    "ok",   "oK",  "ik",
+        "iK",    "io",   "dated", "euph",   "litf",    "id",     "proverb", "yoji", "chn", "fam",
+        "form",  "male", "fem",   "net-sl", "sens",    "ateji",  "gikun",   "rK",   "rk",  "oik"};
+    for (const auto& note : sense.notes)
+        for (auto m : kMarked)
+            if (note == m) return true;
+    return false;
+}
+
+WordNetPos WordNetPosOf(EnglishKind kind) {
+    switch (kind) {
+        case EnglishKind::Noun:
+            return WordNetPos::Noun;
+        case EnglishKind::Verb:
+            return WordNetPos::Verb;
+        case EnglishKind::Adjective:
+            return WordNetPos::Adjective;
+        case EnglishKind::Adverb:
+            return WordNetPos::Adverb;
+    }
+    return WordNetPos::Noun;
+}
+
+}  // namespace
+
+std::optional<EdictPosMapping> MapEdictPos(std::string_view tag) {
+    struct Row {
+        std::string_view tag;
+        EdictPosMapping mapping;
+    };
+    static const Row kRows[] = {
+        {"v5k", {EnglishKind::Verb, "VCk"}},
+        {"v5k-s", {EnglishKind::Verb, "VCik"}},
+        {"v5g", {EnglishKind::Verb, "VCg"}},
+        {"v5s", {EnglishKind::Verb, "VCs"}},
+        {"v5t", {EnglishKind::Verb, "VCt"}},
+        {"v5n", {EnglishKind::Verb, "VCn"}},
+        {"v5b", {EnglishKind::Verb, "VCb"}},
+        {"v5m", {EnglishKind::Verb, "VCm"}},
+        {"v5r", {EnglishKind::Verb, "VCr"}},
+        {"v5r-i", {EnglishKind::Verb, "VCr"}},
+        {"v5u", {EnglishKind::Verb, "VCw"}},
+        {"v5u-s", {EnglishKind::Verb, "VCww"}},
+        {"v1", {EnglishKind::Verb, "VV"}},
+        {"v1-s", {EnglishKind::Verb, "VV"}},
+        {"vs-s", {EnglishKind::Verb, "Vsus"}},
+        {"vs-i", {EnglishKind::Verb, "Vsu"}},
+        {"vz", {EnglishKind::Verb, "Vzu"}},
+        {"vk", {EnglishKind::Verb, "Vku", false, true}},
+        {"vs", {EnglishKind::Verb, "Vsu", true}},
+        {"adj-i", {EnglishKind::Adjective, "ADJ"}},
+        {"adj-ix", {EnglishKind::Adjective, "ADJ"}},
+        {"adj-na", {EnglishKind::Adjective, "NAna"}},
+        {"adj-no", {EnglishKind::Adjective, "NAno"}},
+        {"n", {EnglishKind::Noun, "N"}},
+        {"n-adv", {EnglishKind::Noun, "N"}},
+        {"n-t", {EnglishKind::Noun, "N"}},
+        {"adv", {EnglishKind::Adverb, "ADV"}},
+        {"adv-to", {EnglishKind::Adverb, "ADV"}},
+    };
+    for (const auto& row : kRows)
+        if (row.tag == tag) return row.mapping;
+    return std::nullopt;
+}
+
+std::optional<CleanedGloss> CleanGloss(std::string_view gloss, EnglishKind kind) {
+    CleanedGloss out;
+    out.exact = true;
+    std::string text;
+    int depth = 0;
+    for (char c : gloss) {
+        if (c == '(') {
+            ++depth;
+            out.exact = false;
+        } else if (c == ')') {
+            if (depth > 0) --depth;
+        } else if (depth == 0) {
+            text += c;
+        }
+    }
+    std::string_view word = Trim(text);
+    if (kind == EnglishKind::Verb) {
+        if (word.substr(0, 3) != "to ") return std::nullopt;
+        word = Trim(word.substr(3));
+    }
+    if (word.empty() || !IsLetter(word.front()) || !IsLetter(word.back())) return std::nullopt;
+    for (char c : word)
+        if (!IsLetter(c) && c != '-' && c != '\'' && c != '.') return std::nullopt;
+    out.headword = kind == EnglishKind::Verb ? Lower(word) : std::string(word);
+    return out;
+}
+
+std::map<std::string, std::string> ReadLexFileAtoms(std::istream& in) {
+    std::map<std::string, std::string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file, atom;
+        if (fields >> file >> atom) out[file] = atom;
+    }
+    return out;
+}
+
+std::string_view LexFileName(int number) {
+    static constexpr std::string_view kNames[] = {
+        "adj.all",          "adj.pert",           "adv.all",
+        "noun.Tops",        "noun.act",           "noun.animal",
+        "noun.artifact",    "noun.attribute",     "noun.body",
+        "noun.cognition",   "noun.communication", "noun.event",
+        "noun.feeling",     "noun.food",          "noun.group",
+        "noun.location",    "noun.motive",        "noun.object",
+        "noun.person",      "noun.phenomenon",    "noun.plant",
+        "noun.possession",  "noun.process",       "noun.quantity",
+        "noun.relation",    "noun.shape",         "noun.state",
+        "noun.substance",   "noun.time",          "verb.body",
+        "verb.change",      "verb.cognition",     "verb.communication",
+        "verb.competition", "verb.consumption",   "verb.contact",
+        "verb.creation",    "verb.emotion",       "verb.motion",
+        "verb.perception",  "verb.possession",    "verb.social",
+        "verb.stative",     "verb.weather",       "adj.ppl"};
+    if (number < 0 || number >= static_cast<int>(std::size(kNames))) return {};
+    return kNames[number];
+}
+
+void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexicon) {
+    std::vector<Candidate> candidates;
+    for (const EdictEntry& entry : entries) {
+        for (std::size_t s = 0; s < entry.senses.size(); ++s) {
+            const EdictSense& sense = entry.senses[s];
+            bool vt = std::find(sense.partsOfSpeech.begin(), sense.partsOfSpeech.end(), "vt") !=
+                      sense.partsOfSpeech.end();
+            bool vi = std::find(sense.partsOfSpeech.begin(), sense.partsOfSpeech.end(), "vi") !=
+                      sense.partsOfSpeech.end();
+            for (const std::string& tag : sense.partsOfSpeech) {
+                auto mapping = MapEdictPos(tag);
+                if (!mapping) continue;
+                auto cls = JapaneseWordClassOf(mapping->japanese);
+                if (!cls) continue;
+                bool kana = (mapping->inKana || sense.usuallyKana) && !entry.reading.empty();
+                std::string source = kana ? entry.reading : entry.headword;
+                std::optional<std::string> target;
+                if (mapping->addSu) {
+                    auto noun = JapaneseWordClassOf("N");
+                    if (auto t = TargetTextOf(source, *noun)) target = *t + "su";
+                    if (target && WordOfTargetText(*target, *cls) != source + "\x82\xb7\x82\xe9")
+                        target.reset();
+                    if (target) source += "\x82\xb7\x82\xe9";  // する
+                } else {
+                    target = TargetTextOf(source, *cls);
+                }
+                if (!target) {
+                    ++stats_.notConvertible;
+                    continue;
+                }
+                EnglishKind glossKind = mapping->addSu ? EnglishKind::Noun : mapping->kind;
+                for (std::size_t g = 0; g < sense.glosses.size(); ++g) {
+                    auto cleaned = CleanGloss(sense.glosses[g], glossKind);
+                    if (!cleaned) continue;
+                    ++stats_.candidates;
+                    const WordNetLemma* lemma =
+                        wordnet_.Find(WordNetPosOf(mapping->kind), cleaned->headword);
+                    if (!lemma) {
+                        ++stats_.notInWordNet;
+                        continue;
+                    }
+                    Candidate c;
+                    c.headword = mapping->kind == EnglishKind::Verb ? Lower(cleaned->headword)
+                                                                    : cleaned->headword;
+                    c.target = *target;
+                    c.targetPOS = cls->targetPOS;
+                    c.source = source;
+                    c.rank = {IsMarkedSense(sense) ? 1 : 0,
+                              entry.common ? 0 : 1,
+                              s == 0 ? 0 : 1,
+                              g == 0 ? 0 : 1,
+                              cleaned->exact ? 0 : 1,
+                              CharacterCount(source),
+                              g,
+                              entry.line};
+                    switch (mapping->kind) {
+                        case EnglishKind::Noun: {
+                            c.category = "N";
+                            if (!lemma->lexFiles.empty()) {
+                                auto atom =
+                                    atoms_.find(std::string(LexFileName(lemma->lexFiles.front())));
+                                if (atom != atoms_.end()) c.slots = "N " + atom->second;
+                            }
+                            candidates.push_back(c);
+                            break;
+                        }
+                        case EnglishKind::Adjective:
+                            c.category = "ADJ";
+                            candidates.push_back(c);
+                            break;
+                        case EnglishKind::Adverb:
+                            c.category = "ADV";
+                            candidates.push_back(c);
+                            break;
+                        case EnglishKind::Verb: {
+                            bool canT = false, canI = false;
+                            for (int f : lemma->frames) (IsTransitiveFrame(f) ? canT : canI) = true;
+                            if (!canT && !canI) (vi && !vt ? canI : canT) = true;
+                            bool toT = canT && vt, toI = canI && vi;
+                            if (!toT && !toI) toT = canT, toI = canI;
+                            if (toT) {
+                                c.category = "VT01";
+                                candidates.push_back(c);
+                            }
+                            if (toI) {
+                                c.category = "VI01";
+                                candidates.push_back(c);
+                            }
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) {
+                         return std::tie(a.headword, a.category, a.rank) <
+                                std::tie(b.headword, b.category, b.rank);
+                     });
+    for (std::size_t i = 0; i < candidates.size();) {
+        std::size_t j = i;
+        while (j < candidates.size() && candidates[j].headword == candidates[i].headword &&
+               candidates[j].category == candidates[i].category)
+            ++j;
+        LexEntry& entry = lexicon.Entry(candidates[i].headword);
+        LexFinePOS fp;
+        fp.category = candidates[i].category;
+        if (fp.category == "N")
+            fp.features = {form_features::kNoun, form_features::kNoun2, form_features::kNoun3};
+        else if (fp.category == "ADJ")
+            fp.features = {form_features::kAdjective, "", ""};
+        else if (fp.category == "ADV")
+            fp.features = {form_features::kAdverb, "", ""};
+        else
+            fp.features = {form_features::kVerbBase, "", ""};
+        for (std::size_t k = i; k < j; ++k) {
+            const Candidate& c = candidates[k];
+            bool seen = std::any_of(fp.paraphrases.begin(), fp.paraphrases.end(),
+                                    [&](const LexParaphrase& p) { return p.target == c.target; });
+            if (seen) continue;
+            if (fp.paraphrases.size() >= options_.maxParaphrases) {
+                ++stats_.capped;
+                continue;
+            }
+            LexParaphrase p;
+            p.target = c.target;
+            p.targetPOS = c.targetPOS;
+            p.weight = -2048 * static_cast<int>(fp.paraphrases.size());
+            p.slots = c.slots;
+            p.source = c.source;
+            fp.paraphrases.push_back(std::move(p));
+        }
+        entry.finePOSes.push_back(std::move(fp));
+        i = j;
+    }
+}
+
+}  // namespace pennaro

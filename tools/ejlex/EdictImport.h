@@ -1,0 +1,76 @@
+#pragma once
+// EDICT inverted to English headwords: each gloss that names one English
+// word of WordNet becomes a candidate translation of that word, the
+// candidates of a headword and category are ranked and the best few kept.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/ejlex/EdictReader.h"
+#include "tools/ejlex/LexiconModel.h"
+#include "tools/ejlex/WordNetReader.h"
+
+namespace pennaro {
+
+enum class EnglishKind { Noun, Verb, Adjective, Adverb };
+
+// What an EDICT part-of-speech tag makes of a word: the English kind of its
+// glosses and the Japanese part of speech of the translation. A noun marked
+// vs also gives a verb (勉強 + su).
+struct EdictPosMapping {
+    EnglishKind kind;
+    const char* japanese;  // name in the Japanese part-of-speech list
+    bool addSu = false;    // the translation is the noun followed by "su"
+    bool inKana = false;   // written from the reading (来る as ku)
+};
+std::optional<EdictPosMapping> MapEdictPos(std::string_view tag);
+
+// The English headword a gloss names for a kind, or none: "to go" gives
+// "go" for a verb; parenthesised remarks are dropped (the gloss is then not
+// exact); the result must be one word of letters (with inner hyphens,
+// apostrophes or periods).
+struct CleanedGloss {
+    std::string headword;
+    bool exact = false;  // the gloss was the word and nothing else
+};
+std::optional<CleanedGloss> CleanGloss(std::string_view gloss, EnglishKind kind);
+
+struct ImportOptions {
+    std::size_t maxParaphrases = 3;  // per headword and category
+};
+
+struct ImportStats {
+    std::size_t candidates = 0;
+    std::size_t notInWordNet = 0;    // glosses naming no WordNet word of their kind
+    std::size_t notConvertible = 0;  // Japanese that does not end as its class requires
+    std::size_t capped = 0;          // candidates beyond the cap
+};
+
+// WordNet's lexicographer files mapped onto semantic atom names: lines
+// "noun.person<TAB>human".
+std::map<std::string, std::string> ReadLexFileAtoms(std::istream& in);
+// The name of a lexicographer file number (lexnames(5WN)), or empty.
+std::string_view LexFileName(int number);
+
+class EdictImport {
+  public:
+    EdictImport(const WordNet& wordnet, const std::map<std::string, std::string>& lexFileAtoms,
+                ImportOptions options = {})
+        : wordnet_(wordnet), atoms_(lexFileAtoms), options_(options) {}
+
+    // Adds the translations of the entries to the lexicon: one leader fine
+    // part of speech per headword and category.
+    void Import(const std::vector<EdictEntry>& entries, Lexicon& lexicon);
+    const ImportStats& Stats() const { return stats_; }
+
+  private:
+    const WordNet& wordnet_;
+    const std::map<std::string, std::string>& atoms_;
+    ImportOptions options_;
+    ImportStats stats_;
+};
+
+}  // namespace pennaro

@@ -1,0 +1,97 @@
+// ejlex: builds the system dictionary's text lexicon from the core, EDICT
+// and WordNet.
+//   ejlex --core FILE --edict FILE --wordnet DIR --atoms FILE --irregular FILE --out FILE
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/text/CodePage.h"
+#include "tools/ejlex/EdictImport.h"
+#include "tools/ejlex/EdictReader.h"
+#include "tools/ejlex/InflectionForms.h"
+#include "tools/ejlex/LexiconBuilder.h"
+#include "tools/ejlex/WordNetReader.h"
+
+using namespace pennaro;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> args;
+    for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
+    for (const char* required :
+         {"--core", "--edict", "--wordnet", "--atoms", "--irregular", "--out"})
+        if (!args.count(required)) {
+            std::cerr << "usage: ejlex --core FILE --edict FILE --wordnet DIR --atoms FILE "
+                         "--irregular FILE --out FILE\n";
+            return 2;
+        }
+    try {
+        auto coreWide = DecodeCodePage(ReadFile(args["--core"]), kCodePageUtf8);
+        Lexicon core = ParseCoreLexicon(*EncodeCodePage(*coreWide, kCodePageShiftJis));
+
+        WordNet wordnet;
+        if (!wordnet.ReadFolder(args["--wordnet"]))
+            throw std::runtime_error("no WordNet in " + args["--wordnet"]);
+        std::ifstream atomsFile(args["--atoms"]);
+        auto atoms = ReadLexFileAtoms(atomsFile);
+
+        std::ifstream edictFile(args["--edict"], std::ios::binary);
+        if (!edictFile) throw std::runtime_error("cannot read " + args["--edict"]);
+        EdictReadResult edict = ReadEdict(edictFile);
+
+        Lexicon imported;
+        EdictImport import(wordnet, atoms);
+        import.Import(edict.entries, imported);
+
+        InflectionForms forms;
+        std::ifstream irregular(args["--irregular"]);
+        forms.ReadIrregularVerbs(irregular);
+        forms.SetVerbExceptions(wordnet.Part(WordNetPos::Verb).exceptions);
+        forms.SetAdjectiveExceptions(wordnet.Part(WordNetPos::Adjective).exceptions);
+        forms.SetNounExceptions(wordnet.Part(WordNetPos::Noun).exceptions);
+
+        BuildCounts counts;
+        Lexicon lexicon = MergeLexicons(core, imported, forms, counts);
+        AssignSerials(lexicon);
+        CheckLexicon(lexicon);
+
+        std::string text = WriteLexiconText(lexicon);
+        std::string out = args["--out"];
+        std::string temp = out + ".tmp";
+        {
+            std::ofstream file(temp, std::ios::binary);
+            file << text;
+            if (!file.flush()) throw std::runtime_error("cannot write " + temp);
+        }
+        if (std::rename(temp.c_str(), out.c_str()) != 0)
+            throw std::runtime_error("cannot write " + out);
+
+        const ImportStats& s = import.Stats();
+        std::cerr << "ejlex: EDICT " << edict.entries.size() << " entries read, " << edict.notCp932
+                  << " dropped (not in code page 932), " << edict.malformed << " malformed; "
+                  << s.candidates << " glosses, " << s.notInWordNet << " not in WordNet, "
+                  << s.notConvertible << " translations not convertible, " << s.capped
+                  << " beyond the cap; core replaced " << counts.overridden << " headwords; "
+                  << counts.forms << " inflected forms; " << lexicon.entries.size()
+                  << " entries written\n";
+    } catch (const std::exception& e) {
+        std::cerr << "ejlex: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// English inflected forms: the forms of a verb, the comparative and
+// superlative of an adjective and the irregular plurals of nouns, from
+// WordNet's exception lists, a table of irregular verbs and the regular
+// spelling rules.
+#include <istream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pennaro {
+
+struct VerbForms {
+    std::vector<std::string> third, past, pastParticiple, gerund;
+};
+
+struct AdjectiveForms {
+    std::vector<std::string> comparative, superlative;
+};
+
+// Feature strings of the forms (the places the inflected forms are read by).
+namespace form_features {
+inline constexpr const char* kNoun = "SSSC1101110M00_";
+inline constexpr const char* kNounPlural = "PPPC1100120M00_";
+inline constexpr const char* kNoun2 = "000000000000000";
+inline constexpr const char* kNoun3 = "________________________";
+inline constexpr const char* kVerbBase = "P1I0__0000______________";
+inline constexpr const char* kVerbThird = "S1____0000______________";
+inline constexpr const char* kVerbPast = "C2_0__0000______________";
+inline constexpr const char* kVerbPastParticiple = "C__D__0000______________";
+inline constexpr const char* kVerbGerund = "C_G0__0000______________";
+inline constexpr const char* kAdjective = "010100000000____________";
+inline constexpr const char* kAdjectiveComparative = "011100000000____________";
+inline constexpr const char* kAdjectiveSuperlative = "012100000000____________";
+inline constexpr const char* kAdverb = "111100100000____________";
+}  // namespace form_features
+
+class InflectionForms {
+  public:
+    // The irregular verb table: lines "base past participle", alternatives
+    // separated by "/", "#" comments.
+    void ReadIrregularVerbs(std::istream& in);
+    void SetVerbExceptions(const std::vector<std::pair<std::string, std::string>>& exceptions);
+    void SetAdjectiveExceptions(const std::vector<std::pair<std::string, std::string>>& exceptions);
+    void SetNounExceptions(const std::vector<std::pair<std::string, std::string>>& exceptions);
+
+    VerbForms Verb(const std::string& base) const;
+    // Adjectives of one syllable take -er and -est; others only what the
+    // exception list gives.
+    AdjectiveForms Adjective(const std::string& base) const;
+    std::vector<std::string> IrregularPlurals(const std::string& noun) const;
+
+  private:
+    std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>>
+        irregularVerbs_;
+    std::map<std::string, std::vector<std::string>> verbExceptions_;  // base -> forms
+    std::map<std::string, std::vector<std::string>> adjectiveExceptions_;
+    std::map<std::string, std::vector<std::string>> nounExceptions_;
+};
+
+// Regular spelling rules.
+std::string RegularThirdPerson(std::string_view verb);
+std::string RegularPast(std::string_view verb);
+std::string RegularGerund(std::string_view verb);
+
+}  // namespace pennaro

@@ -1,0 +1,284 @@
+#include "tools/ejlex/LexiconBuilder.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "engine/ej/data/JapaneseCategoryNames.h"
+#include "tools/ejlex/TargetText.h"
+
+namespace pennaro {
+
+namespace {
+
+std::string Fold(std::string_view s) {
+    std::string out(s);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto b = static_cast<unsigned char>(out[i]);
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+            ++i;
+            continue;
+        }
+        if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string LabelOf(const std::string& headword, const std::string& category) {
+    return headword + "/" + category;
+}
+
+bool AllLetters(const std::string& s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+}  // namespace
+
+Lexicon ParseCoreLexicon(std::string_view text) {
+    Lexicon lexicon;
+    std::map<std::string, std::pair<std::string, std::string>>
+        labels;  // label -> (headword, category)
+    struct PendingLeader {
+        std::string headword;
+        std::size_t index;
+        std::string label;
+        int line;
+    };
+    std::vector<PendingLeader> pending;
+    LexEntry* entry = nullptr;
+    LexFinePOS* fp = nullptr;
+    LexParaphrase* pp = nullptr;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    auto fail = [&](const std::string& message) {
+        throw LexiconBuildError("core line " + std::to_string(lineNo) + ": " + message);
+    };
+    while (pos <= text.size()) {
+        auto nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.empty() || line.front() == '#') continue;
+        auto blank = line.find(' ');
+        std::string keyword(line.substr(0, blank));
+        std::string value(blank == std::string_view::npos ? std::string_view()
+                                                          : line.substr(blank + 1));
+        if (keyword == "dictionary-id") {
+            lexicon.dictionaryId = std::stoi(value);
+        } else if (keyword == "entry") {
+            entry = &lexicon.Entry(value);
+            fp = nullptr;
+            pp = nullptr;
+        } else if (keyword == "finepos") {
+            if (!entry) fail("finepos outside an entry");
+            entry->finePOSes.emplace_back();
+            fp = &entry->finePOSes.back();
+            fp->category = value;
+            pp = nullptr;
+        } else if (keyword == "label") {
+            if (!fp) fail("label outside a fine part of speech");
+            if (!labels.emplace(value, std::make_pair(entry->headword, fp->category)).second)
+                fail("label " + value + " used twice");
+        } else if (keyword == "leader") {
+            if (!fp) fail("leader outside a fine part of speech");
+            pending.push_back({entry->headword, entry->finePOSes.size() - 1, value, lineNo});
+        } else if (keyword == "feature1" || keyword == "feature2" || keyword == "feature3") {
+            if (!fp) fail(keyword + " outside a fine part of speech");
+            fp->features[keyword[7] - '1'] = value;
+        } else if (keyword == "weight") {
+            if (pp)
+                pp->weight = std::stoi(value);
+            else if (fp)
+                fp->weight = std::stoi(value);
+            else
+                fail("weight outside a fine part of speech");
+        } else if (keyword == "paraphrase") {
+            if (!fp) fail("paraphrase outside a fine part of speech");
+            fp->paraphrases.emplace_back();
+            pp = &fp->paraphrases.back();
+            pp->target = value;
+        } else if (keyword == "target-pos") {
+            if (!pp) fail("target-pos outside a paraphrase");
+            pp->targetPOS = JapaneseCategoryIndexOfName(value);
+            if (pp->targetPOS == 0) fail("unknown Japanese part of speech " + value);
+        } else if (keyword == "category") {
+            if (!pp) fail("category outside a paraphrase");
+            pp->slots = value;
+        } else {
+            fail("unknown keyword " + keyword);
+        }
+    }
+    for (const auto& p : pending) {
+        auto it = labels.find(p.label);
+        if (it == labels.end()) {
+            lineNo = p.line;
+            fail("no fine part of speech is labelled " + p.label);
+        }
+        LexFinePOS& member = lexicon.entries[p.headword].finePOSes[p.index];
+        member.leaderHeadword = it->second.first;
+        member.leaderCategory = it->second.second;
+    }
+    return lexicon;
+}
+
+Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
+                      BuildCounts& counts) {
+    Lexicon out = core;
+    std::set<std::string> coreWords;
+    for (const auto& [headword, entry] : core.entries) coreWords.insert(Fold(headword));
+    auto isCore = [&](const std::string& headword) { return coreWords.count(Fold(headword)) != 0; };
+
+    std::vector<std::pair<std::string, std::string>>
+        leaders;  // (headword, category) of imported leaders
+    for (const auto& [headword, entry] : imported.entries) {
+        if (isCore(headword)) {
+            ++counts.overridden;
+            continue;
+        }
+        LexEntry& target = out.Entry(headword);
+        for (const auto& fp : entry.finePOSes) {
+            target.finePOSes.push_back(fp);
+            if (fp.IsLeader()) leaders.emplace_back(headword, fp.category);
+        }
+    }
+
+    auto addMember = [&](const std::string& form, const std::string& headword,
+                         const std::string& category, std::array<std::string, 3> features) {
+        if (form.empty() || isCore(form)) return;
+        LexEntry& e = out.Entry(form);
+        for (const auto& fp : e.finePOSes)
+            if (fp.leaderHeadword == headword && fp.leaderCategory == category &&
+                fp.features == features)
+                return;
+        LexFinePOS member;
+        member.category = category;
+        member.features = std::move(features);
+        member.leaderHeadword = headword;
+        member.leaderCategory = category;
+        e.finePOSes.push_back(std::move(member));
+        ++counts.forms;
+    };
+
+    using namespace form_features;
+    for (const auto& [headword, category] : leaders) {
+        if (!AllLetters(headword)) continue;
+        if (category == "VT01" || category == "VI01") {
+            VerbForms v = forms.Verb(headword);
+            for (const auto& f : v.third) addMember(f, headword, category, {kVerbThird, "", ""});
+            for (const auto& f : v.past) addMember(f, headword, category, {kVerbPast, "", ""});
+            for (const auto& f : v.pastParticiple)
+                addMember(f, headword, category, {kVerbPastParticiple, "", ""});
+            for (const auto& f : v.gerund) addMember(f, headword, category, {kVerbGerund, "", ""});
+        } else if (category == "ADJ") {
+            AdjectiveForms a = forms.Adjective(headword);
+            for (const auto& f : a.comparative)
+                addMember(f, headword, category, {kAdjectiveComparative, "", ""});
+            for (const auto& f : a.superlative)
+                addMember(f, headword, category, {kAdjectiveSuperlative, "", ""});
+        } else if (category == "N") {
+            for (const auto& f : forms.IrregularPlurals(headword))
+                addMember(f, headword, category, {kNounPlural, kNoun2, kNoun3});
+        }
+    }
+    return out;
+}
+
+std::uint32_t ParaphraseSerialOf(std::string_view headword, std::string_view category,
+                                 std::string_view target) {
+    std::uint32_t h = 2166136261u;
+    auto mix = [&](std::string_view s) {
+        for (unsigned char c : s) {
+            h ^= c;
+            h *= 16777619u;
+        }
+        h ^= 0xFFu;  // separator
+        h *= 16777619u;
+    };
+    mix(headword);
+    mix(category);
+    mix(target);
+    h &= 0x7FFFFFFFu;
+    return h == 0 ? 1 : h;
+}
+
+void AssignSerials(Lexicon& lexicon) {
+    std::vector<std::tuple<std::string, std::string, std::string, LexParaphrase*>> all;
+    for (auto& [headword, entry] : lexicon.entries)
+        for (auto& fp : entry.finePOSes)
+            for (auto& p : fp.paraphrases) all.emplace_back(headword, fp.category, p.target, &p);
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+               std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    });
+    std::set<std::uint32_t> used;
+    for (auto& [headword, category, target, p] : all) {
+        std::uint32_t serial = ParaphraseSerialOf(headword, category, target);
+        while (!used.insert(serial).second) serial = serial == 0x7FFFFFFFu ? 1 : serial + 1;
+        p->serial = serial;
+    }
+}
+
+void CheckLexicon(const Lexicon& lexicon) {
+    std::set<std::uint32_t> serials;
+    std::set<std::pair<std::string, std::string>> leaders;
+    for (const auto& [headword, entry] : lexicon.entries)
+        for (const auto& fp : entry.finePOSes) {
+            if (!fp.IsLeader()) continue;
+            if (!leaders.emplace(headword, fp.category).second)
+                throw LexiconBuildError("two leaders of " + headword + " under " + fp.category);
+            for (const auto& p : fp.paraphrases)
+                if (!serials.insert(p.serial).second)
+                    throw LexiconBuildError("serial " + std::to_string(p.serial) + " used twice (" +
+                                            headword + ")");
+        }
+    for (const auto& [headword, entry] : lexicon.entries)
+        for (const auto& fp : entry.finePOSes) {
+            if (fp.IsLeader()) continue;
+            if (!leaders.count({fp.leaderHeadword, fp.leaderCategory}))
+                throw LexiconBuildError(headword + ": no leader " + fp.leaderHeadword + " under " +
+                                        fp.leaderCategory);
+            if (!fp.paraphrases.empty())
+                throw LexiconBuildError(headword + ": a member with paraphrases");
+        }
+}
+
+std::string WriteLexiconText(const Lexicon& lexicon) {
+    std::set<std::pair<std::string, std::string>> groupLeaders;
+    for (const auto& [headword, entry] : lexicon.entries)
+        for (const auto& fp : entry.finePOSes)
+            if (!fp.IsLeader()) groupLeaders.emplace(fp.leaderHeadword, fp.leaderCategory);
+
+    std::string out;
+    out += "dictionary-id " + std::to_string(lexicon.dictionaryId) + "\n";
+    for (const auto& [headword, entry] : lexicon.entries) {
+        if (entry.finePOSes.empty()) continue;
+        out += "\nentry " + headword + "\n";
+        for (const auto& fp : entry.finePOSes) {
+            out += "  finepos " + fp.category + "\n";
+            if (fp.IsLeader() && groupLeaders.count({headword, fp.category}))
+                out += "  label " + LabelOf(headword, fp.category) + "\n";
+            if (!fp.IsLeader())
+                out += "  leader " + LabelOf(fp.leaderHeadword, fp.leaderCategory) + "\n";
+            if (fp.weight != 0) out += "  weight " + std::to_string(fp.weight) + "\n";
+            for (int i = 0; i < 3; ++i)
+                if (!fp.features[i].empty())
+                    out += "  feature" + std::to_string(i + 1) + " " + fp.features[i] + "\n";
+            for (const auto& p : fp.paraphrases) {
+                out += p.target.empty() ? std::string("    paraphrase\n")
+                                        : "    paraphrase " + p.target + "\n";
+                out += std::string("    target-pos ") + GetJapaneseCategoryName(p.targetPOS) + "\n";
+                out += "    serial " + std::to_string(p.serial) + "\n";
+                if (p.weight != 0) out += "    weight " + std::to_string(p.weight) + "\n";
+                if (!p.slots.empty()) out += "    category " + p.slots + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace pennaro

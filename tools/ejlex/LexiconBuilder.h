@@ -1,0 +1,57 @@
+#pragma once
+// The system lexicon: the hand-written core, the EDICT import and the
+// inflected forms, with paraphrase serials, written as a text lexicon.
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/ejlex/EdictImport.h"
+#include "tools/ejlex/InflectionForms.h"
+#include "tools/ejlex/LexiconModel.h"
+
+namespace pennaro {
+
+class LexiconBuildError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the core, written in the text lexicon format (code page 932): the
+// dictionary id, entries, fine parts of speech with their labels, leaders,
+// feature strings and weights, and paraphrases with their target parts of
+// speech, weights and category texts. Serials are not read: every serial is
+// computed. Throws LexiconBuildError naming the line of a fault.
+Lexicon ParseCoreLexicon(std::string_view text);
+
+struct BuildCounts {
+    std::size_t overridden = 0;  // imported headwords the core replaced
+    std::size_t forms = 0;       // inflected forms added as CF-group members
+};
+
+// Adds the import to the core: headwords of the core (compared without
+// regard to ASCII case) keep the core's entries only; then every imported
+// verb, adjective and noun gets its inflected forms as members of its group.
+Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
+                      BuildCounts& counts);
+
+// The serial of a paraphrase: a hash of its headword, category and target
+// text, so that a rebuild keeps every learned value on its translation.
+std::uint32_t ParaphraseSerialOf(std::string_view headword, std::string_view category,
+                                 std::string_view target);
+
+// Gives every paraphrase its serial; a clash moves the later paraphrase (in
+// headword, category, target order) to the next free number.
+void AssignSerials(Lexicon& lexicon);
+
+// Checks the links and values the compiler relies on: every member's leader
+// exists, members have no paraphrases, serials are unique. Throws
+// LexiconBuildError.
+void CheckLexicon(const Lexicon& lexicon);
+
+// The text lexicon (code page 932).
+std::string WriteLexiconText(const Lexicon& lexicon);
+
+}  // namespace pennaro

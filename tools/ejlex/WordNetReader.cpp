@@ -1,0 +1,180 @@
+#include "tools/ejlex/WordNetReader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace pennaro {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A data file's word as its lemma: lower case, without an adjective's
+// position marker ("(a)", "(p)", "(ip)").
+std::string LemmaOfWord(std::string_view word) {
+    auto paren = word.find('(');
+    if (paren != std::string_view::npos) word = word.substr(0, paren);
+    return Lower(word);
+}
+
+}  // namespace
+
+bool IsTransitiveFrame(int frame) {
+    switch (frame) {
+        case 5:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 24:
+        case 25:
+        case 26:
+        case 30:
+        case 31:
+        case 33:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void WordNet::ReadIndex(WordNetPos pos, std::istream& in) {
+    auto& lemmas = parts_[static_cast<int>(pos)].lemmas;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ' ') continue;  // the licence header
+        std::istringstream fields(line);
+        std::string lemma, p;
+        int synsetCount = 0, pointerCount = 0;
+        if (!(fields >> lemma >> p >> synsetCount >> pointerCount)) continue;
+        std::string skip;
+        for (int i = 0; i < pointerCount; ++i) fields >> skip;
+        int senseCount = 0, tagged = 0;
+        fields >> senseCount >> tagged;
+        WordNetLemma& entry = lemmas[lemma];
+        long offset = 0;
+        for (int i = 0; i < synsetCount && (fields >> offset); ++i) entry.synsets.push_back(offset);
+    }
+}
+
+void WordNet::ReadData(WordNetPos pos, std::istream& in) {
+    auto& lexFiles = synsetLexFile_[static_cast<int>(pos)];
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ' ') continue;
+        auto bar = line.find(" | ");
+        std::istringstream fields(line.substr(0, bar));
+        long offset = 0;
+        int lexFile = 0;
+        std::string type, hexCount;
+        if (!(fields >> offset >> lexFile >> type >> hexCount)) continue;
+        lexFiles[offset] = lexFile;
+        if (pos != WordNetPos::Verb) continue;
+        int wordCount = static_cast<int>(std::stol(hexCount, nullptr, 16));
+        std::vector<std::string> words;
+        std::string word, lexId;
+        for (int i = 0; i < wordCount && (fields >> word >> lexId); ++i)
+            words.push_back(LemmaOfWord(word));
+        int pointerCount = 0;
+        fields >> pointerCount;
+        std::string a, b, c, d;
+        for (int i = 0; i < pointerCount; ++i) fields >> a >> b >> c >> d;
+        int frameCount = 0;
+        if (!(fields >> frameCount)) continue;
+        for (int i = 0; i < frameCount; ++i) {
+            std::string plus, hexWord;
+            int frame = 0;
+            if (!(fields >> plus >> frame >> hexWord)) break;
+            int w = static_cast<int>(std::stol(hexWord, nullptr, 16));
+            for (int k = 0; k < static_cast<int>(words.size()); ++k)
+                if (w == 0 || w == k + 1) verbFrames_[words[k]].insert(frame);
+        }
+    }
+}
+
+void WordNet::ReadExceptions(WordNetPos pos, std::istream& in) {
+    auto& exceptions = parts_[static_cast<int>(pos)].exceptions;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string form, base;
+        if (!(fields >> form)) continue;
+        while (fields >> base) exceptions.emplace_back(form, base);
+    }
+}
+
+void WordNet::Finish() {
+    for (int p = 0; p < 4; ++p) {
+        for (auto& [lemma, entry] : parts_[p].lemmas) {
+            entry.lexFiles.clear();
+            for (long offset : entry.synsets) {
+                auto it = synsetLexFile_[p].find(offset);
+                if (it != synsetLexFile_[p].end()) entry.lexFiles.push_back(it->second);
+            }
+            if (p == static_cast<int>(WordNetPos::Verb)) {
+                auto frames = verbFrames_.find(lemma);
+                if (frames != verbFrames_.end()) entry.frames = frames->second;
+            }
+        }
+    }
+}
+
+bool WordNet::ReadFolder(const std::string& folder) {
+    static constexpr const char* kNames[] = {"noun", "verb", "adj", "adv"};
+    for (int p = 0; p < 4; ++p) {
+        auto pos = static_cast<WordNetPos>(p);
+        std::ifstream index(folder + "/index." + kNames[p]);
+        if (!index) return false;
+        ReadIndex(pos, index);
+        std::ifstream data(folder + "/data." + kNames[p]);
+        if (data) ReadData(pos, data);
+        std::ifstream exc(folder + "/" + kNames[p] + ".exc");
+        if (exc) ReadExceptions(pos, exc);
+    }
+    Finish();
+    return true;
+}
+
+const WordNetLemma* WordNet::Find(WordNetPos pos, std::string_view word) const {
+    std::string key = Lower(word);
+    std::replace(key.begin(), key.end(), ' ', '_');
+    const auto& lemmas = parts_[static_cast<int>(pos)].lemmas;
+    auto it = lemmas.find(key);
+    return it == lemmas.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ReadUsageExamples(std::istream& in) {
+    std::vector<std::string> examples;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ' ') continue;
+        auto bar = line.find(" | ");
+        if (bar == std::string::npos) continue;
+        std::string_view gloss(line);
+        gloss.remove_prefix(bar + 3);
+        std::size_t pos = 0;
+        while ((pos = gloss.find('"', pos)) != std::string_view::npos) {
+            auto end = gloss.find('"', pos + 1);
+            if (end == std::string_view::npos) break;
+            examples.emplace_back(gloss.substr(pos + 1, end - pos - 1));
+            pos = end + 1;
+        }
+    }
+    return examples;
+}
+
+}  // namespace pennaro

@@ -1,0 +1,63 @@
+#pragma once
+// Reader of the WordNet database files: the index and data files of the four
+// parts of speech, the exception lists, verb frames and the usage examples
+// quoted in the glosses.
+#include <istream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace pennaro {
+
+enum class WordNetPos { Noun, Verb, Adjective, Adverb };
+
+struct WordNetLemma {
+    // Synsets of the lemma's senses, most frequent first, and their
+    // lexicographer file numbers (known once the data file is read).
+    std::vector<long> synsets;
+    std::vector<int> lexFiles;
+    // Verb frames (1 to 35) of any sense of the lemma.
+    std::set<int> frames;
+};
+
+struct WordNetPart {
+    std::unordered_map<std::string, WordNetLemma>
+        lemmas;  // lemma as written in the index ("_" for a space)
+    // Inflected form -> base forms, from the part's exception list.
+    std::vector<std::pair<std::string, std::string>> exceptions;
+};
+
+class WordNet {
+  public:
+    // Reads the files of one part of speech. Read the index and the data
+    // file of a part, then call Finish.
+    void ReadIndex(WordNetPos pos, std::istream& index);
+    void ReadData(WordNetPos pos, std::istream& data);
+    void ReadExceptions(WordNetPos pos, std::istream& exc);
+    // Reads every file found in a WordNet folder; false when the index files
+    // are missing.
+    bool ReadFolder(const std::string& folder);
+    // Fills the lemmas' lexicographer files from the data read.
+    void Finish();
+
+    const WordNetPart& Part(WordNetPos pos) const { return parts_[static_cast<int>(pos)]; }
+    // The lemma of a word, looked up in lower case; null when WordNet lacks it.
+    const WordNetLemma* Find(WordNetPos pos, std::string_view word) const;
+
+  private:
+    WordNetPart parts_[4];
+    std::unordered_map<long, int> synsetLexFile_[4];  // synset offset -> lexicographer file
+    std::unordered_map<std::string, std::set<int>> verbFrames_;  // lemma -> frames
+};
+
+// Verb frames with an object or a clause after the verb.
+bool IsTransitiveFrame(int frame);
+
+// The usage examples quoted in the glosses of a data file ("...").
+std::vector<std::string> ReadUsageExamples(std::istream& data);
+
+}  // namespace pennaro

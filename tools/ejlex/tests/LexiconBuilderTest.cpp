@@ -1,0 +1,241 @@
+#include "tools/ejlex/LexiconBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ej/data/JapaneseCategoryNames.h"
+#include "tools/ejlex/TargetText.h"
+
+#include <sstream>
+
+#include "tools/ejlex/tests/ImportFixture.h"
+
+namespace pennaro {
+namespace {
+
+using testing::Sjis;
+using testing::Utf8;
+
+const char* kCore =
+    "dictionary-id 1\n"
+    "entry I\n"
+    "  finepos PRN\n"
+    "  feature1 SSSC1002100M00_\n"
+    "    paraphrase 私\n"
+    "    target-pos N\n"
+    "entry Dog\n"
+    "  finepos N\n"
+    "    paraphrase ワンちゃん\n"
+    "    target-pos N\n"
+    "entry be\n"
+    "  finepos BE\n"
+    "  label be\n"
+    "    paraphrase BE\n"
+    "    target-pos BE\n"
+    "entry was\n"
+    "  finepos BE\n"
+    "  leader be\n"
+    "  feature1 S2_000B\n";
+
+class LexiconBuilderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        edict_ = testing::FixtureEdict();
+        wordnet_ = testing::FixtureWordNet();
+        atoms_["noun.person"] = "human";
+        EdictImport import(wordnet_, atoms_);
+        import.Import(edict_.entries, imported_);
+        forms_.SetVerbExceptions(wordnet_.Part(WordNetPos::Verb).exceptions);
+        forms_.SetNounExceptions(wordnet_.Part(WordNetPos::Noun).exceptions);
+        std::istringstream irregular("go went gone\n");
+        forms_.ReadIrregularVerbs(irregular);
+        core_ = ParseCoreLexicon(Sjis(kCore));
+        lexicon_ = MergeLexicons(core_, imported_, forms_, counts_);
+        AssignSerials(lexicon_);
+    }
+
+    const LexFinePOS* Member(const std::string& form, const std::string& leader,
+                             const std::string& category) {
+        auto it = lexicon_.entries.find(form);
+        if (it == lexicon_.entries.end()) return nullptr;
+        for (const auto& fp : it->second.finePOSes)
+            if (fp.leaderHeadword == leader && fp.leaderCategory == category) return &fp;
+        return nullptr;
+    }
+
+    EdictReadResult edict_;
+    WordNet wordnet_;
+    std::map<std::string, std::string> atoms_;
+    InflectionForms forms_;
+    Lexicon imported_, core_, lexicon_;
+    BuildCounts counts_;
+};
+
+TEST_F(LexiconBuilderTest, CoreReplacesImportedHeadwordsWhateverTheirCase) {
+    EXPECT_EQ(lexicon_.entries.count("dog"), 0u);
+    ASSERT_EQ(lexicon_.entries.count("Dog"), 1u);
+    EXPECT_EQ(Utf8(lexicon_.FindLeader("Dog", "N")->paraphrases[0].target), "ワンちゃん");
+    EXPECT_EQ(counts_.overridden, 1u);
+    const LexFinePOS* i = lexicon_.FindLeader("I", "PRN");
+    ASSERT_TRUE(i);
+    EXPECT_EQ(Utf8(i->paraphrases[0].target), "私");
+    EXPECT_EQ(GetJapaneseCategoryName(i->paraphrases[0].targetPOS), std::string("N"));
+}
+
+TEST_F(LexiconBuilderTest, CoreGroupsAreLinkedByLabel) {
+    const LexFinePOS* was = Member("was", "be", "BE");
+    ASSERT_TRUE(was);
+    EXPECT_EQ(was->features[0], "S2_000B");
+    EXPECT_NO_THROW(CheckLexicon(lexicon_));
+}
+
+TEST_F(LexiconBuilderTest, VerbFormsJoinTheirBasesGroup) {
+    struct FormCase {
+        const char* form;
+        const char* features;
+    };
+    const FormCase cases[] = {{"goes", form_features::kVerbThird},
+                              {"went", form_features::kVerbPast},
+                              {"gone", form_features::kVerbPastParticiple},
+                              {"going", form_features::kVerbGerund}};
+    for (const auto& c : cases) {
+        const LexFinePOS* fp = Member(c.form, "go", "VI01");
+        ASSERT_TRUE(fp) << c.form;
+        EXPECT_EQ(fp->category, "VI01");
+        EXPECT_EQ(fp->features[0], c.features) << c.form;
+        EXPECT_TRUE(fp->paraphrases.empty());
+    }
+    EXPECT_EQ(lexicon_.FindLeader("go", "VI01")->features[0], form_features::kVerbBase);
+    // Regular forms where no exception is listed.
+    EXPECT_TRUE(Member("opened", "open", "VT01"));
+    EXPECT_TRUE(Member("opens", "open", "VI01"));
+    EXPECT_TRUE(Member("studies", "study", "VT01"));
+    EXPECT_TRUE(Member("came", "come", "VI01"));
+}
+
+TEST_F(LexiconBuilderTest, IrregularPluralsJoinTheNounsGroup) {
+    const LexFinePOS* people = Member("people", "person", "N");
+    ASSERT_TRUE(people);
+    EXPECT_EQ(people->features[0], form_features::kNounPlural);
+    // Regular plurals are left to the affix rules.
+    EXPECT_EQ(lexicon_.entries.count("books"), 0u);
+}
+
+TEST_F(LexiconBuilderTest, SerialsAreAFunctionOfHeadwordCategoryAndTarget) {
+    const LexFinePOS* book = lexicon_.FindLeader("book", "N");
+    ASSERT_TRUE(book);
+    for (const auto& p : book->paraphrases)
+        EXPECT_EQ(p.serial, ParaphraseSerialOf("book", "N", p.target));
+    // Another build without some of the words gives the same serials.
+    Lexicon smaller = imported_;
+    smaller.entries.erase("open");
+    AssignSerials(smaller);
+    EXPECT_EQ(smaller.FindLeader("book", "N")->paraphrases[2].serial, book->paraphrases[2].serial);
+    EXPECT_NE(ParaphraseSerialOf("book", "N", "x"), ParaphraseSerialOf("book", "VT01", "x"));
+    EXPECT_NE(ParaphraseSerialOf("ab", "c", "x"), ParaphraseSerialOf("a", "bc", "x"));
+}
+
+TEST(Serials, AClashMovesTheLaterParaphraseAndTheCheckRefusesTwinLeaders) {
+    Lexicon lex;
+    LexFinePOS fp;
+    fp.category = "N";
+    LexParaphrase p;
+    p.target = "a";
+    fp.paraphrases.push_back(p);
+    lex.Entry("w").finePOSes.push_back(fp);
+    lex.Entry("w").finePOSes.push_back(fp);
+    AssignSerials(lex);
+    std::uint32_t first = ParaphraseSerialOf("w", "N", "a");
+    EXPECT_EQ(lex.entries["w"].finePOSes[0].paraphrases[0].serial, first);
+    EXPECT_EQ(lex.entries["w"].finePOSes[1].paraphrases[0].serial, first + 1);
+    EXPECT_THROW(CheckLexicon(lex), LexiconBuildError);
+}
+
+TEST_F(LexiconBuilderTest, WritesTheTextLexicon) {
+    std::string text = Utf8(WriteLexiconText(lexicon_));
+    EXPECT_EQ(text.rfind("dictionary-id 1\n", 0), 0u);
+    EXPECT_NE(
+        text.find(
+            "\nentry go\n  finepos VI01\n  label go/VI01\n  feature1 P1I0__0000______________\n"
+            "    paraphrase 行k\n    target-pos VCik\n    serial " +
+            std::to_string(ParaphraseSerialOf("go", "VI01", "\x8d\x73k")) + "\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nentry went\n  finepos VI01\n  leader go/VI01\n  feature1 "
+                        "C2_0__0000______________\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("    category N human\n"), std::string::npos);
+}
+
+TEST(CoreLexicon, RefusesFaultsNamingTheLine) {
+    EXPECT_THROW(ParseCoreLexicon("entry a\n  finepos N\n  leader nobody\n"), LexiconBuildError);
+    EXPECT_THROW(ParseCoreLexicon("  finepos N\n"), LexiconBuildError);
+    EXPECT_THROW(
+        ParseCoreLexicon("entry a\n  finepos N\n    paraphrase x\n    target-pos NoSuchPOS\n"),
+        LexiconBuildError);
+    try {
+        ParseCoreLexicon("entry a\n  finepos N\n  bogus 1\n");
+        FAIL();
+    } catch (const LexiconBuildError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos);
+    }
+}
+
+struct VerbCase {
+    const char* base;
+    const char* third;
+    const char* past;
+    const char* gerund;
+};
+
+TEST(InflectionForms, RegularSpelling) {
+    const VerbCase cases[] = {
+        {"walk", "walks", "walked", "walking"}, {"try", "tries", "tried", "trying"},
+        {"make", "makes", "maked", "making"},   {"watch", "watches", "watched", "watching"},
+        {"die", "dies", "died", "dying"},       {"see", "sees", "seed", "seeing"},
+        {"play", "plays", "played", "playing"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RegularThirdPerson(c.base), c.third);
+        EXPECT_EQ(RegularPast(c.base), c.past);
+        EXPECT_EQ(RegularGerund(c.base), c.gerund);
+    }
+}
+
+TEST(InflectionForms, ExceptionsAndTheIrregularTable) {
+    InflectionForms forms;
+    forms.SetVerbExceptions({{"stopped", "stop"},
+                             {"stopping", "stop"},
+                             {"began", "begin"},
+                             {"begun", "begin"},
+                             {"beginning", "begin"},
+                             {"spoke", "speak"},
+                             {"spoken", "speak"},
+                             {"found", "find"}});
+    std::istringstream table("put put put\n# a comment\nget got got/gotten\n");
+    forms.ReadIrregularVerbs(table);
+    VerbForms stop = forms.Verb("stop");
+    EXPECT_EQ(stop.past, (std::vector<std::string>{"stopped"}));
+    EXPECT_EQ(stop.pastParticiple, (std::vector<std::string>{"stopped"}));
+    EXPECT_EQ(stop.gerund, (std::vector<std::string>{"stopping"}));
+    VerbForms begin = forms.Verb("begin");
+    EXPECT_EQ(begin.past, (std::vector<std::string>{"began"}));
+    EXPECT_EQ(begin.pastParticiple, (std::vector<std::string>{"begun"}));
+    VerbForms speak = forms.Verb("speak");
+    EXPECT_EQ(speak.past, (std::vector<std::string>{"spoke"}));
+    EXPECT_EQ(speak.pastParticiple, (std::vector<std::string>{"spoken"}));
+    VerbForms find = forms.Verb("find");
+    EXPECT_EQ(find.past, (std::vector<std::string>{"found"}));
+    EXPECT_EQ(find.pastParticiple, (std::vector<std::string>{"found"}));
+    VerbForms put = forms.Verb("put");
+    EXPECT_EQ(put.past, (std::vector<std::string>{"put"}));
+    EXPECT_EQ(forms.Verb("get").pastParticiple, (std::vector<std::string>{"got", "gotten"}));
+
+    forms.SetAdjectiveExceptions({{"better", "good"}, {"best", "good"}});
+    EXPECT_EQ(forms.Adjective("good").comparative, (std::vector<std::string>{"better"}));
+    EXPECT_EQ(forms.Adjective("good").superlative, (std::vector<std::string>{"best"}));
+    EXPECT_EQ(forms.Adjective("tall").comparative, (std::vector<std::string>{"taller"}));
+    EXPECT_EQ(forms.Adjective("wide").superlative, (std::vector<std::string>{"widest"}));
+    EXPECT_TRUE(forms.Adjective("beautiful").comparative.empty());
+}
+
+}  // namespace
+}  // namespace pennaro
