@@ -134,3 +134,45 @@ TEST(TokenTextTableTest, TextsSurviveManyPuts) {
 
 }  // namespace
 }  // namespace pennaro
+
+#include <set>
+#include <thread>
+
+#include "engine/common/TokenIdAllocator.h"
+
+namespace pennaro {
+namespace {
+
+TEST(TokenTextTableTest, StagesOnSeveralThreadsShareIdsAndTexts) {
+    TokenIdAllocator allocator;
+    TokenTextTable table;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 2000;
+    std::vector<std::vector<TokenId>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const TokenId id = allocator.NewToken(TokenType::Word);
+                table.Put(id, std::u16string(1 + i % 5, static_cast<char16_t>(u'a' + t)));
+                made[t].push_back(id);
+                std::size_t length = 0;
+                table.GetText(made[t][i / 2], &length);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::set<TokenId> all;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kPerThread; ++i) {
+            all.insert(made[t][i]);
+            EXPECT_EQ(table.TextOf(made[t][i]),
+                      std::u16string(1 + i % 5, static_cast<char16_t>(u'a' + t)));
+        }
+    }
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    EXPECT_EQ(allocator.LastSerial(), static_cast<std::uint32_t>(kThreads * kPerThread));
+}
+
+}  // namespace
+}  // namespace pennaro
