@@ -1,0 +1,88 @@
+#pragma once
+// The constant linguistic tables of the English morphology: derivation
+// templates and the three affix rule tables. They are authored as text in
+// engine/ej/data, compiled at build time into the morphology table file and
+// loaded into one read-only object that is passed to whatever needs it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pennaro {
+
+class FeatureTable;
+
+class MorphologyTableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How a derivation changes the fine-POS weight.
+enum class WeightRule : std::uint8_t {
+    kKeep = 0,      // unchanged
+    kAdd = 1,       // the value added (then clamped to 16 bits)
+    kReplace = 2,   // replaced by the value
+};
+
+// How an entry for an affixed word is made from the entry of its stem.
+struct DerivationTemplate {
+    static constexpr int kSemanticBlockCount = 3;
+    static constexpr int kSemanticNamesPerBlock = 10;
+
+    std::string name;        // the source's label, for reports
+    bool makeEntry = false;  // serves only the unknown-word entry builder
+    std::string stemPOS;     // category names as written; a trailing
+    std::string derivedPOS;  // apostrophe is ignored (derived: a mark)
+    std::array<std::string, 3> required;  // patterns the stem's strings must match
+    std::array<std::string, 3> output;    // patterns that make the derived strings
+    std::array<std::vector<std::string>, kSemanticBlockCount> semantics;  // atom names
+    std::string note;    // "@" stands for the stem paraphrase's note
+    std::string target;  // how a derived translation is made
+    std::int32_t targetPOS = 0;  // 0 keeps the stem paraphrase's code
+    WeightRule weightRule = WeightRule::kKeep;
+    std::int16_t weightValue = 0;
+
+    // Resolved when the tables are built.
+    int stemPOSCode = -1;
+    int derivedPOSCode = -1;
+    bool derivedMarked = false;
+    std::array<std::vector<std::int16_t>, kSemanticBlockCount> semanticCodes;
+};
+
+// One rule of an affix table. A group is a group-start rule and the rules
+// after it up to the next group start; all name the same template.
+struct AffixRule {
+    std::uint16_t templateIndex = 0;
+    bool groupStart = false;
+    bool prefix = false;
+    std::string replacement;  // at most 10 bytes
+    std::string affix;        // the prefix, or the suffix pattern; at most 10 bytes
+};
+
+class MorphologyTables {
+public:
+    std::vector<DerivationTemplate> templates;
+    std::vector<AffixRule> prefixRules;
+    std::vector<AffixRule> suffixRules;
+    std::vector<AffixRule> firstWordRules;
+
+    // Checks the tables and resolves the names (category names, atom names,
+    // template references); throws MorphologyTableError naming the fault.
+    void Resolve();
+
+    const DerivationTemplate& TemplateOf(const AffixRule& rule) const {
+        return templates[rule.templateIndex];
+    }
+};
+
+// The tables a dictionary stack needs: the feature design (for completing
+// feature strings) and the morphology tables. Both are shared and read-only;
+// every rewriting dictionary keeps the set it was made with.
+struct MorphologyTableSet {
+    std::shared_ptr<const FeatureTable> features;
+    std::shared_ptr<const MorphologyTables> morphology;
+};
+
+}  // namespace pennaro
