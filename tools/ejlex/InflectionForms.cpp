@@ -139,6 +139,7 @@ VerbForms InflectionForms::Verb(const std::string& base) const {
         AddUnique(f.past, form);
         AddUnique(f.pastParticiple, form);
     }
+    bool pair = false;
     if (others.size() == 2) {
         bool firstIsParticiple = LooksLikeParticiple(others[0], others[1]);
         bool secondIsParticiple = LooksLikeParticiple(others[1], others[0]);
@@ -146,14 +147,20 @@ VerbForms InflectionForms::Verb(const std::string& base) const {
             AddUnique(f.pastParticiple, firstIsParticiple ? others[0] : others[1]);
             AddUnique(f.past, firstIsParticiple ? others[1] : others[0]);
             others.clear();
+            pair = true;
         }
     }
     for (const auto& form : others) {
         AddUnique(f.past, form);
         AddUnique(f.pastParticiple, form);
     }
-    if (f.past.empty()) f.past.push_back(RegularPast(base));
-    if (f.pastParticiple.empty()) f.pastParticiple.push_back(RegularPast(base));
+    // A verb outside the irregular table keeps its regular forms beside a
+    // single listed one (worked beside wrought, traveled beside travelled),
+    // unless the list spells them (stopped) or gives a past and a participle.
+    if (edForms.empty() && !pair) {
+        AddUnique(f.past, RegularPast(base));
+        AddUnique(f.pastParticiple, RegularPast(base));
+    }
     return f;
 }
 
@@ -182,11 +189,18 @@ AdjectiveForms InflectionForms::Adjective(const std::string& base) const {
 }
 
 std::vector<std::string> InflectionForms::IrregularPlurals(const std::string& noun) const {
-    auto it = nounExceptions_.find(noun);
-    if (it == nounExceptions_.end()) return {};
     std::vector<std::string> out;
-    for (const auto& f : it->second)
-        if (f.find('_') == std::string::npos) out.push_back(f);
+    if (auto it = nounExceptions_.find(noun); it != nounExceptions_.end())
+        for (const auto& f : it->second)
+            if (f.find('_') == std::string::npos) out.push_back(f);
+    // Nouns in -man make their plural in -men (women, policemen), which the
+    // exception list leaves to a rule; words that only end in the letters
+    // take -s.
+    static constexpr std::string_view kNotMan[] = {
+        "human", "shaman", "talisman", "caiman",  "cayman",  "ottoman",  "dolman", "german",
+        "roman", "norman", "desman",   "pullman", "walkman", "doberman", "ataman", "hetman"};
+    bool notMan = std::find(std::begin(kNotMan), std::end(kNotMan), noun) != std::end(kNotMan);
+    if (EndsWith(noun, "man") && !notMan) AddUnique(out, noun.substr(0, noun.size() - 3) + "men");
     return out;
 }
 

@@ -106,6 +106,9 @@ Lexicon ParseCoreLexicon(std::string_view text) {
             if (!pp) fail("target-pos outside a paraphrase");
             pp->targetPOS = JapaneseCategoryIndexOfName(value);
             if (pp->targetPOS == 0) fail("unknown Japanese part of speech " + value);
+        } else if (keyword == "serial") {
+            if (!pp) fail("serial outside a paraphrase");
+            pp->serial = static_cast<std::uint32_t>(std::stoul(value));
         } else if (keyword == "category") {
             if (!pp) fail("category outside a paraphrase");
             pp->slots = value;

@@ -22,8 +22,9 @@ class LexiconBuildError : public std::runtime_error {
 // Reads the core, written in the text lexicon format (code page 932): the
 // dictionary id, entries, fine parts of speech with their labels, leaders,
 // feature strings and weights, and paraphrases with their target parts of
-// speech, weights and category texts. Serials are not read: every serial is
-// computed. Throws LexiconBuildError naming the line of a fault.
+// speech, serials, weights and category texts (the core writes no serials:
+// AssignSerials computes them). Throws LexiconBuildError naming the line of
+// a fault.
 Lexicon ParseCoreLexicon(std::string_view text);
 
 struct BuildCounts {

@@ -209,7 +209,7 @@ TEST(InflectionForms, ExceptionsAndTheIrregularTable) {
                              {"beginning", "begin"},
                              {"spoke", "speak"},
                              {"spoken", "speak"},
-                             {"found", "find"}});
+                             {"wrought", "work"}});
     std::istringstream table("put put put\n# a comment\nget got got/gotten\n");
     forms.ReadIrregularVerbs(table);
     VerbForms stop = forms.Verb("stop");
@@ -222,9 +222,10 @@ TEST(InflectionForms, ExceptionsAndTheIrregularTable) {
     VerbForms speak = forms.Verb("speak");
     EXPECT_EQ(speak.past, (std::vector<std::string>{"spoke"}));
     EXPECT_EQ(speak.pastParticiple, (std::vector<std::string>{"spoken"}));
-    VerbForms find = forms.Verb("find");
-    EXPECT_EQ(find.past, (std::vector<std::string>{"found"}));
-    EXPECT_EQ(find.pastParticiple, (std::vector<std::string>{"found"}));
+    // One listed form beside the regular ones: an old or other spelling.
+    VerbForms work = forms.Verb("work");
+    EXPECT_EQ(work.past, (std::vector<std::string>{"wrought", "worked"}));
+    EXPECT_EQ(work.pastParticiple, (std::vector<std::string>{"wrought", "worked"}));
     VerbForms put = forms.Verb("put");
     EXPECT_EQ(put.past, (std::vector<std::string>{"put"}));
     EXPECT_EQ(forms.Verb("get").pastParticiple, (std::vector<std::string>{"got", "gotten"}));
