@@ -45,6 +45,12 @@ public:
             } else if (words[0] == "rules") {
                 Expect(words, 2);
                 ReadRules(words[1]);
+            } else if (words[0] == "word-templates") {
+                ReadWordTemplates();
+            } else if (words[0] == "guess-endings" || words[0] == "guess-suffixes" ||
+                       words[0] == "spelling-infixes" || words[0] == "spelling-suffixes" ||
+                       words[0] == "punctuation-tokens") {
+                ReadRows(words[0]);
             } else {
                 Fail("unknown section \"" + words[0] + "\"");
             }
@@ -174,6 +180,77 @@ private:
             rules->push_back(std::move(rule));
         }
         Fail("rules \"" + table + "\" have no end");
+    }
+
+    static std::string Trim(std::string_view text) {
+        std::size_t b = 0, e = text.size();
+        while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r')) ++b;
+        while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
+        return std::string(text.substr(b, e - b));
+    }
+
+    // label | category | string 0 | string 1 | string 2 | target | "suffix" | weight
+    void ReadWordTemplates() {
+        for (std::string_view line; NextLine(line);) {
+            const std::string trimmed = Trim(line);
+            if (trimmed.empty() || trimmed[0] == '#') continue;
+            if (trimmed == "end") return;
+            std::vector<std::string> fields;
+            std::size_t start = 0;
+            for (std::size_t bar; (bar = trimmed.find('|', start)) != std::string::npos; start = bar + 1)
+                fields.push_back(Trim(std::string_view(trimmed).substr(start, bar - start)));
+            fields.push_back(Trim(std::string_view(trimmed).substr(start)));
+            if (fields.size() != 8) Fail("a word template has 8 fields separated by \"|\"");
+            WordTemplate w;
+            w.label = fields[0];
+            w.category = fields[1];
+            for (int k = 0; k < 3; ++k) w.features[k] = Pattern(fields[2 + k]);
+            w.targetPOS = static_cast<std::int32_t>(Number(fields[5]));
+            const std::string& suffix = fields[6];
+            if (suffix.size() < 2 || suffix.front() != '"' || suffix.back() != '"')
+                Fail("a word template's suffix is written in double quotes");
+            w.suffix = ToCp932(suffix.substr(1, suffix.size() - 2));
+            const long weight = Number(fields[7]);
+            if (weight < -32768 || weight > 32767) Fail("weight out of 16-bit range");
+            w.weight = static_cast<std::int16_t>(weight);
+            tables_.wordTemplates.push_back(std::move(w));
+        }
+        Fail("word templates have no end");
+    }
+
+    static std::string Text(const std::string& word) {
+        if (word == "-") return {};
+        if (word == "\\q") return "\"";
+        return ToCp932(word);
+    }
+
+    void ReadRows(const std::string& section) {
+        for (std::string_view line; NextLine(line);) {
+            auto words = Words(line);
+            if (words.empty() || words[0][0] == '#') continue;
+            if (words[0] == "end") return;
+            if (section == "guess-endings") {
+                Expect(words, 4);
+                tables_.guessEndings.push_back(
+                    {Text(words[0]), Text(words[1]), static_cast<int>(Number(words[2])), words[3] == "check"});
+            } else if (section == "guess-suffixes") {
+                Expect(words, 2);
+                tables_.guessSuffixes.push_back({Text(words[0]), static_cast<int>(Number(words[1]))});
+            } else if (section == "spelling-infixes") {
+                Expect(words, 4);
+                tables_.spellingInfixes.push_back({Text(words[0]), Text(words[1]),
+                                                   static_cast<std::uint16_t>(Number(words[2])),
+                                                   words[3] == "stop"});
+            } else if (section == "spelling-suffixes") {
+                Expect(words, 3);
+                tables_.spellingSuffixes.push_back(
+                    {Text(words[0]), Text(words[1]), static_cast<std::uint16_t>(Number(words[2]))});
+            } else {
+                Expect(words, 2);
+                tables_.punctuationTokens.push_back({Text(words[0]), Text(words[1])});
+            }
+        }
+        Fail(section + " have no end");
     }
 
     MorphologyTables& tables_;

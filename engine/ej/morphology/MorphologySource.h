@@ -25,6 +25,15 @@
 //       AFFIX [REPLACEMENT]  one rule; no replacement: the affix is removed
 //   end
 //
+//   word-templates           one template a line, up to "end":
+//     LABEL | CATEGORY | S0 | S1 | S2 | JAPANESE-CATEGORY | "SUFFIX" | WEIGHT
+//   guess-endings            ENDING REPLACEMENT MASK check|-
+//   guess-suffixes           SUFFIX MASK
+//   spelling-infixes         PATTERN REPLACEMENT MINIMUM-REST stop|-
+//   spelling-suffixes        PATTERN REPLACEMENT MINIMUM-STEM
+//   punctuation-tokens       TOKEN PUNCTUATION ("\q": a double quote)
+//   (each up to "end"; "-" stands for an empty text)
+//
 // Faults are reported as MorphologyTableError with the source name and line.
 #include <string>
 #include <string_view>

@@ -9,7 +9,7 @@
 namespace pennaro {
 namespace {
 
-constexpr char kMagic[8] = {'P', 'N', 'M', 'O', 'R', 'P', 'H', 1};
+constexpr char kMagic[8] = {'P', 'N', 'M', 'O', 'R', 'P', 'H', 2};
 constexpr std::uint32_t kMaxCount = 1u << 16;
 
 class Writer {
@@ -129,6 +129,46 @@ std::string SerializeMorphologyTables(const MorphologyTables& tables) {
     WriteRules(w, tables.prefixRules);
     WriteRules(w, tables.suffixRules);
     WriteRules(w, tables.firstWordRules);
+    w.U32(static_cast<std::uint32_t>(tables.wordTemplates.size()));
+    for (const WordTemplate& t : tables.wordTemplates) {
+        w.Str(t.label);
+        w.Str(t.category);
+        w.U8(t.markA0);
+        for (const auto& f : t.features) w.Str(f);
+        w.U32(static_cast<std::uint32_t>(t.targetPOS));
+        w.Str(t.suffix);
+        w.U16(static_cast<std::uint16_t>(t.weight));
+    }
+    w.U32(static_cast<std::uint32_t>(tables.guessEndings.size()));
+    for (const GuessEnding& g : tables.guessEndings) {
+        w.Str(g.ending);
+        w.Str(g.replacement);
+        w.U32(static_cast<std::uint32_t>(g.mask));
+        w.U8(g.checkSuffix);
+    }
+    w.U32(static_cast<std::uint32_t>(tables.guessSuffixes.size()));
+    for (const GuessSuffix& g : tables.guessSuffixes) {
+        w.Str(g.suffix);
+        w.U32(static_cast<std::uint32_t>(g.mask));
+    }
+    w.U32(static_cast<std::uint32_t>(tables.spellingInfixes.size()));
+    for (const InfixVariant& v : tables.spellingInfixes) {
+        w.Str(v.pattern);
+        w.Str(v.replacement);
+        w.U16(v.minimumRest);
+        w.U8(v.stop);
+    }
+    w.U32(static_cast<std::uint32_t>(tables.spellingSuffixes.size()));
+    for (const SuffixVariant& v : tables.spellingSuffixes) {
+        w.Str(v.pattern);
+        w.Str(v.replacement);
+        w.U16(v.minimumStem);
+    }
+    w.U32(static_cast<std::uint32_t>(tables.punctuationTokens.size()));
+    for (const PunctuationToken& p : tables.punctuationTokens) {
+        w.Str(p.token);
+        w.Str(p.replacement);
+    }
     return w.Take();
 }
 
@@ -159,6 +199,46 @@ std::unique_ptr<MorphologyTables> DeserializeMorphologyTables(std::string_view b
     ReadRules(r, tables->prefixRules);
     ReadRules(r, tables->suffixRules);
     ReadRules(r, tables->firstWordRules);
+    tables->wordTemplates.resize(r.Count());
+    for (WordTemplate& t : tables->wordTemplates) {
+        t.label = r.Str();
+        t.category = r.Str();
+        t.markA0 = r.U8() != 0;
+        for (auto& f : t.features) f = r.Str();
+        t.targetPOS = static_cast<std::int32_t>(r.U32());
+        t.suffix = r.Str();
+        t.weight = static_cast<std::int16_t>(r.U16());
+    }
+    tables->guessEndings.resize(r.Count());
+    for (GuessEnding& g : tables->guessEndings) {
+        g.ending = r.Str();
+        g.replacement = r.Str();
+        g.mask = static_cast<int>(r.U32());
+        g.checkSuffix = r.U8() != 0;
+    }
+    tables->guessSuffixes.resize(r.Count());
+    for (GuessSuffix& g : tables->guessSuffixes) {
+        g.suffix = r.Str();
+        g.mask = static_cast<int>(r.U32());
+    }
+    tables->spellingInfixes.resize(r.Count());
+    for (InfixVariant& v : tables->spellingInfixes) {
+        v.pattern = r.Str();
+        v.replacement = r.Str();
+        v.minimumRest = r.U16();
+        v.stop = r.U8() != 0;
+    }
+    tables->spellingSuffixes.resize(r.Count());
+    for (SuffixVariant& v : tables->spellingSuffixes) {
+        v.pattern = r.Str();
+        v.replacement = r.Str();
+        v.minimumStem = r.U16();
+    }
+    tables->punctuationTokens.resize(r.Count());
+    for (PunctuationToken& p : tables->punctuationTokens) {
+        p.token = r.Str();
+        p.replacement = r.Str();
+    }
     if (!r.AtEnd()) Reader::Fail("trailing bytes");
     tables->Resolve();
     return tables;

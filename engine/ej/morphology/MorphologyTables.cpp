@@ -37,7 +37,22 @@ void CheckRules(const MorphologyTables& tables, const std::vector<AffixRule>& ru
 
 }  // namespace
 
+VariantCache::Slot& VariantCache::SlotOf(const std::string& word) {
+    unsigned sum = 0;
+    for (unsigned char c : word) sum += c;
+    return slots_[sum % kSlotCount];
+}
+
 void MorphologyTables::Resolve() {
+    for (WordTemplate& w : wordTemplates) {
+        if (w.label.empty() || w.label.size() > 31) Fail("word template " + w.label, "labels have 1 to 31 bytes");
+        if (w.suffix.size() > 31) Fail("word template " + w.label, "suffixes have at most 31 bytes");
+        w.pos = CategoryCodeOfName(w.category);
+        if (w.pos < 0) Fail("word template " + w.label, "no category \"" + w.category + "\"");
+        for (const auto& f : w.features)
+            if (f.size() > FeatureStrings::kMaxLength)
+                Fail("word template " + w.label, "feature strings have at most 100 characters");
+    }
     for (DerivationTemplate& t : templates) {
         t.stemPOSCode = ResolvePOS(t, t.stemPOS, nullptr);
         t.derivedPOSCode = ResolvePOS(t, t.derivedPOS, &t.derivedMarked);

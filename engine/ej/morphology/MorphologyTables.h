@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,12 +62,84 @@ struct AffixRule {
     std::string affix;        // the prefix, or the suffix pattern; at most 10 bytes
 };
 
+// One named pattern of the grammar of a kind of word (a guessed noun in
+// -s, a year number, a user dictionary's transitive verb...).
+struct WordTemplate {
+    std::string label;     // at most 31 bytes; the key
+    std::string category;  // category name as written
+    int pos = -1;          // resolved category code
+    bool markA0 = false;
+    std::array<std::string, 3> features;  // "#": a placeholder
+    std::int32_t targetPOS = 0;
+    std::string suffix;     // appended to the translation after one space
+    std::int16_t weight = 0;  // twice the fine-POS weight it gives
+};
+
+// A rule of the part-of-speech guess: the ending rewritten by the suffix
+// matcher, the parts of speech it suggests (1 adjective, 2 adverb, 4 noun, 8
+// verb) and whether the candidate must pass the suffix list.
+struct GuessEnding {
+    std::string ending, replacement;
+    int mask = 0;
+    bool checkSuffix = false;
+};
+
+struct GuessSuffix {
+    std::string suffix;
+    int mask = 0;
+};
+
+// Spelling variants: an infix replaced where it stands, or a suffix pattern.
+struct InfixVariant {
+    std::string pattern, replacement;
+    std::uint16_t minimumRest = 0;  // characters the word has beyond the pattern
+    bool stop = false;              // no further rows where the pattern stands
+};
+
+struct SuffixVariant {
+    std::string pattern, replacement;
+    std::uint16_t minimumStem = 0;
+};
+
+struct PunctuationToken {
+    std::string token, replacement;
+};
+
+// Remembers the one spelling variant of recently rewritten words (101
+// direct-mapped slots by byte sum); shared by every user of the tables.
+class VariantCache {
+public:
+    static constexpr int kSlotCount = 101;
+    static constexpr std::size_t kMaxWord = 24;
+
+    struct Slot {
+        std::string word;  // empty: free
+        int count = 0;     // 0 or 1 variant
+        std::string variant;
+    };
+
+    std::mutex& Lock() { return lock_; }
+    Slot& SlotOf(const std::string& word);
+
+private:
+    std::mutex lock_;
+    Slot slots_[kSlotCount];
+};
+
 class MorphologyTables {
 public:
     std::vector<DerivationTemplate> templates;
     std::vector<AffixRule> prefixRules;
     std::vector<AffixRule> suffixRules;
     std::vector<AffixRule> firstWordRules;
+    std::vector<WordTemplate> wordTemplates;
+    std::vector<GuessEnding> guessEndings;
+    std::vector<GuessSuffix> guessSuffixes;
+    std::vector<InfixVariant> spellingInfixes;
+    std::vector<SuffixVariant> spellingSuffixes;
+    std::vector<PunctuationToken> punctuationTokens;
+
+    mutable VariantCache variantCache;
 
     // Checks the tables and resolves the names (category names, atom names,
     // template references); throws MorphologyTableError naming the fault.

@@ -32,12 +32,11 @@ void ExpectSecondLookupAddsNothing(const Dictionary_EX& base) {
     Dictionary_EX rewriting = MakeRewriting(base, ShippedTables());
     auto& scratch = dynamic_cast<RewritingDictionaryRep_&>(*rewriting.Body()).Scratch();
     const Snapshot first = LookUpAll(rewriting);
-    // boxes, Remake, remake twice (from make and Make), wolves, classes and
-    // glass itself.
-    ASSERT_EQ(first.entries.size(), 7u);
+    // boxes, Remake, remake, wolves, classes and glass itself.
+    ASSERT_EQ(first.entries.size(), 6u);
     const std::size_t entries = EntryCount(scratch.Dictionary());
     const std::size_t derivations = scratch.DerivationCount();
-    EXPECT_EQ(entries, 6u);
+    EXPECT_EQ(entries, 5u);
 
     const Snapshot second = LookUpAll(rewriting);
     EXPECT_EQ(EntryCount(scratch.Dictionary()), entries);

@@ -84,7 +84,8 @@ TEST_F(Rewriting, PrefixedVerbFromACapitalisedStemWithALoweredWeight) {
     EXPECT_EQ(fp.GetFinePOSWeight(), 1000 - 6144);
     EXPECT_EQ(fp.GetFeatureStrings().Field(0)[32], '1');
     EXPECT_EQ(fp.GetParaphrases().Current().GetTargetText(), Cp932(u"再び") + "MAKE");
-    EXPECT_EQ(Headwords(rewriting.Lookup("remake")), (V{"remake", "remake"}));
+    // A small-letter key does not take the capitalised stem.
+    EXPECT_EQ(Headwords(rewriting.Lookup("remake")), V{"remake"});
 }
 
 TEST_F(Rewriting, LoweringAWeightClampsInsteadOfWrapping) {
@@ -110,9 +111,10 @@ TEST_F(Rewriting, RuleSetsByDictionaryKind) {
         d.SetDictionaryId(id);
         return RewritingDictionary_EX_Rep::DefaultRuleSets(d, ShippedTables()).size();
     };
-    EXPECT_EQ(count(1), 2u);
-    EXPECT_EQ(count(150), 3u);
-    EXPECT_EQ(count(10000), 2u);
+    EXPECT_EQ(count(1), 5u);
+    EXPECT_EQ(count(150), 6u);
+    EXPECT_EQ(count(10000), 6u);
+    EXPECT_EQ(count(30001), 5u);  // an in-memory dictionary
 }
 
 TEST_F(Rewriting, RefusedOperationsAndInterfaces) {
@@ -131,7 +133,7 @@ TEST_F(Rewriting, RefusedOperationsAndInterfaces) {
 }
 
 TEST_F(Rewriting, ACopiedLookupMovesOnItsOwn) {
-    ForwardIterator<Entry_EX> original = rewriting.Lookup("remake");
+    ForwardIterator<Entry_EX> original = rewriting.Lookup("Make");  // make and Make
     ASSERT_FALSE(original.AtEnd());
     const Entry_EX first = original.Current();
     ForwardIterator<Entry_EX> copy = original;
