@@ -117,6 +117,8 @@ protected:
         AddEntry(base, "email", {CountNoun("me-ru")});
         AddEntry(base, "apple", {CountNoun("ringo")});
         AddEntry(base, "Apple", {CountNoun("appuru")});
+        AddEntry(base, "so", {{"ADV", "111100100000", "", "", "sonnani", 0, 49}});
+        AddEntry(base, "yes", {{"ADV", "111100100000", "", "", "hai", 0, 49}});
         rewriting = MakeRewriting(base, ShippedTables());
     }
     Dictionary_EX base = MakeTemporaryDictionary();
@@ -135,6 +137,8 @@ TEST_F(Variants, SpellingVariantsAreFoundWithALowerWeight) {
     EXPECT_EQ(Headwords(rewriting.Lookup("colours")), V{"colors"});
     EXPECT_EQ(Headwords(rewriting.Lookup("e-mail")), V{"email"});
     EXPECT_EQ(Headwords(rewriting.Lookup("email")), V{"email"});
+    EXPECT_EQ(Headwords(rewriting.Lookup("sooooo")), V{"so"});
+    EXPECT_EQ(Headwords(rewriting.Lookup("yesss")), V{"yes"});
 }
 
 TEST_F(Variants, AVariantCopyOfAGroupMemberJoinsACopyOfItsLeader) {
