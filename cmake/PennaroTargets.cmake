@@ -44,7 +44,8 @@ endfunction()
 function(pennaro_add_inproc_server name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  add_dependencies(${name} pennaro_com)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
@@ -67,4 +68,29 @@ function(pennaro_com_host target)
   endforeach()
   target_link_options(${target} PRIVATE
     "LINKER:--whole-archive" ${_archives} "LINKER:--no-whole-archive")
+endfunction()
+
+# pennaro_add_interfaces(<target> <sources.idl...>)
+# Generates from each interface source its C++ declarations (included as the
+# source's path with ".h" for ".idl") and its dispatch descriptions, compiled
+# into <target>.
+function(pennaro_add_interfaces target)
+  set(_root ${CMAKE_BINARY_DIR}/generated)
+  foreach(_idl IN LISTS ARGN)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${_idl})
+    string(REGEX REPLACE "\\.idl$" "" _stem ${_rel})
+    set(_h ${_root}/${_stem}.h)
+    set(_cpp ${_root}/${_stem}.cpp)
+    get_filename_component(_dir ${_h} DIRECTORY)
+    file(MAKE_DIRECTORY ${_dir})
+    add_custom_command(
+      OUTPUT ${_h} ${_cpp}
+      COMMAND pennaro_comgen ${CMAKE_SOURCE_DIR} ${_rel} ${_h} ${_cpp}
+      DEPENDS pennaro_comgen ${CMAKE_CURRENT_SOURCE_DIR}/${_idl}
+              ${CMAKE_SOURCE_DIR}/platform/com/Core.idl
+      COMMENT "Generating interfaces from ${_rel}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${_h} ${_cpp})
+  endforeach()
+  target_include_directories(${target} PUBLIC ${_root})
 endfunction()

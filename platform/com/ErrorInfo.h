@@ -8,43 +8,6 @@
 
 namespace pennaro {
 
-struct IErrorInfo : IUnknown {
-    static constexpr IID kIid = MakeGuid("{1CF2B120-547D-101B-8E65-08002B2BD119}");
-    virtual HRESULT GetGUID(GUID* guid) = 0;
-    virtual HRESULT GetSource(BSTR* source) = 0;
-    virtual HRESULT GetDescription(BSTR* description) = 0;
-    virtual HRESULT GetHelpFile(BSTR* helpFile) = 0;
-    virtual HRESULT GetHelpContext(DWORD* helpContext) = 0;
-
-protected:
-    ~IErrorInfo() = default;
-};
-
-struct ICreateErrorInfo : IUnknown {
-    static constexpr IID kIid = MakeGuid("{22F03340-547D-101B-8E65-08002B2BD119}");
-    virtual HRESULT SetGUID(REFGUID guid) = 0;
-    virtual HRESULT SetSource(LPOLESTR source) = 0;
-    virtual HRESULT SetDescription(LPOLESTR description) = 0;
-    virtual HRESULT SetHelpFile(LPOLESTR helpFile) = 0;
-    virtual HRESULT SetHelpContext(DWORD helpContext) = 0;
-
-protected:
-    ~ICreateErrorInfo() = default;
-};
-
-struct ISupportErrorInfo : IUnknown {
-    static constexpr IID kIid = MakeGuid("{DF0B3D60-548F-101B-8E65-08002B2BD119}");
-    // S_OK when methods of interface `iid` set the error info, S_FALSE otherwise.
-    virtual HRESULT InterfaceSupportsErrorInfo(REFIID iid) = 0;
-
-protected:
-    ~ISupportErrorInfo() = default;
-};
-
-inline constexpr const IID& IID_IErrorInfo = IErrorInfo::kIid;
-inline constexpr const IID& IID_ICreateErrorInfo = ICreateErrorInfo::kIid;
-inline constexpr const IID& IID_ISupportErrorInfo = ISupportErrorInfo::kIid;
-
 // A new, empty error object; it answers IErrorInfo and ICreateErrorInfo and
 // is free-threaded.
 HRESULT CreateErrorInfo(ICreateErrorInfo** result);

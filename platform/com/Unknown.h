@@ -1,27 +1,13 @@
 #pragma once
-// The base of every object interface: reference counting and the question
-// for other interfaces. Each interface type names its identifier as the
-// static member kIid, which IidOf<T>() answers.
-#include "platform/com/Guid.h"
-#include "platform/com/HResult.h"
-#include "platform/sync/WinTypes.h"
+// The object interfaces of the core (IUnknown, IDispatch, IClassFactory,
+// the error-info and stream interfaces, type information), generated from
+// Core.idl, and helpers over them. Each interface type names its identifier
+// as the static member kIid, which IidOf<T>() answers.
+#include "platform/com/Core.h"
 
 namespace pennaro {
 
-struct IUnknown {
-    static constexpr IID kIid = MakeGuid("{00000000-0000-0000-C000-000000000046}");
-
-    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
-
 using LPUNKNOWN = IUnknown*;
-
-inline constexpr const IID& IID_IUnknown = IUnknown::kIid;
 
 template <typename T>
 constexpr const IID& IidOf() {

@@ -4,11 +4,11 @@
 // unless VT_BYREF is set, in which case it points at storage owned elsewhere.
 #include "platform/com/AutomationTypes.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/Unknown.h"
 
 namespace pennaro {
 
 struct IDispatch;
+struct IUnknown;
 struct SAFEARRAY;
 struct VARIANT;
 
