@@ -29,7 +29,8 @@ TestSentence::TestSentence(const std::vector<std::string>& words, const Translat
     Build(FromWords(words));
 }
 
-TestSentence::TestSentence(const std::vector<TestToken>& tokens, const TranslatorOptions& options)
+TestSentence::TestSentence(FromTokens, const std::vector<TestToken>& tokens,
+                           const TranslatorOptions& options)
     : analysis_(options) {
     Build(tokens);
 }

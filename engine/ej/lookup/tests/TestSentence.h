@@ -16,13 +16,15 @@ struct TestToken {
     std::uint8_t type = 0;  // 0: Word
 };
 
+struct FromTokens {};
+
 class TestSentence {
 public:
     // Words separated by single spaces; a word written with a trailing "|"
     // has no space after it ("well,|" "then").
     explicit TestSentence(const std::vector<std::string>& words,
                           const TranslatorOptions& options = TranslatorOptions());
-    explicit TestSentence(const std::vector<TestToken>& tokens,
+    TestSentence(FromTokens, const std::vector<TestToken>& tokens,
                           const TranslatorOptions& options = TranslatorOptions());
 
     SentenceAnalysis& analysis() { return analysis_; }

@@ -1,0 +1,376 @@
+#include "engine/ej/lookup/LexicalLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LookupFixtures.h"
+#include "TestSentence.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/ej/lexicon/TemporaryDictionary.h"
+#include "engine/ej/lookup/LookupKey.h"
+
+namespace pennaro {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class LexicalLookupTest : public ::testing::Test {
+protected:
+    LexicalLookupTest() : dictionary_(MakeTemporaryDictionary()), services_(TestServices()) {
+        recorder_ = new RecordingDictionaryRep(dictionary_);
+        dictionarySet_ = Dictionary_EX(recorder_);
+    }
+
+    std::uint16_t Run(TestSentence& sentence) {
+        LexicalLookup lookup(sentence.analysis(), chart_, services_);
+        return lookup.Run(dictionarySet_);
+    }
+
+    Dictionary_EX dictionary_;
+    RecordingDictionaryRep* recorder_;
+    Dictionary_EX dictionarySet_;
+    LookupServices services_;
+    Chart chart_;
+};
+
+TEST_F(LexicalLookupTest, TitleWithPeriodInMidSentence) {
+    AddWord(dictionary_, "Mr.");
+    TestSentence sentence({"Mr|", ".", "Smith", "came"});
+    Run(sentence);
+    EXPECT_EQ(ItemHeadwords(chart_, 0, 1), Strings{"Mr."});
+    EXPECT_EQ(ItemHeadwords(chart_, 0, 0), Strings{"Mr."});
+}
+
+TEST_F(LexicalLookupTest, TitleWithPeriodAtSentenceEnd) {
+    AddWord(dictionary_, "Mr.");
+    TestSentence sentence({"call", "Mr|", "."});
+    Run(sentence);
+    EXPECT_TRUE(chart_.Cell(1, 2).items.empty());
+    EXPECT_EQ(ItemHeadwords(chart_, 1, 1), Strings{"Mr."});
+}
+
+TEST_F(LexicalLookupTest, CommaSpacingAndItsSecondAttempt) {
+    TestSentence joined({"well,|", "then"});
+    Run(joined);
+    // The in-memory dictionary always reports that longer headwords may exist.
+    EXPECT_EQ(std::count(recorder_->keys.begin(), recorder_->keys.end(), "well, then"), 1);
+    EXPECT_EQ(std::count(recorder_->keys.begin(), recorder_->keys.end(), "well,then"), 1);
+
+    recorder_->keys.clear();
+    TestSentence spaced({"well,", "then"});
+    Run(spaced);
+    EXPECT_EQ(std::count(recorder_->keys.begin(), recorder_->keys.end(), "well, then"), 1);
+    EXPECT_EQ(std::count(recorder_->keys.begin(), recorder_->keys.end(), "well,then"), 0);
+}
+
+TEST_F(LexicalLookupTest, EverySpanIsLookedUpOnce) {
+    TestSentence sentence({"a", "b", "c", "d"});
+    Run(sentence);
+    const Strings expected = {"a", "a b", "a b c", "a b c d", "b", "b c", "b c d", "c", "c d", "d"};
+    EXPECT_EQ(recorder_->keys, expected);
+}
+
+TEST_F(LexicalLookupTest, LongKeysNeverReachTheDictionary) {
+    std::vector<std::string> words;
+    for (int i = 0; i < 200; ++i) words.push_back("unknownword" + std::to_string(i));
+    TestSentence sentence(words);
+    Run(sentence);
+    std::size_t longest = 0;
+    for (const std::string& key : recorder_->keys) longest = std::max(longest, key.size());
+    EXPECT_LE(longest, kMaxLookupKeyBytes);
+    EXPECT_GT(longest, 200u);
+    // The walk from each start stops at the limit instead of trying all
+    // 20,100 spans.
+    EXPECT_LT(recorder_->keys.size(), 200u * 25u);
+}
+
+struct SettingCase {
+    std::string text;
+    std::int16_t first;
+    std::int16_t last;
+    bool found;
+};
+
+TEST_F(LexicalLookupTest, PartOfSpeechSettingLookups) {
+    AddWord(dictionary_, "zxjCOLON_NOSPACE", 30);
+    AddWord(dictionary_, "zxjNOUN_SEGMENT", 22);
+    const SettingCase cases[] = {
+        {"zxjCOLON_NOSPACE", 1, 1, true},
+        {"zxjNOUN_SEGMENT", 0, 2, true},
+        {"zxjUNKNOWN_SETTING", 1, 2, false},
+        {"zxjNOUN_SEGMENT", 2, 7, false},   // beyond the sentence
+        {"zxjNOUN_SEGMENT", 2, 1, false},   // reversed
+    };
+    for (const SettingCase& c : cases) {
+        TestSentence sentence({"one", "two", "three"});
+        sentence.analysis().posSettings.push_back({c.text, c.first, c.last});
+        Run(sentence);
+        std::size_t items = 0;
+        for (std::size_t i = 0; i < chart_.CellCount(); ++i)
+            for (const LexicalItem& item : chart_.CellAt(i).items)
+                items += chart_.ChoiceOf(item).GetEntry().GetHeadword() == c.text;
+        EXPECT_EQ(items, c.found ? 1u : 0u) << c.text;
+        if (c.found) {
+            EXPECT_EQ(ItemHeadwords(chart_, c.first, c.last), Strings{c.text});
+        }
+    }
+}
+
+struct CompanionCase {
+    std::vector<std::string> phrasalFeatures;
+    bool namingItem;  // another word's first feature string names the particle
+    bool kept;
+};
+
+TEST_F(LexicalLookupTest, CompanionFilter) {
+    const CompanionCase cases[] = {
+        {{"VT01", "up"}, false, false},
+        {{"VT01", "up"}, true, true},
+        {{"VT01", "to"}, false, true},        // a construction name
+        {{"VT01", "thanks_to"}, false, true}, // a construction name
+        {{"VT01", "Up"}, false, true},        // not a small letter
+        {{"VT01"}, false, true},
+        {{"VT01", "", "off"}, false, false},
+        {{"VT01", "up", "off"}, true, false}, // "off" is named by no one
+    };
+    for (const CompanionCase& c : cases) {
+        Dictionary_EX dictionary = MakeTemporaryDictionary();
+        AddWord(dictionary, "look", 10, 0, c.phrasalFeatures);
+        if (c.namingItem) AddWord(dictionary, "up", 40, 0, {"up"});
+        TestSentence sentence({"look", "up"});
+        LexicalLookup lookup(sentence.analysis(), chart_, services_);
+        lookup.Run(dictionary);
+        // A removed word leaves its token to the guesser.
+        EXPECT_EQ(ItemLabels(chart_, 0, 0), Strings{c.kept ? "dictionary" : "guess"})
+            << c.phrasalFeatures.size() << " " << c.phrasalFeatures.back() << " " << c.namingItem;
+    }
+}
+
+TEST_F(LexicalLookupTest, SpecialTokensGetMadeUpEntries) {
+    struct Case {
+        TestToken token;
+        std::uint8_t kind;
+        Strings labels;
+        const char* dictionary;
+    };
+    const std::uint8_t Seq = TokenType::NumberSequence;
+    const Case cases[] = {
+        {{"21st"}, 0, {"N_ORDNUM"}, "special"},
+        {{"1999"}, 0, {"N_YEAR", "N_DECINUM"}, "special"},
+        {{"2300"}, 0, {"N_DECINUM"}, "special"},
+        {{"12-34", true, Seq}, 0, {"DECIHYPHENDECI"}, "special"},
+        {{"10"}, AnalysisToken::kHourNumber | AnalysisToken::kTimeNumber,
+         {"N_HOURNUM", "N_MINNUM"}, "special"},
+        {{"30"}, AnalysisToken::kTimeNumber, {"N_MINNUM"}, "special"},
+        {{"U.S."}, 0, {"INITIALSEQUENCE"}, "proper"},
+        {{"www.example.com", true, TokenType::InternetName}, 0, {"N_INTERNET_ADDRESS"}, "special"},
+        {{"(03)1234", true, TokenType::PhoneNumber}, 0, {"N_PHONENUM"}, "special"},
+        {{"A4x"}, 0, {"N_IDENTIFIER"}, "special"},
+        {{"-1999"}, 0, {"N_IDENTIFIER"}, "special"},
+        {{"zorp"}, 0, {"guess"}, "special"},
+    };
+    AddWord(dictionary_, "see");
+    AddWord(dictionary_, "now");
+    for (const Case& c : cases) {
+        TestSentence sentence(FromTokens{}, {{"see"}, c.token, {"now"}});
+        sentence.token(1).kind = c.kind;
+        const std::uint16_t unknown = Run(sentence);
+        EXPECT_EQ(ItemLabels(chart_, 1, 1), c.labels) << c.token.text;
+        EXPECT_EQ(unknown, c.labels == Strings{"guess"} ? 1 : 0) << c.token.text;
+        const Dictionary_EX& expected = std::string(c.dictionary) == "special"
+                                            ? sentence.analysis().specialDictionary
+                                            : sentence.analysis().properNounDictionary;
+        for (const LexicalItem& item : chart_.Cell(1, 1).items)
+            EXPECT_EQ(chart_.ChoiceOf(item).GetEntry().GetDictionary().GetDictionaryId(),
+                      expected.GetDictionaryId())
+                << c.token.text;
+    }
+}
+
+TEST_F(LexicalLookupTest, InitialSequenceBeforeAPeriodToken) {
+    TestSentence before({"U.S|", ".", "army"});
+    Run(before);
+    EXPECT_EQ(ItemLabels(chart_, 0, 0), Strings{"INITIALSEQUENCE"});
+    const auto slots = chart_.ChoiceOf(chart_.Cell(0, 0).items[0]).GetParaphrases().Current()
+                           .GetSemanticSlots();
+    EXPECT_NE(slots[0].atoms[0], 0);
+
+    TestSentence spaced({"U.S", ".", "army"});
+    Run(spaced);
+    EXPECT_NE(ItemLabels(chart_, 0, 0), Strings{"INITIALSEQUENCE"});
+}
+
+TEST_F(LexicalLookupTest, AllCapitalWords) {
+    AddWord(dictionary_, "and");
+    TestSentence sentence({"IBM", "and", "NASA"});
+    sentence.token(0).flags |= AnalysisToken::kAllCapitals;
+    sentence.token(2).flags |= AnalysisToken::kAllCapitals;
+    std::vector<std::string> unknownWords;
+    sentence.analysis().unknownWordCallback = [](const char* text, std::uint16_t, void* data) {
+        static_cast<std::vector<std::string>*>(data)->push_back(text);
+    };
+    sentence.analysis().unknownWordData = &unknownWords;
+    EXPECT_EQ(Run(sentence), 0);
+    EXPECT_EQ(ItemLabels(chart_, 0, 0), Strings{"N_ALLCAPWORD"});
+    EXPECT_EQ(ItemLabels(chart_, 2, 2), Strings{"N_ALLCAPWORD"});
+    EXPECT_TRUE(sentence.token(0).Has(AnalysisToken::kAllCapitalsEntry));
+    EXPECT_EQ(unknownWords, (Strings{"IBM", "NASA"}));
+    const FinePOS_EX ibm = chart_.ChoiceOf(chart_.Cell(0, 0).items[0]);
+    EXPECT_EQ(ibm.GetParaphrases().Current().GetTargetText(), "{IBM}");
+
+    TestSentence shouting({"THIS", "IS", "NOT"});
+    for (int k = 0; k < 3; ++k) shouting.token(k).flags |= AnalysisToken::kAllCapitals;
+    Run(shouting);
+    for (int k = 0; k < 3; ++k) {
+        const Strings labels = ItemLabels(chart_, k, k);
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), "N_ALLCAPWORD"), 0) << k;
+    }
+}
+
+TEST_F(LexicalLookupTest, CoveredCapitalisedWordsGetProperNounGuesses) {
+    AddWord(dictionary_, "apple");
+    AddWord(dictionary_, "the");
+    AddWord(dictionary_, "The");
+    AddWord(dictionary_, "eat");
+    AddWord(dictionary_, "r2d2");
+    TestSentence sentence({"eat", "Apple", "The", "R2D2"});
+    Run(sentence);
+    EXPECT_EQ(ItemLabels(chart_, 1, 1), (Strings{"dictionary", "guess-skip"}));
+    // A headword matched "The" with its capital.
+    EXPECT_EQ(ItemLabels(chart_, 2, 2), (Strings{"dictionary", "dictionary"}));
+    EXPECT_EQ(ItemLabels(chart_, 3, 3), (Strings{"dictionary", "N_IDENTIFIER"}));
+    const FinePOS_EX guess = chart_.ChoiceOf(chart_.Cell(1, 1).items[1]);
+    EXPECT_EQ(guess.GetEntry().GetDictionary().GetDictionaryId(),
+              SentenceAnalysis::kProperNounDictionaryId);
+}
+
+TEST_F(LexicalLookupTest, UnknownWordCountsAndResults) {
+    struct Case {
+        Strings words;
+        std::uint16_t unknown;
+        std::uint16_t result;
+    };
+    AddWord(dictionary_, "the");
+    AddWord(dictionary_, "cat");
+    const Case cases[] = {
+        {{"the", "cat"}, 0, 0},
+        {{"the", "zorp"}, 1, 56},
+        {{"the", "cat", "zorp", "blix", "quon", "frab"}, 4, 56},
+        {{"the", "zorp", "blix", "quon", "frab", "wumb"}, 5, 57},
+        {{"the", "cat", "the", "cat", "the", "zorp", "blix", "quon", "frab", "wumb"}, 5, 56},
+    };
+    for (const Case& c : cases) {
+        TestSentence sentence(c.words);
+        EXPECT_EQ(Run(sentence), c.unknown) << c.words.size();
+        TestSentence again(c.words);
+        Chart chart;
+        EXPECT_EQ(LookUpSentenceWords(again.analysis(), chart, nullptr, nullptr, dictionarySet_,
+                                      services_),
+                  c.result)
+            << c.words.size();
+    }
+}
+
+TEST_F(LexicalLookupTest, SearchBudgetIsSet) {
+    TestSentence sentence({"a", "b", "c", "d", "e", "f", "g"});
+    Run(sentence);
+    EXPECT_EQ(sentence.analysis().parseBudget, 18);
+    EXPECT_FLOAT_EQ(sentence.analysis().parseBudgetFactor, 5.7f);
+    EXPECT_FLOAT_EQ(sentence.analysis().parseThreshold, 7.0f);
+}
+
+TEST_F(LexicalLookupTest, HyphenAndCapitalSequenceSpans) {
+    TestSentence sentence({"New", "York", "x|", "-|", "ray", "F|", "-|", "16"});
+    AddWord(dictionary_, "New York");
+    sentence.analysis().spans.push_back({TokenSpan::kCapitalSequence, "{New York}", 0, 1});
+    sentence.token(2).hyphenChainStart = 1;
+    sentence.token(4).hyphenChainEnd = 1;
+    sentence.token(5).hyphenChainStart = 1;
+    sentence.token(7).hyphenChainEnd = 1;
+    Run(sentence);
+    // The capital sequence is added even where the cell holds a word.
+    EXPECT_EQ(ItemLabels(chart_, 0, 1), (Strings{"dictionary", "N_CAPSEQ"}));
+    EXPECT_TRUE(chart_.Cell(0, 1).flags & ChartCell::kRestrictedRules);
+    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 1).items[1]).GetFinePOSWeight(), -100);
+    EXPECT_EQ(ItemLabels(chart_, 2, 4),
+              (Strings{"N_HYPHEN", "VI01_HYPHEN", "VT01_HYPHEN", "ADJ_HYPHEN", "ADV_HYPHEN"}));
+    const FinePOS_EX xray = chart_.ChoiceOf(chart_.Cell(2, 4).items[0]);
+    EXPECT_EQ(xray.GetEntry().GetHeadword(), "(hyphenseq)");
+    EXPECT_EQ(xray.GetParaphrases().Current().GetTargetText(), "{x-ray}");
+    EXPECT_EQ(xray.GetFinePOSWeight(), -300);
+    EXPECT_EQ(ItemLabels(chart_, 5, 7), Strings{"N_HYPHEN"});
+}
+
+TEST_F(LexicalLookupTest, SpanWeightsStopAtTheSmallestWeight) {
+    services_.applyWordTemplate = [inner = services_.applyWordTemplate](
+                                      const FinePOS_EX& f, const Paraphrase_EX& p,
+                                      const std::string& h, const std::string& t,
+                                      const std::string& label) { inner(f, p, h, t, "HEAVY" + label); };
+    TestSentence sentence({"x|", "-|", "ray"});
+    sentence.token(0).hyphenChainStart = 1;
+    sentence.token(2).hyphenChainEnd = 1;
+    Run(sentence);
+    ASSERT_FALSE(chart_.Cell(0, 2).items.empty());
+    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 2).items[0]).GetFinePOSWeight(), -32768);
+}
+
+TEST_F(LexicalLookupTest, HyphenSpanOverAKnownWordGetsNoEntries) {
+    AddWord(dictionary_, "x-ray");
+    TestSentence sentence({"x|", "-|", "ray"});
+    sentence.token(0).hyphenChainStart = 1;
+    sentence.token(2).hyphenChainEnd = 1;
+    Run(sentence);
+    EXPECT_EQ(ItemLabels(chart_, 0, 2), Strings{"dictionary"});
+}
+
+TEST_F(LexicalLookupTest, RepresentativesAndPreference) {
+    AddWord(dictionary_, "run", 10, 2);
+    AddWord(dictionary_, "run", 22, 5);
+    AddWord(dictionary_, "run", 40, 0);
+    TestSentence sentence({"run"});
+    Run(sentence);
+    const ChartCell& cell = chart_.Cell(0, 0);
+    ASSERT_TRUE(cell.representative);
+    EXPECT_EQ(cell.representative->GetPOS(), 22);
+    EXPECT_EQ(cell.items[0].flags & LexicalItem::kVariantTwoOrFive, LexicalItem::kVariantTwoOrFive);
+    EXPECT_EQ(cell.items[2].flags & LexicalItem::kVariantTwoOrFive, 0);
+
+    // Without variant 5 the variant-2 choice is the representative.
+    TestSentence noFive({"run"});
+    noFive.analysis().variant5Allowed = 0;
+    Run(noFive);
+    ASSERT_TRUE(chart_.Cell(0, 0).representative);
+    EXPECT_EQ(chart_.Cell(0, 0).representative->GetPOS(), 10);
+}
+
+TEST_F(LexicalLookupTest, SingleBestKeepsVariantFourWords) {
+    AddWord(dictionary_, "kick the bucket", 10, 4);
+    AddWord(dictionary_, "kick the bucket", 11, 0);
+    AddWord(dictionary_, "kick");
+    AddWord(dictionary_, "the");
+    AddWord(dictionary_, "bucket");
+    TestSentence sentence({"kick", "the", "bucket"});
+    sentence.analysis().flags |= SentenceAnalysis::kSingleBest;
+    Run(sentence);
+    const ChartCell& whole = chart_.Cell(0, 2);
+    ASSERT_EQ(whole.items.size(), 1u);
+    EXPECT_EQ(chart_.ChoiceOf(whole.items[0]).GetPOS(), 10);
+    EXPECT_TRUE(whole.flags & ChartCell::kReducedToVariantFour);
+    EXPECT_TRUE(chart_.Cell(0, 0).items.empty());
+    EXPECT_TRUE(chart_.Cell(1, 2).items.empty());
+}
+
+TEST_F(LexicalLookupTest, CapitalisationFlagsOfOneWordCells) {
+    AddWord(dictionary_, "Paris");
+    AddWord(dictionary_, "in");
+    TestSentence sentence({"In", "paris"});
+    sentence.token(0).flags |= AnalysisToken::kMidSentenceCapital;
+    Run(sentence);
+    EXPECT_EQ(chart_.Cell(0, 0).flags & 0x000F,
+              ChartCell::kFirstCapital | ChartCell::kMidSentenceCapital | ChartCell::kMatchedSmall);
+    EXPECT_EQ(chart_.Cell(1, 1).flags & 0x000F, ChartCell::kMatchedCapital);
+}
+
+}  // namespace
+}  // namespace pennaro
