@@ -41,6 +41,7 @@ std::uint16_t LexicalLookup::Run(const Dictionary_EX& dictionarySet) {
     ChooseRepresentatives();
     AddAllCapitalEntries();
     const std::uint16_t unknown = AddSpecialEntries();
+    ReconcileTechnicalEntries();
     FindHyphenSpans(sentence_);
     AddSpanEntries();
     if (sentence_.IsSingleBest()) ReduceToVariantFour();

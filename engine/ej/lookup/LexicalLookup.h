@@ -57,6 +57,7 @@ public:
     void ChooseRepresentatives();
     void AddAllCapitalEntries();
     std::uint16_t AddSpecialEntries();
+    void ReconcileTechnicalEntries();
     void AddSpanEntries();
     void ReduceToVariantFour();
     void ReduceCellToVariantFour(ChartCell& cell);

@@ -8,20 +8,13 @@
 #include "engine/ej/lookup/HyphenSpans.h"
 #include "engine/ej/lookup/LexicalLookup.h"
 #include "engine/ej/lookup/SpecialTokens.h"
+#include "engine/ej/morphology/EntryCopying.h"
 
 namespace pennaro {
 
 namespace {
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-
-// The entry with exactly this headword, or a new one.
-Entry_EX FindOrAddHeadword(const Dictionary_EX& dictionary, const std::string& headword) {
-    for (auto it = dictionary.Lookup(headword); !it.AtEnd(); it.Advance()) {
-        if (it.Current().GetHeadword() == headword) return it.Current();
-    }
-    return dictionary.AddEntry(headword);
-}
 
 const SemanticSlots& InitialSequenceSlots() {
     static const SemanticSlots slots = [] {
@@ -39,7 +32,7 @@ FinePOS_EX LexicalLookup::MakePseudoEntry(const Dictionary_EX& dictionary,
                                           const std::string& headword,
                                           const std::string& translation,
                                           const std::string& label) {
-    const Entry_EX entry = FindOrAddHeadword(dictionary, headword);
+    const Entry_EX entry = FindOrAddEntry(dictionary, headword);
     const FinePOS_EX finePOS = entry.AddFinePOS();
     const Paraphrase_EX paraphrase = finePOS.AddParaphrase();
     if (services_.applyWordTemplate)

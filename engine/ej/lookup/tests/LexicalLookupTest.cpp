@@ -372,5 +372,23 @@ TEST_F(LexicalLookupTest, CapitalisationFlagsOfOneWordCells) {
     EXPECT_EQ(chart_.Cell(1, 1).flags & 0x000F, ChartCell::kMatchedCapital);
 }
 
+TEST_F(LexicalLookupTest, PhrasesCrossingAHyphenatedWordArePenalised) {
+    AddWord(dictionary_, "b x");
+    AddWord(dictionary_, "ray c");
+    TestSentence sentence({"a", "b", "x|", "-|", "ray", "c", "d"});
+    sentence.token(2).hyphenChainStart = 1;
+    sentence.token(4).hyphenChainEnd = 1;
+    Run(sentence);
+    std::vector<std::pair<int, int>> penalised;
+    for (std::size_t c = 0; c < chart_.CellCount(); ++c) {
+        const ChartCell& cell = chart_.CellAt(c);
+        if (cell.flags & ChartCell::kPenalisedPhrases) penalised.emplace_back(cell.first, cell.last);
+    }
+    // Cells that end at the word's first token beyond "b x", and cells that
+    // start at its last token beyond "ray c".
+    const std::vector<std::pair<int, int>> expected = {{0, 2}, {4, 6}};
+    EXPECT_EQ(penalised, expected);
+}
+
 }  // namespace
 }  // namespace pennaro
