@@ -9,6 +9,7 @@
 #include "engine/ej/lookup/LexicalLookup.h"
 #include "engine/ej/lookup/SpecialTokens.h"
 #include "engine/ej/morphology/EntryCopying.h"
+#include "engine/ej/morphology/WordTemplates.h"
 
 namespace pennaro {
 

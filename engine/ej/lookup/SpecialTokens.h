@@ -18,9 +18,6 @@ struct PseudoEntryRequest {
     friend bool operator==(const PseudoEntryRequest&, const PseudoEntryRequest&) = default;
 };
 
-// Translation that makes generation output the English word itself.
-inline constexpr const char kUseSurfaceForm[] = "zxqUSE_SURFACE_FORM";
-
 // Pairs of a capital letter and "." from the start ("U.S."); with trailing
 // (a "." token follows directly) it may end in one more capital ("U.S").
 bool IsInitialSequence(std::string_view text, bool trailing);
