@@ -67,6 +67,16 @@ std::string RegularThirdPerson(std::string_view v) {
     return s + "s";
 }
 
+std::string RegularPlural(std::string_view n) {
+    std::string s(n);
+    if (EndsWith(s, "s") || EndsWith(s, "x") || EndsWith(s, "z") || EndsWith(s, "ch") ||
+        EndsWith(s, "sh"))
+        return s + "es";
+    if (s.size() > 1 && s.back() == 'y' && !IsVowel(s[s.size() - 2]))
+        return s.substr(0, s.size() - 1) + "ies";
+    return s + "s";
+}
+
 std::string RegularPast(std::string_view v) {
     std::string s(v);
     if (EndsWith(s, "e")) return s + "d";

@@ -23,8 +23,8 @@ struct AdjectiveForms {
 
 // Feature strings of the forms (the places the inflected forms are read by).
 namespace form_features {
-inline constexpr const char* kNoun = "SSSC1101110M00_";
-inline constexpr const char* kNounPlural = "PPPC1100120M00_";
+inline constexpr const char* kNoun = "SSSC1101110M0__";
+inline constexpr const char* kNounPlural = "PPPC1100120M0__";
 inline constexpr const char* kNoun2 = "000000000000000";
 inline constexpr const char* kNoun3 = "________________________";
 inline constexpr const char* kVerbBase = "P1I0__0000______________";
@@ -65,5 +65,6 @@ class InflectionForms {
 std::string RegularThirdPerson(std::string_view verb);
 std::string RegularPast(std::string_view verb);
 std::string RegularGerund(std::string_view verb);
+std::string RegularPlural(std::string_view noun);
 
 }  // namespace pennaro

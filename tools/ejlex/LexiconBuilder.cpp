@@ -188,6 +188,15 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
                 addMember(f, headword, category, {kNounPlural, kNoun2, kNoun3});
         }
     }
+    // Lookup prefers a word's own entry to affix analysis, so a regular
+    // plural that is also a headword (books, the verb form) is listed with
+    // its noun; other regular plurals are left to the affix rules.
+    for (const auto& [headword, category] : leaders) {
+        if (category != "N" || !AllLetters(headword)) continue;
+        std::string plural = RegularPlural(headword);
+        if (out.entries.count(plural))
+            addMember(plural, headword, category, {kNounPlural, kNoun2, kNoun3});
+    }
     return out;
 }
 

@@ -34,7 +34,8 @@ struct BuildCounts {
 
 // Adds the import to the core: headwords of the core (compared without
 // regard to ASCII case) keep the core's entries only; then every imported
-// verb, adjective and noun gets its inflected forms as members of its group.
+// verb, adjective and noun gets its inflected forms as members of its group
+// (a noun's regular plural only where the plural is a headword already).
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
                       BuildCounts& counts);
 

@@ -58,7 +58,7 @@ TEST_F(EdictImportTest, RanksCommonPlainShortTranslationsFirstAndCapsThem) {
     ASSERT_TRUE(book);
     EXPECT_EQ(book->paraphrases[0].weight, 0);
     EXPECT_LT(book->paraphrases[1].weight, book->paraphrases[0].weight);
-    EXPECT_EQ(book->features[0], "SSSC1101110M00_");
+    EXPECT_EQ(book->features[0], "SSSC1101110M0__");
 }
 
 TEST_F(EdictImportTest, MapsPartsOfSpeechToJapaneseClasses) {

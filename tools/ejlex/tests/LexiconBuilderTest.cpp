@@ -116,8 +116,14 @@ TEST_F(LexiconBuilderTest, IrregularPluralsJoinTheNounsGroup) {
     const LexFinePOS* people = Member("people", "person", "N");
     ASSERT_TRUE(people);
     EXPECT_EQ(people->features[0], form_features::kNounPlural);
-    // Regular plurals are left to the affix rules.
+    // Regular plurals are left to the affix rules...
     EXPECT_EQ(lexicon_.entries.count("books"), 0u);
+    EXPECT_EQ(lexicon_.entries.count("computers"), 0u);
+    // ...unless the word is a headword already, which lookup would prefer.
+    const LexFinePOS* studies = Member("studies", "study", "N");
+    ASSERT_TRUE(studies);
+    EXPECT_EQ(studies->features[0], form_features::kNounPlural);
+    EXPECT_TRUE(Member("studies", "study", "VT01"));
 }
 
 TEST_F(LexiconBuilderTest, SerialsAreAFunctionOfHeadwordCategoryAndTarget) {
