@@ -38,6 +38,7 @@ std::uint16_t LexicalLookup::Run(const Dictionary_EX& dictionarySet) {
     LookUpWords(dictionarySet);
     LookUpPosSettings(dictionarySet);
     ApplyCompanionFilter();
+    ApplyExclusionFilter();
     ChooseRepresentatives();
     AddAllCapitalEntries();
     const std::uint16_t unknown = AddSpecialEntries();
@@ -165,6 +166,60 @@ void LexicalLookup::ApplyCompanionFilter() {
         auto& items = chart_.CellAt(c).items;
         std::erase_if(items, unnamedCompanion);
     }
+}
+
+bool LexicalLookup::IsExcluded(
+    const Paraphrase_EX& paraphrase,
+    DictionaryLearningInterface_<FinePOS_EX, Paraphrase_EX>* learning) const {
+    const FinePOS_EX finePOS = paraphrase.GetFinePOS();
+    float value = 0.0f;
+    const bool learned = learning && learning->GetLearned(finePOS, paraphrase, &value);
+    if (learned && value == -1.0f) return true;
+    const unsigned style = static_cast<unsigned>(paraphrase.GetParaphraseCode3());
+    if (style > 3 || (style >= 1 && sentence_.styleSwitches[style - 1] == 0)) return true;
+    return paraphrase.GetParaphraseMark() && services_.acceptsDomain &&
+           !services_.acceptsDomain(paraphrase) && !learned;
+}
+
+void LexicalLookup::ApplyExclusionFilter() {
+    auto allExcluded = [this](const LexicalItem& item) {
+        const FinePOS_EX& choice = chart_.ChoiceOf(item);
+        auto* learning = choice.GetEntry().GetDictionary().GetLearningInterface(true);
+        if (!learning) return false;
+        for (auto it = choice.GetParaphrases(); !it.AtEnd(); it.Advance()) {
+            if (!IsExcluded(it.Current(), learning)) return false;
+        }
+        return true;
+    };
+    for (std::size_t c = 0; c < chart_.CellCount(); ++c) std::erase_if(chart_.CellAt(c).items, allExcluded);
+}
+
+int LexicalLookup::VisitCells(const ChartCell& target, bool containing, bool crossing, bool inside,
+                              bool same, CellCallback callback, void* data) {
+    const int f = target.first;
+    const int l = target.last;
+    for (std::size_t c = 0; c < chart_.CellCount(); ++c) {
+        ChartCell& cell = chart_.CellAt(c);
+        const int g = cell.first;
+        const int m = cell.last;
+        const bool isSame = g == f && m == l;
+        const bool visit = (containing && g <= f && m >= l && !isSame) ||
+                           (crossing && ((g < f && f < m && m < l) || (f < g && g < l && l < m))) ||
+                           (inside && f <= g && m <= l && !isSame) || (same && isSame);
+        if (!visit) continue;
+        if (const int result = callback(cell, data)) return result;
+    }
+    return 0;
+}
+
+void LexicalLookup::ClearCells(const ChartCell& target, bool containing, bool crossing, bool inside,
+                               bool same) {
+    VisitCells(target, containing, crossing, inside, same,
+               [](ChartCell& cell, void*) {
+                   cell.Empty();
+                   return 0;
+               },
+               nullptr);
 }
 
 int LexicalLookup::PreferChoice(const SentenceAnalysis& sentence, const FinePOS_EX* candidate,

@@ -27,8 +27,13 @@ struct LookupServices {
     using AddGuessedEntries = std::function<std::vector<FinePOS_EX>(
         const std::string& word, bool skipCommon, const Dictionary_EX& dictionary)>;
 
+    // The topic-domain check of a marked paraphrase against the sentence's
+    // active domains; when empty, no paraphrase is restricted by its domain.
+    using AcceptsDomain = std::function<bool(const Paraphrase_EX& paraphrase)>;
+
     ApplyWordTemplate applyWordTemplate;
     AddGuessedEntries addGuessedEntries;
+    AcceptsDomain acceptsDomain;
 };
 
 class LexicalLookup {
@@ -40,6 +45,16 @@ public:
 
     // One lexical item for the choice over tokens first .. first + length - 1.
     void Add(const FinePOS_EX& choice, std::size_t first, std::size_t length, bool restricted);
+
+    // Calls the callback for every cell that strictly contains, crosses, lies
+    // strictly inside or is the target, as chosen, by span length and then
+    // last token; a nonzero result stops the walk and is returned.
+    using CellCallback = int (*)(ChartCell& cell, void* data);
+    int VisitCells(const ChartCell& target, bool containing, bool crossing, bool inside, bool same,
+                   CellCallback callback, void* data);
+    // Empties the cells VisitCells would visit.
+    void ClearCells(const ChartCell& target, bool containing, bool crossing, bool inside,
+                    bool same);
 
     // Positive when the candidate choice is preferred to the current one.
     static int PreferChoice(const SentenceAnalysis& sentence, const FinePOS_EX* candidate,
@@ -54,6 +69,11 @@ public:
     void LookUpWords(const Dictionary_EX& dictionarySet);
     void LookUpPosSettings(const Dictionary_EX& dictionarySet);
     void ApplyCompanionFilter();
+    void ApplyExclusionFilter();
+    // A translation the analysis may not use: restricted by topic domain,
+    // of a disallowed style, or switched off by the user.
+    bool IsExcluded(const Paraphrase_EX& paraphrase,
+                    DictionaryLearningInterface_<FinePOS_EX, Paraphrase_EX>* learning) const;
     void ChooseRepresentatives();
     void AddAllCapitalEntries();
     std::uint16_t AddSpecialEntries();

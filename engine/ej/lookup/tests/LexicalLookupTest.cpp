@@ -392,3 +392,95 @@ TEST_F(LexicalLookupTest, PhrasesCrossingAHyphenatedWordArePenalised) {
 
 }  // namespace
 }  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+struct ExclusionCase {
+    const char* name;
+    int style;
+    bool marked;
+    bool suppressed;
+    bool domainAccepts;
+    bool excluded;
+};
+
+TEST_F(LexicalLookupTest, ExclusionFilter) {
+    const ExclusionCase cases[] = {
+        {"plain", 0, false, false, false, false},
+        {"style 1 on", 1, false, false, true, false},
+        {"style 2 off", 2, false, false, true, true},
+        {"style 4", 4, false, false, true, true},
+        {"negative style", -1, false, false, true, true},
+        {"suppressed", 0, false, true, true, true},
+        {"marked, other domain", 0, true, false, false, true},
+        {"marked, its domain", 0, true, false, true, false},
+        {"unmarked, other domain", 0, false, false, false, false},
+    };
+    for (const ExclusionCase& c : cases) {
+        Dictionary_EX dictionary = MakeTemporaryDictionary();
+        const FinePOS_EX word = AddWord(dictionary, "word");
+        const Paraphrase_EX paraphrase = word.GetParaphrases().Current();
+        paraphrase.SetParaphraseCode3(c.style);
+        paraphrase.SetParaphraseMark(c.marked);
+        if (c.suppressed) dictionary.GetLearningInterface(true)->SetLearned(word, paraphrase, -1.0f);
+        LookupServices services = TestServices();
+        services.acceptsDomain = [&c](const Paraphrase_EX&) { return c.domainAccepts; };
+        TestSentence sentence({"word"});
+        sentence.analysis().styleSwitches = {1, 0, 1};
+        LexicalLookup lookup(sentence.analysis(), chart_, services);
+        lookup.Run(dictionary);
+        EXPECT_EQ(ItemLabels(chart_, 0, 0), Strings{c.excluded ? "guess" : "dictionary"}) << c.name;
+    }
+}
+
+TEST_F(LexicalLookupTest, ExclusionKeepsWordsWithOneUsableTranslation) {
+    const FinePOS_EX word = AddWord(dictionary_, "word");
+    word.GetParaphrases().Current().SetParaphraseCode3(4);
+    word.AddParaphrase().SetParaphraseNote("usable");
+    TestSentence sentence({"word"});
+    Run(sentence);
+    ASSERT_EQ(chart_.Cell(0, 0).items.size(), 1u);
+    EXPECT_TRUE(chart_.ChoiceOf(chart_.Cell(0, 0).items[0]).IsSame(word));
+}
+
+TEST_F(LexicalLookupTest, VisitCellsByRelation) {
+    TestSentence sentence({"a", "b", "c", "d", "e"});
+    Run(sentence);
+    LexicalLookup lookup(sentence.analysis(), chart_, services_);
+    using Span = std::pair<int, int>;
+    auto visited = [&](bool containing, bool crossing, bool inside, bool same) {
+        std::vector<Span> spans;
+        lookup.VisitCells(
+            chart_.Cell(1, 3), containing, crossing, inside, same,
+            [](ChartCell& cell, void* data) {
+                static_cast<std::vector<Span>*>(data)->emplace_back(cell.first, cell.last);
+                return 0;
+            },
+            &spans);
+        return spans;
+    };
+    EXPECT_EQ(visited(true, false, false, false),
+              (std::vector<Span>{{0, 3}, {1, 4}, {0, 4}}));
+    EXPECT_EQ(visited(false, true, false, false), (std::vector<Span>{{0, 2}, {2, 4}}));
+    EXPECT_EQ(visited(false, false, true, false),
+              (std::vector<Span>{{1, 1}, {2, 2}, {3, 3}, {1, 2}, {2, 3}}));
+    EXPECT_EQ(visited(false, false, false, true), (std::vector<Span>{{1, 3}}));
+
+    // A nonzero result stops the walk.
+    int calls = 0;
+    EXPECT_EQ(lookup.VisitCells(chart_.Cell(1, 3), true, true, true, true,
+                                [](ChartCell&, void* data) {
+                                    return ++*static_cast<int*>(data) == 2 ? 7 : 0;
+                                },
+                                &calls),
+              7);
+    EXPECT_EQ(calls, 2);
+
+    lookup.ClearCells(chart_.Cell(1, 3), false, false, true, false);
+    EXPECT_TRUE(chart_.Cell(2, 2).items.empty());
+    EXPECT_FALSE(chart_.Cell(0, 0).items.empty());
+}
+
+}  // namespace
+}  // namespace pennaro
