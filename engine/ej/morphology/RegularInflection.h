@@ -3,7 +3,10 @@
 // list no form. Kinds: 3 plural; 5 and 8 past and past participle; 6 third
 // person; 7 present participle; 23 comparative; 24 superlative; 4 to 18
 // inflect only the first word of a phrase (look up gives looked up). Any
-// other kind gives the text back (trailing white space removed).
+// other kind gives the text back (trailing white space removed). A plural
+// inflects the end of the whole text, so a phrase whose head comes first
+// takes its ending at the wrong word (bill of lading gives bill of ladings);
+// callers that know the head inflect it themselves.
 #include <string>
 
 namespace pennaro {

@@ -142,7 +142,7 @@ Entry_EX RewritingDictionaryRep_::BaseEntryOf(const Entry_EX& entry) {
 RewritingDictionary_EX_Rep::~RewritingDictionary_EX_Rep() = default;
 
 DictionaryInterface_* RewritingDictionary_EX_Rep::GetInterface(const std::string& name) {
-    auto made = [this](std::unique_ptr<DictionaryInterface_>& slot, auto make) {
+    auto made = [](std::unique_ptr<DictionaryInterface_>& slot, auto make) {
         if (!slot) slot.reset(make());
         return slot.get();
     };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/ej/morphology/RewritingDictionary.h"
 #include "engine/ej/morphology/tests/MorphologyFixtures.h"
 
@@ -174,6 +177,32 @@ TEST_F(Variants, UserDictionariesGetNoVariantsButTheirPunctuation) {
     EXPECT_EQ(Headwords(user.Lookup("colour")), V{});
     EXPECT_EQ(Headwords(user.Lookup("color")), V{"color"});
     EXPECT_EQ(Headwords(user.Lookup("zxjOPENQquotedzxjCLOSEQ")), V{"\"quoted\""});
+}
+
+}  // namespace
+}  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+// Every rewriting dictionary of every translation thread shares the tables'
+// variant cache: concurrent rewrites see whole slots and the same variants.
+TEST(SpellingVariants, ConcurrentRewritesAgree) {
+    const std::vector<std::pair<std::string, V>> words = {
+        {"colour", {"color"}}, {"centre", {"center"}}, {"fourth", {}}, {"travelling", {"traveling"}},
+        {"sooooo", {"so", "soo"}}, {"realise", {"realize"}}, {"honour", {"honor"}}, {"theatre", {"theater"}},
+    };
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                const auto& [word, expected] = words[(round + t) % words.size()];
+                if (SpellingVariants(*testing::ShippedTables().morphology, word) != expected) ++mismatches;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace
