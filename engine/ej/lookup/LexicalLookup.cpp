@@ -45,6 +45,7 @@ std::uint16_t LexicalLookup::Run(const Dictionary_EX& dictionarySet) {
     ReconcileTechnicalEntries();
     FindHyphenSpans(sentence_);
     AddSpanEntries();
+    SelectVariantFive();
     if (sentence_.IsSingleBest()) ReduceToVariantFour();
     ShrinkCells();
     SetCapitalisationFlags();

@@ -31,9 +31,15 @@ struct LookupServices {
     // active domains; when empty, no paraphrase is restricted by its domain.
     using AcceptsDomain = std::function<bool(const Paraphrase_EX& paraphrase)>;
 
+    // Whether a candidate choice agrees with the part of speech of a chosen
+    // one; when empty, a chosen variant-5 word keeps only its own items.
+    using MatchesPOSSetting =
+        std::function<bool(const FinePOS_EX& setting, const FinePOS_EX& candidate)>;
+
     ApplyWordTemplate applyWordTemplate;
     AddGuessedEntries addGuessedEntries;
     AcceptsDomain acceptsDomain;
+    MatchesPOSSetting matchesPOSSetting;
 };
 
 class LexicalLookup {
@@ -79,6 +85,7 @@ public:
     std::uint16_t AddSpecialEntries();
     void ReconcileTechnicalEntries();
     void AddSpanEntries();
+    void SelectVariantFive();
     void ReduceToVariantFour();
     void ReduceCellToVariantFour(ChartCell& cell);
     void ShrinkCells();

@@ -192,7 +192,7 @@ TEST_F(LexicalLookupTest, InitialSequenceBeforeAPeriodToken) {
     TestSentence before({"U.S|", ".", "army"});
     Run(before);
     EXPECT_EQ(ItemLabels(chart_, 0, 0), Strings{"INITIALSEQUENCE"});
-    const auto slots = chart_.ChoiceOf(chart_.Cell(0, 0).items[0]).GetParaphrases().Current()
+    const auto slots = chart_.ChoiceOf(chart_.Cell(0, 0).items.at(0)).GetParaphrases().Current()
                            .GetSemanticSlots();
     EXPECT_NE(slots[0].atoms[0], 0);
 
@@ -216,7 +216,7 @@ TEST_F(LexicalLookupTest, AllCapitalWords) {
     EXPECT_EQ(ItemLabels(chart_, 2, 2), Strings{"N_ALLCAPWORD"});
     EXPECT_TRUE(sentence.token(0).Has(AnalysisToken::kAllCapitalsEntry));
     EXPECT_EQ(unknownWords, (Strings{"IBM", "NASA"}));
-    const FinePOS_EX ibm = chart_.ChoiceOf(chart_.Cell(0, 0).items[0]);
+    const FinePOS_EX ibm = chart_.ChoiceOf(chart_.Cell(0, 0).items.at(0));
     EXPECT_EQ(ibm.GetParaphrases().Current().GetTargetText(), "{IBM}");
 
     TestSentence shouting({"THIS", "IS", "NOT"});
@@ -240,7 +240,7 @@ TEST_F(LexicalLookupTest, CoveredCapitalisedWordsGetProperNounGuesses) {
     // A headword matched "The" with its capital.
     EXPECT_EQ(ItemLabels(chart_, 2, 2), (Strings{"dictionary", "dictionary"}));
     EXPECT_EQ(ItemLabels(chart_, 3, 3), (Strings{"dictionary", "N_IDENTIFIER"}));
-    const FinePOS_EX guess = chart_.ChoiceOf(chart_.Cell(1, 1).items[1]);
+    const FinePOS_EX guess = chart_.ChoiceOf(chart_.Cell(1, 1).items.at(1));
     EXPECT_EQ(guess.GetEntry().GetDictionary().GetDictionaryId(),
               SentenceAnalysis::kProperNounDictionaryId);
 }
@@ -292,10 +292,10 @@ TEST_F(LexicalLookupTest, HyphenAndCapitalSequenceSpans) {
     // The capital sequence is added even where the cell holds a word.
     EXPECT_EQ(ItemLabels(chart_, 0, 1), (Strings{"dictionary", "N_CAPSEQ"}));
     EXPECT_TRUE(chart_.Cell(0, 1).flags & ChartCell::kRestrictedRules);
-    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 1).items[1]).GetFinePOSWeight(), -100);
+    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 1).items.at(1)).GetFinePOSWeight(), -100);
     EXPECT_EQ(ItemLabels(chart_, 2, 4),
               (Strings{"N_HYPHEN", "VI01_HYPHEN", "VT01_HYPHEN", "ADJ_HYPHEN", "ADV_HYPHEN"}));
-    const FinePOS_EX xray = chart_.ChoiceOf(chart_.Cell(2, 4).items[0]);
+    const FinePOS_EX xray = chart_.ChoiceOf(chart_.Cell(2, 4).items.at(0));
     EXPECT_EQ(xray.GetEntry().GetHeadword(), "(hyphenseq)");
     EXPECT_EQ(xray.GetParaphrases().Current().GetTargetText(), "{x-ray}");
     EXPECT_EQ(xray.GetFinePOSWeight(), -300);
@@ -312,7 +312,7 @@ TEST_F(LexicalLookupTest, SpanWeightsStopAtTheSmallestWeight) {
     sentence.token(2).hyphenChainEnd = 1;
     Run(sentence);
     ASSERT_FALSE(chart_.Cell(0, 2).items.empty());
-    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 2).items[0]).GetFinePOSWeight(), -32768);
+    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 2).items.at(0)).GetFinePOSWeight(), -32768);
 }
 
 TEST_F(LexicalLookupTest, HyphenSpanOverAKnownWordGetsNoEntries) {
@@ -333,15 +333,21 @@ TEST_F(LexicalLookupTest, RepresentativesAndPreference) {
     const ChartCell& cell = chart_.Cell(0, 0);
     ASSERT_TRUE(cell.representative);
     EXPECT_EQ(cell.representative->GetPOS(), 22);
-    EXPECT_EQ(cell.items[0].flags & LexicalItem::kVariantTwoOrFive, LexicalItem::kVariantTwoOrFive);
-    EXPECT_EQ(cell.items[2].flags & LexicalItem::kVariantTwoOrFive, 0);
+    // The chosen variant-5 word keeps only its own item.
+    ASSERT_EQ(cell.items.size(), 1u);
+    EXPECT_EQ(cell.items.at(0).flags & LexicalItem::kVariantTwoOrFive, LexicalItem::kVariantTwoOrFive);
 
     // Without variant 5 the variant-2 choice is the representative.
     TestSentence noFive({"run"});
     noFive.analysis().variant5Allowed = 0;
     Run(noFive);
-    ASSERT_TRUE(chart_.Cell(0, 0).representative);
-    EXPECT_EQ(chart_.Cell(0, 0).representative->GetPOS(), 10);
+    const ChartCell& all = chart_.Cell(0, 0);
+    ASSERT_TRUE(all.representative);
+    EXPECT_EQ(all.representative->GetPOS(), 10);
+    ASSERT_EQ(all.items.size(), 3u);
+    EXPECT_EQ(all.items.at(0).flags & LexicalItem::kVariantTwoOrFive, LexicalItem::kVariantTwoOrFive);
+    EXPECT_EQ(all.items.at(1).flags & LexicalItem::kVariantTwoOrFive, 0);
+    EXPECT_EQ(all.items.at(2).flags & LexicalItem::kVariantTwoOrFive, 0);
 }
 
 TEST_F(LexicalLookupTest, SingleBestKeepsVariantFourWords) {
@@ -355,7 +361,7 @@ TEST_F(LexicalLookupTest, SingleBestKeepsVariantFourWords) {
     Run(sentence);
     const ChartCell& whole = chart_.Cell(0, 2);
     ASSERT_EQ(whole.items.size(), 1u);
-    EXPECT_EQ(chart_.ChoiceOf(whole.items[0]).GetPOS(), 10);
+    EXPECT_EQ(chart_.ChoiceOf(whole.items.at(0)).GetPOS(), 10);
     EXPECT_TRUE(whole.flags & ChartCell::kReducedToVariantFour);
     EXPECT_TRUE(chart_.Cell(0, 0).items.empty());
     EXPECT_TRUE(chart_.Cell(1, 2).items.empty());
@@ -441,7 +447,7 @@ TEST_F(LexicalLookupTest, ExclusionKeepsWordsWithOneUsableTranslation) {
     TestSentence sentence({"word"});
     Run(sentence);
     ASSERT_EQ(chart_.Cell(0, 0).items.size(), 1u);
-    EXPECT_TRUE(chart_.ChoiceOf(chart_.Cell(0, 0).items[0]).IsSame(word));
+    EXPECT_TRUE(chart_.ChoiceOf(chart_.Cell(0, 0).items.at(0)).IsSame(word));
 }
 
 TEST_F(LexicalLookupTest, VisitCellsByRelation) {
@@ -480,6 +486,44 @@ TEST_F(LexicalLookupTest, VisitCellsByRelation) {
     lookup.ClearCells(chart_.Cell(1, 3), false, false, true, false);
     EXPECT_TRUE(chart_.Cell(2, 2).items.empty());
     EXPECT_FALSE(chart_.Cell(0, 0).items.empty());
+}
+
+}  // namespace
+}  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+TEST_F(LexicalLookupTest, VariantFiveWordsClaimTheirStretch) {
+    for (bool matcher : {false, true}) {
+        Dictionary_EX dictionary = MakeTemporaryDictionary();
+        AddWord(dictionary, "a b", 22, 5);
+        AddWord(dictionary, "a b", 10, 0);
+        AddWord(dictionary, "c d", 22, 5);
+        AddWord(dictionary, "a b c d", 22, 0);
+        for (const char* word : {"a", "b", "c", "d"}) AddWord(dictionary, word);
+        LookupServices services = TestServices();
+        if (matcher) services.matchesPOSSetting = [](const FinePOS_EX&, const FinePOS_EX& c) {
+            return c.GetPOS() == 10;
+        };
+        TestSentence sentence({"a", "b", "c", "d"});
+        LexicalLookup lookup(sentence.analysis(), chart_, services);
+        lookup.Run(dictionary);
+        EXPECT_EQ(chart_.Cell(0, 1).items.size(), matcher ? 2u : 1u);
+        EXPECT_EQ(chart_.Cell(2, 3).items.size(), 1u);
+        for (auto [f, l] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}})
+            EXPECT_TRUE(chart_.Cell(f, l).items.empty()) << f << ".." << l;
+    }
+}
+
+TEST_F(LexicalLookupTest, VariantFiveOffWhenNotAllowed) {
+    AddWord(dictionary_, "a b", 22, 5);
+    AddWord(dictionary_, "a");
+    TestSentence sentence({"a", "b"});
+    sentence.analysis().variant5Allowed = 0;
+    Run(sentence);
+    EXPECT_FALSE(chart_.Cell(0, 0).items.empty());
+    EXPECT_FALSE(chart_.Cell(0, 1).items.empty());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(ShippedTemplatesTest, SpecialTokensGetTheirCategories) {
     // Capitalised unknown words get guesses, proper nouns among them.
     EXPECT_FALSE(chart.Cell(10, 10).items.empty());
 
-    const FinePOS_EX ibm = chart.ChoiceOf(chart.Cell(0, 0).items[0]);
+    const FinePOS_EX ibm = chart.ChoiceOf(chart.Cell(0, 0).items.at(0));
     EXPECT_EQ(ibm.GetEntry().GetDictionary().GetDictionaryId(),
               SentenceAnalysis::kSpecialDictionaryId);
     EXPECT_NE(ibm.GetParaphrases().Current().GetTargetText().find("{IBM}"), std::string::npos);
