@@ -147,8 +147,15 @@ ForwardIterator<Paraphrase_EX> CompiledEntryRep::GetParaphrases(FP fp) {
         Entry_EX(this), View(), array, count ? array + 4 * count : array));
 }
 
+// The paraphrases of a group member are its leader's, which may belong to
+// another entry: the fine part of speech handed out is on the entry that
+// owns the record, so that it names the same fine part of speech as the
+// leader reached any other way.
 FinePOS_EX CompiledEntryRep::GetParaphraseFinePOS(PP pp) {
-    return FinePOS_EX(Entry_EX(this), Word(pp, 1) & kCompiledOffsetMask);
+    const std::uint32_t owner = Word(pp, 1) & kCompiledOffsetMask;
+    const std::uint32_t entry = View().Offset(owner);
+    if (entry == record_) return FinePOS_EX(Entry_EX(this), owner);
+    return FinePOS_EX(Dictionary().MakeEntry(entry), owner);
 }
 
 std::string CompiledEntryRep::GetListedTargetText(PP pp) {

@@ -273,6 +273,9 @@ TEST(CompiledEntryTest, CFGroupsCrossEntries) {
             for (const Paraphrase_EX& pp : Paraphrases(took)) {
                 targets.push_back(pp.GetTargetText());
                 EXPECT_EQ(pp.GetFinePOS().GetPOS(), 10);
+                // The owner is the leader on its own entry, not the member's.
+                EXPECT_TRUE(pp.GetFinePOS().IsSame(leader));
+                EXPECT_EQ(pp.GetFinePOS().GetEntry().GetHeadword(), "take");
             }
             EXPECT_EQ(targets, (std::vector<std::string>{"toru", "motsu"}));
             EXPECT_EQ(took.GetDomainCountsSize(), counts ? 2 : 0);
