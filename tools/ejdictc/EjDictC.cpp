@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
                     output.c_str(), bytes.size(), 100.0 * bytes.size() / kCompiledOffsetLimit,
                     kCompiledOffsetLimit);
     } catch (const LexiconSourceError& e) {
-        std::fprintf(stderr, "%s:%d: %s\n", input.c_str(), e.Line(), e.what());
+        std::fprintf(stderr, "%s: %s\n", input.c_str(), e.what());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ejdictc: %s: %s\n", output.c_str(), e.what());
