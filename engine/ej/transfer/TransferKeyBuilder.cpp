@@ -4,6 +4,8 @@
 #include <deque>
 #include <functional>
 
+#include "engine/ej/data/CategoryNames.h"
+#include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/data/SemanticAtoms.h"
 #include "engine/ej/data/SemanticSlots.h"
 
@@ -16,8 +18,33 @@ const char* const kTrieNames[kKeyTrieCount] = {"semantic-code", "label", "entry-
 // The key of a name test ("NP", "NP*" a prefix, "*P" a suffix, "*" anything):
 // a prefix ends at the first '*'; a suffix with a '*' of its own, or on a
 // string kind without a suffix trie, gives none.
+// Whether a name pattern may match the name (a suffix with a '*' of its own
+// is taken to match anything).
+bool PatternMayMatch(const std::string& pattern, std::string_view name) {
+    if (!pattern.empty() && pattern[0] == '*') {
+        std::string_view rest = std::string_view(pattern).substr(1);
+        return rest.find('*') != std::string_view::npos || name.ends_with(rest);
+    }
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '*') return true;
+        if (i >= name.size() || pattern[i] != name[i]) return false;
+    }
+    return pattern.size() == name.size();
+}
+
+// Actions give nodes some names without adding their keys: emptying a node
+// makes it "GONE", and an inserted node starts with label and form 0. A test
+// that such a node may pass asks for no key, so a rule is never skipped for
+// a key its node could not have set.
+bool NameWithoutKeys(KeyTrieKind trie, const std::string& text) {
+    if (trie == KeyTrieKind::Labels)
+        return PatternMayMatch(text, "GONE") || PatternMayMatch(text, GetCategoryName(0));
+    if (trie == KeyTrieKind::Forms) return PatternMayMatch(text, GetJapaneseCategoryName(0));
+    return false;
+}
+
 void AddNameKey(std::vector<KeyRequest>& out, KeyTrieKind trie, const std::string& text) {
-    if (text.empty()) return;
+    if (text.empty() || NameWithoutKeys(trie, text)) return;
     if (text[0] == '*') {
         std::string rest = text.substr(1);
         if (rest.empty() || rest.find('*') != std::string::npos) return;

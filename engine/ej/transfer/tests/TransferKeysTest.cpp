@@ -158,6 +158,21 @@ TEST(TransferKeys, OptionalElementsAndWildcardsGiveNoKeys) {
     EXPECT_EQ(KeyCount(tables->Rule(0)), 0u);
 }
 
+// Nodes emptied or inserted by actions carry these names without their keys.
+TEST(TransferKeys, NamesActionsGiveWithoutKeysGiveNoKeys) {
+    auto tables = Compile(
+        "rule\n"
+        "  at label GONE ; form <<BAD>>\n"
+        "  next label G* ; form *>\n"
+        "  next label *NE ; ancestors \"S GONE\"\n"
+        "  next label <<BAD>> ; first-in GO*'\n");
+    const TransferRule& rule = tables->Rule(0);
+    ASSERT_EQ(KeyCount(rule), 1u);  // only S
+    EXPECT_TRUE(TransferTables::RequiredKeysPresent(rule, KeysOf(*tables, {{K::Labels, "S"}})));
+    // A prefix that "GONE" does not begin with keeps its key.
+    EXPECT_EQ(KeyCount(Compile("rule\n  at label GL*\n")->Rule(0)), 1u);
+}
+
 TEST(TransferKeys, AtMostTenKeysExactOnesFirst) {
     auto tables = Compile(
         "rule\n"
