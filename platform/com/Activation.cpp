@@ -6,13 +6,70 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/com/detail/ClassObjectTable.h"
+#include "platform/com/detail/ApartmentState.h"
 #include "platform/com/detail/InprocServerLibrary.h"
+#include "platform/com/ApartmentCalls.h"
+#include "platform/com/ProxySupport.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/Thread.h"
+#include "platform/sync/Wait.h"
+
+#include <future>
 
 namespace pennaro {
 
 namespace {
 
 std::u16string ClassKey(REFCLSID clsid) { return u"CLSID\\" + GuidToText(clsid); }
+
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - u'a' + u'A');
+        if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - u'a' + u'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The thread that hosts apartment-bound objects asked for from threads of the
+// multithreaded apartment. Started on first need; it serves calls for the
+// life of the process.
+std::shared_ptr<detail::Apartment> HostApartment() {
+    static std::shared_ptr<detail::Apartment>* host = [] {
+        std::promise<std::shared_ptr<detail::Apartment>> ready;
+        auto future = ready.get_future();
+        HANDLE thread = CreateThread([&ready]() -> DWORD {
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            ready.set_value(detail::CurrentApartmentObject());
+            MSG msg;
+            while (GetMessage(&msg, HWND(), 0, 0) > 0) DispatchObjectCall(msg);
+            CoUninitialize();
+            return 0;
+        });
+        CloseHandle(thread);
+        return new std::shared_ptr<detail::Apartment>(future.get());
+    }();
+    return *host;
+}
+
+// Apartment-bound classes ("Apartment", or no threading model) asked for
+// from outside a single-threaded apartment live on the host thread.
+HRESULT GetHostedClassObject(const std::u16string& path, REFCLSID clsid, REFIID iid, void** object) {
+    const auto host = HostApartment();
+    IUnknown* made = nullptr;
+    HRESULT hr = detail::CallInApartment(host, [&] {
+        return detail::GetClassObjectFromLibrary(path, clsid, iid, reinterpret_cast<void**>(&made));
+    });
+    if (FAILED(hr)) return hr;
+    hr = detail::WrapInterface(made, iid, host, object);
+    detail::CallInApartment(host, [made] {
+        made->Release();
+        return S_OK;
+    });
+    return hr;
+}
 
 }  // namespace
 
@@ -28,6 +85,13 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID ii
     if (context & CLSCTX_INPROC_SERVER) {
         const auto path = ReadClassesRootText(ClassKey(clsid) + u"\\InprocServer32");
         if (path && !path->empty()) {
+            const auto model =
+                ReadClassesRootText(ClassKey(clsid) + u"\\InprocServer32", u"ThreadingModel");
+            const bool apartmentBound = !model || model->empty() || SameIgnoringCase(*model, u"Apartment");
+            const auto current = detail::CurrentApartmentObject();
+            if (apartmentBound && (!current || !current->SingleThreaded())) {
+                return GetHostedClassObject(*path, clsid, iid, object);
+            }
             return detail::GetClassObjectFromLibrary(*path, clsid, iid, object);
         }
     }

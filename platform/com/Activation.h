@@ -10,7 +10,10 @@
 // (CoRegisterClassObject), then the in-process server library that
 // HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32 names (a shared library
 // exporting DllGetClassObject, loaded once and kept for the life of the
-// process).
+// process). Its ThreadingModel value decides where its objects live:
+// "Apartment" (or none) objects asked for from outside a single-threaded
+// apartment are made on a host thread of their own and reached through
+// proxies; "Free", "Both" and "Neutral" objects live where they are made.
 #include <string>
 
 #include "platform/com/ClassFactory.h"

@@ -1,5 +1,7 @@
 #include "tools/comgen/HeaderWriter.h"
 
+#include "tools/comgen/ProxyWriter.h"
+
 namespace pennaro::comgen {
 
 std::string HeaderNameOf(const std::string& idlPath) {
@@ -76,6 +78,11 @@ void WriteHeader(const Model& model, const std::string& headerName, std::ostream
         out << "inline constexpr CLSID CLSID_" << c.name << " = MakeGuid(\"" << c.uuid << "\");\n";
         if (c.noncreatable) out << "}  // namespace " << model.file.library->name << "\n";
     }
+    out << "\n// Makes the proxies of these interfaces known; every program that includes\n"
+           "// this header has them.\n";
+    out << "bool " << ProxyRegistrationName(model) << "();\n";
+    out << "inline const bool kProxiesRegistered_" << ProxyRegistrationName(model).substr(16)
+        << " = " << ProxyRegistrationName(model) << "();\n";
     out << "\n}  // namespace pennaro\n";
     (void)headerName;
 }

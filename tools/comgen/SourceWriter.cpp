@@ -1,6 +1,7 @@
 #include "tools/comgen/SourceWriter.h"
 
 #include "tools/comgen/IdlParser.h"
+#include "tools/comgen/ProxyWriter.h"
 
 namespace pennaro::comgen {
 
@@ -119,8 +120,9 @@ void WriteInterface(const Model& model, const Interface& face, const std::string
 
 void WriteSource(const Model& model, const std::string& headerName, std::ostream& out) {
     out << "// Generated from " << model.file.path << "; do not edit.\n";
-    out << "#include \"" << headerName << "\"\n\n";
-    out << "#include \"platform/com/ComPtr.h\"\n#include \"platform/com/Dispatch.h\"\n\n";
+    out << "#include \"" << headerName << "\"\n\n#include <memory>\n\n";
+    out << "#include \"platform/com/ComPtr.h\"\n#include \"platform/com/Dispatch.h\"\n";
+    out << "#include \"platform/com/ProxySupport.h\"\n\n";
     out << "namespace pennaro {\n\n";
     const std::string libraryObject =
         model.file.library ? "typelib_detail::k" + model.file.library->name : "";
@@ -194,6 +196,7 @@ void WriteSource(const Model& model, const std::string& headerName, std::ostream
             << libraryObject << ", reinterpret_cast<const void*>(&TypeLibrary_" << lib.name
             << "));\n}  // namespace\n\n";
     }
+    WriteProxies(model, out);
     out << "}  // namespace pennaro\n";
 }
 

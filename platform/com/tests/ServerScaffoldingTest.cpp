@@ -84,6 +84,7 @@ public:
         return S_OK;
     }
     HRESULT Divide(LONG, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT ThreadId(DWORD*) override { return E_NOTIMPL; }
 
     IUnknown* inner_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // that reports its failures through error info.
 #include "platform/com/CoClass.h"
 #include "platform/com/tests/TestInterfaces.h"
+#include "platform/sync/Thread.h"
 
 namespace pennaro::testing {
 namespace {
@@ -20,6 +21,13 @@ HKCR
     }
     NoRemove CLSID
     {
+        ForceRemove %ApartmentClsID% = s 'Apartment Test Calculator'
+        {
+            InprocServer32 = s '%Module%'
+            {
+                val ThreadingModel = s 'Apartment'
+            }
+        }
         ForceRemove %ClsID% = s 'Test Calculator'
         {
             ProgID = s 'PennaroTest.Calculator.1'
@@ -49,7 +57,8 @@ public:
 
     static HRESULT UpdateRegistry(bool registering) {
         const RegistrarReplacement replacements[] = {
-            {u"ClsID", GuidToText(CLSID_LibraryCalculator)}};
+            {u"ClsID", GuidToText(CLSID_LibraryCalculator)},
+            {u"ApartmentClsID", GuidToText(CLSID_ApartmentCalculator)}};
         return module.UpdateRegistryFromScript(kScript, registering, replacements);
     }
 
@@ -64,12 +73,28 @@ public:
         *quotient = a / b;
         return S_OK;
     }
+    HRESULT ThreadId(DWORD* thread) override {
+        if (thread == nullptr) return E_POINTER;
+        *thread = GetCurrentThreadId();
+        return S_OK;
+    }
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
         return iid == IidOf<ICalculator>() ? S_OK : S_FALSE;
     }
 };
 
-const ObjectMapEntry kObjectMap[] = {ObjectEntry<Calculator>()};
+// The same calculator under the class id registered as apartment-bound.
+class ApartmentCalculator : public Calculator {
+public:
+    static const CLSID& GetObjectCLSID() { return CLSID_ApartmentCalculator; }
+    static HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** result) {
+        return CreateComInstance<Calculator>(outer, iid, result);
+    }
+    // Registered together with the other class.
+    static HRESULT UpdateRegistry(bool) { return S_OK; }
+};
+
+const ObjectMapEntry kObjectMap[] = {ObjectEntry<Calculator>(), ObjectEntry<ApartmentCalculator>()};
 
 struct ModuleStart {
     ModuleStart() { module.Init(kObjectMap); }

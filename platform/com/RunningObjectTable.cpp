@@ -1,0 +1,294 @@
+#include "platform/com/RunningObjectTable.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComPtr.h"
+#include "platform/com/ProxySupport.h"
+#include "platform/com/TaskMemory.h"
+#include "platform/com/detail/ApartmentState.h"
+
+namespace pennaro {
+
+namespace {
+
+// A moniker is its kind and its text; equality compares both.
+class SimpleMoniker final : public IMoniker {
+public:
+    enum class Kind { Class, File };
+    SimpleMoniker(Kind kind, std::u16string text) : kind_(kind), text_(std::move(text)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IMoniker) {
+            *object = static_cast<IMoniker*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT IsEqual(IMoniker* other) override {
+        auto* theirs = dynamic_cast<SimpleMoniker*>(other);
+        if (theirs == nullptr || theirs->kind_ != kind_) return S_FALSE;
+        return Folded(theirs->text_) == Folded(text_) ? S_OK : S_FALSE;
+    }
+    HRESULT Hash(DWORD* hash) override {
+        if (hash == nullptr) return E_POINTER;
+        DWORD h = kind_ == Kind::Class ? 17 : 31;
+        for (char16_t c : Folded(text_)) h = h * 131 + c;
+        *hash = h;
+        return S_OK;
+    }
+    HRESULT GetDisplayName(LPOLESTR* name) override {
+        if (name == nullptr) return E_POINTER;
+        const std::u16string text = kind_ == Kind::Class ? u"clsid:" + text_.substr(1, 36) + u":" : text_;
+        *name = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
+        if (*name == nullptr) return E_OUTOFMEMORY;
+        std::memcpy(*name, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        return S_OK;
+    }
+
+private:
+    ~SimpleMoniker() = default;
+    static std::u16string Folded(const std::u16string& text) {
+        std::u16string folded = text;
+        for (char16_t& c : folded) {
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+        return folded;
+    }
+
+    std::atomic<ULONG> references_{1};
+    Kind kind_;
+    std::u16string text_;
+};
+
+struct Entry {
+    DWORD cookie;
+    ComPtr<IUnknown> object;
+    ComPtr<IMoniker> name;
+    std::shared_ptr<detail::Apartment> home;
+};
+
+class MonikerEnumerator final : public IEnumMoniker {
+public:
+    explicit MonikerEnumerator(std::vector<ComPtr<IMoniker>> names) : names_(std::move(names)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IEnumMoniker) {
+            *object = static_cast<IEnumMoniker*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override {
+        if (monikers == nullptr) return E_POINTER;
+        ULONG n = 0;
+        while (n < count && position_ < names_.size()) names_[position_++].CopyTo(&monikers[n++]);
+        if (fetched) *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        position_ += count;
+        if (position_ > names_.size()) {
+            position_ = names_.size();
+            return S_FALSE;
+        }
+        return S_OK;
+    }
+    HRESULT Reset() override {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumMoniker** clone) override {
+        if (clone == nullptr) return E_POINTER;
+        auto* copy = new MonikerEnumerator(names_);
+        copy->position_ = position_;
+        *clone = copy;
+        return S_OK;
+    }
+
+private:
+    ~MonikerEnumerator() = default;
+    std::atomic<ULONG> references_{1};
+    std::vector<ComPtr<IMoniker>> names_;
+    std::size_t position_ = 0;
+};
+
+class RunningObjects final : public IRunningObjectTable {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IRunningObjectTable) {
+            *object = static_cast<IRunningObjectTable*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The table lives as long as the process.
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+    HRESULT Register(DWORD, IUnknown* object, IMoniker* name, DWORD* cookie) override {
+        if (object == nullptr || name == nullptr || cookie == nullptr) return E_INVALIDARG;
+        *cookie = 0;
+        Entry entry{0, object, name, detail::CurrentApartmentObject()};
+        if (!entry.home) return CO_E_NOTINITIALIZED;
+        std::lock_guard lock(mutex_);
+        bool already = false;
+        for (const Entry& e : entries_) already = already || e.name->IsEqual(name) == S_OK;
+        entry.cookie = next_++;
+        *cookie = entry.cookie;
+        entries_.push_back(std::move(entry));
+        return already ? MK_S_MONIKERALREADYREGISTERED : S_OK;
+    }
+    HRESULT Revoke(DWORD cookie) override {
+        Entry gone;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = std::find_if(entries_.begin(), entries_.end(),
+                                   [&](const Entry& e) { return e.cookie == cookie; });
+            if (it == entries_.end()) return E_INVALIDARG;
+            gone = std::move(*it);
+            entries_.erase(it);
+        }
+        ReleaseAtHome(gone);
+        return S_OK;
+    }
+    HRESULT IsRunning(IMoniker* name) override {
+        if (name == nullptr) return E_INVALIDARG;
+        std::lock_guard lock(mutex_);
+        for (const Entry& e : entries_) {
+            if (e.name->IsEqual(name) == S_OK) return S_OK;
+        }
+        return S_FALSE;
+    }
+    HRESULT GetObject(IMoniker* name, IUnknown** object) override {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (name == nullptr) return E_INVALIDARG;
+        ComPtr<IUnknown> found;
+        std::shared_ptr<detail::Apartment> home;
+        {
+            std::lock_guard lock(mutex_);
+            for (const Entry& e : entries_) {
+                if (e.name->IsEqual(name) == S_OK) {
+                    found = e.object;
+                    home = e.home;
+                    break;
+                }
+            }
+        }
+        if (!found) return MK_E_UNAVAILABLE;
+        HRESULT hr = detail::WrapInterface(found.Get(), IID_IUnknown, home,
+                                           reinterpret_cast<void**>(object));
+        if (found && home && home->SingleThreaded() && home->Thread() != GetCurrentThreadIdOf()) {
+            // Our own reference to the object goes back on its thread.
+            IUnknown* raw = found.Detach();
+            detail::CallInApartment(home, [raw] {
+                raw->Release();
+                return S_OK;
+            });
+        }
+        return hr;
+    }
+    HRESULT EnumRunning(IEnumMoniker** monikers) override {
+        if (monikers == nullptr) return E_POINTER;
+        std::vector<ComPtr<IMoniker>> names;
+        {
+            std::lock_guard lock(mutex_);
+            for (const Entry& e : entries_) names.push_back(e.name);
+        }
+        *monikers = new MonikerEnumerator(std::move(names));
+        return S_OK;
+    }
+
+private:
+    static DWORD GetCurrentThreadIdOf();
+    static void ReleaseAtHome(Entry& entry) {
+        IUnknown* raw = entry.object.Detach();
+        if (raw == nullptr) return;
+        auto release = [raw] {
+            raw->Release();
+            return S_OK;
+        };
+        if (detail::CallInApartment(entry.home, release) == RPC_E_DISCONNECTED) release();
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    DWORD next_ = 1;
+};
+
+RunningObjects& TheTable() {
+    static auto* table = new RunningObjects;
+    return *table;
+}
+
+}  // namespace
+
+}  // namespace pennaro
+
+#include "platform/sync/Thread.h"
+
+namespace pennaro {
+namespace {
+DWORD RunningObjects::GetCurrentThreadIdOf() { return GetCurrentThreadId(); }
+}  // namespace
+
+HRESULT GetRunningObjectTable(DWORD reserved, IRunningObjectTable** table) {
+    if (table == nullptr) return E_INVALIDARG;
+    *table = nullptr;
+    if (reserved != 0) return E_INVALIDARG;
+    *table = &TheTable();
+    return S_OK;
+}
+
+HRESULT CreateClassMoniker(REFCLSID clsid, IMoniker** moniker) {
+    if (moniker == nullptr) return E_INVALIDARG;
+    *moniker = new SimpleMoniker(SimpleMoniker::Kind::Class, GuidToText(clsid));
+    return S_OK;
+}
+
+HRESULT CreateFileMoniker(LPCOLESTR path, IMoniker** moniker) {
+    if (moniker == nullptr || path == nullptr) return E_INVALIDARG;
+    *moniker = new SimpleMoniker(SimpleMoniker::Kind::File, path);
+    return S_OK;
+}
+
+HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD, DWORD* cookie) {
+    ComPtr<IMoniker> name;
+    CreateClassMoniker(clsid, &name);
+    return TheTable().Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, object, name.Get(), cookie);
+}
+
+HRESULT RevokeActiveObject(DWORD cookie, void*) { return TheTable().Revoke(cookie); }
+
+HRESULT GetActiveObject(REFCLSID clsid, void*, IUnknown** object) {
+    ComPtr<IMoniker> name;
+    CreateClassMoniker(clsid, &name);
+    return TheTable().GetObject(name.Get(), object);
+}
+
+}  // namespace pennaro
