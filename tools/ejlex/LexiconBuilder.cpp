@@ -70,6 +70,8 @@ Lexicon ParseCoreLexicon(std::string_view text) {
                                                           : line.substr(blank + 1));
         if (keyword == "dictionary-id") {
             lexicon.dictionaryId = std::stoi(value);
+        } else if (keyword == "form") {
+            // The grammatical-form words follow from the entries when written.
         } else if (keyword == "entry") {
             entry = &lexicon.Entry(value);
             fp = nullptr;
@@ -267,6 +269,14 @@ std::string WriteLexiconText(const Lexicon& lexicon) {
 
     std::string out;
     out += "dictionary-id " + std::to_string(lexicon.dictionaryId) + "\n";
+    // The grammatical-form words: those with a preposition, article or
+    // conjunction sense, as the lookup form of the word list answers.
+    for (const auto& [headword, entry] : lexicon.entries)
+        for (const auto& fp : entry.finePOSes)
+            if (fp.category == "PREP" || fp.category == "ART" || fp.category == "CONJ") {
+                out += "form " + headword + "\n";
+                break;
+            }
     for (const auto& [headword, entry] : lexicon.entries) {
         if (entry.finePOSes.empty()) continue;
         out += "\nentry " + headword + "\n";

@@ -20,11 +20,10 @@ class LexiconBuildError : public std::runtime_error {
 };
 
 // Reads the core, written in the text lexicon format (code page 932): the
-// dictionary id, entries, fine parts of speech with their labels, leaders,
-// feature strings and weights, and paraphrases with their target parts of
-// speech, serials, weights and category texts (the core writes no serials:
-// AssignSerials computes them). Throws LexiconBuildError naming the line of
-// a fault.
+// dictionary id, grammatical-form words (skipped: they are derived), entries, fine parts of speech
+// with their labels, leaders, feature strings and weights, and paraphrases with their target parts
+// of speech, serials, weights and category texts (the core writes no serials: AssignSerials
+// computes them). Throws LexiconBuildError naming the line of a fault.
 Lexicon ParseCoreLexicon(std::string_view text);
 
 struct BuildCounts {
@@ -53,7 +52,8 @@ void AssignSerials(Lexicon& lexicon);
 // LexiconBuildError.
 void CheckLexicon(const Lexicon& lexicon);
 
-// The text lexicon (code page 932).
+// The text lexicon (code page 932), with the grammatical-form words (the
+// headwords with a PREP, ART or CONJ fine part of speech).
 std::string WriteLexiconText(const Lexicon& lexicon);
 
 }  // namespace pennaro

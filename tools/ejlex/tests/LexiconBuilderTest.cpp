@@ -159,6 +159,15 @@ TEST(Serials, AClashMovesTheLaterParaphraseAndTheCheckRefusesTwinLeaders) {
 TEST_F(LexiconBuilderTest, WritesTheTextLexicon) {
     std::string text = Utf8(WriteLexiconText(lexicon_));
     EXPECT_EQ(text.rfind("dictionary-id 1\n", 0), 0u);
+    EXPECT_EQ(text.find("\nform "),
+              std::string::npos);  // the fixture core has no PREP, ART or CONJ
+    Lexicon withForms;
+    withForms.Entry("of").finePOSes.push_back({});
+    withForms.entries["of"].finePOSes.back().category = "PREP";
+    withForms.Entry("dog").finePOSes.push_back({});
+    withForms.entries["dog"].finePOSes.back().category = "N";
+    EXPECT_EQ(WriteLexiconText(withForms),
+              "dictionary-id 1\nform of\n\nentry dog\n  finepos N\n\nentry of\n  finepos PREP\n");
     EXPECT_NE(
         text.find(
             "\nentry go\n  finepos VI01\n  label go/VI01\n  feature1 P1I0__0000______________\n"

@@ -4,13 +4,16 @@
 // sentences of its data files).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <cstring>
+
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/ej/compiled/CompiledDictionary.h"
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/lexicon/Iterators.h"
@@ -25,7 +28,6 @@ namespace pennaro {
 namespace {
 
 using testing::Sjis;
-
 
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -68,25 +70,29 @@ std::vector<std::string> WordTokens(const std::string& text) {
     return tokens;
 }
 
-class SystemLexicon : public ::testing::Test {
+// Both forms of the system dictionary: the text lexicon loaded into the
+// in-memory dictionary, and the compiled file (once the build makes it).
+class SystemLexicon : public ::testing::TestWithParam<const char*> {
   protected:
     static void SetUpTestSuite() {
-        lexicon_ = new Lexicon(testing::ReadBuiltLexicon(EJLEX_LEXICON_TEXT));
-        if (lexicon_->entries.empty()) return;
-        dictionary_ = new Dictionary_EX(testing::LoadInMemory(*lexicon_));
+        Lexicon lexicon = testing::ReadBuiltLexicon(EJLEX_LEXICON_TEXT);
+        if (!lexicon.entries.empty()) inMemory_ = new Dictionary_EX(testing::LoadInMemory(lexicon));
+        int fd = ::open(EJLEX_DATA_DIR "/Quillon E to J Dictionary.sdej", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) compiled_ = new Dictionary_EX(ReadCompiledDictionary(fd));
         tables_ = new MorphologyTableSet(LoadMorphologyTableSet(EJLEX_DATA_DIR));
     }
     static void TearDownTestSuite() {
         delete tables_;
-        delete dictionary_;
-        delete lexicon_;
+        delete inMemory_;
+        delete compiled_;
         tables_ = nullptr;
-        dictionary_ = nullptr;
-        lexicon_ = nullptr;
+        inMemory_ = compiled_ = nullptr;
     }
     void SetUp() override {
-        if (!dictionary_) GTEST_SKIP() << "the system lexicon was not built";
-        stack_ = BuildRewritingStack({*dictionary_}, *tables_);
+        Dictionary_EX* chosen = std::string(GetParam()) == "compiled" ? compiled_ : inMemory_;
+        if (!chosen) GTEST_SKIP() << "the system dictionary was not built (" << GetParam() << ")";
+        dictionary_ = *chosen;
+        stack_ = BuildRewritingStack({dictionary_}, *tables_);
     }
 
     // The translations of every fine part of speech the stack finds for a
@@ -115,22 +121,23 @@ class SystemLexicon : public ::testing::Test {
         return false;
     }
 
-    static Lexicon* lexicon_;
-    static Dictionary_EX* dictionary_;
+    static Dictionary_EX* inMemory_;
+    static Dictionary_EX* compiled_;
     static MorphologyTableSet* tables_;
+    Dictionary_EX dictionary_;
     Dictionary_EX stack_;
 };
 
-Lexicon* SystemLexicon::lexicon_ = nullptr;
-Dictionary_EX* SystemLexicon::dictionary_ = nullptr;
+Dictionary_EX* SystemLexicon::inMemory_ = nullptr;
+Dictionary_EX* SystemLexicon::compiled_ = nullptr;
 MorphologyTableSet* SystemLexicon::tables_ = nullptr;
 
 bool Contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-TEST_F(SystemLexicon, GoesFormsShareOneGroupTranslatedIku) {
-    auto went = dictionary_->Lookup("went");
+TEST_P(SystemLexicon, GoesFormsShareOneGroupTranslatedIku) {
+    auto went = dictionary_.Lookup("went");
     ASSERT_FALSE(went.AtEnd());
     FinePOS_EX past;
     for (auto fps = went.Current().GetFinePOSes(); !fps.AtEnd(); fps.Advance())
@@ -150,7 +157,7 @@ TEST_F(SystemLexicon, GoesFormsShareOneGroupTranslatedIku) {
     EXPECT_TRUE(iku);
 }
 
-TEST_F(SystemLexicon, CoreAndCommonWords) {
+TEST_P(SystemLexicon, CoreAndCommonWords) {
     EXPECT_TRUE(Contains(Found("book"), "N: " + Sjis("本") + "/N"));
     EXPECT_TRUE(Contains(Found("I"), "PRN: " + Sjis("私") + "/N"));
     EXPECT_EQ(Found("the"), (std::vector<std::string>{"ART: sono/DET"}));
@@ -159,7 +166,7 @@ TEST_F(SystemLexicon, CoreAndCommonWords) {
     EXPECT_TRUE(Contains(Found("dogs"), "N: " + Sjis("犬") + "/N"));
 }
 
-TEST_F(SystemLexicon, MostWordsOfWordNetsExamplesHaveATranslation) {
+TEST_P(SystemLexicon, MostWordsOfWordNetsExamplesHaveATranslation) {
     std::unordered_map<std::string, bool> seen;
     std::size_t tokens = 0, hits = 0;
     for (const char* part : {"noun", "verb", "adj", "adv"}) {
@@ -179,6 +186,8 @@ TEST_F(SystemLexicon, MostWordsOfWordNetsExamplesHaveATranslation) {
               << " word tokens (" << share * 100.0 << "%)\n";
     EXPECT_GE(share, 0.90);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SystemLexicon, ::testing::Values("memory", "compiled"));
 
 TEST(Coverage, TokensSplitAsTheTokenizerSplitsThem) {
     EXPECT_EQ(WordTokens("He didn't see John's well-known dog."),
