@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
                   << " dropped (not in code page 932), " << edict.malformed << " malformed; "
                   << s.candidates << " glosses, " << s.notInWordNet << " not in WordNet, "
                   << s.notConvertible << " translations not convertible, " << s.capped
-                  << " beyond the cap; core replaced " << counts.overridden << " headwords; "
-                  << counts.forms << " inflected forms; " << lexicon.entries.size()
-                  << " entries written\n";
+                  << " beyond the cap; the core replaced " << counts.overridden
+                  << " imported fine parts of speech; " << counts.forms << " inflected forms; "
+                  << lexicon.entries.size() << " entries written\n";
     } catch (const std::exception& e) {
         std::cerr << "ejlex: " << e.what() << "\n";
         return 1;

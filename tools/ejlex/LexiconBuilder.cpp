@@ -134,20 +134,31 @@ Lexicon ParseCoreLexicon(std::string_view text) {
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
                       BuildCounts& counts) {
     Lexicon out = core;
-    std::set<std::string> coreWords;
-    for (const auto& [headword, entry] : core.entries) coreWords.insert(Fold(headword));
-    auto isCore = [&](const std::string& headword) { return coreWords.count(Fold(headword)) != 0; };
+    // Folded core headword -> its categories. A core word of the copula or
+    // of perfect have takes the whole headword; otherwise the core replaces
+    // the imported senses of its own categories only (like the preposition
+    // leaves like the verb).
+    std::map<std::string, std::set<std::string>> coreCategories;
+    for (const auto& [headword, entry] : core.entries)
+        for (const auto& fp : entry.finePOSes) coreCategories[Fold(headword)].insert(fp.category);
+    auto isCore = [&](const std::string& headword) {
+        return coreCategories.count(Fold(headword)) != 0;
+    };
+    auto replaced = [&](const std::string& headword, const std::string& category) {
+        auto it = coreCategories.find(Fold(headword));
+        if (it == coreCategories.end()) return false;
+        return it->second.count(category) || it->second.count("BE") || it->second.count("HAVE");
+    };
 
     std::vector<std::pair<std::string, std::string>>
         leaders;  // (headword, category) of imported leaders
     for (const auto& [headword, entry] : imported.entries) {
-        if (isCore(headword)) {
-            ++counts.overridden;
-            continue;
-        }
-        LexEntry& target = out.Entry(headword);
         for (const auto& fp : entry.finePOSes) {
-            target.finePOSes.push_back(fp);
+            if (replaced(headword, fp.category)) {
+                ++counts.overridden;
+                continue;
+            }
+            out.Entry(headword).finePOSes.push_back(fp);
             if (fp.IsLeader()) leaders.emplace_back(headword, fp.category);
         }
     }

@@ -27,12 +27,14 @@ class LexiconBuildError : public std::runtime_error {
 Lexicon ParseCoreLexicon(std::string_view text);
 
 struct BuildCounts {
-    std::size_t overridden = 0;  // imported headwords the core replaced
+    std::size_t overridden = 0;  // imported fine parts of speech the core replaced
     std::size_t forms = 0;       // inflected forms added as CF-group members
 };
 
-// Adds the import to the core: headwords of the core (compared without
-// regard to ASCII case) keep the core's entries only; then every imported
+// Adds the import to the core: the core's senses replace the imported ones of
+// the same headword (compared without regard to ASCII case) and category,
+// and a headword the core gives as BE or HAVE keeps the core's senses only;
+// then every imported
 // verb, adjective and noun gets its inflected forms as members of its group
 // (a noun's regular plural only where the plural is a headword already).
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,

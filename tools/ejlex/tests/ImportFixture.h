@@ -28,7 +28,8 @@ inline const char* kFixtureEdict =
     "美しい [うつくしい] /(adj-i) beautiful/(P)/\n"
     "静か [しずか] /(adj-na) (1) quiet/(P)/\n"
     "此れ [これ] /(pn) (1) (uk) this/\n"
-    "尾 [お] /(n) (uk) tail/\n";
+    "尾 [お] /(n) (uk) tail/\n"
+    "居る [いる] /(v1,vi) (1) (uk) to be/to exist/(P)/\n";
 
 inline EdictReadResult FixtureEdict() {
     std::istringstream in(EucJp(kFixtureEdict));
@@ -58,12 +59,15 @@ inline WordNet FixtureWordNet() {
         "study v 1 0 1 0 00000020\n"
         "open v 1 0 1 0 00000021\n"
         "go v 1 0 1 0 00000022\n"
-        "come v 1 0 1 0 00000023\n");
+        "come v 1 0 1 0 00000023\n"
+        "be v 1 0 1 0 00000024\n"
+        "exist v 1 0 1 0 00000024\n");
     std::istringstream verbData(
         "00000020 31 v 01 study 0 000 01 + 08 00 | learn\n"
         "00000021 35 v 01 open 0 000 02 + 08 00 + 01 00 | open\n"
         "00000022 38 v 02 go 0 travel 0 000 02 + 01 00 + 08 02 | move; \"we went to Tokyo\"\n"
-        "00000023 38 v 01 come 0 000 01 + 02 00 | arrive\n");
+        "00000023 38 v 01 come 0 000 01 + 02 00 | arrive\n"
+        "00000024 42 v 02 be 0 exist 0 000 01 + 01 00 | have an existence\n");
     std::istringstream adjIndex("beautiful a 1 0 1 0 00000030\nquiet a 1 0 1 0 00000031\n");
     std::istringstream adjData(
         "00000030 00 a 01 beautiful 0 000 | pleasing\n00000031 00 a 01 quiet 0 000 | silent\n");

@@ -34,7 +34,11 @@ const char* kCore =
     "entry was\n"
     "  finepos BE\n"
     "  leader be\n"
-    "  feature1 S2_000B\n";
+    "  feature1 S2_000B\n"
+    "entry open\n"
+    "  finepos ADJ\n"
+    "    paraphrase 開放的\n"
+    "    target-pos NAna\n";
 
 class LexiconBuilderTest : public ::testing::Test {
   protected:
@@ -74,7 +78,14 @@ TEST_F(LexiconBuilderTest, CoreReplacesImportedHeadwordsWhateverTheirCase) {
     EXPECT_EQ(lexicon_.entries.count("dog"), 0u);
     ASSERT_EQ(lexicon_.entries.count("Dog"), 1u);
     EXPECT_EQ(Utf8(lexicon_.FindLeader("Dog", "N")->paraphrases[0].target), "ワンちゃん");
-    EXPECT_EQ(counts_.overridden, 1u);
+    // The copula takes its whole headword; other core words only their own
+    // categories (open the adjective leaves open the verb).
+    EXPECT_TRUE(imported_.FindLeader("be", "VI01"));
+    EXPECT_EQ(lexicon_.FindLeader("be", "VI01"), nullptr);
+    EXPECT_TRUE(lexicon_.FindLeader("open", "ADJ"));
+    EXPECT_TRUE(lexicon_.FindLeader("open", "VT01"));
+    EXPECT_TRUE(lexicon_.FindLeader("open", "VI01"));
+    EXPECT_EQ(counts_.overridden, 2u);
     const LexFinePOS* i = lexicon_.FindLeader("I", "PRN");
     ASSERT_TRUE(i);
     EXPECT_EQ(Utf8(i->paraphrases[0].target), "私");
