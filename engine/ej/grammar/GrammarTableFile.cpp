@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/ej/features/FeatureTableFile.h"
+#include "engine/ej/tablefile/SectionedTableFile.h"
 
 namespace pennaro {
 namespace {
@@ -19,69 +20,9 @@ constexpr uint32_t kVersion = 1;
     throw GrammarTableError("grammar table file: " + what);
 }
 
-class Writer {
-public:
-    void U8(uint8_t v) { bytes_.push_back(char(v)); }
-    void U16(uint16_t v) { U8(uint8_t(v)), U8(uint8_t(v >> 8)); }
-    void I16(int16_t v) { U16(uint16_t(v)); }
-    void U32(uint32_t v) { U16(uint16_t(v)), U16(uint16_t(v >> 16)); }
-    void U64(uint64_t v) { U32(uint32_t(v)), U32(uint32_t(v >> 32)); }
-    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-    void Zeros(size_t n) { bytes_.append(n, '\0'); }
-    // Text in a fixed field, zero-padded; the field keeps a terminator.
-    void Text(const std::string& text, size_t field) {
-        bytes_.append(text, 0, field - 1);
-        Zeros(field - std::min(text.size(), field - 1));
-    }
-    void Bytes(std::string_view b) { bytes_.append(b); }
-    std::string& Out() { return bytes_; }
+using Writer = TableFileWriter;
+using Reader = TableFileReader;
 
-private:
-    std::string bytes_;
-};
-
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    uint8_t U8() {
-        Need(1);
-        return uint8_t(bytes_[at_++]);
-    }
-    uint16_t U16() { return uint16_t(U8() | U8() << 8); }
-    int16_t I16() { return int16_t(U16()); }
-    uint32_t U32() { return uint32_t(U16()) | uint32_t(U16()) << 16; }
-    uint64_t U64() { return uint64_t(U32()) | uint64_t(U32()) << 32; }
-    float F32() { return std::bit_cast<float>(U32()); }
-    void Skip(size_t n) {
-        Need(n);
-        at_ += n;
-    }
-    std::string Text(size_t field) {
-        Need(field);
-        std::string_view raw = bytes_.substr(at_, field);
-        at_ += field;
-        size_t end = raw.find('\0');
-        if (end == std::string_view::npos) Bad("text field without terminator");
-        return std::string(raw.substr(0, end));
-    }
-    std::string_view Bytes(size_t n) {
-        Need(n);
-        std::string_view b = bytes_.substr(at_, n);
-        at_ += n;
-        return b;
-    }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-private:
-    void Need(size_t n) const {
-        if (bytes_.size() - at_ < n) Bad("truncated");
-    }
-    std::string_view bytes_;
-    size_t at_ = 0;
-};
-
-// Each section: a four-character tag, its record size, its record count, then
-// the records.
 struct Section {
     const char* tag;
     size_t recordSize;
@@ -92,17 +33,6 @@ constexpr size_t kRuleBytes = 42, kIndexBytes = 14, kRightBytes = 4, kScoreBytes
                  kInfoBytes = 22, kElementBytes = 6, kTemplateBytes = 6, kStepBytes = 4,
                  kConversionBytes = 78, kTripleBytes = 6, kSpecialBytes = 10;
 
-void WriteSection(Writer& out, const char* tag, size_t recordSize, size_t count,
-                  const std::function<void(Writer&, size_t)>& record) {
-    out.Bytes(std::string_view(tag, 4));
-    out.U32(uint32_t(recordSize));
-    out.U32(uint32_t(count));
-    for (size_t i = 0; i < count; ++i) {
-        size_t before = out.Out().size();
-        record(out, i);
-        if (out.Out().size() - before != recordSize) Bad(std::string("record size of ") + tag);
-    }
-}
 
 void WriteTriple(Writer& w, const std::array<uint16_t, 3>& t) {
     for (uint16_t v : t) w.U16(v);
@@ -121,83 +51,83 @@ uint64_t FeatureDesignDigest(const FeatureTable& features) {
 
 std::string SerializeGrammarTables(const GrammarTables& tables) {
     const GrammarTableData& d = tables.Data();
-    Writer out;
+    Writer out(&Bad);
     out.Bytes(std::string_view(kMagic, 8));
     out.U32(kVersion);
     out.U64(FeatureDesignDigest(tables.Features()));
 
-    WriteSection(out, "ROLE", kSpecialBytes, 1, [&](Writer& w, size_t) {
+    out.Section("ROLE", kSpecialBytes, 1, [&](Writer& w, size_t) {
         w.U16(d.specials.root), w.U16(d.specials.capitalSequence), w.U16(d.specials.fragment);
         w.U16(d.specials.fragmentTop), w.U16(d.specials.rawWords);
     });
-    WriteSection(out, "RULE", kRuleBytes, d.rules.size(), [&](Writer& w, size_t i) {
+    out.Section("RULE", kRuleBytes, d.rules.size(), [&](Writer& w, size_t i) {
         const GrammarRule& r = d.rules[i];
         w.U8(r.flags), w.U8(r.lowestStart), w.I16(r.mother), w.Zeros(10);
         WriteTriple(w, r.motherConstraints), WriteTriple(w, r.firstConstraints);
         WriteTriple(w, r.secondConstraints);
         w.U16(r.scoreRow), w.U16(r.instructionCount), w.U16(r.firstInstruction), w.F32(r.balanceWeight);
     });
-    WriteSection(out, "RIDX", kIndexBytes, d.ruleIndex.size(), [&](Writer& w, size_t i) {
+    out.Section("RIDX", kIndexBytes, d.ruleIndex.size(), [&](Writer& w, size_t i) {
         const RuleIndexEntry& e = d.ruleIndex[i];
         for (uint16_t v : {e.firstRule, e.unaryPlain, e.binaryPlain, e.unaryPrimed, e.binaryPrimed,
                            e.rightPlain, e.rightPrimed})
             w.U16(v);
     });
-    WriteSection(out, "RCAT", kRightBytes, d.rightCategories.size(), [&](Writer& w, size_t i) {
+    out.Section("RCAT", kRightBytes, d.rightCategories.size(), [&](Writer& w, size_t i) {
         w.U16(d.rightCategories[i].key), w.U16(d.rightCategories[i].count);
     });
-    WriteSection(out, "CONS", 2, d.constraintWords.size(),
+    out.Section("CONS", 2, d.constraintWords.size(),
                  [&](Writer& w, size_t i) { w.U16(d.constraintWords[i]); });
-    WriteSection(out, "PROG", 2, d.programWords.size(),
+    out.Section("PROG", 2, d.programWords.size(),
                  [&](Writer& w, size_t i) { w.U16(d.programWords[i]); });
-    WriteSection(out, "SCOR", kScoreBytes, d.scoreRows.size(), [&](Writer& w, size_t i) {
+    out.Section("SCOR", kScoreBytes, d.scoreRows.size(), [&](Writer& w, size_t i) {
         for (int16_t v : d.scoreRows[i].values) w.I16(v);
     });
-    WriteSection(out, "OVRD", kOverrideBytes, d.overrides.size(), [&](Writer& w, size_t i) {
+    out.Section("OVRD", kOverrideBytes, d.overrides.size(), [&](Writer& w, size_t i) {
         w.U16(d.overrides[i].key), w.I16(d.overrides[i].scaledScore);
         w.Text(d.overrides[i].name, kOverrideNameBytes);
     });
-    WriteSection(out, "FUNC", 2, d.functionCategories.size(),
+    out.Section("FUNC", 2, d.functionCategories.size(),
                  [&](Writer& w, size_t i) { w.U16(d.functionCategories[i]); });
-    WriteSection(out, "SEMC", kCodeBytes, d.semanticCodes.size(), [&](Writer& w, size_t i) {
+    out.Section("SEMC", kCodeBytes, d.semanticCodes.size(), [&](Writer& w, size_t i) {
         const SemanticCodeRow& c = d.semanticCodes[i];
         w.U16(c.depthIndex), w.U16(c.firstAncestor), w.U16(c.ancestorCount), w.U8(c.flags), w.U8(0);
     });
-    WriteSection(out, "ANCS", kAncestorBytes, d.ancestors.size(), [&](Writer& w, size_t i) {
+    out.Section("ANCS", kAncestorBytes, d.ancestors.size(), [&](Writer& w, size_t i) {
         w.U16(d.ancestors[i].code), w.U16(d.ancestors[i].relation), w.F32(d.ancestors[i].weight);
     });
-    WriteSection(out, "DPTH", 2, d.depths.size(), [&](Writer& w, size_t i) { w.U16(d.depths[i]); });
+    out.Section("DPTH", 2, d.depths.size(), [&](Writer& w, size_t i) { w.U16(d.depths[i]); });
     // Head texts: a record of one byte per character would not fit a fixed
     // size, so the section holds one byte per record: the texts, each ended by 0.
     std::string heads;
     for (const std::string& t : d.headTexts) heads += t, heads += '\0';
-    WriteSection(out, "HEAD", 1, heads.size(), [&](Writer& w, size_t i) { w.U8(uint8_t(heads[i])); });
-    WriteSection(out, "PROP", 1, d.ruleProperties.size(),
+    out.Section("HEAD", 1, heads.size(), [&](Writer& w, size_t i) { w.U8(uint8_t(heads[i])); });
+    out.Section("PROP", 1, d.ruleProperties.size(),
                  [&](Writer& w, size_t i) { w.U8(d.ruleProperties[i]); });
-    WriteSection(out, "PNLC", kTripleBytes, 1, [&](Writer& w, size_t) { WriteTriple(w, d.penaltyConstraint); });
-    WriteSection(out, "PNLT", kTripleBytes, d.penaltyTriples.size(),
+    out.Section("PNLC", kTripleBytes, 1, [&](Writer& w, size_t) { WriteTriple(w, d.penaltyConstraint); });
+    out.Section("PNLT", kTripleBytes, d.penaltyTriples.size(),
                  [&](Writer& w, size_t i) { WriteTriple(w, d.penaltyTriples[i]); });
-    WriteSection(out, "FRAG", kFragmentBytes, d.fragmentRanks.size(), [&](Writer& w, size_t i) {
+    out.Section("FRAG", kFragmentBytes, d.fragmentRanks.size(), [&](Writer& w, size_t i) {
         w.U16(d.fragmentRanks[i].category), w.U16(0), w.U16(d.fragmentRanks[i].rank);
         w.U16(d.fragmentRanks[i].primedOnly);
     });
-    WriteSection(out, "INFO", kInfoBytes, d.ruleInfo.size(), [&](Writer& w, size_t i) {
+    out.Section("INFO", kInfoBytes, d.ruleInfo.size(), [&](Writer& w, size_t i) {
         const GrammarRuleInfo& r = d.ruleInfo[i];
         w.U16(0), w.U16(r.grammarLine), w.Zeros(8), w.U16(r.elementCount), w.U32(r.firstElement);
         w.U16(r.stepCount), w.U16(r.firstStep);
     });
-    WriteSection(out, "ELEM", kElementBytes, d.elements.size(), [&](Writer& w, size_t i) {
+    out.Section("ELEM", kElementBytes, d.elements.size(), [&](Writer& w, size_t i) {
         const RuleElement& e = d.elements[i];
         w.U16(e.label), w.U8(e.kind), w.U8(e.templateCount), w.U16(e.firstTemplate);
     });
-    WriteSection(out, "TMPL", kTemplateBytes, d.templates.size(), [&](Writer& w, size_t i) {
+    out.Section("TMPL", kTemplateBytes, d.templates.size(), [&](Writer& w, size_t i) {
         const TemplateNode& t = d.templates[i];
         w.U16(t.label), w.U16(0), w.U8(t.kind), w.U8(t.childCount);
     });
-    WriteSection(out, "STEP", kStepBytes, d.steps.size(), [&](Writer& w, size_t i) {
+    out.Section("STEP", kStepBytes, d.steps.size(), [&](Writer& w, size_t i) {
         w.U16(d.steps[i].code), w.U16(d.steps[i].pathLabel);
     });
-    WriteSection(out, "CONV", kConversionBytes, d.conversionCodes.size(), [&](Writer& w, size_t i) {
+    out.Section("CONV", kConversionBytes, d.conversionCodes.size(), [&](Writer& w, size_t i) {
         const ConversionCode& c = d.conversionCodes[i];
         w.U16(c.code), w.U16(c.termCount), w.U8(c.extraTerms), w.U8(c.wrap), w.I16(c.nestCount);
         w.U16(c.firstGroup), w.Text(c.text, kConversionTextBytes + 1);
@@ -209,20 +139,15 @@ std::string SerializeGrammarTables(const GrammarTables& tables) {
 std::unique_ptr<GrammarTables> DeserializeGrammarTables(std::string_view bytes,
                                                         std::shared_ptr<const FeatureTable> features) {
     if (!features) Bad("no feature table");
-    Reader in(bytes);
+    Reader in(bytes, &Bad);
     if (in.Bytes(8) != std::string_view(kMagic, 8)) Bad("not a grammar table file");
     if (in.U32() != kVersion) Bad("unknown version");
     if (in.U64() != FeatureDesignDigest(*features)) Bad("compiled for another feature design");
 
     GrammarTableData d;
-    auto section = [&](const char* tag, size_t recordSize, const std::function<void(Reader&)>& record) {
-        if (in.Bytes(4) != std::string_view(tag, 4)) Bad(std::string("missing section ") + tag);
-        if (in.U32() != recordSize) Bad(std::string("record size of ") + tag);
-        uint32_t count = in.U32();
-        std::string_view records = in.Bytes(size_t(count) * recordSize);
-        Reader r(records);
-        for (uint32_t i = 0; i < count; ++i) record(r);
-        return count;
+    auto section = [&](const char* tag, size_t recordSize,
+                       const std::function<void(Reader&)>& record) {
+        return in.Section(tag, recordSize, record);
     };
     auto exactlyOne = [&](const char* tag, uint32_t count) {
         if (count != 1) Bad(std::string("section ") + tag + " must hold one record");

@@ -4,6 +4,8 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/ej/tablefile/SectionedTableFile.h"
+
 namespace pennaro {
 namespace {
 
@@ -17,59 +19,8 @@ constexpr size_t kCountBytes = 8, kRuleBytes = 52, kElementBytes = 6, kItemBytes
     throw TransferTableError("transfer table file: " + what);
 }
 
-class Writer {
-  public:
-    void U8(uint8_t v) { bytes_.push_back(char(v)); }
-    void U16(uint16_t v) { U8(uint8_t(v)), U8(uint8_t(v >> 8)); }
-    void I16(int16_t v) { U16(uint16_t(v)); }
-    void U32(uint32_t v) { U16(uint16_t(v)), U16(uint16_t(v >> 16)); }
-    void Bytes(std::string_view b) { bytes_.append(b); }
-    size_t Size() const { return bytes_.size(); }
-    std::string& Out() { return bytes_; }
-
-  private:
-    std::string bytes_;
-};
-
-class Reader {
-  public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    uint8_t U8() {
-        Need(1);
-        return uint8_t(bytes_[at_++]);
-    }
-    uint16_t U16() { return uint16_t(U8() | U8() << 8); }
-    int16_t I16() { return int16_t(U16()); }
-    uint32_t U32() { return uint32_t(U16()) | uint32_t(U16()) << 16; }
-    std::string_view Bytes(size_t n) {
-        Need(n);
-        std::string_view b = bytes_.substr(at_, n);
-        at_ += n;
-        return b;
-    }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-  private:
-    void Need(size_t n) const {
-        if (bytes_.size() - at_ < n) Bad("truncated");
-    }
-    std::string_view bytes_;
-    size_t at_ = 0;
-};
-
-// Each section: a four-character tag, its record size, its record count, then
-// the records.
-void WriteSection(Writer& out, const char* tag, size_t recordSize, size_t count,
-                  const std::function<void(Writer&, size_t)>& record) {
-    out.Bytes(std::string_view(tag, 4));
-    out.U32(uint32_t(recordSize));
-    out.U32(uint32_t(count));
-    for (size_t i = 0; i < count; ++i) {
-        size_t before = out.Size();
-        record(out, i);
-        if (out.Size() - before != recordSize) Bad(std::string("record size of ") + tag);
-    }
-}
+using Writer = TableFileWriter;
+using Reader = TableFileReader;
 
 // The trie parts in file order: each trie's forward part, then its suffix part.
 const KeyTriePart& PartAt(const TransferTableData& d, size_t index) {
@@ -85,35 +36,35 @@ KeyTriePart& PartAt(TransferTableData& d, size_t index) {
 
 std::string SerializeTransferTables(const TransferTables& tables) {
     const TransferTableData& d = tables.Data();
-    Writer out;
+    Writer out(&Bad);
     out.Bytes(std::string_view(kMagic, 8));
     out.U32(kVersion);
-    WriteSection(out, "COUN", kCountBytes, 1, [&](Writer& w, size_t) {
+    out.Section("COUN", kCountBytes, 1, [&](Writer& w, size_t) {
         w.U32(uint32_t(d.rules.size())), w.U32(d.unconditionalCount);
     });
-    WriteSection(out, "RULE", kRuleBytes, d.rules.size(), [&](Writer& w, size_t i) {
+    out.Section("RULE", kRuleBytes, d.rules.size(), [&](Writer& w, size_t i) {
         const TransferRule& r = d.rules[i];
         w.U32(r.firstElement), w.U16(r.grammarLine), w.U8(r.elementCount), w.U8(r.ruleFlags);
         for (uint16_t m : r.masks) w.U16(m);
         w.U32(r.maskK);
         for (uint16_t k : r.requiredKeys) w.U16(k);
     });
-    WriteSection(out, "ELEM", kElementBytes, d.elements.size(), [&](Writer& w, size_t i) {
+    out.Section("ELEM", kElementBytes, d.elements.size(), [&](Writer& w, size_t i) {
         w.U32(d.elements[i].firstItem), w.U8(d.elements[i].itemCount), w.U8(d.elements[i].flags);
     });
-    WriteSection(out, "ITEM", kItemBytes, d.items.size(), [&](Writer& w, size_t i) {
+    out.Section("ITEM", kItemBytes, d.items.size(), [&](Writer& w, size_t i) {
         w.U32(d.items[i].text), w.U32(d.items[i].operand), w.U32(d.items[i].flags);
     });
-    WriteSection(out, "TEXT", 1, d.texts.size(),
+    out.Section("TEXT", 1, d.texts.size(),
                  [&](Writer& w, size_t i) { w.U8(uint8_t(d.texts[i])); });
-    WriteSection(out, "TRIE", kTrieBytes, kKeyTrieCount, [&](Writer& w, size_t t) {
+    out.Section("TRIE", kTrieBytes, kKeyTrieCount, [&](Writer& w, size_t t) {
         for (const KeyTriePart* p : {&d.tries[t].forward, &d.tries[t].suffix})
             w.U16(p->firstWord), w.U16(p->root), w.U32(uint32_t(p->nodes.size()));
     });
     size_t nodeCount = 0;
     for (size_t p = 0; p < 2 * kKeyTrieCount; ++p) nodeCount += PartAt(d, p).nodes.size();
     size_t part = 0, inPart = 0;
-    WriteSection(out, "NODE", kNodeBytes, nodeCount, [&](Writer& w, size_t) {
+    out.Section("NODE", kNodeBytes, nodeCount, [&](Writer& w, size_t) {
         while (inPart == PartAt(d, part).nodes.size()) ++part, inPart = 0;
         const TrieNode& n = PartAt(d, part).nodes[inPart++];
         w.U8(n.character), w.U8(0), w.I16(n.exactKey), w.I16(n.prefixKey), w.U16(n.childCount);
@@ -123,20 +74,14 @@ std::string SerializeTransferTables(const TransferTables& tables) {
 }
 
 std::unique_ptr<TransferTables> DeserializeTransferTables(std::string_view bytes) {
-    Reader in(bytes);
+    Reader in(bytes, &Bad);
     if (in.Bytes(8) != std::string_view(kMagic, 8)) Bad("not a transfer table file");
     if (in.U32() != kVersion) Bad("unknown version");
 
     TransferTableData d;
     auto section = [&](const char* tag, size_t recordSize,
                        const std::function<void(Reader&)>& record) {
-        if (in.Bytes(4) != std::string_view(tag, 4)) Bad(std::string("missing section ") + tag);
-        if (in.U32() != recordSize) Bad(std::string("record size of ") + tag);
-        uint32_t count = in.U32();
-        std::string_view records = in.Bytes(size_t(count) * recordSize);
-        Reader r(records);
-        for (uint32_t i = 0; i < count; ++i) record(r);
-        return count;
+        return in.Section(tag, recordSize, record);
     };
 
     uint32_t ruleCount = 0;
