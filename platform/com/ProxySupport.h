@@ -5,8 +5,10 @@
 // one identity and one reference count.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/DispatchTypes.h"
 
 namespace pennaro {
 
@@ -54,6 +56,18 @@ protected:
 
     // The same for an untyped out argument whose interface is named by `iid`.
     HRESULT ForCallerAs(REFIID iid, void** object);
+    // A VARIANT argument holding an interface (VT_DISPATCH or VT_UNKNOWN),
+    // as a copy usable on the object's thread; other values are copied as
+    // they are.
+    HRESULT ForCalleeVariant(const VARIANT& value, VARIANT* usable);
+    // An out VARIANT the object's thread filled, made usable here (in place).
+    HRESULT ForCallerVariant(VARIANT* value);
+    // Late-bound arguments: by-value interface arguments made usable on the
+    // object's thread. `usable` points into `args` (the caller's values, not
+    // owned, with wrapped interfaces in place of those), and `held` keeps the
+    // wrapped interfaces.
+    HRESULT ForCalleeParams(const DISPPARAMS* params, std::vector<VARIANT>* args,
+                            std::vector<ComPtr<IUnknown>>* held, DISPPARAMS* usable);
 
 private:
     HRESULT WrapForCallee(IUnknown* object, REFIID iid, void** out);

@@ -261,6 +261,50 @@ HRESULT InterfaceProxy::ForCallerAs(REFIID iid, void** object) {
     return hr;
 }
 
+HRESULT InterfaceProxy::ForCalleeVariant(const VARIANT& value, VARIANT* usable) {
+    VariantInit(usable);
+    if (value.vt != VT_DISPATCH && value.vt != VT_UNKNOWN) return VariantCopy(usable, &value);
+    void* wrapped = nullptr;
+    const HRESULT hr = WrapForCallee(value.punkVal, value.vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown,
+                                     &wrapped);
+    if (FAILED(hr)) return hr;
+    usable->vt = value.vt;
+    usable->punkVal = static_cast<IUnknown*>(wrapped);
+    return S_OK;
+}
+
+HRESULT InterfaceProxy::ForCallerVariant(VARIANT* value) {
+    if (value == nullptr || (value->vt != VT_DISPATCH && value->vt != VT_UNKNOWN) ||
+        value->punkVal == nullptr) {
+        return S_OK;
+    }
+    void* wrapped = nullptr;
+    const HRESULT hr = WrapForCaller(value->punkVal, value->vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown,
+                                     &wrapped);
+    value->punkVal = static_cast<IUnknown*>(wrapped);
+    if (FAILED(hr)) value->vt = VT_EMPTY;
+    return hr;
+}
+
+HRESULT InterfaceProxy::ForCalleeParams(const DISPPARAMS* params, std::vector<VARIANT>* args,
+                                        std::vector<ComPtr<IUnknown>>* held, DISPPARAMS* usable) {
+    if (params == nullptr) return S_OK;
+    *usable = *params;
+    args->assign(params->rgvarg, params->rgvarg + params->cArgs);
+    for (VARIANT& arg : *args) {
+        if ((arg.vt != VT_DISPATCH && arg.vt != VT_UNKNOWN) || arg.punkVal == nullptr) continue;
+        void* wrapped = nullptr;
+        const HRESULT hr =
+            WrapForCallee(arg.punkVal, arg.vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, &wrapped);
+        if (FAILED(hr)) return hr;
+        arg.punkVal = static_cast<IUnknown*>(wrapped);
+        held->emplace_back();
+        held->back().Attach(arg.punkVal);
+    }
+    usable->rgvarg = args->empty() ? nullptr : args->data();
+    return S_OK;
+}
+
 HRESULT InterfaceProxy::WrapForCaller(IUnknown* object, REFIID iid, void** out) {
     // `object` holds a reference made on the object's thread; it is handed
     // over to the wrapper.

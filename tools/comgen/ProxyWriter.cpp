@@ -40,8 +40,28 @@ void WriteMethod(const Model& model, const Interface& face, const Member& m, std
             args += local + ".Get()";
             continue;
         }
+        if (p.type == "VARIANT" && !p.out) {
+            const std::string local = "w" + std::to_string(i) + "_";
+            before += "        Variant " + local + ";\n";
+            before += "        if (const HRESULT h_ = ForCalleeVariant(" + p.name + ", std::addressof(" + local +
+                      ")); FAILED(h_)) return " + failure + ";\n";
+            args += "static_cast<const VARIANT&>(" + local + ")";
+            continue;
+        }
+        if (p.type == "DISPPARAMS*" && !p.out) {
+            const std::string local = "w" + std::to_string(i) + "_";
+            before += "        std::vector<VARIANT> " + local + "args;\n";
+            before += "        std::vector<ComPtr<IUnknown>> " + local + "held;\n";
+            before += "        DISPPARAMS " + local + ";\n";
+            before += "        if (const HRESULT h_ = ForCalleeParams(" + p.name + ", &" + local + "args, &" +
+                      local + "held, &" + local + "); FAILED(h_)) return " + failure + ";\n";
+            args += p.name + " ? &" + local + " : nullptr";
+            continue;
+        }
         args += p.name;
-        if (shape.isInterface && shape.depth == 1 && p.out) {
+        if (p.type == "VARIANT*" && p.out) {
+            after += "        if (SUCCEEDED(r_)) r_ = ForCallerVariant(" + p.name + ");\n";
+        } else if (shape.isInterface && shape.depth == 1 && p.out) {
             after += "        if (SUCCEEDED(r_)) r_ = ForCaller(" + p.name + ");\n";
         } else if (p.type == "void**" && p.out) {
             // The interface named by the IID argument before it.

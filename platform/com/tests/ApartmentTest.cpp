@@ -46,6 +46,13 @@ public:
         if (beforeCall) beforeCall();
         return target->Ping(value, echo);
     }
+    HRESULT RelayVariant(VARIANT target, LONG value, LONG* echo) override {
+        if (target.vt != VT_UNKNOWN || target.punkVal == nullptr) return E_INVALIDARG;
+        ComPtr<ITestPlain> plain;
+        HRESULT hr = target.punkVal->QueryInterface(IidOf<ITestPlain>(), plain.AsOutVoid());
+        if (FAILED(hr)) return hr;
+        return plain->Ping(value, echo);
+    }
     std::function<void()> beforeCall;
 };
 
@@ -119,6 +126,16 @@ TEST_F(ThreadBoundObjectTest, CallBackIntoABlockedOwnerDoesNotDeadlock) {
         // object while this thread waits for the relay.
         ASSERT_EQ(relay->Relay(mine.Get(), 41, &echoed), S_OK);
         EXPECT_EQ(echoed, 41);
+        EXPECT_EQ(echo->lastThread.load(), GetCurrentThreadId());
+
+        // The same when the object travels inside a VARIANT.
+        echo->lastThread = 0;
+        Variant boxed;
+        boxed.vt = VT_UNKNOWN;
+        boxed.punkVal = mine.Get();
+        mine->AddRef();
+        ASSERT_EQ(relay->RelayVariant(boxed, 7, &echoed), S_OK);
+        EXPECT_EQ(echoed, 7);
         EXPECT_EQ(echo->lastThread.load(), GetCurrentThreadId());
     }
     EXPECT_NE(relayThread, GetCurrentThreadId());

@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/ApartmentCalls.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/tests/TestLibrary.h"
 #include "platform/registry/Registry.h"
+#include "platform/sync/Event.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/Thread.h"
+#include "platform/sync/Wait.h"
 
 namespace pennaro::testing {
 namespace {
@@ -430,6 +435,59 @@ TEST_F(DispatchTest, DispatchOnlyInterface) {
     Bstr name, doc;
     ASSERT_EQ(typeInfo->GetDocumentation(0x66, &name, &doc, nullptr, nullptr), S_OK);
     EXPECT_EQ(name.View(), u"Lookup");
+}
+
+}  // namespace
+}  // namespace pennaro::testing
+
+namespace pennaro::testing {
+namespace {
+
+// A late-bound call to an object bound to another thread: interface
+// arguments go over as proxies and come back as the caller's own objects.
+TEST(CrossThreadDispatchTest, InterfaceArgumentsTravelBothWays) {
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    RegisterTestLibrary();
+    IStream* stream = nullptr;
+    HANDLE ready = CreateEvent(TRUE, FALSE);
+    DWORD workerId = 0;
+    HANDLE worker = CreateThread([&]() -> DWORD {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        {
+            ComPtr<ITestCalc2> calc = MakeCalc();
+            CoMarshalInterThreadInterfaceInStream(IID_IDispatch, calc.Get(), &stream);
+        }
+        workerId = GetCurrentThreadId();
+        SetEvent(ready);
+        MSG msg;
+        while (GetMessage(&msg, HWND(), 0, 0) > 0) DispatchObjectCall(msg);
+        CoUninitialize();
+        return 0;
+    });
+    WaitForSingleObject(ready, INFINITE);
+    {
+        ComPtr<IDispatch> remote;
+        ASSERT_EQ(CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, remote.AsOutVoid()), S_OK);
+        ComPtr<ITestCalc2> mine = MakeCalc();
+        ComPtr<IDispatch> mineDispatch;
+        ASSERT_EQ(mine.As(&mineDispatch), S_OK);
+        Variant arg;
+        arg.vt = VT_DISPATCH;
+        arg.pdispVal = mineDispatch.Get();
+        mineDispatch->AddRef();
+        Variant result;
+        ASSERT_EQ(CallByName(remote.Get(), u"Attach", {arg}, &result), S_OK);
+        ASSERT_EQ(result.vt, VT_DISPATCH);
+        EXPECT_EQ(result.pdispVal, mineDispatch.Get());
+        Variant sum;
+        ASSERT_EQ(CallByName(remote.Get(), u"Add", {Variant(LONG{1}), Variant(LONG{2})}, &sum), S_OK);
+        EXPECT_EQ(sum.lVal, 3);
+    }
+    PostThreadMessage(workerId, WM_QUIT, 0, 0);
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+    CloseHandle(ready);
+    CoUninitialize();
 }
 
 }  // namespace
