@@ -4,6 +4,7 @@
 // Handles come from a process-wide table and are never reused, so a freed
 // or bogus handle is refused instead of touching memory.
 #include "platform/sync/Handle.h"
+#include "platform/sync/LastError.h"
 #include "platform/sync/WinTypes.h"
 
 namespace pennaro {
@@ -20,8 +21,6 @@ inline constexpr UINT GMEM_DDESHARE = 0x2000;
 inline constexpr UINT GMEM_SHARE = 0x2000;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
-
-inline constexpr DWORD ERROR_NOT_LOCKED = 158;
 
 // Null on failure (last error ERROR_NOT_ENOUGH_MEMORY or
 // ERROR_INVALID_PARAMETER for unknown flags).

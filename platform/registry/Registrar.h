@@ -44,8 +44,6 @@
 
 namespace pennaro {
 
-inline constexpr DWORD ERROR_INVALID_DATA = 13;
-
 class Registrar {
 public:
     Registrar();

@@ -51,13 +51,6 @@ inline constexpr DWORD REG_OPTION_VOLATILE = 1;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
-inline constexpr DWORD ERROR_BAD_PATHNAME = 161;
-inline constexpr DWORD ERROR_MORE_DATA = 234;
-inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
-inline constexpr DWORD ERROR_CANTWRITE = 1013;
-inline constexpr DWORD ERROR_KEY_DELETED = 1018;
-
 // Opening and creating. A null or empty subkey opens a new handle to the key
 // itself. Open fails with ERROR_FILE_NOT_FOUND for a missing key; both fail
 // with ERROR_KEY_DELETED when `key` was deleted since it was opened.

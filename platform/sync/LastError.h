@@ -1,6 +1,7 @@
 #pragma once
 // The calling thread's last error code, set by the Win32-style calls that
-// report failure through a return value.
+// report failure through a return value, and the one list of the error codes
+// those calls (threads, files, registry, memory) give.
 #include "platform/sync/WinTypes.h"
 
 namespace pennaro {
@@ -13,6 +14,14 @@ inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_NOT_OWNER = 288;
 inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_INVALID_DATA = 13;
+inline constexpr DWORD ERROR_NOT_LOCKED = 158;
+inline constexpr DWORD ERROR_BAD_PATHNAME = 161;
+inline constexpr DWORD ERROR_MORE_DATA = 234;
+inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+inline constexpr DWORD ERROR_CANTWRITE = 1013;
+inline constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
