@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/SimpleComObject.h"
 #include "platform/com/Stream.h"
 
 namespace pennaro {
@@ -27,26 +28,12 @@ struct SharedBlock {
 // Identifies our streams behind an IStream pointer.
 constexpr IID kMemoryStreamIid = MakeGuid("{6A1E2F43-5B7C-4D8E-9F01-23456789ABCD}");
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public SimpleComObject<IStream> {
 public:
     explicit MemoryStream(std::shared_ptr<SharedBlock> block) : block_(std::move(block)) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream ||
-            iid == kMemoryStreamIid) {
-            *object = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
+    bool AlsoAnswers(REFIID iid) const override {
+        return iid == IID_ISequentialStream || iid == kMemoryStreamIid;
     }
 
     HRESULT Read(void* buffer, ULONG bytes, ULONG* read) override {
@@ -170,7 +157,6 @@ public:
 private:
     ~MemoryStream() = default;
 
-    std::atomic<ULONG> references_{1};
     std::shared_ptr<SharedBlock> block_;
     std::atomic<ULONGLONG> position_{0};
 };

@@ -8,6 +8,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/ProxySupport.h"
+#include "platform/com/SimpleComObject.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/com/detail/ApartmentState.h"
 
@@ -16,27 +17,11 @@ namespace pennaro {
 namespace {
 
 // A moniker is its kind and its text; equality compares both.
-class SimpleMoniker final : public IMoniker {
+class SimpleMoniker final : public SimpleComObject<IMoniker> {
 public:
     enum class Kind { Class, File };
     SimpleMoniker(Kind kind, std::u16string text) : kind_(kind), text_(std::move(text)) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IMoniker) {
-            *object = static_cast<IMoniker*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT IsEqual(IMoniker* other) override {
         auto* theirs = dynamic_cast<SimpleMoniker*>(other);
@@ -69,7 +54,6 @@ private:
         return folded;
     }
 
-    std::atomic<ULONG> references_{1};
     Kind kind_;
     std::u16string text_;
 };
@@ -81,26 +65,10 @@ struct Entry {
     std::shared_ptr<detail::Apartment> home;
 };
 
-class MonikerEnumerator final : public IEnumMoniker {
+class MonikerEnumerator final : public SimpleComObject<IEnumMoniker> {
 public:
     explicit MonikerEnumerator(std::vector<ComPtr<IMoniker>> names) : names_(std::move(names)) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IEnumMoniker) {
-            *object = static_cast<IEnumMoniker*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override {
         if (monikers == nullptr) return E_POINTER;
         ULONG n = 0;
@@ -130,7 +98,6 @@ public:
 
 private:
     ~MonikerEnumerator() = default;
-    std::atomic<ULONG> references_{1};
     std::vector<ComPtr<IMoniker>> names_;
     std::size_t position_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/SimpleComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchInvoke.h"
 #include "platform/com/TaskMemory.h"
@@ -113,28 +114,12 @@ constexpr IID kOurTypeLib = MakeGuid("{8B3C5D10-4E21-4F7A-9C3B-2D1E0F5A6B71}");
 
 class TypeLibObject;
 
-class TypeInfoObject final : public ITypeInfo {
+class TypeInfoObject final : public SimpleComObject<ITypeInfo> {
 public:
     TypeInfoObject(const InterfaceDescription* face, const CoClassDescription* coclass,
                    const TypeLibraryDescription* library, UINT index)
         : face_(face), coclass_(coclass), library_(library), index_(index) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITypeInfo) {
-            *object = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT GetTypeAttr(TYPEATTR** attributes) override {
         if (attributes == nullptr) return E_INVALIDARG;
@@ -197,33 +182,17 @@ public:
 
 private:
     ~TypeInfoObject() = default;
-    std::atomic<ULONG> references_{1};
     const InterfaceDescription* face_;
     const CoClassDescription* coclass_;
     const TypeLibraryDescription* library_;
     UINT index_;
 };
 
-class TypeLibObject final : public ITypeLib {
+class TypeLibObject final : public SimpleComObject<ITypeLib> {
 public:
     explicit TypeLibObject(const TypeLibraryDescription* d) : d_(d) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITypeLib || iid == kOurTypeLib) {
-            *object = static_cast<ITypeLib*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
+    bool AlsoAnswers(REFIID iid) const override { return iid == kOurTypeLib; }
 
     UINT GetTypeInfoCount() override { return d_->interfaceCount + d_->coclassCount; }
     HRESULT GetTypeInfo(UINT index, ITypeInfo** info) override {
@@ -282,7 +251,6 @@ public:
 
 private:
     ~TypeLibObject() = default;
-    std::atomic<ULONG> references_{1};
     const TypeLibraryDescription* d_;
 };
 
