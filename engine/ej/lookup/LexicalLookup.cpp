@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ej/lexicon/DictionaryInterfaces.h"
+#include "engine/ej/lookup/ChoicePredicates.h"
 #include "engine/ej/lookup/ConstructionNames.h"
 #include "engine/ej/lookup/HyphenSpans.h"
 #include "engine/ej/lookup/LookupKey.h"
@@ -47,6 +48,8 @@ std::uint16_t LexicalLookup::Run(const Dictionary_EX& dictionarySet) {
     AddSpanEntries();
     SelectVariantFive();
     if (sentence_.IsSingleBest()) ReduceToVariantFour();
+    CountDomains();
+    PruneByDomain();
     ShrinkCells();
     SetCapitalisationFlags();
     return unknown;
@@ -169,26 +172,13 @@ void LexicalLookup::ApplyCompanionFilter() {
     }
 }
 
-bool LexicalLookup::IsExcluded(
-    const Paraphrase_EX& paraphrase,
-    DictionaryLearningInterface_<FinePOS_EX, Paraphrase_EX>* learning) const {
-    const FinePOS_EX finePOS = paraphrase.GetFinePOS();
-    float value = 0.0f;
-    const bool learned = learning && learning->GetLearned(finePOS, paraphrase, &value);
-    if (learned && value == -1.0f) return true;
-    const unsigned style = static_cast<unsigned>(paraphrase.GetParaphraseCode3());
-    if (style > 3 || (style >= 1 && sentence_.styleSwitches[style - 1] == 0)) return true;
-    return paraphrase.GetParaphraseMark() && services_.acceptsDomain &&
-           !services_.acceptsDomain(paraphrase) && !learned;
-}
-
 void LexicalLookup::ApplyExclusionFilter() {
     auto allExcluded = [this](const LexicalItem& item) {
         const FinePOS_EX& choice = chart_.ChoiceOf(item);
-        auto* learning = choice.GetEntry().GetDictionary().GetLearningInterface(true);
+        ChoiceLearning* learning = ActiveLearningOf(choice);
         if (!learning) return false;
         for (auto it = choice.GetParaphrases(); !it.AtEnd(); it.Advance()) {
-            if (!IsExcluded(it.Current(), learning)) return false;
+            if (!IsExcludedChoice(sentence_, choice, it.Current(), learning)) return false;
         }
         return true;
     };

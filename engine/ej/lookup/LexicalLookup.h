@@ -27,19 +27,8 @@ struct LookupServices {
     using AddGuessedEntries = std::function<std::vector<FinePOS_EX>(
         const std::string& word, bool skipCommon, const Dictionary_EX& dictionary)>;
 
-    // The topic-domain check of a marked paraphrase against the sentence's
-    // active domains; when empty, no paraphrase is restricted by its domain.
-    using AcceptsDomain = std::function<bool(const Paraphrase_EX& paraphrase)>;
-
-    // Whether a candidate choice agrees with the part of speech of a chosen
-    // one; when empty, a chosen variant-5 word keeps only its own items.
-    using MatchesPOSSetting =
-        std::function<bool(const FinePOS_EX& setting, const FinePOS_EX& candidate)>;
-
     ApplyWordTemplate applyWordTemplate;
     AddGuessedEntries addGuessedEntries;
-    AcceptsDomain acceptsDomain;
-    MatchesPOSSetting matchesPOSSetting;
 };
 
 class LexicalLookup {
@@ -76,10 +65,6 @@ public:
     void LookUpPosSettings(const Dictionary_EX& dictionarySet);
     void ApplyCompanionFilter();
     void ApplyExclusionFilter();
-    // A translation the analysis may not use: restricted by topic domain,
-    // of a disallowed style, or switched off by the user.
-    bool IsExcluded(const Paraphrase_EX& paraphrase,
-                    DictionaryLearningInterface_<FinePOS_EX, Paraphrase_EX>* learning) const;
     void ChooseRepresentatives();
     void AddAllCapitalEntries();
     std::uint16_t AddSpecialEntries();
@@ -88,6 +73,11 @@ public:
     void SelectVariantFive();
     void ReduceToVariantFour();
     void ReduceCellToVariantFour(ChartCell& cell);
+    // Adds each cell's largest count per domain to the sentence's counts.
+    void CountDomains();
+    // Drops the topic-bound words (mark B0) of no active domain that the
+    // user has taught nothing about.
+    void PruneByDomain();
     void ShrinkCells();
     void SetCapitalisationFlags();
 

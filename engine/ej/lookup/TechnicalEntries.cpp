@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <stdexcept>
 
 #include "engine/ej/lookup/LexicalLookup.h"
 #include "engine/ej/lookup/TechnicalEntries.h"
@@ -43,11 +42,13 @@ std::set<std::int16_t> NounAtoms(const Chart& chart, const ChartCell& cell) {
 
 }  // namespace
 
-DomainSet DomainSetOfCounts(const std::vector<DomainCount>& counts) {
+DomainSet DomainSetOfCounts(const FinePOS_EX& finePOS) {
     DomainSet set;
-    for (const DomainCount& count : counts) {
-        if (count.domain < 1 || count.domain > kMaxDomainNumber)
-            throw std::out_of_range("invalid bitset<N> position");
+    for (const DomainCount& count : finePOS.GetDomainCounts()) {
+        if (!DomainCounts::IsDomainNumber(count.domain)) {
+            NoteBadDomainNumber(finePOS, count.domain);
+            continue;
+        }
         const unsigned bit = static_cast<unsigned>(count.domain - 1);
         set.words[bit / 32] |= 1u << (bit % 32);
     }
@@ -97,8 +98,7 @@ void LexicalLookup::ReconcileTechnicalEntries() {
             for (std::size_t j = 0; j < original && !domains.IsEmpty() && !sameTopics; ++j) {
                 const FinePOS_EX& other = chart_.ChoiceOf(cell.items[j]);
                 if (!IsSystemDictionaryId(DictionaryIdOf(other))) continue;
-                const auto counts = other.GetDomainCounts();
-                sameTopics = !counts.empty() && DomainSetOfCounts(counts) == domains;
+                sameTopics = other.GetDomainCountsSize() > 0 && DomainSetOfCounts(other) == domains;
             }
             if (sameTopics) {
                 removed[i] = true;

@@ -7,12 +7,9 @@
 
 namespace pennaro {
 
-// Topic domains are numbered 1 to this.
-inline constexpr int kMaxDomainNumber = 80;
-
-// The domains of the counts as a set; a domain outside 1 to 80 throws
-// std::out_of_range.
-DomainSet DomainSetOfCounts(const std::vector<DomainCount>& counts);
+// The domains the fine part of speech has counts for, as a set; a pair whose
+// domain is not 1 to 80 is skipped and noted in the core's diagnostics.
+DomainSet DomainSetOfCounts(const FinePOS_EX& finePOS);
 
 // A copy of the choice (its first paraphrase with the given semantic slots)
 // in the sentence's clone dictionary for the choice's dictionary id.

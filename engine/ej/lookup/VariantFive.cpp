@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/ej/lookup/LexicalLookup.h"
+#include "engine/ej/lookup/PosSettingMatch.h"
 
 namespace pennaro {
 
@@ -63,7 +64,7 @@ void LexicalLookup::SelectVariantFive() {
         std::erase_if(cell.items, [&](const LexicalItem& item) {
             const FinePOS_EX& choice = chart_.ChoiceOf(item);
             if (choice.IsSame(own)) return false;
-            return !(services_.matchesPOSSetting && services_.matchesPOSSetting(own, choice));
+            return !MatchesPOSSetting(own, choice);
         });
     }
 }

@@ -27,4 +27,9 @@ inline int DictionaryIdClass(int id) {
     return 0;
 }
 
+// The class of the dictionary a fine part of speech comes from.
+inline int ClassifyFinePOSId(const FinePOS_EX& finePOS) {
+    return DictionaryIdClass(finePOS.GetEntry().GetDictionary().GetDictionaryId());
+}
+
 }  // namespace pennaro

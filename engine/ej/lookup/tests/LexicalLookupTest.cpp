@@ -7,6 +7,7 @@
 #include "LookupFixtures.h"
 #include "TestSentence.h"
 #include "engine/common/StandardTokenTypes.h"
+#include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/lookup/LookupKey.h"
 
@@ -407,7 +408,7 @@ struct ExclusionCase {
     int style;
     bool marked;
     bool suppressed;
-    bool domainAccepts;
+    bool ofActiveDomain;
     bool excluded;
 };
 
@@ -430,11 +431,13 @@ TEST_F(LexicalLookupTest, ExclusionFilter) {
         paraphrase.SetParaphraseCode3(c.style);
         paraphrase.SetParaphraseMark(c.marked);
         if (c.suppressed) dictionary.GetLearningInterface(true)->SetLearned(word, paraphrase, -1.0f);
-        LookupServices services = TestServices();
-        services.acceptsDomain = [&c](const Paraphrase_EX&) { return c.domainAccepts; };
+        DomainSet domains;
+        domains.words[0] = 1u << (c.ofActiveDomain ? 4 : 5);  // domain 5 or 6
+        paraphrase.SetParaphraseDomains(domains);
         TestSentence sentence({"word"});
         sentence.analysis().styleSwitches = {1, 0, 1};
-        LexicalLookup lookup(sentence.analysis(), chart_, services);
+        sentence.analysis().domains.Carry(5);
+        LexicalLookup lookup(sentence.analysis(), chart_, services_);
         lookup.Run(dictionary);
         EXPECT_EQ(ItemLabels(chart_, 0, 0), Strings{c.excluded ? "guess" : "dictionary"}) << c.name;
     }
@@ -495,25 +498,24 @@ namespace pennaro {
 namespace {
 
 TEST_F(LexicalLookupTest, VariantFiveWordsClaimTheirStretch) {
-    for (bool matcher : {false, true}) {
-        Dictionary_EX dictionary = MakeTemporaryDictionary();
-        AddWord(dictionary, "a b", 22, 5);
-        AddWord(dictionary, "a b", 10, 0);
-        AddWord(dictionary, "c d", 22, 5);
-        AddWord(dictionary, "a b c d", 22, 0);
-        for (const char* word : {"a", "b", "c", "d"}) AddWord(dictionary, word);
-        LookupServices services = TestServices();
-        if (matcher) services.matchesPOSSetting = [](const FinePOS_EX&, const FinePOS_EX& c) {
-            return c.GetPOS() == 10;
-        };
-        TestSentence sentence({"a", "b", "c", "d"});
-        LexicalLookup lookup(sentence.analysis(), chart_, services);
-        lookup.Run(dictionary);
-        EXPECT_EQ(chart_.Cell(0, 1).items.size(), matcher ? 2u : 1u);
-        EXPECT_EQ(chart_.Cell(2, 3).items.size(), 1u);
-        for (auto [f, l] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}})
-            EXPECT_TRUE(chart_.Cell(f, l).items.empty()) << f << ".." << l;
-    }
+    const int noun = CategoryCodeOfName("N");
+    const int nounPhrase = CategoryCodeOfName("NP");
+    const int verb = CategoryCodeOfName("VT01");
+    AddWord(dictionary_, "a b", noun, 5);
+    AddWord(dictionary_, "a b", nounPhrase, 0);  // agrees with the chosen noun
+    AddWord(dictionary_, "a b", verb, 0);
+    AddWord(dictionary_, "c d", noun, 5);
+    AddWord(dictionary_, "c d", verb, 0);
+    AddWord(dictionary_, "a b c d", noun, 0);
+    for (const char* word : {"a", "b", "c", "d"}) AddWord(dictionary_, word);
+    TestSentence sentence({"a", "b", "c", "d"});
+    Run(sentence);
+    ASSERT_EQ(chart_.Cell(0, 1).items.size(), 2u);
+    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 1).items[0]).GetPOS(), noun);
+    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(0, 1).items[1]).GetPOS(), nounPhrase);
+    EXPECT_EQ(chart_.Cell(2, 3).items.size(), 1u);
+    for (auto [f, l] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}})
+        EXPECT_TRUE(chart_.Cell(f, l).items.empty()) << f << ".." << l;
 }
 
 TEST_F(LexicalLookupTest, VariantFiveOffWhenNotAllowed) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 #include "LookupFixtures.h"
 #include "TestSentence.h"
+#include "engine/ej/features/CoreDiagnostics.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 
 namespace pennaro {
@@ -20,9 +20,9 @@ Dictionary_EX MakeDictionary(std::int16_t id) {
 }
 
 DomainSet Domains(std::initializer_list<int> numbers) {
-    std::vector<DomainCount> counts;
-    for (int n : numbers) counts.push_back({n, 1});
-    return DomainSetOfCounts(counts);
+    DomainSet set;
+    for (int n : numbers) set.words[(n - 1) / 32] |= 1u << ((n - 1) % 32);
+    return set;
 }
 
 SemanticSlots SlotsWithAtoms(std::initializer_list<std::int16_t> atoms) {
@@ -81,15 +81,30 @@ TEST_F(TechnicalEntriesTest, DroppedWhenTheSystemWordHasTheSameTopics) {
     EXPECT_EQ(ChoiceAt(1, 1, 0).GetEntry().GetDictionary().GetDictionaryId(), 1);
 }
 
-TEST_F(TechnicalEntriesTest, DomainsOutsideTheRangeAreRefused) {
-    technical_.SetDomains(Domains({3}));
+TEST_F(TechnicalEntriesTest, DomainsOutsideTheRangeAreSkipped) {
+    technical_.SetDomains(Domains({3, 80}));
     const FinePOS_EX system = SystemNoun("heya", {});
-    system.SetDomainCounts({{81, 1}});
+    system.SetDomainCounts({{81, 1}, {3, 1}, {0, 2}, {80, 1}});
+    EXPECT_EQ(DomainSetOfCounts(system), Domains({3, 80}));
+
+    RecordCoreDiagnostic("", "");
     lookup_.Add(TechnicalWord(), 1, 1, false);
     lookup_.Add(system, 1, 1, false);
-    EXPECT_THROW(lookup_.ReconcileTechnicalEntries(), std::out_of_range);
-    EXPECT_THROW(Domains({0}), std::out_of_range);
-    EXPECT_NO_THROW(Domains({1, 80}));
+    ASSERT_NO_THROW(lookup_.ReconcileTechnicalEntries());
+    EXPECT_FALSE(LastCoreDiagnostic().empty());
+    // The good pairs name the technical dictionary's topics.
+    ASSERT_EQ(chart_.Cell(1, 1).items.size(), 1u);
+    EXPECT_EQ(ChoiceAt(1, 1, 0).GetEntry().GetDictionary().GetDictionaryId(), 1);
+}
+
+TEST_F(TechnicalEntriesTest, OnlyBadDomainNumbersNameNoTopics) {
+    technical_.SetDomains(Domains({3}));
+    const FinePOS_EX system = SystemNoun("heya", {});
+    system.SetDomainCounts({{-3, 1}});
+    lookup_.Add(TechnicalWord(), 1, 1, false);
+    lookup_.Add(system, 1, 1, false);
+    ASSERT_NO_THROW(lookup_.ReconcileTechnicalEntries());
+    EXPECT_EQ(chart_.Cell(1, 1).items.size(), 2u);
 }
 
 TEST_F(TechnicalEntriesTest, SameTranslationTakesTheSystemSlots) {
