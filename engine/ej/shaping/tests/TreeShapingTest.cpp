@@ -130,6 +130,8 @@ TEST_F(FillGapsTest, GapWithoutFillerStaysAndIsReported) {
         {"ADJP#5[ADJ <t2>+]", "nothing to fill <t2> (grammar line 18)", "<t2>, 18"},
         // Only a primed comparative clause fills "<t2>".
         {"ADJP#5[ADJ <t2>+ CL_than1[S0]]", "nothing to fill <t2> (grammar line 18)", "<t2>, 18"},
+        // A comparative clause cannot move into a gap inside itself.
+        {"ADJP#5[ADJ CL_than1'+[S0 <t2>+]]", "nothing to fill <t2> (grammar line 18)", "<t2>, 18"},
         // Auxiliaries below a node that is not inserted are out of reach.
         {"VP#6[VP[AUX VT01] <t3>+]", "nothing to fill <t3> (grammar line 19)", "<t3>, 19"},
     };
