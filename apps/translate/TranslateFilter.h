@@ -1,0 +1,44 @@
+#pragma once
+// The command-line translator: English on standard input, one sentence per
+// line, and exactly one line of Japanese out for each line in.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ej/entry/CoreData.h"
+
+namespace pennaro {
+
+class LineTranslator;
+
+struct TranslateArguments {
+    std::optional<std::int32_t> politeness;
+    // Replace the data folder's files when given.
+    std::vector<std::string> dictionaries;
+    std::optional<std::string> grammar;
+    std::optional<std::string> rules;
+    bool align = false;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with the message to show.
+TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args);
+extern const char kTranslateUsage[];
+
+CoreDataPaths PathsFor(const TranslateArguments& arguments, const std::string& dataFolder);
+
+// The build's data folder beside the program's bin folder.
+std::string DataFolderOfProgram();
+
+// Reads to the end of the input; every line, translated or not, gives one
+// output line. With align, each translated sentence's alignment records go
+// to err.
+void RunTranslateFilter(std::istream& in, std::ostream& out, std::ostream& err,
+                        LineTranslator& translator, bool align);
+
+// The output line for one input line (without line ends), UTF-8 both.
+std::string TranslateOneLine(const std::string& line, LineTranslator& translator,
+                             std::ostream* alignment);
+
+}  // namespace pennaro

@@ -1,0 +1,37 @@
+// pennaro-translate: English to Japanese, a line at a time.
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "apps/translate/TranslateFilter.h"
+#include "engine/ej/entry/DefaultOptions.h"
+#include "engine/ej/entry/LineTranslator.h"
+
+int main(int argc, char** argv) {
+    using namespace pennaro;
+    TranslateArguments arguments;
+    try {
+        arguments = ParseTranslateArguments(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "pennaro-translate: " << e.what() << '\n' << kTranslateUsage;
+        return 2;
+    }
+    if (arguments.help) {
+        std::cout << kTranslateUsage;
+        return 0;
+    }
+    try {
+        const CoreData data = CoreData::Load(PathsFor(arguments, DataFolderOfProgram()));
+        std::vector<std::uint16_t> numbers;
+        for (const Dictionary_EX& dictionary : data.dictionaries)
+            numbers.push_back(static_cast<std::uint16_t>(dictionary.GetDictionaryId()));
+        DefaultTranslation defaults = MakeDefaultTranslation(numbers);
+        if (arguments.politeness) defaults.options.politenessCode = *arguments.politeness;
+        LineTranslator translator(data, defaults);
+        RunTranslateFilter(std::cin, std::cout, std::cerr, translator, arguments.align);
+    } catch (const CoreDataError& e) {
+        std::cerr << "pennaro-translate: " << e.what() << '\n';
+        return 1;
+    }
+    return std::cout ? 0 : 1;
+}

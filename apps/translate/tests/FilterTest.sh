@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The translator as a filter, run as a user runs it: one line out for every
+# line in, nothing else on standard output, and a clear failure when its data
+# cannot be opened.
+set -uo pipefail
+program="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+long_word="$(printf 'x%.0s' $(seq 81))"
+
+# A sentence, one the translator refuses (a word of 81 letters), an empty line.
+printf 'I read a book.\nThe %s is here.\n\n' "$long_word" > "$work/in"
+"$program" < "$work/in" > "$work/out" 2> "$work/err" || fail "exit status $? on three lines"
+[ "$(wc -l < "$work/out")" -eq 3 ] || fail "three lines in gave $(wc -l < "$work/out") lines out"
+[ "$(sed -n 2p "$work/out")" = "The $long_word is here." ] || fail "the refused line did not come back unchanged"
+[ -z "$(sed -n 3p "$work/out")" ] || fail "the empty line did not stay empty"
+
+# A line without a final line end still gives one line.
+printf 'I read a book.' | "$program" > "$work/out" 2>/dev/null || fail "exit status $? without a line end"
+[ "$(wc -l < "$work/out")" -eq 1 ] || fail "an unended line gave $(wc -l < "$work/out") lines"
+
+# Characters code page 932 cannot hold: still exactly one line.
+printf 'I like \xf0\x9f\x8d\xa3 and \xc3\xa9clairs \xe2\x80\x94 really.\n' | "$program" > "$work/out" 2>/dev/null ||
+    fail "exit status $? on characters outside code page 932"
+[ "$(wc -l < "$work/out")" -eq 1 ] || fail "a line outside code page 932 gave $(wc -l < "$work/out") lines"
+
+# Nothing in, nothing out.
+"$program" < /dev/null > "$work/out" 2>/dev/null || fail "exit status $? on empty input"
+[ ! -s "$work/out" ] || fail "empty input gave output"
+
+# A dictionary that cannot be opened: a message naming it and a failure status.
+echo "I read a book." | "$program" --dictionary "$work/missing.sdej" > "$work/out" 2> "$work/err"
+status=$?
+[ "$status" -ne 0 ] || fail "a missing dictionary did not fail"
+grep -q "missing.sdej" "$work/err" || fail "the message does not name the missing dictionary: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "a failed start wrote to standard output"
+
+# A damaged rule table likewise.
+printf 'not a table' > "$work/bad.dat"
+echo "I read a book." | "$program" --rules "$work/bad.dat" > /dev/null 2> "$work/err" && fail "a damaged rule table did not fail"
+grep -q "bad.dat" "$work/err" || fail "the message does not name the damaged table: $(cat "$work/err")"
+
+# Unknown switches are refused with the usage.
+"$program" --frobnicate < /dev/null > /dev/null 2>&1 && fail "an unknown switch was accepted"
+
+if [ "$failures" -eq 0 ]; then echo "filter test passed"; fi
+exit "$failures"

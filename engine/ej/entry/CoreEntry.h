@@ -1,0 +1,29 @@
+#pragma once
+// The core's entry operations after the parse: the transfer of a sentence's
+// tree on the fragment path or the full path, in their fixed order.
+#include <cstdint>
+
+namespace pennaro {
+
+class SentenceAnalysis;
+class TransferTables;
+struct ParseTreeNode;
+
+// What transfer reads besides the tree and the analysis.
+struct TransferData {
+    const TransferTables* rules = nullptr;
+};
+
+// Without grouping marks shown, every GLOM node of the tree (children and
+// following siblings, recursively) gets "∥" as its Japanese text.
+void HideGlomText(ParseTreeNode* root, std::uint8_t showGloms);
+
+// Entry patterns, fix-ups, transfer rules and number expressions; always true.
+bool TransferTree(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data);
+
+// The fragment path when the parse fell back to fragments (the analysis has
+// fallbackUsed), otherwise the full path: pseudo nodes removed, the tree
+// shaped, gaps filled, both conversion-code passes, then TransferTree.
+void TransferSentence(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data);
+
+}  // namespace pennaro

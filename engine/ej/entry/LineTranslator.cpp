@@ -1,0 +1,124 @@
+#include "engine/ej/entry/LineTranslator.h"
+
+#include "engine/common/EnglishTokenizerChain.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/ej/core/SentenceAnalysis.h"
+#include "engine/ej/core/SentenceTokenizer.h"
+#include "engine/ej/entry/CharacterOffsets.h"
+#include "engine/ej/entry/CoreEntry.h"
+#include "engine/ej/entry/ParseStages.h"
+#include "engine/ej/entry/TranslateWithRetry.h"
+#include "engine/ej/lookup/Chart.h"
+#include "engine/ej/lookup/MorphologyServices.h"
+#include "engine/ej/morphology/CompositeDictionary.h"
+#include "engine/ej/output/Alignment.h"
+#include "engine/ej/output/OutputString.h"
+#include "engine/ej/tree/ParseTreeNode.h"
+#include "platform/text/TextConversions.h"
+
+namespace pennaro {
+namespace {
+
+constexpr std::uint16_t kParsed = 0;
+constexpr std::uint16_t kParsedByFallback = 62;
+constexpr std::uint16_t kParsedAfterLimit = 83;
+
+std::u16string SourceText(const std::vector<TokenId>& ids, const TokenTextTable& texts) {
+    std::u16string text;
+    for (TokenId id : ids)
+        if (IsTextTokenType(TokenTypeOf(id))) text += texts.TextOf(id);
+    return text;
+}
+
+OutputOptions OutputOptionsOf(const SentenceAnalysis& analysis) {
+    OutputOptions options;
+    options.properNounMode = analysis.properNounMode;
+    options.showArts = analysis.showArts != 0;
+    options.noSpace = analysis.optionSwitches[10] != 0;
+    return options;
+}
+
+}  // namespace
+
+LineTranslator::LineTranslator(const CoreData& data, const DefaultTranslation& defaults)
+    : data_(data),
+      options_(defaults.options),
+      flags_(defaults.flags),
+      services_(MakeLookupServices(data.morphology.morphology)) {}
+
+std::vector<SentenceTranslation> LineTranslator::TranslateLine(const std::u16string& line) {
+    std::vector<SentenceTranslation> sentences;
+    EnglishTokenizerChain chain(line);
+    std::vector<TokenId> ids;
+    while (chain.NextSentence(ids))
+        sentences.push_back(TranslateCollected(chain, CollectSentence(ids, chain.Texts())));
+    return sentences;
+}
+
+SentenceTranslation LineTranslator::TranslateCollected(EnglishTokenizerChain& chain,
+                                                       const CollectedSentence& sentence) {
+    SentenceTranslation result;
+    result.source = SourceText(sentence.ids, chain.Texts());
+    result.text = result.source;
+    if (!sentence.ok()) {
+        result.outcome = SentenceTranslation::Outcome::Refused;
+        result.refusal = sentence.refusal;
+        return result;
+    }
+    SentenceTranslation attempt;
+    const bool translated = TranslateWithRetry(options_, [&] {
+        attempt = SentenceTranslation{};
+        return TranslateSentence(chain, sentence, attempt);
+    });
+    if (!translated) {
+        result.outcome = SentenceTranslation::Outcome::GivenUp;
+        return result;
+    }
+    attempt.outcome = SentenceTranslation::Outcome::Translated;
+    attempt.source = result.source;
+    return attempt;
+}
+
+bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const CollectedSentence& sentence,
+                                       SentenceTranslation& result) {
+    // Each sentence gets its own stack, so that its scratch areas go with it.
+    const Dictionary_EX dictionarySet = BuildRewritingStack(data_.dictionaries, data_.morphology);
+    SentenceAnalysis analysis(options_);
+    flags_.ApplyTo(analysis);
+
+    SentenceTokenizer tokenizer(chain.Allocator());
+    tokenizer.SetTokenTexts(chain.Texts());
+    tokenizer.SetDictionary(dictionarySet);
+    std::vector<AnalysisToken> tokens;
+    std::vector<TokenSpan> spans;
+    std::vector<TokenPosSetting> settings;
+    if (tokenizer.Tokenize(tokens, spans, settings, sentence.ids) != TokenizeResult::Done) return false;
+    if (!sentence.ids.empty() && TokenTypeOf(sentence.ids.back()) == TokenType::EndOfSentence) {
+        analysis.tokenTexts = &chain.Texts();
+        analysis.tokenIds = sentence.ids;
+    }
+    if (!analysis.Load(tokens, spans, settings, sentence.isLong)) return false;
+    if (analysis.tokens.empty()) return false;
+
+    Chart chart;
+    if (LookUpSentenceWords(analysis, chart, nullptr, nullptr, dictionarySet, services_) ==
+        kTooManyWordsUnknown)
+        return false;
+    const std::uint16_t parsed = stages::ParseSentence(analysis, chart, {data_.grammar.get()});
+    if (parsed != kParsed && parsed != kParsedByFallback && parsed != kParsedAfterLimit) return false;
+    stages::PrepareScores(analysis);
+    ParseTreeNode* root = stages::BuildParseTree(analysis, chart);
+    if (root == nullptr) return false;
+    analysis.parse.SetTree(root, &ParseTreeNode::ReleaseTree);
+
+    TransferSentence(root, analysis, {data_.rules.get()});
+    const auto output = BuildOutputString(root, OutputOptionsOf(analysis), analysis.tokens);
+    // An output too long for its offsets is no translation.
+    if (!output) return false;
+    const std::string source = ConvertWideToCp932String(SourceText(sentence.ids, chain.Texts()).c_str());
+    result.alignment = ToCharacterOffsets(CollectAlignment(root, analysis, &chart), source, *output);
+    result.text = ConvertCp932ToWideString(output->c_str());
+    return true;
+}
+
+}  // namespace pennaro

@@ -1,0 +1,57 @@
+#pragma once
+// The command line's translator: one line of English at a time, each line a
+// job of its own (fresh token ids, texts and analysis), through the core's
+// stages in order: refusals, tokens, lookup, parse, scores, tree, transfer,
+// output and alignment.
+#include <string>
+#include <vector>
+
+#include "engine/ej/core/TranslatorOptions.h"
+#include "engine/ej/entry/CoreData.h"
+#include "engine/ej/entry/DefaultOptions.h"
+#include "engine/ej/entry/SentenceCollection.h"
+#include "engine/ej/lookup/LexicalLookup.h"
+#include "engine/ej/output/AlignmentRecord.h"
+
+namespace pennaro {
+
+class EnglishTokenizerChain;
+
+struct SentenceTranslation {
+    enum class Outcome {
+        Translated,
+        Refused,  // not offered to the core (see refusal)
+        GivenUp,  // the core found no translation
+    };
+    Outcome outcome = Outcome::GivenUp;
+    Refusal refusal = Refusal::None;
+    // The sentence's English as the tokenizer read it.
+    std::u16string source;
+    // The Japanese; the English when the sentence was not translated.
+    std::u16string text;
+    // Offsets in characters of text and source.
+    std::vector<AlignmentRecord> alignment;
+};
+
+class LineTranslator {
+public:
+    LineTranslator(const CoreData& data, const DefaultTranslation& defaults);
+
+    // Every sentence the tokenizer finds in the line (normally one).
+    std::vector<SentenceTranslation> TranslateLine(const std::u16string& line);
+
+    TranslatorOptions& Options() { return options_; }
+
+private:
+    SentenceTranslation TranslateCollected(EnglishTokenizerChain& chain,
+                                           const CollectedSentence& sentence);
+    bool TranslateSentence(EnglishTokenizerChain& chain, const CollectedSentence& sentence,
+                           SentenceTranslation& result);
+
+    const CoreData& data_;
+    TranslatorOptions options_;
+    SentenceFlags flags_;
+    LookupServices services_;
+};
+
+}  // namespace pennaro

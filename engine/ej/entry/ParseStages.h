@@ -1,0 +1,31 @@
+#pragma once
+// The parse stage calls of one sentence, each a plain forward to the stage's
+// own library. A stage whose library is not part of the build yet answers as
+// the stage does when it finds nothing (see ParseStages.cpp).
+#include <cstdint>
+
+namespace pennaro {
+
+class Chart;
+class GrammarTables;
+class SentenceAnalysis;
+struct ParseTreeNode;
+
+namespace stages {
+
+struct ParseData {
+    const GrammarTables* grammar = nullptr;
+};
+
+// The chart parser over the looked-up sentence: 0 parsed, 62 parsed by the
+// fallback, 83 parsed after a limit, 81 cancelled, anything else no parse.
+std::uint16_t ParseSentence(SentenceAnalysis& analysis, Chart& chart, const ParseData& data);
+// The k-best store over the analysis graph.
+void PrepareScores(SentenceAnalysis& analysis);
+// The tree of the analysis's current alternative; none when there is none.
+ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis, Chart& chart);
+
+bool AllParseStagesBuilt();
+
+}  // namespace stages
+}  // namespace pennaro

@@ -1,0 +1,53 @@
+#include "engine/ej/entry/SentenceCollection.h"
+
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/common/TokenTextTable.h"
+
+namespace pennaro {
+namespace {
+
+bool IsWordLike(unsigned type) {
+    return type == TokenType::Separator || type == TokenType::Number || type == TokenType::Word ||
+           type == TokenType::NumberSequence || type == TokenType::PhoneNumber ||
+           type == TokenType::InternetName;
+}
+
+bool IsKept(unsigned type) {
+    return IsTextTokenType(type) || type == TokenType::Eof || type == TokenType::EndOfSentence ||
+           type == TokenType::UserCancel || type == TokenType::NoTranslate ||
+           type == TokenType::SkippedSent;
+}
+
+}  // namespace
+
+CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTextTable& texts) {
+    CollectedSentence sentence;
+    auto refuse = [&](Refusal reason) {
+        if (sentence.refusal == Refusal::None) sentence.refusal = reason;
+    };
+    for (TokenId id : ids) {
+        const unsigned type = TokenTypeOf(id);
+        if (type == TokenType::Separator) {
+            refuse(Refusal::Separator);
+        } else if (type == TokenType::ContinueSentence || type == TokenType::IgnoredEndOfSentence) {
+            continue;
+        } else if (IsTextTokenType(type) && type != TokenType::Newline && type != TokenType::Space &&
+                   type != TokenType::Tab && texts.TextOf(id).size() > kMaxTokenCharacters) {
+            refuse(Refusal::OverlongToken);
+        }
+        if (IsKept(type)) sentence.ids.push_back(id);
+    }
+    std::size_t words = 0;
+    for (TokenId id : sentence.ids)
+        if (IsWordLike(TokenTypeOf(id))) ++words;
+    if (words > kMaxWords) {
+        refuse(Refusal::TooManyWords);
+    } else if (sentence.ids.size() < 2) {
+        refuse(Refusal::TooFewTokens);
+    } else if (words > kLongSentenceThreshold) {
+        sentence.isLong = true;
+    }
+    return sentence;
+}
+
+}  // namespace pennaro

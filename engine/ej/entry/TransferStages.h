@@ -1,0 +1,32 @@
+#pragma once
+// The stage calls transfer makes, one function per stage, each a plain
+// forward to the stage's own library. A stage whose library is not part of
+// the build yet is a call that leaves the tree as it is (see
+// TransferStages.cpp); the tree then reaches output as the tree builder made it.
+#include <cstdint>
+
+namespace pennaro {
+
+class SentenceAnalysis;
+struct ParseTreeNode;
+struct TransferData;
+
+namespace stages {
+
+void RemovePseudoNodes(ParseTreeNode* root);
+void ShapeTree(ParseTreeNode* root);
+void FillGaps(ParseTreeNode* root);
+void ApplyConversionCodes(ParseTreeNode* root, SentenceAnalysis& analysis, int pass);
+void ApplyEntryPatterns(ParseTreeNode* root);
+void ApplyTreeFixups(ParseTreeNode* root);
+// The politeness code, the you option, the 33 option words and showGloms
+// come from the analysis.
+void ApplyTransferRules(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data,
+                        bool fragment);
+void ConvertNumberExpressions(ParseTreeNode* root);
+
+// Whether every stage above runs its library (false while one is missing).
+bool AllTransferStagesBuilt();
+
+}  // namespace stages
+}  // namespace pennaro

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "engine/common/EnglishTokenizerChain.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/ej/entry/SentenceCollection.h"
+
+namespace pennaro {
+namespace {
+
+CollectedSentence Collect(const std::u16string& line) {
+    EnglishTokenizerChain chain(line);
+    std::vector<TokenId> ids;
+    EXPECT_TRUE(chain.NextSentence(ids));
+    return CollectSentence(ids, chain.Texts());
+}
+
+std::u16string Words(std::size_t n) {
+    std::u16string text;
+    for (std::size_t i = 0; i < n; ++i) text += i ? u" cat" : u"cat";
+    return text + u".";
+}
+
+TEST(SentenceCollectionTest, RefusalsAndTheirLimits) {
+    const struct {
+        std::u16string line;
+        Refusal refusal;
+    } rows[] = {
+        {u"I read a book.", Refusal::None},
+        {Words(120), Refusal::None},
+        {Words(121), Refusal::TooManyWords},
+        {u"a " + std::u16string(80, u'x') + u" b", Refusal::None},
+        {u"a " + std::u16string(81, u'x') + u" b", Refusal::OverlongToken},
+        // Blanks are no words, however many.
+        {u"a" + std::u16string(81, u' ') + u"b", Refusal::None},
+    };
+    for (const auto& row : rows) {
+        const CollectedSentence sentence = Collect(row.line);
+        EXPECT_EQ(sentence.refusal, row.refusal) << row.line.size();
+        // With both thresholds at 120, no sentence is long.
+        EXPECT_FALSE(sentence.isLong);
+    }
+}
+
+TEST(SentenceCollectionTest, KeepsTextAndTheEndOnly) {
+    const CollectedSentence sentence = Collect(u"I read.");
+    ASSERT_TRUE(sentence.ok());
+    EXPECT_EQ(TokenTypeOf(sentence.ids.back()), TokenType::EndOfSentence);
+    for (TokenId id : sentence.ids) {
+        const unsigned type = TokenTypeOf(id);
+        EXPECT_TRUE(IsTextTokenType(type) || type == TokenType::EndOfSentence) << type;
+    }
+}
+
+TEST(SentenceCollectionTest, ASentenceOfItsEndAloneIsNotTranslated) {
+    TokenTextTable texts;
+    const std::vector<TokenId> ids{(1u << 8) | TokenType::EndOfSentence};
+    EXPECT_EQ(CollectSentence(ids, texts).refusal, Refusal::TooFewTokens);
+}
+
+TEST(SentenceCollectionTest, ContinuationsAreDropped) {
+    TokenTextTable texts;
+    const TokenId word = (1u << 8) | TokenType::Word;
+    texts.Put(word, u"Go");
+    const std::vector<TokenId> ids{word, (2u << 8) | TokenType::ContinueSentence,
+                                   (3u << 8) | TokenType::EndOfSentence};
+    const CollectedSentence sentence = CollectSentence(ids, texts);
+    EXPECT_TRUE(sentence.ok());
+    EXPECT_EQ(sentence.ids.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pennaro
