@@ -85,6 +85,7 @@ std::u16string SentenceAnalysis::BracedSourceText(const AnalysisToken& first,
 
 void SentenceAnalysis::Clear() {
     recordPool.Release(false);
+    chart.Reset(0);
     tokens.clear();
     spans.clear();
     posSpans.clear();

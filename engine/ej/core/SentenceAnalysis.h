@@ -3,6 +3,7 @@
 // translator, the sentence's tokens and the state every stage of the core
 // leaves in it. One thread owns a record at a time.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/common/TokenId.h"
 #include "engine/ej/core/AnalysisToken.h"
 #include "engine/ej/core/BlockPool.h"
+#include "engine/ej/core/Chart.h"
+#include "engine/ej/tree/DictionaryChoice.h"
 #include "engine/ej/core/DomainCounts.h"
 #include "engine/ej/core/ParseState.h"
 #include "engine/ej/core/TranslatorOptions.h"
@@ -100,6 +103,8 @@ public:
     void* unknownWordData = nullptr;
 
     std::uint16_t tokenCount = 0;
+    // The analysis graph's roots; fallbackRoots when the fallback chain made them.
+    std::vector<ScoreGraphNode*> roots;
     std::uint8_t fallbackRoots = 0;
     std::int32_t nextId = 0;
     ParseState parse;
@@ -121,7 +126,14 @@ public:
     // One byte per token and one for the sentence end; one byte per token.
     std::vector<std::uint8_t> punctuationMarks;
     std::vector<std::uint8_t> commaMarks;
+    // The chart that lookup fills and the parser works over.
+    Chart chart;
+    // Pool A: the analysis graph's nodes and analyses.
     BlockPool nodePool;
+    // The dictionary choices of the graph's lexical nodes; they live as long
+    // as the graph.
+    std::deque<DictionaryChoice> choiceRecords;
+    // Pool B: packed chart records.
     BlockPool recordPool;
     // 1 when the sentence was loaded for fallback-only parsing.
     std::int32_t status = 0;

@@ -9,7 +9,7 @@
 
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/lexicon/DictionaryHandles.h"
-#include "engine/ej/lookup/Chart.h"
+#include "engine/ej/core/Chart.h"
 
 namespace pennaro {
 

@@ -1,15 +1,19 @@
 #pragma once
 // The chart of one sentence: one cell per span of tokens, holding the
-// lexical items that lookup finds for the span, and the dictionary choices
-// the items refer to.
+// lexical items that lookup finds for the span, the dictionary choices the
+// items refer to, and what the parser makes of each cell.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "engine/ej/features/FeaturePool.h"
 #include "engine/ej/lexicon/DictionaryHandles.h"
 
 namespace pennaro {
+
+struct ScoreGraphNode;
 
 // A 16-byte record shared with the parser's derivations.
 struct LexicalItem {
@@ -31,6 +35,52 @@ struct LexicalItem {
 };
 static_assert(sizeof(LexicalItem) == 16);
 
+// A finished cell's packed derivation: the same 16 bytes as a lexical item.
+// The derivations of one edge lie together: all but the first carry
+// kNotFirst, all but the last kMoreFollow.
+struct ChartRecord {
+    static constexpr std::uint8_t kLexicalKind = 254;
+    static constexpr std::uint8_t kUnaryKind = 255;
+    // flags
+    static constexpr std::uint8_t kNotFirst = 0x01;
+    static constexpr std::uint8_t kMoreFollow = 0x02;
+    static constexpr std::uint8_t kPrimed = 0x04;
+    static constexpr std::uint8_t kPreferred = 0x10;
+    static constexpr std::uint8_t kBuilt = 0x20;
+    static constexpr std::uint8_t kInProgress = 0x40;
+    static constexpr std::uint8_t kLookupMark = 0x80;
+    static constexpr std::uint16_t kNoDaughter = 0xFFFF;
+    // rule row
+    static constexpr std::uint16_t kPenalised = 0x8000;
+
+    std::uint16_t category = 0;
+    std::uint16_t featureOffset = 0;  // in the cell's feature pool; 0 none
+    std::uint8_t flags = 0;
+    // kLexicalKind, kUnaryKind, or the split of a binary derivation.
+    std::uint8_t kind = 0;
+    // Lexical: the entry index in the chart's entries; otherwise the packed
+    // index of the (left) daughter's first record.
+    std::uint16_t first = 0;
+    std::uint16_t second = kNoDaughter;  // the right daughter's packed index
+    std::uint16_t ruleRow = 0;
+    float score = 0.0f;
+
+    std::uint16_t Key() const { return std::uint16_t(category * 2 + ((flags & kPrimed) ? 1 : 0)); }
+};
+static_assert(sizeof(ChartRecord) == 16);
+
+// One key of a finished cell: its packed records lie together, in key order.
+struct CellIndexEntry {
+    static constexpr std::uint16_t kEnd = 0xFFFF;
+    static constexpr std::uint16_t kLive = 0x0001;
+
+    std::uint16_t key = kEnd;
+    std::uint16_t count = 0;
+    // The OR of the features of the key's edges, in the cell's feature pool.
+    std::uint16_t featureOffset = 0;
+    std::uint16_t flags = 0;
+};
+
 struct ChartCell {
     // flags
     static constexpr std::uint16_t kFirstCapital = 0x0001;
@@ -39,6 +89,10 @@ struct ChartCell {
     static constexpr std::uint16_t kMatchedSmall = 0x0008;
     static constexpr std::uint16_t kRestrictedRules = 0x0010;
     static constexpr std::uint16_t kPosSegment = 0x0020;
+    // Parsed on its own before the longer spans around it.
+    static constexpr std::uint16_t kIsland = 0x0020;
+    static constexpr std::uint16_t kSealed = 0x0040;
+    static constexpr std::uint16_t kFellBackToSegmentEntries = 0x0100;
     static constexpr std::uint16_t kReducedToVariantFour = 0x0200;
     static constexpr std::uint16_t kHasVariantFour = 0x0400;
     static constexpr std::uint16_t kHasStartLiteral = 0x0800;
@@ -56,11 +110,29 @@ struct ChartCell {
     std::vector<FinePOS_EX> segmentEntries;
     std::uint16_t flags = 0;
 
+    // Filled by the parser once the cell is finished: the packed records, the
+    // key index (sorted, closed by a kEnd key) and the feature vectors both
+    // refer to.
+    std::vector<ChartRecord> records;
+    std::vector<CellIndexEntry> keyIndex;
+    FeaturePool features;
+    // The fallback's cost of covering the span and its chosen split length.
+    std::uint16_t segmentationCost = 0;
+    std::uint16_t splitLength = 0;
+    // Graph nodes built for packed records: (record index, node list).
+    std::vector<std::pair<std::uint16_t, ScoreGraphNode*>> nodeCache;
+
     bool HasItems() const { return !items.empty(); }
     // Frees the representative and drops the items.
     void Empty() {
         representative.reset();
         items.clear();
+    }
+    // Frees what the parser left in the cell: records, index and features.
+    void FreeParse() {
+        records = {};
+        keyIndex = {};
+        features.Clear();
     }
 };
 

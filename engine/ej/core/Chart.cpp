@@ -1,4 +1,4 @@
-#include "engine/ej/lookup/Chart.h"
+#include "engine/ej/core/Chart.h"
 
 namespace pennaro {
 

@@ -1,0 +1,14 @@
+#pragma once
+// What the parser asks about the sentence's part-of-speech segments.
+#include <cstdint>
+#include <functional>
+
+namespace pennaro {
+
+struct ParserServices {
+    // Whether a part-of-speech segment of this type allows the category.
+    // Empty: only categories below 14999, whatever the type.
+    std::function<bool(std::uint16_t type, int category)> segmentAllowsCategory;
+};
+
+}  // namespace pennaro
