@@ -43,10 +43,10 @@ void TransferSentence(ParseTreeNode* root, SentenceAnalysis& analysis, const Tra
         return;
     }
     stages::RemovePseudoNodes(root);
-    stages::ShapeTree(root);
-    stages::FillGaps(root);
-    stages::ApplyConversionCodes(root, analysis, 0);
-    stages::ApplyConversionCodes(root, analysis, 1);
+    stages::ShapeTree(root, data);
+    stages::FillGaps(root, data);
+    stages::ApplyConversionCodes(root, analysis, 0, data);
+    stages::ApplyConversionCodes(root, analysis, 1, data);
     TransferTree(root, analysis, data);
 }
 

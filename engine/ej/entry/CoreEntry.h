@@ -5,12 +5,14 @@
 
 namespace pennaro {
 
+class GrammarTables;
 class SentenceAnalysis;
 class TransferTables;
 struct ParseTreeNode;
 
 // What transfer reads besides the tree and the analysis.
 struct TransferData {
+    const GrammarTables* grammar = nullptr;
     const TransferTables* rules = nullptr;
 };
 

@@ -111,7 +111,7 @@ bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const Colle
     if (root == nullptr) return false;
     analysis.parse.SetTree(root, &ParseTreeNode::ReleaseTree);
 
-    TransferSentence(root, analysis, {data_.rules.get()});
+    TransferSentence(root, analysis, {data_.grammar.get(), data_.rules.get()});
     const auto output = BuildOutputString(root, OutputOptionsOf(analysis), analysis.tokens);
     // An output too long for its offsets is no translation.
     if (!output) return false;

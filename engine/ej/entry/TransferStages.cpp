@@ -1,14 +1,25 @@
 #include "engine/ej/entry/TransferStages.h"
 
 #include "engine/ej/entry/CoreEntry.h"
+#include "engine/ej/shaping/ConversionCodes.h"
+#include "engine/ej/shaping/TreeShaping.h"
 
 namespace pennaro::stages {
 
+void RemovePseudoNodes(ParseTreeNode* root) { pennaro::RemovePseudoNodes(root); }
+// Shaping follows the grammar's rules: without a grammar there is nothing to do.
+void ShapeTree(ParseTreeNode* root, const TransferData& data) {
+    if (data.grammar) pennaro::ShapeTree(root, *data.grammar);
+}
+void FillGaps(ParseTreeNode* root, const TransferData& data) {
+    if (data.grammar) pennaro::FillGaps(root, *data.grammar);
+}
+void ApplyConversionCodes(ParseTreeNode* root, SentenceAnalysis& analysis, int pass,
+                          const TransferData& data) {
+    if (data.grammar) pennaro::ApplyConversionCodes(root, analysis, pass, *data.grammar);
+}
+
 // Not part of the build yet: each leaves the tree unchanged.
-void RemovePseudoNodes(ParseTreeNode*) {}
-void ShapeTree(ParseTreeNode*) {}
-void FillGaps(ParseTreeNode*) {}
-void ApplyConversionCodes(ParseTreeNode*, SentenceAnalysis&, int) {}
 void ApplyEntryPatterns(ParseTreeNode*) {}
 void ApplyTreeFixups(ParseTreeNode*) {}
 void ApplyTransferRules(ParseTreeNode*, SentenceAnalysis&, const TransferData&, bool) {}

@@ -14,9 +14,10 @@ struct TransferData;
 namespace stages {
 
 void RemovePseudoNodes(ParseTreeNode* root);
-void ShapeTree(ParseTreeNode* root);
-void FillGaps(ParseTreeNode* root);
-void ApplyConversionCodes(ParseTreeNode* root, SentenceAnalysis& analysis, int pass);
+void ShapeTree(ParseTreeNode* root, const TransferData& data);
+void FillGaps(ParseTreeNode* root, const TransferData& data);
+void ApplyConversionCodes(ParseTreeNode* root, SentenceAnalysis& analysis, int pass,
+                          const TransferData& data);
 void ApplyEntryPatterns(ParseTreeNode* root);
 void ApplyTreeFixups(ParseTreeNode* root);
 // The politeness code, the you option, the 33 option words and showGloms
