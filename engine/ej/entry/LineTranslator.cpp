@@ -8,7 +8,7 @@
 #include "engine/ej/entry/CoreEntry.h"
 #include "engine/ej/entry/ParseStages.h"
 #include "engine/ej/entry/TranslateWithRetry.h"
-#include "engine/ej/lookup/Chart.h"
+#include "engine/ej/core/Chart.h"
 #include "engine/ej/lookup/MorphologyServices.h"
 #include "engine/ej/morphology/CompositeDictionary.h"
 #include "engine/ej/output/Alignment.h"

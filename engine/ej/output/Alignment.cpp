@@ -7,7 +7,7 @@
 #include "engine/ej/data/POSCodes.h"
 #include "engine/ej/japanese/KanaToRomaji.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
-#include "engine/ej/lookup/Chart.h"
+#include "engine/ej/core/Chart.h"
 #include "engine/ej/morphology/DictionaryIds.h"
 #include "engine/ej/tree/ParseTreeNode.h"
 #include "platform/text/TextConversions.h"

@@ -5,7 +5,7 @@
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/data/POSCodes.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
-#include "engine/ej/lookup/Chart.h"
+#include "engine/ej/core/Chart.h"
 #include "engine/ej/output/Alignment.h"
 #include "engine/ej/output/OutputString.h"
 
