@@ -29,7 +29,7 @@ void HideGlomText(ParseTreeNode* root, std::uint8_t showGloms) {
 
 bool TransferTree(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data) {
     stages::ApplyEntryPatterns(root);
-    stages::ApplyTreeFixups(root);
+    stages::ApplyTreeFixups(root, data);
     stages::ApplyTransferRules(root, analysis, data, false);
     stages::ConvertNumberExpressions(root);
     return true;

@@ -100,14 +100,13 @@ bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const Colle
     if (!analysis.Load(tokens, spans, settings, sentence.isLong)) return false;
     if (analysis.tokens.empty()) return false;
 
-    Chart chart;
-    if (LookUpSentenceWords(analysis, chart, nullptr, nullptr, dictionarySet, services_) ==
+    if (LookUpSentenceWords(analysis, analysis.chart, nullptr, nullptr, dictionarySet, services_) ==
         kTooManyWordsUnknown)
         return false;
-    const std::uint16_t parsed = stages::ParseSentence(analysis, chart, {data_.grammar.get()});
+    const std::uint16_t parsed = stages::ParseSentence(analysis, {data_.grammar.get()});
     if (parsed != kParsed && parsed != kParsedByFallback && parsed != kParsedAfterLimit) return false;
     stages::PrepareScores(analysis);
-    ParseTreeNode* root = stages::BuildParseTree(analysis, chart);
+    ParseTreeNode* root = stages::BuildParseTree(analysis);
     if (root == nullptr) return false;
     analysis.parse.SetTree(root, &ParseTreeNode::ReleaseTree);
 
@@ -116,7 +115,7 @@ bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const Colle
     // An output too long for its offsets is no translation.
     if (!output) return false;
     const std::string source = ConvertWideToCp932String(SourceText(sentence.ids, chain.Texts()).c_str());
-    result.alignment = ToCharacterOffsets(CollectAlignment(root, analysis, &chart), source, *output);
+    result.alignment = ToCharacterOffsets(CollectAlignment(root, analysis, &analysis.chart), source, *output);
     result.text = ConvertCp932ToWideString(output->c_str());
     return true;
 }

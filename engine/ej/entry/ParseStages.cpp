@@ -1,18 +1,21 @@
 #include "engine/ej/entry/ParseStages.h"
 
 #include "engine/ej/core/SentenceAnalysis.h"
+#include "engine/ej/parse/ChartParser.h"
 
 namespace pennaro::stages {
 
-namespace {
-constexpr std::uint16_t kNoParse = 61;
+std::uint16_t ParseSentence(SentenceAnalysis& analysis, const ParseData& data) {
+    if (data.grammar == nullptr) return kNoParse;
+    const ParserServices services;
+    ChartParser parser(analysis, *data.grammar, services);
+    return parser.Run();
 }
 
-// Not part of the build yet: no parse, no tree.
-std::uint16_t ParseSentence(SentenceAnalysis&, Chart&, const ParseData&) { return kNoParse; }
-ParseTreeNode* BuildParseTree(SentenceAnalysis&, Chart&) { return nullptr; }
-
 void PrepareScores(SentenceAnalysis& analysis) { analysis.parse.BuildScoreStore(); }
+
+// Not part of the build yet: no tree.
+ParseTreeNode* BuildParseTree(SentenceAnalysis&) { return nullptr; }
 
 bool AllParseStagesBuilt() { return false; }
 

@@ -6,7 +6,6 @@
 
 namespace pennaro {
 
-class Chart;
 class GrammarTables;
 class SentenceAnalysis;
 struct ParseTreeNode;
@@ -19,11 +18,13 @@ struct ParseData {
 
 // The chart parser over the looked-up sentence: 0 parsed, 62 parsed by the
 // fallback, 83 parsed after a limit, 81 cancelled, anything else no parse.
-std::uint16_t ParseSentence(SentenceAnalysis& analysis, Chart& chart, const ParseData& data);
+// The analysis's chart holds the sentence's lexical items. Analysis limits
+// throw HitLimitException.
+std::uint16_t ParseSentence(SentenceAnalysis& analysis, const ParseData& data);
 // The k-best store over the analysis graph.
 void PrepareScores(SentenceAnalysis& analysis);
 // The tree of the analysis's current alternative; none when there is none.
-ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis, Chart& chart);
+ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis);
 
 bool AllParseStagesBuilt();
 

@@ -1,6 +1,9 @@
 #include "engine/ej/entry/TransferStages.h"
 
 #include "engine/ej/entry/CoreEntry.h"
+#include "engine/ej/fixups/EntryPatterns.h"
+#include "engine/ej/fixups/NumberExpressions.h"
+#include "engine/ej/fixups/TreeFixups.h"
 #include "engine/ej/shaping/ConversionCodes.h"
 #include "engine/ej/shaping/TreeShaping.h"
 
@@ -19,11 +22,14 @@ void ApplyConversionCodes(ParseTreeNode* root, SentenceAnalysis& analysis, int p
     if (data.grammar) pennaro::ApplyConversionCodes(root, analysis, pass, *data.grammar);
 }
 
-// Not part of the build yet: each leaves the tree unchanged.
-void ApplyEntryPatterns(ParseTreeNode*) {}
-void ApplyTreeFixups(ParseTreeNode*) {}
+void ApplyEntryPatterns(ParseTreeNode* root) { pennaro::ApplyEntryPatterns(root); }
+void ApplyTreeFixups(ParseTreeNode* root, const TransferData& data) {
+    if (data.grammar) pennaro::ApplyTreeFixups(root, *data.grammar);
+}
+void ConvertNumberExpressions(ParseTreeNode* root) { pennaro::ConvertNumberExpressions(root); }
+
+// Not part of the build yet: leaves the tree unchanged.
 void ApplyTransferRules(ParseTreeNode*, SentenceAnalysis&, const TransferData&, bool) {}
-void ConvertNumberExpressions(ParseTreeNode*) {}
 
 bool AllTransferStagesBuilt() { return false; }
 

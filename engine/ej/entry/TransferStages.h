@@ -19,7 +19,7 @@ void FillGaps(ParseTreeNode* root, const TransferData& data);
 void ApplyConversionCodes(ParseTreeNode* root, SentenceAnalysis& analysis, int pass,
                           const TransferData& data);
 void ApplyEntryPatterns(ParseTreeNode* root);
-void ApplyTreeFixups(ParseTreeNode* root);
+void ApplyTreeFixups(ParseTreeNode* root, const TransferData& data);
 // The politeness code, the you option, the 33 option words and showGloms
 // come from the analysis.
 void ApplyTransferRules(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data,
