@@ -59,10 +59,23 @@ struct TokenPosSetting {
 
 // The user's part-of-speech setting over a byte span of the sentence.
 struct PosSpan {
+    // kinds: 1 to 6 set a word's part of speech, 65 to 69 a phrase's.
+    static constexpr std::uint8_t kNoun = 1;
+    static constexpr std::uint8_t kConjunction = 6;
+    static constexpr std::uint8_t kAnyPhrase = 129;
+    // Asks to delete the stored span of the same start and end.
+    static constexpr std::uint8_t kDelete = 130;
+    // flags
+    static constexpr std::uint8_t kUserBit = 0x80;
+
     std::uint8_t kind = 0;
     std::uint8_t flags = 0;
     std::uint16_t start = 0;
     std::uint16_t end = 0;
+
+    std::uint16_t Type() const { return static_cast<std::uint16_t>(kind | flags << 8); }
+    bool IsWordSetting() const { return kind >= kNoun && kind <= kConjunction; }
+    friend bool operator==(const PosSpan&, const PosSpan&) = default;
 };
 
 }  // namespace pennaro

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ public:
 
     // Frees the tokens, spans, part-of-speech spans and the per-sentence records.
     void Clear();
+
+    // Result codes of MergePosSpan.
+    static constexpr std::uint16_t kPosSpanInsideWordSetting = 0x83;
+    static constexpr std::uint16_t kPosSpanOverlaps = 0x84;
+    struct PosSpanMerge {
+        std::uint16_t result = 0;
+        // The stored span (none after a delete), or the one in conflict.
+        std::optional<PosSpan> span;
+    };
+    // Widens the span to whole tokens and merges it into posSpans: added,
+    // deleted (kind 130), its kind given to an equal stored span, or that
+    // span's user bit toggled (kind 0 with flags 0x80). Refused, with
+    // nothing changed, when it overlaps a stored span by part or when one of
+    // the two lies inside the other and that one is a word setting. Needs
+    // the sentence's tokens.
+    PosSpanMerge MergePosSpan(PosSpan span);
+    std::vector<PosSpan> ExportPosSpans() const { return posSpans; }
 
     // Options copied from the translator.
     std::int32_t scoreLevel;

@@ -46,6 +46,8 @@ std::uint16_t LexicalLookup::Run(const Dictionary_EX& dictionarySet) {
     ReconcileTechnicalEntries();
     FindHyphenSpans(sentence_);
     AddSpanEntries();
+    MarkLiteralStretches();
+    ApplyPosSpans(sentence_.specialDictionary);
     SelectVariantFive();
     if (sentence_.IsSingleBest()) ReduceToVariantFour();
     CountDomains();

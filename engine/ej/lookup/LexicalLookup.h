@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ej/core/SentenceAnalysis.h"
@@ -70,6 +71,15 @@ public:
     std::uint16_t AddSpecialEntries();
     void ReconcileTechnicalEntries();
     void AddSpanEntries();
+    // Tokens between a start and an end literal become a noun segment.
+    void MarkLiteralStretches();
+    // The user's part-of-speech spans become segments.
+    void ApplyPosSpans(const Dictionary_EX& dictionary);
+    // Makes the cell over first .. last a segment of the type: the cells that
+    // contain or cross it are emptied, and it gets the type's setting entries.
+    void SetSegment(const Dictionary_EX& dictionary, std::size_t first, std::size_t last,
+                    std::uint16_t type);
+    void AddSegmentEntry(ChartCell& cell, const Dictionary_EX& dictionary, std::string_view label);
     void SelectVariantFive();
     void ReduceToVariantFour();
     void ReduceCellToVariantFour(ChartCell& cell);

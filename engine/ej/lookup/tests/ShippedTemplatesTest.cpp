@@ -6,6 +6,7 @@
 #include "TestSentence.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/lookup/MorphologyServices.h"
+#include "engine/ej/lookup/PosSegments.h"
 
 namespace pennaro {
 namespace {
@@ -56,6 +57,29 @@ TEST(ShippedTemplatesTest, UnknownWordsAreGuessed) {
     EXPECT_EQ(lookup.Run(dictionary), 2);
     EXPECT_FALSE(chart.Cell(1, 1).items.empty());
     EXPECT_FALSE(chart.Cell(2, 2).items.empty());
+}
+
+TEST(ShippedTemplatesTest, SegmentEntriesHaveTheirCategories) {
+    const LookupServices services = MakeLookupServices(testing::ShippedTables().morphology);
+    Dictionary_EX dictionary = MakeTemporaryDictionary();
+    TestSentence sentence({"a", "b", "c"});
+    Chart chart;
+    chart.Reset(3);
+    LexicalLookup lookup(sentence.analysis(), chart, services);
+    const std::uint16_t types[] = {kLiteralSegmentType, 2, 3, 4, 5, 6, 65, 66, 67, 68, 69, 129};
+    for (std::uint16_t type : types) {
+        ChartCell& cell = chart.Cell(1, 1);
+        cell.segmentEntries.clear();
+        lookup.SetSegment(sentence.analysis().specialDictionary, 1, 1, type);
+        const auto& labels = SegmentLabels(type);
+        ASSERT_EQ(cell.segmentEntries.size(), labels.size()) << type;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            std::string expected(labels[i]);
+            expected.resize(expected.size() - std::string_view("_SETPOS").size());
+            EXPECT_EQ(cell.segmentEntries[i].GetCategoryCode(), expected) << type;
+            EXPECT_TRUE(SegmentAllowsCategory(type, cell.segmentEntries[i].GetPOS())) << labels[i];
+        }
+    }
 }
 
 }  // namespace
