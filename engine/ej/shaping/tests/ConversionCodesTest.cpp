@@ -32,6 +32,8 @@ TEST_F(ConversionCodeTest, Codes) {
         // Nested before the children; a small-letter text is Japanese text;
         // the extra child follows.
         {70, "S[NP[N=x] VP=b]", "S[NP[<<BAD>>+=wa N=x] VP=b]", ConversionResult::kApplied},
+        // A term is taken once; a term no item takes is freed.
+        {71, "S[NP=a VP=b]", "S[VP=b]", ConversionResult::kApplied},
         {1, "S[NP=a]", "S[NP=a]", ConversionResult::kNotEnoughTerms},
         {1, "S[NP=a VP=b ADV]", "S[NP=a VP=b ADV]", ConversionResult::kTooManyTerms},
         {555, "S[NP=a VP=b]", "S[NP=a VP=b]", ConversionResult::kUnknownCode},

@@ -32,7 +32,8 @@ const char* const kGrammar =
     "rule RC1 -> NP S0 <e> | out RCOMP(1) 2 3 | conv 60@RCOMP\n"            // 22
     "rule NP -> NP NP | out RCOMP(1) RCOMP(2) | conv 60@RCOMP 60@RCOMP\n"   // 23
     "rule Q1 -> NP S0\n"                                                    // 24
-    "rule VP -> <t> VT01 NP\n";                                             // 25
+    "rule VP -> <t> VT01 NP\n"                                              // 25
+    "convert 71 terms=2 items=2,2\n";                                       // 26
 
 }  // namespace
 
