@@ -63,15 +63,18 @@ void GraphBuilder::BuildRoots(ParseScorer& scorer) {
     } else {
         sentence_.fallbackRoots = 0;
     }
-    if (sentence_.IsSingleBest() && !sentence_.roots.empty()) {
-        auto best = sentence_.roots.begin();
-        for (auto it = best + 1; it != sentence_.roots.end(); ++it)
-            if (BestAnalysisScore(**it) > BestAnalysisScore(**best)) best = it;
-        std::rotate(sentence_.roots.begin(), best, best + 1);
-    }
+    if (sentence_.IsSingleBest()) MoveBestRootToFront(sentence_.roots);
     float count = 0.0f;
     for (const ScoreGraphNode* root : sentence_.roots) count += root->derivations;
     sentence_.parseCount = count;
+}
+
+void MoveBestRootToFront(std::vector<ScoreGraphNode*>& roots) {
+    if (roots.empty()) return;
+    auto best = roots.begin();
+    for (auto it = best + 1; it != roots.end(); ++it)
+        if (BestAnalysisScore(**it) > BestAnalysisScore(**best)) best = it;
+    std::rotate(roots.begin(), best, best + 1);
 }
 
 ScoreGraphNode* GraphBuilder::CachedNodes(const ChartCell& cell, std::uint16_t record) const {

@@ -61,11 +61,16 @@ private:
 
     SentenceAnalysis& sentence_;
     const GrammarTables& grammar_;
-    Table* table_ = nullptr;  // the table of the edge being built
+    // The table of the edge being built; outside any edge, one of the builder's own.
+    Table ownTable_{};
+    Table* table_ = &ownTable_;
     NodeAnalysis* freeAnalyses_ = nullptr;
 };
 
-// Roots, best first in single-best mode.
+// The score of the node's first analysis; 0 without one.
 float BestAnalysisScore(const ScoreGraphNode& node);
+// Moves the root whose first analysis scores highest to the front; of equal
+// roots the earliest wins. The others keep their order.
+void MoveBestRootToFront(std::vector<ScoreGraphNode*>& roots);
 
 }  // namespace pennaro

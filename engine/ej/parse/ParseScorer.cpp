@@ -83,11 +83,11 @@ float ParseScorer::Rulep(const ScoreKey& key, std::uint16_t ruleRow) const {
     int scaled = row.ScaledScore();
     if (rule.Overridable()) {
         const std::uint16_t overrideKey = std::uint16_t(row.OverrideKey());
+        // The later option's search replaces the earlier one's result, even
+        // when it finds nothing.
         const ScoreOverride* found = nullptr;
         if (sentence_.dialogScores) found = grammar_.FindOverride(overrideKey, "dialog");
-        if (sentence_.parenAtEndScores)
-            if (const ScoreOverride* paren = grammar_.FindOverride(overrideKey, "paren_at_end"))
-                found = paren;
+        if (sentence_.parenAtEndScores) found = grammar_.FindOverride(overrideKey, "paren_at_end");
         if (found) scaled = found->scaledScore;
     }
     float value = float(scaled) / 2048.0f;
