@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/ej/features/FeatureVector.h"
 #include "engine/ej/parse/ChoiceFilter.h"
 
 namespace pennaro {
@@ -134,6 +135,7 @@ ScoreKey GraphBuilder::KeyOf(const ChartCell& cell, const ChartRecord& record) c
     if ((cell.flags & ChartCell::kPenalisedPhrases) && record.category < kFirstPseudoCategory)
         key.flags |= kNodePenalisedCell;
     key.featureOffset = record.featureOffset;
+    key.features = cell.features.At(record.featureOffset);
     if (record.kind == ChartRecord::kLexicalKind) {
         key.flags |= kNodeLexical;
         key.ruleRow = -1;
@@ -237,6 +239,12 @@ ScoreGraphNode* GraphBuilder::FindOrAddNode(const ScoreKey& key) {
     node->shortestPart = key.shortestPart;
     node->balance = key.balance;
     node->heads = key.heads;
+    if (key.features) {
+        const std::size_t words = FeatureVectorLength(grammar_.Features(), key.features);
+        auto* copy = static_cast<std::uint16_t*>(sentence_.nodePool.Allocate(words * sizeof(std::uint16_t)));
+        std::copy_n(key.features, words, copy);
+        node->features = copy;
+    }
     node->next = bucket;
     bucket = node;
     return node;

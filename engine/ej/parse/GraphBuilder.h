@@ -56,6 +56,11 @@ private:
     void BuildDerivation(ChartCell& cell, std::size_t record, ParseScorer& scorer);
     ScoreKey KeyOf(const ChartCell& cell, const ChartRecord& record) const;
     ScoreGraphNode* CachedNodes(const ChartCell& cell, std::uint16_t record) const;
+    // The flags a node of a category gets from its category alone.
+    std::uint16_t KeyFlagsOf(std::int32_t category) const;
+    // The fallback node of one fragment: GLOM over the graph nodes of the
+    // span's usable records, or RAWWORDS when it has none.
+    ScoreGraphNode* FragmentNode(Table& table, std::uint16_t first, std::uint16_t last, ParseScorer& scorer);
     NodeAnalysis* NewAnalysis();
     void FreeAnalysis(NodeAnalysis* analysis);
 

@@ -50,7 +50,10 @@ ParseScorer::ParseScorer(const SentenceAnalysis& sentence, const GrammarTables& 
 float ParseScorer::NodeScore(ScoreKey& key, const ScoreGraphNode* left,
                              const ScoreGraphNode* right, std::uint16_t ruleRow) {
     float score = kRuleWeight * Rulep(key, ruleRow);
-    if (left) score += kBalanceWeight * Sbal(key, left, right, ruleRow);
+    // Words count for balance from the leaves up, so the term runs for
+    // every node; it weighs only where a node has children.
+    const float balance = Sbal(key, left, right, ruleRow);
+    if (left) score += kBalanceWeight * balance;
     if (key.IsLexical() && key.hasChoice)
         score += kDictionaryWeight * Dictp(key) +
                  kCapitalisationWeight * Caps(key.choice.finePOS, key.lengthMinusOne, key.last);

@@ -79,6 +79,8 @@ public:
 
 private:
     static float DomainTerm(DomainMatch match);
+    // The balance weight of a rule row; 1 for rows of no rule.
+    float BalanceWeightOf(std::uint16_t ruleRow) const;
 
     const SentenceAnalysis& sentence_;
     const GrammarTables& grammar_;

@@ -34,6 +34,7 @@ using HeadRecords = std::array<HeadRecord, kHeadCount>;
 struct ScoreKey {
     std::int32_t category = 0;
     std::uint16_t featureOffset = 0;  // in the cell's feature pool
+    const std::uint16_t* features = nullptr;  // the vector at that offset, while the cell has it
     std::uint16_t flags = 0;
     std::int16_t ruleRow = -1;  // -1 for lexical nodes
     bool hasChoice = false;
@@ -73,6 +74,9 @@ struct ScoreGraphNode {
     std::uint8_t shortestPart = 0;
     float balance = 0.0f;
     HeadRecords heads{};
+    // A copy of the node's feature vector in the node pool (none without
+    // features), kept for the tree once the cells are freed.
+    const std::uint16_t* features = nullptr;
     // The next node of the same hash chain or node list.
     ScoreGraphNode* next = nullptr;
     NodeAnalysis* analyses = nullptr;
