@@ -4,6 +4,7 @@
 
 #include "engine/ej/features/FeatureStrings.h"
 #include "engine/ej/features/HitLimitException.h"
+#include "engine/ej/lookup/PosSegments.h"
 #include "engine/ej/parse/ChartParser.h"
 
 namespace pennaro {
@@ -11,7 +12,7 @@ namespace pennaro {
 bool ChartParser::SegmentAllows(int category) const {
     if (services_.segmentAllowsCategory)
         return services_.segmentAllowsCategory(cell_->segmentType, category);
-    return category < 14999;
+    return SegmentAllowsCategory(cell_->segmentType, category);
 }
 
 void ChartParser::SeedCell() {

@@ -7,7 +7,7 @@ namespace pennaro {
 
 struct ParserServices {
     // Whether a part-of-speech segment of this type allows the category.
-    // Empty: only categories below 14999, whatever the type.
+    // Empty: the part-of-speech settings' own test.
     std::function<bool(std::uint16_t type, int category)> segmentAllowsCategory;
 };
 

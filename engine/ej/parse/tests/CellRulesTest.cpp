@@ -120,7 +120,8 @@ SegmentResult ParseSegment(bool nounToo) {
     ParseFixture f("rule NP -> N\nrule VP -> VT01\n");
     f.Word("run", "VT01");
     if (nounToo) f.WordIn(f.dictionary, "run", "N");
-    const FinePOS_EX setting = f.WordIn(MakeTemporaryDictionary(), "SETPOS_DEF", "N");
+    const Dictionary_EX settings = MakeTemporaryDictionary();
+    const FinePOS_EX setting = f.WordIn(settings, "SETPOS_DEF", "N");
     f.services.segmentAllowsCategory = [](std::uint16_t type, int category) {
         return type == 1 && category == Cat("N");
     };
@@ -148,6 +149,24 @@ TEST(CellRulesTest, ASegmentKeepsWhatItsClassReaches) {
     EXPECT_FALSE(result.fellBack);
     EXPECT_EQ(result.entries, 0u);
     EXPECT_EQ(result.categories, (Names{"N", "NP"}));
+}
+
+TEST(CellRulesTest, SegmentsAllowTheirSettingsCategories) {
+    // A noun setting (kind 1) without a test of the caller's own: a verb
+    // reading falls back to the setting's noun entry.
+    ParseFixture f("rule NP -> N\n");
+    f.Word("run", "VT01");
+    const Dictionary_EX settings = MakeTemporaryDictionary();
+    const FinePOS_EX setting = f.WordIn(settings, "SETPOS_DEF", "N");
+    f.Load({"run"});
+    ChartCell& cell = f.Cell(0, 0);
+    cell.flags |= ChartCell::kIsland;
+    cell.segmentType = 1;
+    cell.segmentEntries = {setting};
+    f.ParseCells();
+    EXPECT_TRUE(cell.flags & ChartCell::kFellBackToSegmentEntries);
+    EXPECT_TRUE(f.Categories(0, 0).count("N"));
+    EXPECT_FALSE(f.Categories(0, 0).count("VT01"));
 }
 
 TEST(CellRulesTest, OnlyCompleteKeysOfASegmentAreLive) {

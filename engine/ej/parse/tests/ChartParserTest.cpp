@@ -62,3 +62,67 @@ TEST(ChartParser, NoSentenceCategoryIsNoParseWithoutTheFallback) {
 
 }  // namespace
 }  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+TEST(ChartParser, CommaAndPunctuationMarks) {
+    ParseFixture f(kSentenceGrammar);
+    f.Word("well", "ADV");
+    f.Word(",", "CMA");
+    f.Word("yes", "ADV");
+    f.Word("!", "EXMRK");
+    f.Load({"well", ",", "yes", "!"});
+    ChartParser parser(*f.sentence, *f.grammar, f.services);
+    parser.SetTokenMarks();
+    EXPECT_EQ(f.sentence->punctuationMarks, (std::vector<std::uint8_t>{0, 1, 0, 1, 1}));
+    EXPECT_EQ(f.sentence->commaMarks, (std::vector<std::uint8_t>{0, 1, 0, 0}));
+}
+
+TEST(ChartParser, LexicalCoverTakesTheLongestWordsFromTheLeft) {
+    ParseFixture f(kSentenceGrammar, [] {
+        TranslatorOptions options;
+        options.fallbackAllowed = 0;
+        return options;
+    }());
+    f.Word("new", "ADJ");
+    f.Word("york", "N");
+    f.Word("new york", "N");
+    f.Word("city", "N");
+    const FinePOS_EX heavy = f.Word("city", "NP");
+    heavy.SetFinePOSWeight(2048);
+    f.Load({"new", "york", "city"});
+    f.sentence->flags |= SentenceAnalysis::kFallbackOnly;
+    ChartParser parser(*f.sentence, *f.grammar, f.services);
+    parser.PickLexicalCover();
+    EXPECT_EQ(f.Categories(0, 1), Names{"N"});
+    // Of two readings the better scored one.
+    EXPECT_EQ(f.Categories(2, 2), Names{"NP"});
+    EXPECT_TRUE(f.Cell(0, 0).records.empty());
+    EXPECT_TRUE(f.Cell(1, 1).records.empty());
+    EXPECT_TRUE(f.Cell(0, 2).records.empty());
+    ASSERT_EQ(f.Cell(2, 2).keyIndex.size(), 2u);
+    EXPECT_EQ(f.Cell(2, 2).keyIndex[0].key, Cat("NP") * 2);
+    EXPECT_EQ(f.Cell(2, 2).keyIndex[0].count, 1);
+    EXPECT_EQ(f.Cell(2, 2).keyIndex[1].key, CellIndexEntry::kEnd);
+}
+
+TEST(ChartParser, FallbackOnlyParsesNoCell) {
+    TranslatorOptions options;
+    options.fallbackAllowed = 0;
+    ParseFixture f(kSentenceGrammar, options);
+    f.Word("I", "N");
+    f.Word("read", "VT01");
+    f.Word("a", "ART");
+    f.Word("book", "N");
+    f.Word(".", "PRD");
+    f.Load({"I", "read", "a", "book", "."});
+    f.sentence->flags |= SentenceAnalysis::kFallbackOnly;
+    // The lexical cover has no sentence root, and the fallback chain is not
+    // allowed.
+    EXPECT_EQ(f.Parse(), kNoParse);
+    EXPECT_TRUE(f.sentence->flags & SentenceAnalysis::kFallbackUsed);
+}
+
+}  // namespace
+}  // namespace pennaro
