@@ -85,6 +85,24 @@ ParseTreeNode* ParseTreeNode::DetachNext(ParseTreeNode* node) {
     return next;
 }
 
+void ParseTreeNode::SetFirstChild(ParseTreeNode* node, ParseTreeNode* child) {
+    node->child = child;
+    if (child != nullptr) child->back = node;
+}
+
+void ParseTreeNode::InsertBefore(ParseTreeNode* node, ParseTreeNode* newNode) {
+    ParseTreeNode* back = node->back;
+    newNode->back = back;
+    if (back != nullptr) {
+        if (back->child == node)
+            back->child = newNode;
+        else
+            back->next = newNode;
+    }
+    newNode->next = node;
+    node->back = newNode;
+}
+
 ParseTreeNode* ParseTreeNode::CopyNode(const ParseTreeNode* node) {
     auto* copy = new ParseTreeNode;
     copy->label = node->label;

@@ -92,6 +92,12 @@ struct ParseTreeNode {
     static ParseTreeNode* SetNext(ParseTreeNode* node, ParseTreeNode* next);
     // Unlinks and returns the next sibling, whose back link is cleared.
     static ParseTreeNode* DetachNext(ParseTreeNode* node);
+    // Makes child the node's first child (child may be none); the former
+    // children are not relinked.
+    static void SetFirstChild(ParseTreeNode* node, ParseTreeNode* child);
+    // Links the detached node newNode into node's place (its parent's first
+    // child or its previous sibling's next) with node as its next sibling.
+    static void InsertBefore(ParseTreeNode* node, ParseTreeNode* newNode);
     // Every field but the links, with its own copies of texts and sense.
     static ParseTreeNode* CopyNode(const ParseTreeNode* node);
     // The node, its subtree and the siblings that follow it, links rebuilt.

@@ -39,8 +39,12 @@ ParseTreeNode* Sample() {
 std::string Shape(const ParseTreeNode* node) {
     std::string out;
     for (const ParseTreeNode* n = node; n != nullptr; n = n->next) {
-        if (n->next != nullptr) EXPECT_EQ(n->next->back, n);
-        if (n->child != nullptr) EXPECT_EQ(n->child->back, n);
+        if (n->next != nullptr) {
+            EXPECT_EQ(n->next->back, n);
+        }
+        if (n->child != nullptr) {
+            EXPECT_EQ(n->child->back, n);
+        }
         out += std::to_string(n->label);
         if (!n->japanese.empty()) out += ":" + n->japanese;
         if (n->child != nullptr) out += "(" + Shape(n->child) + ")";
@@ -101,6 +105,33 @@ TEST(ParseTreeNodeTest, CopyTreeIsDeepAndIndependent) {
     ParseTreeNode::ReleaseTree(s);
     EXPECT_EQ(ParseTreeNode::LiveCount(), before);
     EXPECT_EQ(ParseTreeNode::CopyTree(nullptr), nullptr);
+}
+
+TEST(ParseTreeNodeTest, InsertBeforeTakesTheNodesPlace) {
+    ParseTreeNode* s = Sample();
+    ParseTreeNode* np = s->child;
+    ParseTreeNode::InsertBefore(np, Leaf(7, "x"));  // first child
+    ParseTreeNode::InsertBefore(np->next->child->next, Leaf(8, "y"));  // a later sibling
+    EXPECT_EQ(Shape(s), "42(7:x 26(1:a) 30(2:b 8:y 3:c)) 4:d");
+    EXPECT_EQ(np->back->Parent(), s);
+
+    ParseTreeNode* top = Leaf(9, "z");
+    ParseTreeNode::InsertBefore(s, top);  // a root: only the links of the two change
+    EXPECT_EQ(top->back, nullptr);
+    EXPECT_EQ(Shape(top), "9:z 42(7:x 26(1:a) 30(2:b 8:y 3:c)) 4:d");
+    ParseTreeNode::ReleaseTree(top);
+}
+
+TEST(ParseTreeNodeTest, SetFirstChildLinksTheChildBack) {
+    auto* parent = Leaf(1, "p");
+    ParseTreeNode::SetFirstChild(parent, Leaf(2, "c"));
+    EXPECT_EQ(parent->child->back, parent);
+    EXPECT_EQ(parent->child->Parent(), parent);
+    ParseTreeNode* old = parent->child;
+    ParseTreeNode::SetFirstChild(parent, nullptr);
+    EXPECT_EQ(parent->child, nullptr);
+    ParseTreeNode::ReleaseTree(old);
+    ParseTreeNode::ReleaseTree(parent);
 }
 
 TEST(ParseTreeNodeTest, SetNextDetachNextAndParent) {
