@@ -106,6 +106,7 @@ inline constexpr uint8_t kJapaneseLike = 27;
 inline constexpr uint8_t kGroupWordNoCase = 28;
 inline constexpr uint8_t kSemanticRecord0 = 50;  // 51 and 52: records 1 and 2
 inline constexpr uint8_t kSemanticRecord2 = 52;
+inline constexpr uint8_t kAlways = 53;
 }  // namespace transfer_test
 
 // Action kinds.
