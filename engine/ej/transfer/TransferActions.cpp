@@ -96,7 +96,11 @@ ParseTreeNode* TransferPattern::Apply(ParseTreeNode* x) {
             ParseTreeNode* selected = SelectTarget(target, item);
             if (selected == nullptr) continue;
             target = selected;
-            if (item.InsertsAfter() || item.InsertsBefore()) target = Insert(target, item);
+            if (item.InsertsAfter() || item.InsertsBefore()) {
+                if (run_.insertions >= kMaxTransferInsertions) break;
+                ++run_.insertions;
+                target = Insert(target, item);
+            }
             ApplyKind(item, target);
         }
     }

@@ -24,6 +24,11 @@ inline constexpr std::int32_t kLabelCloseQ = 13;  // "CLOSEQ"
 inline constexpr std::int32_t kLabelGone = 21;    // "GONE"
 inline constexpr std::int32_t kLabelOpenQ = 28;   // "OPENQ"
 
+// The nodes one run may insert. A rule that inserts a node its own scan
+// matches again would otherwise grow the tree without end; past the limit an
+// element's insertion and the actions after it are left out.
+inline constexpr std::uint32_t kMaxTransferInsertions = 16384;
+
 // Runs rules 0 to ruleCount - 1 (at most the table's rule count) over the
 // tree that starts at root (the root, its subtree and its following
 // siblings). From rule unconditionalCount on the rules run only when some node

@@ -24,6 +24,7 @@ struct TransferRun {
     const SemanticCodeRelations* relations;
     ParseTreeNode*& root;
     TransferKeySet keys;
+    std::uint32_t insertions = 0;
 };
 
 class TransferPattern {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/data/SemanticAtoms.h"
 #include "engine/ej/features/CoreDiagnostics.h"
 #include "engine/ej/transfer/tests/TransferTestSupport.h"
@@ -343,6 +344,18 @@ TEST(TransferScan, BottomUpMatchesLongerRules) {
 TEST(TransferScan, TheScanGoesOnOverInsertedNodes) {
     auto tables = CompileRules("rule\n at label N ; japanese a ; insert-after relabel N ; set-japanese b\n");
     EXPECT_EQ(RunRules(*tables, "S[N=a N=a]").tree, "S[N=a N=b N=a N=b]");
+}
+
+TEST(TransferScan, ARuleThatFeedsItselfStopsAtTheInsertionLimit) {
+    auto tables = CompileRules("rule\n at label N ; insert-after relabel N ; set-japanese x\n");
+    ParseTreeNode* root = transfer_test_tree::ParseTree("S[N=a ADJ]");
+    ApplyTransferRules(root, *tables, {}, false);
+    size_t count = 0;
+    for (const ParseTreeNode* n = root->child; n != nullptr; n = n->next) ++count;
+    EXPECT_EQ(count, 2 + kMaxTransferInsertions);
+    EXPECT_EQ(root->child->japanese, "a");
+    EXPECT_EQ(root->LastChild()->label, CategoryCodeOfName("ADJ"));
+    ParseTreeNode::ReleaseTree(root);
 }
 
 TEST(TransferLoop, NumberRulesRunOnlyWithANumberLabel) {

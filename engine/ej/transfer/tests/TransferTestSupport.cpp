@@ -1,7 +1,5 @@
 #include "engine/ej/transfer/tests/TransferTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include "engine/ej/data/SemanticAtoms.h"
 
 namespace pennaro::transfer_test_support {

@@ -1,7 +1,5 @@
 #include "engine/ej/transfer/tests/TransferTestTree.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -173,8 +171,8 @@ ParseTreeNode* ParseTree(std::string_view notation) {
 std::string TreeText(const ParseTreeNode* node) {
     std::string out;
     for (const ParseTreeNode* n = node; n != nullptr; n = n->next) {
-        if (n->next != nullptr && n->next->back != n) ADD_FAILURE() << "broken back link";
-        if (n->child != nullptr && n->child->back != n) ADD_FAILURE() << "broken back link";
+        if ((n->next != nullptr && n->next->back != n) || (n->child != nullptr && n->child->back != n))
+            throw std::logic_error("tree text: a broken back link");
         const char* label = GetCategoryName(n->label);
         out += label ? label : "-";
         if (n->IsPrimed()) out += '\'';

@@ -22,7 +22,8 @@ std::string Utf8(std::string_view cp932);
 // std::invalid_argument on bad notation.
 ParseTreeNode* ParseTree(std::string_view notation);
 // Writes the nodes back: label, ', /form, =text, %slots (when any is set),
-// *marks (the mark bits in hex, when set), children; every link is checked.
+// *marks (the mark bits in hex, when set), children. Throws std::logic_error
+// when a back link is broken.
 std::string TreeText(const ParseTreeNode* node);
 
 // Owns a tree for a test.
