@@ -33,11 +33,14 @@ SentenceAnalysis::PosSpanMerge SentenceAnalysis::MergePosSpan(PosSpan span) {
     std::optional<std::size_t> equal;
     for (std::size_t i = 0; i < posSpans.size(); ++i) {
         const PosSpan& stored = posSpans[i];
-        if (span.end <= stored.start || stored.end <= span.start) continue;
+        // Equality first: an empty span (between two tokens that touch) is
+        // disjoint from everything, itself included, and could otherwise be
+        // stored again and again and never be deleted.
         if (span.start == stored.start && span.end == stored.end) {
             equal = i;
             continue;
         }
+        if (span.end <= stored.start || stored.end <= span.start) continue;
         const bool newContains = span.start <= stored.start && span.end >= stored.end;
         const bool storedContains = stored.start <= span.start && stored.end >= span.end;
         if (!newContains && !storedContains) return {kPosSpanOverlaps, stored};

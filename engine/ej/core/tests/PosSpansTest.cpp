@@ -87,6 +87,12 @@ TEST(PosSpansTest, MergeTable) {
          PosSpan{kNP, 0x80, 4, 11}, {PosSpan{kNP, 0x80, 4, 11}}},
         {"user bit toggled back", {PosSpan{kNP, 0x80, 4, 11}}, {0, 0x80, 4, 11}, 0,
          PosSpan{kNP, 0, 4, 11}, {PosSpan{kNP, 0, 4, 11}}},
+        {"empty span between touching words", {}, {kNP, 0, 18, 18}, 0, PosSpan{kNP, 0, 18, 18},
+         {PosSpan{kNP, 0, 18, 18}}},
+        {"empty span met again", {PosSpan{kNP, 0, 18, 18}}, {kVerb, 0, 18, 18}, 0,
+         PosSpan{kVerb, 0, 18, 18}, {PosSpan{kVerb, 0, 18, 18}}},
+        {"empty span deleted", {npBigDog, PosSpan{kNP, 0, 18, 18}}, {130, 0, 18, 18}, 0,
+         std::nullopt, {npBigDog}},
         {"kind 0 with more flags is a new kind", {PosSpan{kNP, 0x80, 4, 11}}, {0, 0x81, 4, 11}, 0,
          PosSpan{0, 0x80, 4, 11}, {PosSpan{0, 0x80, 4, 11}}},
     };
@@ -111,6 +117,55 @@ TEST(PosSpansTest, TogglingTwiceRestoresTheSpan) {
     EXPECT_EQ(analysis.ExportPosSpans(), (Spans{PosSpan{kNP, 0, 4, 11}}));
     analysis.Clear();
     EXPECT_TRUE(analysis.ExportPosSpans().empty());
+}
+
+// Whatever is merged, the stored spans keep the shape the segments rely on:
+// whole tokens, no two alike, no partial overlaps, nothing inside or around
+// a word setting.
+TEST(PosSpansTest, StoredSpansStayWellFormed) {
+    SentenceAnalysis analysis{TranslatorOptions()};
+    ASSERT_TRUE(analysis.Load(Tokens(), {}, {}, false));
+    const std::uint8_t kinds[] = {0, 1, 2, 6, 7, 65, 69, 129, 130, 200};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    auto atBoundary = [](std::uint16_t offset, bool isStart) {
+        for (const AnalysisToken& token : Tokens())
+            if (token.start != token.end && (isStart ? token.start : token.end) == offset) return true;
+        return false;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        PosSpan span;
+        span.kind = kinds[next(std::size(kinds))];
+        span.flags = next(3) == 0 ? 0x80 : 0;
+        span.start = static_cast<std::uint16_t>(next(24));
+        span.end = static_cast<std::uint16_t>(span.start + next(12));
+        const Spans before = analysis.ExportPosSpans();
+        const auto merge = analysis.MergePosSpan(span);
+        if (merge.result != 0) {
+            ASSERT_EQ(analysis.ExportPosSpans(), before) << round;
+            continue;
+        }
+        const Spans& stored = analysis.posSpans;
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            const PosSpan& a = stored[i];
+            ASSERT_NE(a.kind, PosSpan::kDelete) << round;
+            ASSERT_TRUE(atBoundary(a.start, true) || a.start == 0) << round;
+            ASSERT_TRUE(atBoundary(a.end, false)) << round;
+            for (std::size_t j = 0; j < stored.size(); ++j) {
+                if (i == j) continue;
+                const PosSpan& b = stored[j];
+                ASSERT_FALSE(a.start == b.start && a.end == b.end) << round;
+                if (a.end <= b.start || b.end <= a.start) continue;
+                const bool aHoldsB = a.start <= b.start && a.end >= b.end;
+                const bool bHoldsA = b.start <= a.start && b.end >= a.end;
+                ASSERT_TRUE(aHoldsB || bHoldsA) << round;
+                ASSERT_FALSE(aHoldsB && a.IsWordSetting()) << round;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -164,6 +164,17 @@ TEST_F(PosSegmentsLookupTest, UserBitAloneMakesASegmentWithoutEntries) {
     EXPECT_TRUE(chart_.Cell(0, 0).segmentEntries.empty());
 }
 
+TEST_F(PosSegmentsLookupTest, EmptySpanBetweenTouchingWordsNamesNoCell) {
+    AddWord(dictionary_, "x");
+    AddWord(dictionary_, "y");
+    TestSentence sentence({"x|", "y"});  // x 0..1, y 1..2
+    ASSERT_EQ(sentence.analysis().MergePosSpan({1, 0, 1, 1}).result, 0);
+    ASSERT_EQ(sentence.analysis().posSpans.size(), 1u);
+    Run(sentence);
+    EXPECT_TRUE(Segments(chart_).empty());
+    EXPECT_FALSE(chart_.Cell(0, 0).items.empty());
+}
+
 struct LiteralCase {
     Strings words;
     std::vector<Span> segments;
