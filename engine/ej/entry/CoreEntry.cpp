@@ -27,7 +27,7 @@ void HideGlomText(ParseTreeNode* root, std::uint8_t showGloms) {
     }
 }
 
-bool TransferTree(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data) {
+bool TransferTree(ParseTreeNode*& root, SentenceAnalysis& analysis, const TransferData& data) {
     stages::ApplyEntryPatterns(root);
     stages::ApplyTreeFixups(root, data);
     stages::ApplyTransferRules(root, analysis, data, false);
@@ -35,7 +35,7 @@ bool TransferTree(ParseTreeNode* root, SentenceAnalysis& analysis, const Transfe
     return true;
 }
 
-void TransferSentence(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data) {
+void TransferSentence(ParseTreeNode*& root, SentenceAnalysis& analysis, const TransferData& data) {
     if (root == nullptr) return;
     if (analysis.flags & SentenceAnalysis::kFallbackUsed) {
         HideGlomText(root, analysis.showGloms);

@@ -21,11 +21,12 @@ struct TransferData {
 void HideGlomText(ParseTreeNode* root, std::uint8_t showGloms);
 
 // Entry patterns, fix-ups, transfer rules and number expressions; always true.
-bool TransferTree(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data);
+bool TransferTree(ParseTreeNode*& root, SentenceAnalysis& analysis, const TransferData& data);
 
 // The fragment path when the parse fell back to fragments (the analysis has
 // fallbackUsed), otherwise the full path: pseudo nodes removed, the tree
 // shaped, gaps filled, both conversion-code passes, then TransferTree.
-void TransferSentence(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data);
+// Transfer may put a new node before the root: root follows it.
+void TransferSentence(ParseTreeNode*& root, SentenceAnalysis& analysis, const TransferData& data);
 
 }  // namespace pennaro

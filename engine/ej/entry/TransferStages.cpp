@@ -29,7 +29,7 @@ void ApplyTreeFixups(ParseTreeNode* root, const TransferData& data) {
 void ConvertNumberExpressions(ParseTreeNode* root) { pennaro::ConvertNumberExpressions(root); }
 
 // Not part of the build yet: leaves the tree unchanged.
-void ApplyTransferRules(ParseTreeNode*, SentenceAnalysis&, const TransferData&, bool) {}
+void ApplyTransferRules(ParseTreeNode*&, SentenceAnalysis&, const TransferData&, bool) {}
 
 bool AllTransferStagesBuilt() { return false; }
 

@@ -22,7 +22,7 @@ void ApplyEntryPatterns(ParseTreeNode* root);
 void ApplyTreeFixups(ParseTreeNode* root, const TransferData& data);
 // The politeness code, the you option, the 33 option words and showGloms
 // come from the analysis.
-void ApplyTransferRules(ParseTreeNode* root, SentenceAnalysis& analysis, const TransferData& data,
+void ApplyTransferRules(ParseTreeNode*& root, SentenceAnalysis& analysis, const TransferData& data,
                         bool fragment);
 void ConvertNumberExpressions(ParseTreeNode* root);
 
