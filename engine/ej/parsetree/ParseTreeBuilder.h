@@ -1,0 +1,47 @@
+#pragma once
+// Takes one parse of a sentence out of its analysis graph as a parse tree,
+// and settles the Japanese text of every word: the translation of the chosen
+// sense, a choice the user made for the word's span, a text made up from
+// the headword, or the source words of a segment.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "engine/ej/core/SentenceAnalysis.h"
+#include "engine/ej/grammar/GrammarTables.h"
+#include "engine/ej/parse/ScoreGraph.h"
+#include "engine/ej/tree/ParseTreeNode.h"
+
+namespace pennaro {
+
+class ParseTreeBuilder {
+public:
+    ParseTreeBuilder(SentenceAnalysis& sentence, const GrammarTables& grammar);
+
+    // The tree of the sentence's first root, or none when it has no root.
+    // The caller owns it (ParseTreeNode::ReleaseTree).
+    ParseTreeNode* BuildTree();
+
+    ParseTreeNode* BuildTreeNode(const ScoreGraphNode& node, int alternative);
+    // The text of a word for a sense, weighed against the word that a user
+    // dictionary prefers for the word's span.
+    void SetLexicalChoice(ParseTreeNode& tree, const DictionaryChoice& choice);
+    // Segment leaves take their source words; what lies below them goes.
+    void FinishLexicalLeaves(ParseTreeNode* tree);
+
+    // The source words of tokens first to last in code page 932.
+    std::string SourceText(std::uint16_t first, std::uint16_t last) const;
+
+private:
+    void SetChoiceText(ParseTreeNode& tree, const DictionaryChoice& choice);
+    void FinishLeaf(ParseTreeNode& node);
+
+    SentenceAnalysis& sentence_;
+    const GrammarTables& grammar_;
+};
+
+// The byte offsets of the start of a node's first token and the end of its
+// last token in the sentence.
+std::pair<std::uint16_t, std::uint16_t> SourceExtent(const SentenceAnalysis& sentence, const ScoreGraphNode& node);
+
+}  // namespace pennaro
