@@ -3,6 +3,7 @@
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/lookup/PosSegments.h"
 #include "engine/ej/parse/ChartParser.h"
+#include "engine/ej/parsetree/ParseTreeBuilder.h"
 
 namespace pennaro::stages {
 
@@ -16,8 +17,11 @@ std::uint16_t ParseSentence(SentenceAnalysis& analysis, const ParseData& data) {
 
 void PrepareScores(SentenceAnalysis& analysis) { analysis.parse.BuildScoreStore(); }
 
-// Not part of the build yet: no tree.
-ParseTreeNode* BuildParseTree(SentenceAnalysis&) { return nullptr; }
+ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis, const ParseData& data) {
+    if (data.grammar == nullptr) return nullptr;
+    ParseTreeBuilder builder(analysis, *data.grammar);
+    return builder.BuildTree();
+}
 
 bool AllParseStagesBuilt() { return false; }
 

@@ -24,7 +24,7 @@ std::uint16_t ParseSentence(SentenceAnalysis& analysis, const ParseData& data);
 // The k-best store over the analysis graph.
 void PrepareScores(SentenceAnalysis& analysis);
 // The tree of the analysis's current alternative; none when there is none.
-ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis);
+ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis, const ParseData& data);
 
 bool AllParseStagesBuilt();
 
