@@ -13,6 +13,12 @@ namespace {
 constexpr const char kGroupingMark[] = "\x81\x61";  // ∥
 }
 
+void ReleaseTransferredTree(ParseTreeNode* node) {
+    if (node == nullptr) return;
+    while (node->back != nullptr && node->back->next == node) node = node->back;
+    ParseTreeNode::ReleaseTree(node);
+}
+
 void HideGlomText(ParseTreeNode* root, std::uint8_t showGloms) {
     if (showGloms != 0 || root == nullptr) return;
     static const int glom = CategoryCodeOfName("GLOM");

@@ -16,6 +16,11 @@ struct TransferData {
     const TransferTables* rules = nullptr;
 };
 
+// Releases the tree that holds the node at its top level, nodes that
+// transfer put before the node included. The parse state releases its tree
+// with it, since it holds the root the tree builder made.
+void ReleaseTransferredTree(ParseTreeNode* node);
+
 // Without grouping marks shown, every GLOM node of the tree (children and
 // following siblings, recursively) gets "∥" as its Japanese text.
 void HideGlomText(ParseTreeNode* root, std::uint8_t showGloms);

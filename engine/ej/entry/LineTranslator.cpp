@@ -108,7 +108,7 @@ bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const Colle
     stages::PrepareScores(analysis);
     ParseTreeNode* root = stages::BuildParseTree(analysis, {data_.grammar.get()});
     if (root == nullptr) return false;
-    analysis.parse.SetTree(root, &ParseTreeNode::ReleaseTree);
+    analysis.parse.SetTree(root, &ReleaseTransferredTree);
 
     TransferSentence(root, analysis, {data_.grammar.get(), data_.rules.get()});
     const auto output = BuildOutputString(root, OutputOptionsOf(analysis), analysis.tokens);

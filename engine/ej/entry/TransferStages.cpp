@@ -6,6 +6,8 @@
 #include "engine/ej/fixups/TreeFixups.h"
 #include "engine/ej/shaping/ConversionCodes.h"
 #include "engine/ej/shaping/TreeShaping.h"
+#include "engine/ej/transfer/TransferInterpreter.h"
+#include "engine/ej/transfer/TransferSemantics.h"
 
 namespace pennaro::stages {
 
@@ -28,9 +30,23 @@ void ApplyTreeFixups(ParseTreeNode* root, const TransferData& data) {
 }
 void ConvertNumberExpressions(ParseTreeNode* root) { pennaro::ConvertNumberExpressions(root); }
 
-// Not part of the build yet: leaves the tree unchanged.
-void ApplyTransferRules(ParseTreeNode*&, SentenceAnalysis&, const TransferData&, bool) {}
+void ApplyTransferRules(ParseTreeNode*& root, SentenceAnalysis& analysis, const TransferData& data,
+                        bool fragment) {
+    if (data.rules == nullptr) return;
+    TransferOptionBlock options;
+    options.politenessCode = analysis.politenessCode;
+    options.youTranslation = analysis.youTranslation;
+    options.optionValues = analysis.optionValues;
+    options.optionSwitches = analysis.optionSwitches;
+    options.showGloms = analysis.showGloms;
+    if (data.grammar) {
+        const GrammarSemanticRelations relations(*data.grammar);
+        pennaro::ApplyTransferRules(root, *data.rules, options, fragment, &relations);
+    } else {
+        pennaro::ApplyTransferRules(root, *data.rules, options, fragment);
+    }
+}
 
-bool AllTransferStagesBuilt() { return false; }
+bool AllTransferStagesBuilt() { return true; }
 
 }  // namespace pennaro::stages

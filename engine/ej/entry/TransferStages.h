@@ -2,7 +2,8 @@
 // The stage calls transfer makes, one function per stage, each a plain
 // forward to the stage's own library. A stage whose library is not part of
 // the build yet is a call that leaves the tree as it is (see
-// TransferStages.cpp); the tree then reaches output as the tree builder made it.
+// TransferStages.cpp); the tree then reaches output as the tree builder made
+// it. A stage without its tables (no grammar, no rule table) does nothing.
 #include <cstdint>
 
 namespace pennaro {

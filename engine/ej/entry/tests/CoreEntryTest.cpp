@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/entry/CoreEntry.h"
 #include "engine/ej/tree/ParseTreeNode.h"
@@ -48,6 +49,28 @@ TEST(CoreEntryTest, GroupingMarksReplaceGlomTextsUnlessShown) {
         EXPECT_EQ(tree->child->child->japanese, "hon");
         ParseTreeNode::ReleaseTree(tree);
     }
+}
+
+TEST(CoreEntryTest, OnlyTheFragmentPathHidesGlomTexts) {
+    for (bool fragment : {false, true}) {
+        TranslatorOptions options;
+        options.showGloms = 0;
+        SentenceAnalysis analysis(options);
+        if (fragment) analysis.flags |= SentenceAnalysis::kFallbackUsed;
+        ParseTreeNode* tree = FallbackChain();
+        TransferSentence(tree, analysis, {});
+        EXPECT_EQ(GlomTexts(tree), std::vector<std::string>(3, fragment ? "\x81\x61" : "")) << fragment;
+        ParseTreeNode::ReleaseTree(tree);
+    }
+}
+
+TEST(CoreEntryTest, ReleasingFindsNodesPutBeforeTheRoot) {
+    const long before = ParseTreeNode::LiveCount();
+    ParseTreeNode* root = FallbackChain();
+    ParseTreeNode* inserted = Node("OPENQ");
+    ParseTreeNode::SetNext(inserted, root);
+    ReleaseTransferredTree(root);
+    EXPECT_EQ(ParseTreeNode::LiveCount(), before);
 }
 
 }  // namespace
