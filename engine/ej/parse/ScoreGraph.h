@@ -13,6 +13,7 @@
 namespace pennaro {
 
 struct ScoreGraphNode;
+class SentenceAnalysis;
 
 // Flags of a node key and of a node's flag word.
 inline constexpr std::uint16_t kNodePrimed = 0x0001;
@@ -86,6 +87,16 @@ struct ScoreGraphNode {
     std::int32_t id = 0;
 
     std::uint16_t First() const { return std::uint16_t(last - lengthMinusOne); }
+
+    // The byte offsets in the sentence of the start of the span's first token
+    // and the end of its last token. The analysis does not change them.
+    struct Extent {
+        std::uint16_t start = 0;
+        std::uint16_t end = 0;
+        friend bool operator==(const Extent&, const Extent&) = default;
+    };
+    static Extent SourceExtent(const ScoreGraphNode& node, const SentenceAnalysis& sentence,
+                               const NodeAnalysis* analysis = nullptr);
 };
 
 static_assert(std::is_trivially_destructible_v<ScoreGraphNode>);

@@ -79,6 +79,9 @@ TEST(GraphBuilderTest, AmbiguitiesAreCountedNotListed) {
     EXPECT_NE(s0->analyses->right, s0->analyses->next->right);
     EXPECT_NE(s0->analyses->right->ruleRow, s0->analyses->next->right->ruleRow);
     EXPECT_EQ(s0->analyses->left, s0->analyses->next->left);
+    // "I saw men with telescopes .": the whole sentence, then "saw ... telescopes".
+    EXPECT_EQ(ScoreGraphNode::SourceExtent(*root, *f.sentence), (ScoreGraphNode::Extent{0, 27}));
+    EXPECT_EQ(ScoreGraphNode::SourceExtent(*s0->analyses->right, *f.sentence), (ScoreGraphNode::Extent{2, 25}));
     // The packed records are gone; the graph stays.
     EXPECT_TRUE(f.Cell(0, 5).records.empty());
 }
