@@ -60,7 +60,17 @@ void LoadAttachment(ParseFixture& f) {
     f.Word("with", "PREP");
     f.Word("telescopes", "N");
     f.Word(".", "PRD");
-    f.Load({"I", "saw", "men", "with", "telescopes", "."});
+    const std::vector<std::string> words = {"I", "saw", "men", "with", "telescopes", "."};
+    f.Load(words);
+    // Byte offsets as if the words were written with one space between them.
+    std::uint16_t offset = 0;
+    for (const std::string& word : words) {
+        AnalysisToken token;
+        token.start = offset;
+        token.end = std::uint16_t(offset + word.size());
+        f.sentence->tokens.push_back(token);
+        offset = std::uint16_t(token.end + 1);
+    }
 }
 
 TEST(GraphBuilderTest, AmbiguitiesAreCountedNotListed) {

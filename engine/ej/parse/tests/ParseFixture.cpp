@@ -68,15 +68,6 @@ FinePOS_EX ParseFixture::WordIn(const Dictionary_EX& target, const std::string& 
 void ParseFixture::Load(const std::vector<std::string>& words) {
     sentence = std::make_unique<SentenceAnalysis>(options_);
     sentence->tokenCount = std::uint16_t(words.size());
-    // Byte offsets as if the words were written with one space between them.
-    std::uint16_t offset = 0;
-    for (const std::string& word : words) {
-        AnalysisToken token;
-        token.start = offset;
-        token.end = std::uint16_t(offset + word.size());
-        sentence->tokens.push_back(token);
-        offset = std::uint16_t(token.end + 1);
-    }
     Chart& chart = sentence->chart;
     chart.Reset(words.size());
     for (std::size_t first = 0; first < words.size(); ++first) {
