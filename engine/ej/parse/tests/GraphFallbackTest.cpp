@@ -10,6 +10,7 @@
 #include "engine/ej/data/SemanticSlots.h"
 #include "engine/ej/features/HitLimitException.h"
 #include "engine/ej/parse/ChartParser.h"
+#include "engine/ej/parse/GraphBuilder.h"
 
 namespace pennaro {
 namespace {
@@ -90,6 +91,24 @@ TEST(GraphFallback, OneWordAndWordsWithoutRecords) {
         EXPECT_TRUE(raw->keyFlags & kNodeNoUsableItem);
         EXPECT_EQ(raw->analyses, nullptr);
     }
+}
+
+TEST(GraphFallback, SegmentEndingTheSentenceKeepsTheLastWordInPlace) {
+    ParseFixture f(kPhraseGrammar);
+    f.Word("the", "ART");
+    f.Word("dog", "N");
+    f.Load({"dog", "the", "dog"});
+    f.ParseCells();
+    // The last two words marked as a part-of-speech segment.
+    f.Cell(1, 2).segmentType = 1;
+    ParseScorer scorer(*f.sentence, *f.grammar);
+    GraphBuilder builder(*f.sentence, *f.grammar);
+    builder.BuildFallback(scorer);
+    const ScoreGraphNode* top = f.sentence->roots.at(0);
+    const ScoreGraphNode* last = top->analyses->right;
+    EXPECT_EQ(last->category, Cat("GLOM"));
+    EXPECT_EQ(last->First(), 1);  // "the dog" stays one fragment
+    EXPECT_EQ(last->last, 2);
 }
 
 // Three categories that combine in every way: the derivations of a long

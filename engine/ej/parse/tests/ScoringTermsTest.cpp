@@ -149,6 +149,29 @@ TEST(CommaPenalty, NounListAfterACommaUnderAMarkedRule) {
     }
 }
 
+TEST(CommaPenalty, CommaBeforeTheNounListOnTheRight) {
+    // [NP [, NP]]: the comma opens the right daughter.
+    for (const char* coordinated : {"1", "0"}) {
+        ParseFixture f("penalty NP NP NP_CommaList\npenalty-constraint NP 2{coordinated=1}\n"
+                       "rule N2 -> CMA NP\nrule NP_CommaList -> NP N2 | comma-penalty\n");
+        f.Word("cats", "NP");
+        f.Word(",", "CMA");
+        f.Word("dogs", "NP", {"x"}, {"?", "?", std::string(14, '?') + coordinated});
+        f.Word("run", "VI01");
+        f.Load({"cats", ",", "dogs", "run"});
+        f.ParseCells();
+        ParseScorer scorer(*f.sentence, *f.grammar);
+        GraphBuilder builder(*f.sentence, *f.grammar);
+        ChartCell& cell = f.Cell(0, 2);
+        bool penalised = false;
+        for (std::size_t r = 0; r < cell.records.size(); ++r)
+            if (cell.records[r].category == Cat("NP_CommaList"))
+                for (ScoreGraphNode* n = builder.BuildNodes(cell, std::uint16_t(r), scorer); n; n = n->next)
+                    penalised = penalised || (n->keyFlags & kNodePenalised);
+        EXPECT_EQ(penalised, std::string(coordinated) == "1");
+    }
+}
+
 TEST(SingleBestPruning, DropsAnalysesFarBelowTheBest) {
     ParseFixture f("");
     f.Load({"a", "b", "c", "d", "e"});

@@ -10,6 +10,7 @@
 
 #include "ParseFixture.h"
 #include "engine/ej/data/SemanticAtoms.h"
+#include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/data/SemanticSlots.h"
 #include "engine/ej/parse/ChartParser.h"
 #include "engine/ej/parsetree/LexicalText.h"
@@ -207,6 +208,51 @@ TEST_F(FallbackTreeTest, ChainOfFragmentsWithRawWords) {
     EXPECT_EQ(raw->child, nullptr);
     EXPECT_EQ(raw->next->label, Cat("GLOM"));
     EXPECT_EQ(raw->next->child->japanese, ".");
+}
+
+TEST_F(FallbackTreeTest, WordsWeighedAgainstTheCellsPreferredWord) {
+    struct Case {
+        const char* what;
+        const char* category;
+        int variant;
+        const char* preferredCategory;
+        const char* text;
+        std::uint16_t flags;
+    };
+    const Case cases[] = {
+        // A variant-5 preposition gives its own first translation.
+        {"variant-5 preposition", "PREP", 5, "PREP", "de", ParseTreeNode::kChoiceFlag20},
+        // Other variant-5 words keep the sense's translation.
+        {"variant-5 noun", "N", 5, "N", "kishi", ParseTreeNode::kChoiceFlag20},
+        // A preferred word of the same kind of category: the other flag.
+        {"same part of speech", "N", 2, "N", "kishi", ParseTreeNode::kChoiceFlag80},
+        // A preferred word of another kind of category changes nothing.
+        {"other part of speech", "N", 2, "VT01", "kishi", 0},
+    };
+    for (const Case& c : cases) {
+        ParseFixture g("rule NP -> N\n");
+        FinePOS_EX word = g.Word("bank", c.category, {"kishi"});
+        Dictionary_EX user = MakeTemporaryDictionary();
+        user.SetDictionaryId(2);
+        FinePOS_EX preferred = g.WordIn(user, "bank", c.preferredCategory, {"de"});
+        preferred.SetVariantCode(c.variant);
+        g.Load({"bank"});
+        AnalysisToken token;
+        token.text = "bank";
+        g.sentence->tokens.push_back(token);
+        g.sentence->flags |= SentenceAnalysis::kSingleBest;
+        ASSERT_EQ(g.Parse(), kParsedByFallback) << c.what;
+        g.Cell(0, 0).representative = std::make_unique<FinePOS_EX>(preferred);
+        ParseTreeBuilder builder(*g.sentence, *g.grammar);
+        ParseTreeNode* t = builder.BuildTree();
+        const ParseTreeNode* leaf = Find(t, Cat(c.category));
+        ASSERT_NE(leaf, nullptr) << c.what;
+        EXPECT_EQ(leaf->japanese, c.text) << c.what;
+        EXPECT_EQ(leaf->labelFlags & (ParseTreeNode::kChoiceFlag20 | ParseTreeNode::kChoiceFlag80), c.flags)
+            << c.what;
+        EXPECT_TRUE(leaf->sense->finePOS.IsSame(word)) << c.what;
+        ParseTreeNode::ReleaseTree(t);
+    }
 }
 
 }  // namespace
