@@ -100,3 +100,44 @@ TEST(BeamTest, LexicalEdgesAreNeverPruned) {
 
 }  // namespace
 }  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+TEST(BeamTest, ABetterDerivationRanksItsEdgeAgain) {
+    // Over "n adv adj": S0 first enters the beam at -3 and drops out; its
+    // second derivation (score 0, the other split) brings it back first.
+    const char* const grammar =
+        "rule NP -> N ADV\n"
+        "rule VP -> ADV ADJ\n"
+        "rule S0 -> NP ADJ | score -3\n"
+        "rule ADJP -> NP ADJ | score -1\n"
+        "rule ADVP -> NP ADJ | score -2\n"
+        "rule S0 -> N VP\n";
+    ParseFixture f(grammar);
+    f.Word("n", "N");
+    f.Word("adv", "ADV");
+    f.Word("adj", "ADJ");
+    f.Load({"n", "adv", "adj"});
+    f.sentence->parseBudget = 2;
+    f.sentence->parseBudgetFactor = 0.0f;
+    f.ParseCells();
+    EXPECT_EQ(f.Categories(0, 2), (Names{"S0", "ADJP"}));
+    // Both derivations of the edge are kept, the best first in the edge's score.
+    std::size_t s0Records = 0;
+    for (const ChartRecord& record : f.Cell(0, 2).records) s0Records += record.category == Cat("S0");
+    EXPECT_EQ(s0Records, 2u);
+}
+
+TEST(BeamTest, AnEqualDerivationIsStoredOnce) {
+    ParseFixture f("rule NP -> N\n");
+    f.Word("n", "N");
+    f.Load({"n"});
+    // Lookup handing over the same reading twice.
+    f.Cell(0, 0).items.push_back(f.Cell(0, 0).items[0]);
+    f.ParseCells();
+    EXPECT_EQ(f.Cell(0, 0).records.size(), 2u);  // one N, one NP
+}
+
+}  // namespace
+}  // namespace pennaro

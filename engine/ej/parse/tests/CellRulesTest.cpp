@@ -281,6 +281,10 @@ TEST(CellRulesTest, DeeperNestingHitsTheLimit) {
     auto g = ChainFixture(46, TranslatorOptions());
     EXPECT_EQ(g->Parse(), kParsedByFallback);
     EXPECT_TRUE(g->sentence->flags & SentenceAnalysis::kFallbackUsed);
+    // The lexical cover's one word under the fallback chain.
+    ASSERT_EQ(g->sentence->roots.size(), 1u);
+    EXPECT_EQ(g->sentence->fallbackRoots, 1);
+    EXPECT_EQ(g->sentence->roots[0]->category, Cat("GLOMTOP"));
 }
 
 }  // namespace
