@@ -25,7 +25,8 @@ const char* const kGrammar =
     "rule NP -> N\n"
     "rule NP' -> NP\n"
     "rule NP' -> ART NP\n"
-    "rule VP -> VT01 NP'\n"
+    "convert 1 terms=2 items=2,1\n"
+    "rule VP -> VT01 NP' | conv 1\n"
     "rule S0 -> NP' VP\n"
     "rule S1 -> S0 PRD\n"
     "rule S -> S1 CRPERIOD\n";
@@ -35,12 +36,12 @@ protected:
     LineTranslatorTest() {
         Dictionary_EX dictionary = MakeTemporaryDictionary();
         dictionary.SetDictionaryId(1);
-        Word(dictionary, "I", "N", Sjis(u"私"));
-        Word(dictionary, "read", "VT01", Sjis(u"読m"));
-        Word(dictionary, "a", "ART", "");
-        Word(dictionary, "book", "N", Sjis(u"本"));
-        Word(dictionary, "cat", "N", Sjis(u"猫"));
-        Word(dictionary, ".", "PRD", "");
+        Word(dictionary, "I", "N", Sjis(u"私ha"));
+        Word(dictionary, "John", "N", Sjis(u"ジョンha"));
+        Word(dictionary, "read", "VT01", Sjis(u"読mu"));
+        Word(dictionary, "the", "ART", "sono");
+        Word(dictionary, "book", "N", Sjis(u"本wo"));
+        Word(dictionary, ".", "PRD", Sjis(u"。"));
         Word(dictionary, "zxjCR", "CRPERIOD", "");
         data_.dictionaries.push_back(dictionary);
         data_.morphology = testing::ShippedTables();
@@ -58,6 +59,8 @@ protected:
 
     SentenceTranslation TranslateOne(const std::u16string& line) {
         LineTranslator translator(data_, defaults_);
+        translator.Options().properNounMode = properNounMode_;
+        translator.Options().showArts = showArts_;
         const auto sentences = translator.TranslateLine(line);
         EXPECT_EQ(sentences.size(), 1u);
         return sentences.empty() ? SentenceTranslation{} : sentences[0];
@@ -65,7 +68,67 @@ protected:
 
     CoreData data_;
     DefaultTranslation defaults_;
+    std::int32_t properNounMode_ = 12;
+    std::uint8_t showArts_ = 0;
 };
+
+using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+
+// The English and the Japanese each record points at.
+Pairs Aligned(const SentenceTranslation& t) {
+    Pairs pairs;
+    for (const AlignmentRecord& r : t.alignment)
+        pairs.emplace_back(t.source.substr(r.sourceStart, r.sourceLength),
+                           t.text.substr(r.targetStart, r.targetLength));
+    return pairs;
+}
+
+TEST_F(LineTranslatorTest, ASentenceTheGrammarReadsIsTranslated) {
+    const SentenceTranslation t = TranslateOne(u"I read the book.");
+    EXPECT_EQ(t.outcome, SentenceTranslation::Outcome::Translated);
+    // The verb phrase in Japanese order; the article is not shown.
+    EXPECT_EQ(t.text, u"私は本を読む。");
+    EXPECT_EQ(Aligned(t),
+              (Pairs{{u"I", u"私は"}, {u"book", u"本を"}, {u"read", u"読む"}, {u".", u"。"}}));
+}
+
+TEST_F(LineTranslatorTest, OneItCannotReadIsGlossedInEnglishOrder) {
+    const SentenceTranslation t = TranslateOne(u"book I read.");
+    EXPECT_EQ(t.outcome, SentenceTranslation::Outcome::Translated);
+    EXPECT_EQ(t.text, u"本を私は読む。");
+    EXPECT_EQ(Aligned(t),
+              (Pairs{{u"book", u"本を"}, {u"I", u"私は"}, {u"read", u"読む"}, {u".", u"。"}}));
+}
+
+TEST_F(LineTranslatorTest, ArticlesShownOnRequest) {
+    showArts_ = 1;
+    const SentenceTranslation t = TranslateOne(u"I read the book.");
+    EXPECT_EQ(t.text, u"私はその本を読む。");
+    EXPECT_EQ(Aligned(t)[1], (std::pair<std::u16string, std::u16string>{u"the", u"その"}));
+}
+
+TEST_F(LineTranslatorTest, ProperNounModes) {
+    const struct {
+        std::int32_t mode;
+        std::u16string text;
+    } rows[] = {
+        {12, u"ジョンは本を読む。"},
+        {13, u"ジョンは (John) 本を読む。"},
+        {11, u"John 本を読む。"},
+    };
+    for (const auto& row : rows) {
+        properNounMode_ = row.mode;
+        EXPECT_EQ(TranslateOne(u"John read the book.").text, row.text) << row.mode;
+    }
+}
+
+TEST_F(LineTranslatorTest, OffsetsCountCharactersNotBytes) {
+    // Japanese in the English: the source offsets after it are in characters.
+    Word(data_.dictionaries[0], Sjis(u"本"), "N", Sjis(u"書物wo"));
+    const SentenceTranslation t = TranslateOne(u"I read the 本.");
+    ASSERT_EQ(t.outcome, SentenceTranslation::Outcome::Translated);
+    EXPECT_EQ(Aligned(t), (Pairs{{u"I", u"私は"}, {u"本", u"書物を"}, {u"read", u"読む"}, {u".", u"。"}}));
+}
 
 TEST_F(LineTranslatorTest, RefusedSentencesComeBackAsTheyWere) {
     const std::u16string line = u"The " + std::u16string(81, u'x') + u" is here.";
