@@ -15,8 +15,10 @@ namespace {
 
 [[noreturn]] void Bad(const std::string& what) { throw std::invalid_argument("tree text: " + what); }
 
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
 bool IsDelimiter(char c) {
-    return c == ' ' || c == '[' || c == ']' || c == '/' || c == '=' || c == '%' || c == '~' ||
+    return IsSpace(c) || c == '[' || c == ']' || c == '/' || c == '=' || c == '%' || c == '~' ||
            c == '$' || c == '\'';
 }
 
@@ -38,15 +40,20 @@ class Reader {
     ParseTreeNode* Siblings() {
         ParseTreeNode* first = nullptr;
         ParseTreeNode* last = nullptr;
-        for (;;) {
-            while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-            if (pos_ >= text_.size() || text_[pos_] == ']') return first;
-            ParseTreeNode* node = Node();
-            if (last)
-                ParseTreeNode::SetNext(last, node);
-            else
-                first = node;
-            last = node;
+        try {
+            for (;;) {
+                while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+                if (pos_ >= text_.size() || text_[pos_] == ']') return first;
+                ParseTreeNode* node = Node();
+                if (last)
+                    ParseTreeNode::SetNext(last, node);
+                else
+                    first = node;
+                last = node;
+            }
+        } catch (...) {
+            ParseTreeNode::ReleaseTree(first);
+            throw;
         }
     }
     bool AtEnd() const { return pos_ >= text_.size(); }
@@ -86,7 +93,7 @@ class Reader {
                 } else if (c == '%') {
                     ++pos_;
                     size_t start = pos_;
-                    while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '[' &&
+                    while (pos_ < text_.size() && !IsSpace(text_[pos_]) && text_[pos_] != '[' &&
                            text_[pos_] != ']')
                         ++pos_;
                     std::string_view slots = text_.substr(start, pos_ - start);
