@@ -75,7 +75,7 @@ TEST_F(TreeTest, SentenceTreeFollowsTheGraph) {
     f.Word("I", "N", {"watashi"});
     f.Word("read", "VT01", {"yom-"});
     f.Word("a", "ART", {""});
-    FinePOS_EX book = f.Word("book", "N", {"hon"});
+    FinePOS_EX book = f.Word("book", "N", {"hon"}, {"?", "?", std::string(14, '?') + "1"});
     WorkingSemanticSlots parsed = ParseSemanticSlots("N artifact");
     book.GetParaphrases().Current().SetSemanticSlots({parsed[0], parsed[1], parsed[2]});
     f.Word(".", "PRD", {"."});
@@ -113,7 +113,12 @@ TEST_F(TreeTest, SentenceTreeFollowsTheGraph) {
     EXPECT_EQ(object->label, Cat("NP"));
     EXPECT_TRUE(object->IsPrimed());
     EXPECT_TRUE(object->heads[0].HasCode(std::uint16_t(SemanticAtomCode("artifact"))));
-    EXPECT_EQ(Find(object, Cat("N"))->japanese, "hon");
+    const ParseTreeNode* noun = Find(object, Cat("N"));
+    EXPECT_EQ(noun->japanese, "hon");
+    // The word's features, printed one character per feature.
+    EXPECT_FALSE(noun->Word(0).empty());
+    ASSERT_GT(noun->Word(2).size(), 14u);
+    EXPECT_EQ(noun->Word(2)[14], '1');
 }
 
 TEST_F(TreeTest, SurfaceFormAndMadeUpTexts) {
