@@ -86,6 +86,12 @@ void GraphBuilder::BuildFallback(ParseScorer& scorer) {
     sentence_.roots.clear();
     if (n == 0) return;
     const std::uint16_t lastWord = std::uint16_t(n - 1);
+    // Costs remembered by an earlier attempt (before a limit sent the parse
+    // to the lexical cover) belong to records that may be gone.
+    for (std::size_t c = 0; c < chart.CellCount(); ++c) {
+        chart.CellAt(c).segmentationCost = 0;
+        chart.CellAt(c).splitLength = 0;
+    }
 
     // The last word (the sentence's closing punctuation, usually) is a
     // fragment of its own unless a segment ends with it.

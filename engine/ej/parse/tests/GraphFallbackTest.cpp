@@ -111,6 +111,32 @@ TEST(GraphFallback, SegmentEndingTheSentenceKeepsTheLastWordInPlace) {
     EXPECT_EQ(last->last, 2);
 }
 
+TEST(GraphFallback, SecondAttemptCostsTheRecordsAsTheyAreNow) {
+    ParseFixture f(kPhraseGrammar);
+    f.Word("the", "ART");
+    f.Word("dog", "N");
+    f.Word(".", "PRD");
+    f.Load({"the", "dog", "."});
+    f.ParseCells();
+    ParseScorer scorer(*f.sentence, *f.grammar);
+    {
+        GraphBuilder builder(*f.sentence, *f.grammar);
+        builder.BuildFallback(scorer);
+        EXPECT_EQ(f.sentence->roots.at(0)->analyses->left->last, 1);  // "the dog"
+    }
+    // As after the lexical cover: the phrase's cell has lost its records.
+    for (std::size_t c = 0; c < f.sentence->chart.CellCount(); ++c) f.sentence->chart.CellAt(c).nodeCache.clear();
+    for (ChartRecord& r : f.Cell(0, 0).records) r.flags &= std::uint8_t(~ChartRecord::kBuilt);
+    for (ChartRecord& r : f.Cell(1, 1).records) r.flags &= std::uint8_t(~ChartRecord::kBuilt);
+    for (ChartRecord& r : f.Cell(2, 2).records) r.flags &= std::uint8_t(~ChartRecord::kBuilt);
+    f.Cell(0, 1).records.clear();
+    GraphBuilder again(*f.sentence, *f.grammar);
+    again.BuildFallback(scorer);
+    const ScoreGraphNode* first = f.sentence->roots.at(0)->analyses->left;
+    EXPECT_EQ(first->category, Cat("GLOM"));
+    EXPECT_EQ(first->last, 0);  // "the" alone, not a stale "the dog" without records
+}
+
 // Three categories that combine in every way: the derivations of a long
 // sentence pass the limit.
 std::string ExplodingGrammar() {
