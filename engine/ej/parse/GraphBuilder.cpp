@@ -1,6 +1,7 @@
 #include "engine/ej/parse/GraphBuilder.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "engine/ej/features/FeatureVector.h"
@@ -92,18 +93,20 @@ ScoreGraphNode* GraphBuilder::BuildNodes(ChartCell& cell, std::uint16_t record, 
     if (cell.records[record].flags & ChartRecord::kInProgress) return nullptr;
     cell.records[record].flags |= ChartRecord::kInProgress;
 
-    Table table{};
+    // Builds nest as deep as the derivations do: the tables live on the heap
+    // so that worker threads' stacks stay small.
+    const auto table = std::make_unique<Table>();
     Table* outer = table_;
     for (std::size_t d = record; d < cell.records.size(); ++d) {
         const ChartRecord derivation = cell.records[d];
-        table_ = &table;
+        table_ = table.get();
         BuildDerivation(cell, d, scorer);
         if (!(derivation.flags & ChartRecord::kMoreFollow)) break;
     }
     table_ = outer;
 
     ScoreGraphNode* list = nullptr;
-    for (ScoreGraphNode*& bucket : table) {
+    for (ScoreGraphNode*& bucket : *table) {
         while (bucket) {
             ScoreGraphNode* node = bucket;
             bucket = node->next;

@@ -5,6 +5,7 @@
 // the sentence-category records of that cell.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/ej/core/SentenceAnalysis.h"
@@ -67,8 +68,8 @@ private:
     SentenceAnalysis& sentence_;
     const GrammarTables& grammar_;
     // The table of the edge being built; outside any edge, one of the builder's own.
-    Table ownTable_{};
-    Table* table_ = &ownTable_;
+    std::unique_ptr<Table> ownTable_ = std::make_unique<Table>();
+    Table* table_ = ownTable_.get();
     NodeAnalysis* freeAnalyses_ = nullptr;
 };
 

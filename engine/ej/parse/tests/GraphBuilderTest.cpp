@@ -269,3 +269,20 @@ TEST(GraphBuilderTest, ChoiceFilter) {
 
 }  // namespace
 }  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+TEST(GraphBuilderTest, EveryBracketingOfALongPhraseIsCounted) {
+    // Twelve nouns joined pairwise in every way: Catalan(11) = 58786 parses,
+    // one packed edge per span.
+    ParseFixture f("rule NP -> N\nrule NP -> NP NP\nrule S -> NP\n");
+    f.Word("n", "N");
+    f.Load(std::vector<std::string>(12, "n"));
+    EXPECT_EQ(f.Parse(), kParsed);
+    ASSERT_EQ(f.sentence->roots.size(), 1u);
+    EXPECT_FLOAT_EQ(f.sentence->parseCount, 58786.0f);
+}
+
+}  // namespace
+}  // namespace pennaro
