@@ -23,6 +23,4 @@ ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis, const ParseData& data)
     return builder.BuildTree();
 }
 
-bool AllParseStagesBuilt() { return false; }
-
 }  // namespace pennaro::stages

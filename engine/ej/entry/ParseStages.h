@@ -1,7 +1,6 @@
 #pragma once
 // The parse stage calls of one sentence, each a plain forward to the stage's
-// own library. A stage whose library is not part of the build yet answers as
-// the stage does when it finds nothing (see ParseStages.cpp).
+// own library. Without a grammar there is no parse and no tree.
 #include <cstdint>
 
 namespace pennaro {
@@ -25,8 +24,6 @@ std::uint16_t ParseSentence(SentenceAnalysis& analysis, const ParseData& data);
 void PrepareScores(SentenceAnalysis& analysis);
 // The tree of the analysis's current alternative; none when there is none.
 ParseTreeNode* BuildParseTree(SentenceAnalysis& analysis, const ParseData& data);
-
-bool AllParseStagesBuilt();
 
 }  // namespace stages
 }  // namespace pennaro

@@ -47,6 +47,4 @@ void ApplyTransferRules(ParseTreeNode*& root, SentenceAnalysis& analysis, const 
     }
 }
 
-bool AllTransferStagesBuilt() { return true; }
-
 }  // namespace pennaro::stages

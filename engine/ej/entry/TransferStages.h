@@ -1,9 +1,7 @@
 #pragma once
 // The stage calls transfer makes, one function per stage, each a plain
-// forward to the stage's own library. A stage whose library is not part of
-// the build yet is a call that leaves the tree as it is (see
-// TransferStages.cpp); the tree then reaches output as the tree builder made
-// it. A stage without its tables (no grammar, no rule table) does nothing.
+// forward to the stage's own library. A stage without its tables (no
+// grammar, no rule table) leaves the tree as it is.
 #include <cstdint>
 
 namespace pennaro {
@@ -26,9 +24,6 @@ void ApplyTreeFixups(ParseTreeNode* root, const TransferData& data);
 void ApplyTransferRules(ParseTreeNode*& root, SentenceAnalysis& analysis, const TransferData& data,
                         bool fragment);
 void ConvertNumberExpressions(ParseTreeNode* root);
-
-// Whether every stage above runs its library (false while one is missing).
-bool AllTransferStagesBuilt();
 
 }  // namespace stages
 }  // namespace pennaro

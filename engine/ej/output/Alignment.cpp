@@ -1,35 +1,15 @@
 #include "engine/ej/output/Alignment.h"
 
-#include <string_view>
-
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/data/POSCodes.h"
-#include "engine/ej/japanese/KanaToRomaji.h"
-#include "engine/ej/japanese/RomajiToKanaConverter.h"
+#include "engine/ej/japanese/DictionaryWordLength.h"
 #include "engine/ej/core/Chart.h"
 #include "engine/ej/morphology/DictionaryIds.h"
 #include "engine/ej/tree/ParseTreeNode.h"
-#include "platform/text/TextConversions.h"
-#include "platform/text/WidthConversion.h"
 
 namespace pennaro {
 namespace {
-
-constexpr std::string_view kSurfaceFormMarker = "zxqUSE_SURFACE_FORM";
-
-bool HasHighByte(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
-}
-
-// Digit mode 1 writes letters and digits at half width, 2 at full width.
-std::string ApplyWidthMode(const std::string& text, int mode) {
-    const std::u16string wide = ConvertCp932ToWideString(text.c_str());
-    const std::u16string changed = mode == 1 ? MapToHalfWidth(wide) : MapToFullWidth(wide);
-    return changed == wide ? text : ConvertWideToCp932String(changed.c_str());
-}
 
 std::uint16_t DictionaryIdOf(const FinePOS_EX& finePOS) {
     if (!finePOS) return 0;
@@ -93,18 +73,9 @@ AlignmentRecord MakeRecord(const ParseTreeNode& node, const SentenceAnalysis& an
 
 int DictionaryWordLength(const ParseTreeNode& node, const Paraphrase_EX& paraphrase,
                          const SentenceAnalysis& analysis) {
-    std::string target = paraphrase.GetTargetText();
-    if (std::string_view(target).starts_with(kSurfaceFormMarker)) {
-        const std::string rest = target.substr(kSurfaceFormMarker.size());
-        std::string surface;
-        if (node.lastWord < analysis.tokens.size()) surface = analysis.tokens[node.lastWord].text;
-        target = "{" + surface;
-        if (!HasHighByte(surface) && !rest.empty()) target += ' ';
-        target += "}" + rest;
-    }
-    std::string kana = RomajiToKana(target, true);
-    if (analysis.digitMode == 1 || analysis.digitMode == 2) kana = ApplyWidthMode(kana, analysis.digitMode);
-    return static_cast<int>(KanaToRomajiWithDigraphs(kana).romaji.size());
+    const std::string surface =
+        node.lastWord < analysis.tokens.size() ? analysis.tokens[node.lastWord].text : std::string();
+    return pennaro::DictionaryWordLength(paraphrase.GetTargetText(), surface, analysis.digitMode);
 }
 
 std::vector<AlignmentRecord> CollectAlignment(const ParseTreeNode* root,
