@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ParseFixture.h"
 #include "engine/ej/features/HitLimitException.h"
 
@@ -122,6 +124,35 @@ TEST(ChartParser, FallbackOnlyParsesNoCell) {
     // allowed.
     EXPECT_EQ(f.Parse(), kNoParse);
     EXPECT_TRUE(f.sentence->flags & SentenceAnalysis::kFallbackUsed);
+}
+
+}  // namespace
+}  // namespace pennaro
+
+
+namespace pennaro {
+namespace {
+
+TEST(ChartParser, SentencesOnTwoThreadsAtOnce) {
+    // Every derivation's rule score goes through the one shared key.
+    std::vector<std::unique_ptr<ParseFixture>> fixtures;
+    for (int k = 0; k < 2; ++k) {
+        auto f = std::make_unique<ParseFixture>("rule NP -> N\nrule NP -> NP NP | score -0.5\nrule S -> NP\n");
+        f->Word("n", "N");
+        f->Load(std::vector<std::string>(9, "n"));
+        f->sentence->parseBudget = 20;
+        f->sentence->parseBudgetFactor = 0.0f;
+        fixtures.push_back(std::move(f));
+    }
+    std::vector<std::uint16_t> results(2, 99);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 2; ++k) threads.emplace_back([&, k] { results[k] = fixtures[k]->Parse(); });
+    for (std::thread& thread : threads) thread.join();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(results[k], kParsed);
+        // Catalan(8) bracketings of nine nouns.
+        EXPECT_FLOAT_EQ(fixtures[k]->sentence->parseCount, 1430.0f);
+    }
 }
 
 }  // namespace
