@@ -16,11 +16,11 @@ printf 'I read a book.\nThe %s is here.\n\n' "$long_word" > "$work/in"
 "$program" < "$work/in" > "$work/out" 2> "$work/err" || fail "exit status $? on three lines"
 [ "$(wc -l < "$work/out")" -eq 3 ] || fail "three lines in gave $(wc -l < "$work/out") lines out"
 first="$(sed -n 1p "$work/out")"
-# The bundled data has no sentence rules yet: the sentence comes out as a
-# gloss of its words.
+# The bundled grammar reads the sentence: the object comes before the verb,
+# which only a parse gives (the fallback glosses the words in English order).
 case "$first" in
-  *読*) ;;
-  *) fail "the sentence was not translated: $first" ;;
+  *本*読*) ;;
+  *) fail "the sentence was not translated in Japanese order: $first" ;;
 esac
 [ "$(sed -n 2p "$work/out")" = "The $long_word is here." ] || fail "the refused line did not come back unchanged"
 [ -z "$(sed -n 3p "$work/out")" ] || fail "the empty line did not stay empty"

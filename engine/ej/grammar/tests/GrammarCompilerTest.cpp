@@ -395,8 +395,8 @@ TEST(GrammarCompiler, SourcesAreNamedInMessages) {
 TEST(BundledGrammar, InstallsAndLoads) {
     auto tables = LoadGrammarTables(PENNARO_EJ_GRAMMAR_TABLE, PENNARO_EJ_FEATURE_TABLE);
     const GrammarTableData& d = tables->Data();
-    // No rules yet: every sentence takes the fallback.
-    EXPECT_EQ(tables->RuleRowCount(), 1u);
+    // Rules beside the fallback (row 0 stands for no rule).
+    EXPECT_GT(tables->RuleRowCount(), 1u);
     EXPECT_EQ(d.ruleIndex.size(), tables->Features().CategoryCount());
     EXPECT_EQ(tables->Specials().root, Cat("S"));
     EXPECT_EQ(tables->Specials().capitalSequence, Cat("CAPSEQ"));
@@ -462,8 +462,9 @@ TEST(GrammarLanguage, DocumentedExamplesCompile) {
     EXPECT_GE(count, 6);
     std::string base = ReadText(PENNARO_EJ_BASE_GRAMMAR);
     try {
+        const size_t baseRows = CompileGrammar({{"base", base}}, Features())->RuleRowCount();
         auto tables = CompileGrammar({{"base", base}, {"examples", rules}}, Features());
-        EXPECT_EQ(tables->RuleRowCount(), size_t(count) + 1);
+        EXPECT_EQ(tables->RuleRowCount(), baseRows + size_t(count));
     } catch (const GrammarCompileError& e) {
         ADD_FAILURE() << e.what() << "\n" << rules;
     }

@@ -234,14 +234,13 @@ TEST(TransferCompiler, DocumentExamplesCompile) {
 }
 
 // The bundled rule set completes every conjugable word whose dictionary form
-// has a suffix, and the installed file is what the source compiles to.
+// has a suffix with one rule of a single element, and the installed file is
+// what the source compiles to.
 TEST(BaseTransferRules, InstallAndLoad) {
     auto installed = LoadTransferTables(PENNARO_EJ_TRANSFER_TABLE);
     auto compiled = CompileTransferRules({{"base", ReadFile(PENNARO_EJ_BASE_TRANSFER)}});
     EXPECT_EQ(SerializeTransferTables(*installed), SerializeTransferTables(*compiled));
-    EXPECT_EQ(installed->UnconditionalCount(), installed->RuleCount());
-
-    size_t expectedRules = 0;
+    size_t expectedRules = 0, completions = 0;
     for (bool adjectival : {false, true}) {
         const ConjugationTable& table = GetConjugationTable(adjectival);
         for (int cls = 0; cls < table.ClassCount(); ++cls) {
@@ -254,6 +253,7 @@ TEST(BaseTransferRules, InstallAndLoad) {
             int found = 0;
             for (uint32_t r = 0; r < installed->RuleCount(); ++r) {
                 const TransferRule& rule = installed->Rule(r);
+                if (rule.elementCount != 1) continue;
                 auto items = installed->Items(installed->Elements(rule)[0]);
                 if (items[0].Kind() != transfer_test::kForm ||
                     installed->ItemText(items[0]) != form)
@@ -267,9 +267,10 @@ TEST(BaseTransferRules, InstallAndLoad) {
                 EXPECT_EQ(installed->SecondText(rewrite), "\\1-" + suffix);
             }
             EXPECT_EQ(found, 1);
+            completions += size_t(found);
         }
     }
-    EXPECT_EQ(installed->RuleCount(), expectedRules);
+    EXPECT_EQ(completions, expectedRules);
 }
 
 }  // namespace

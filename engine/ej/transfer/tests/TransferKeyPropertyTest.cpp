@@ -69,19 +69,58 @@ TEST(TransferKeyProperty, EveryFixtureRuleFiresOnATreeItMatches) {
     }
 }
 
+// Trees of the shapes the bundled rules are written for, with {F} the form
+// and {W} a Japanese word that the rule's first element accepts.
+const char* const kBundledShapes[] = {
+    "GLOMTOP[GLOM[N/{F}={W}]]",
+    "S[S0[VP[VT01/{F}={W}] Tns[Present]]]",
+    "S[S0[VP[VT01/{F}={W}] Tns[Past]]]",
+    "S[S0[VP[VP[VT01/{F}={W}] BE=BE]]]",
+    "S[S0[VP[VP[VP[VT01/{F}={W}] NEG-ADV=nai] AUX] Tns[Present]]]",
+    "S[S0[VP[VP[VP[VT01/{F}={W}] NEG-ADV=nai] AUX] Tns[Past]]]",
+    "S[S0[VP[ADJP'[ADJP[ADJ/{F}={W}]] BE=BE] Tns[Present]]]",
+    "S[S0[VP[ADJP'[ADJP[ADJ/{F}={W}]] BE=BE] Tns[Past]]]",
+    "S[S0[VP[NP'[NP[N/{F}={W}]] BE=BE] Tns[Past]]]",
+    "S[S0[VP[NP'[PRN/{F}={W}] BE=BE] Tns[Present]]]",
+    "S[S0[NP'[PRN/{F}={W}] Nom=ga VP[VP[AUXCAN/{F}={W}]] Tns[Present]]]",
+    "S[S0[NP'[PRN/{F}={W}] Nom=ga VP[VP[AUXCAN/{F}={W}]] Tns[Past]]]",
+    "S[S0[NP'[NP[ART/{F}={W} N=hon] Acc=-wo] BE=BE] PRD QMARK EXMRK AUX/{F}={W}]",
+};
+
+std::string Replaced(std::string text, const std::string& key, const std::string& value) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}
+
 TEST(TransferKeyProperty, EveryBundledRuleFiresOnATreeItMatches) {
     auto tables = LoadTransferTables(PENNARO_EJ_TRANSFER_TABLE);
     ASSERT_GT(tables->RuleCount(), 0u);
     for (uint32_t r = 0; r < tables->RuleCount(); ++r) {
         const TransferRule& rule = tables->Rule(r);
-        // The bundled rules test one word by its form (and that it has a text).
-        std::string form;
-        for (const PatternElement& element : tables->Elements(rule))
-            for (const PatternItem& item : tables->Items(element))
-                if (!item.IsAction() && item.Kind() == transfer_test::kForm)
-                    form = tables->ItemText(item);
-        ASSERT_FALSE(form.empty()) << "rule of line " << rule.grammarLine;
-        ExpectKeysSound(*tables, rule, "GLOMTOP[GLOM[N/" + form + "=書]]");
+        // The first element's form and text tests give the word.
+        std::string form = "N", word = "書";
+        const PatternElement& first = tables->Elements(rule)[0];
+        for (const PatternItem& item : tables->Items(first)) {
+            if (item.IsAction()) continue;
+            std::string text = tables->ItemText(item);
+            if (item.Kind() == transfer_test::kForm) form = Replaced(text, "*", "na");
+            if (item.Kind() == transfer_test::kJapanese) word = text;
+            if (item.Kind() == transfer_test::kJapaneseLike)
+                word = Replaced(Replaced(text, "*", "書"), "?", "書");
+        }
+        bool tried = false;
+        for (const char* shape : kBundledShapes) {
+            std::string tree = Replaced(Replaced(shape, "{F}", form), "{W}", word);
+            ParseTreeNode* root = ParseTree(tree);
+            const bool matches = PatternMatchesSomewhere(*tables, rule, root);
+            ParseTreeNode::ReleaseTree(root);
+            if (!matches) continue;
+            ExpectKeysSound(*tables, rule, tree);
+            tried = true;
+            break;
+        }
+        EXPECT_TRUE(tried) << "no shape for the rule of line " << rule.grammarLine;
     }
 }
 
