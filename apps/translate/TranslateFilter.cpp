@@ -115,7 +115,8 @@ std::string TranslateOneLine(const std::string& line, LineTranslator& translator
         }
         // Untranslated lines come back exactly as they came in.
         return OneLine(translated ? ToUtf8(text) : line);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Whatever went wrong, the line still has its one line out.
         return OneLine(line);
     }
 }
