@@ -25,6 +25,12 @@ esac
 [ "$(sed -n 2p "$work/out")" = "The $long_word is here." ] || fail "the refused line did not come back unchanged"
 [ -z "$(sed -n 3p "$work/out")" ] || fail "the empty line did not stay empty"
 
+# The word alignment goes to standard error and names the words it joins.
+echo "I read a book." | "$program" --align > "$work/out" 2> "$work/err" || fail "exit status $? with --align"
+[ "$(wc -l < "$work/out")" -eq 1 ] || fail "--align changed standard output"
+grep -q '^align: target [0-9]*+[0-9]* "本[^"]*" source 9+4 "book"' "$work/err" ||
+    fail "no alignment of book: $(cat "$work/err")"
+
 # A line without a final line end still gives one line.
 printf 'I read a book.' | "$program" > "$work/out" 2>/dev/null || fail "exit status $? without a line end"
 [ "$(wc -l < "$work/out")" -eq 1 ] || fail "an unended line gave $(wc -l < "$work/out") lines"
