@@ -317,6 +317,29 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
         entry.finePOSes.push_back(std::move(fp));
         i = j;
     }
+    for (auto& [headword, entry] : lexicon.entries) WeighCategories(headword, entry);
+}
+
+void EdictImport::WeighCategories(const std::string& headword, LexEntry& entry) const {
+    // A word is first read as the part of speech it is most often met as in
+    // tagged text (book a noun, fly a verb); the rarer parts of speech are
+    // weighed down, less so when they are met almost as often.
+    auto frequency = [&](const LexFinePOS& fp) {
+        if (fp.category == "N") return wordnet_.Frequency(WordNetPos::Noun, headword);
+        if (fp.category == "ADJ") return wordnet_.Frequency(WordNetPos::Adjective, headword);
+        if (fp.category == "ADV") return wordnet_.Frequency(WordNetPos::Adverb, headword);
+        return wordnet_.Frequency(WordNetPos::Verb, headword);
+    };
+    long most = 0;
+    for (const auto& fp : entry.finePOSes)
+        if (fp.IsLeader()) most = std::max(most, frequency(fp));
+    if (most == 0) return;
+    for (auto& fp : entry.finePOSes) {
+        if (!fp.IsLeader()) continue;
+        long f = frequency(fp);
+        if (f == most) continue;
+        fp.weight = 2 * f >= most ? kCloseCategoryWeight : kRareCategoryWeight;
+    }
 }
 
 }  // namespace pennaro

@@ -66,7 +66,14 @@ class EdictImport {
     void Import(const std::vector<EdictEntry>& entries, Lexicon& lexicon);
     const ImportStats& Stats() const { return stats_; }
 
+    // Fine part of speech weights of a headword's categories that are met
+    // less often than its most frequent one.
+    static constexpr int kCloseCategoryWeight = -1024;
+    static constexpr int kRareCategoryWeight = -2048;
+
   private:
+    void WeighCategories(const std::string& headword, LexEntry& entry) const;
+
     const WordNet& wordnet_;
     const std::map<std::string, std::string>& atoms_;
     ImportOptions options_;

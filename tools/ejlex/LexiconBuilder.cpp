@@ -158,7 +158,10 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
                 ++counts.overridden;
                 continue;
             }
-            out.Entry(headword).finePOSes.push_back(fp);
+            LexFinePOS& added = out.Entry(headword).finePOSes.emplace_back(fp);
+            // The core lists the everyday parts of speech of its words: the
+            // imported others (a as a noun, will as a verb) come after them.
+            if (isCore(headword)) added.weight += kCoreOtherCategoryWeight;
             if (fp.IsLeader()) leaders.emplace_back(headword, fp.category);
         }
     }
@@ -172,6 +175,8 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
                 fp.features == features)
                 return;
         LexFinePOS member;
+        // A form is weighed as its leader is, so book and books agree.
+        if (const LexFinePOS* leader = out.FindLeader(headword, category)) member.weight = leader->weight;
         member.category = category;
         member.features = std::move(features);
         member.leaderHeadword = headword;
@@ -201,14 +206,14 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
                 addMember(f, headword, category, {kNounPlural, kNoun2, kNoun3});
         }
     }
-    // Lookup prefers a word's own entry to affix analysis, so a regular
-    // plural that is also a headword (books, the verb form) is listed with
-    // its noun; other regular plurals are left to the affix rules.
+    // Every regular plural is listed with its noun: lookup prefers a word's
+    // own entry to affix analysis (books, the verb form, would hide the
+    // noun), and a capitalised word (the sentence-initial Birds) gets no
+    // derivation from a small-letter stem.
     for (const auto& [headword, category] : leaders) {
         if (category != "N" || !AllLetters(headword)) continue;
-        std::string plural = RegularPlural(headword);
-        if (out.entries.count(plural))
-            addMember(plural, headword, category, {kNounPlural, kNoun2, kNoun3});
+        if (!forms.IrregularPlurals(headword).empty()) continue;
+        addMember(RegularPlural(headword), headword, category, {kNounPlural, kNoun2, kNoun3});
     }
     return out;
 }

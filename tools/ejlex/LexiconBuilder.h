@@ -36,7 +36,11 @@ struct BuildCounts {
 // and a headword the core gives as BE or HAVE keeps the core's senses only;
 // then every imported
 // verb, adjective and noun gets its inflected forms as members of its group
-// (a noun's regular plural only where the plural is a headword already).
+// (a noun's regular plural too: affix analysis derives no plural from a
+// capitalised word, so the sentence-initial Birds needs its own headword).
+// An imported fine part of speech of a headword the core holds is weighed
+// down by kCoreOtherCategoryWeight; a member is weighed as its leader.
+inline constexpr int kCoreOtherCategoryWeight = -4096;
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
                       BuildCounts& counts);
 

@@ -117,6 +117,38 @@ void WordNet::ReadExceptions(WordNetPos pos, std::istream& in) {
     }
 }
 
+void WordNet::ReadSenseCounts(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long senseNumber = 0, count = 0;
+        if (!(fields >> key >> senseNumber >> count) || count <= 0) continue;
+        auto percent = key.find('%');
+        if (percent == std::string::npos || percent + 1 >= key.size()) continue;
+        // Synset types: 1 noun, 2 verb, 3 adjective, 4 adverb, 5 adjective
+        // satellite.
+        int part = -1;
+        switch (key[percent + 1]) {
+            case '1': part = 0; break;
+            case '2': part = 1; break;
+            case '3':
+            case '5': part = 2; break;
+            case '4': part = 3; break;
+            default: continue;
+        }
+        frequency_[part][Lower(key.substr(0, percent))] += count;
+    }
+}
+
+long WordNet::Frequency(WordNetPos pos, std::string_view word) const {
+    std::string key = Lower(word);
+    std::replace(key.begin(), key.end(), ' ', '_');
+    const auto& counts = frequency_[static_cast<int>(pos)];
+    auto it = counts.find(key);
+    return it == counts.end() ? 0 : it->second;
+}
+
 void WordNet::Finish() {
     for (int p = 0; p < 4; ++p) {
         for (auto& [lemma, entry] : parts_[p].lemmas) {
@@ -145,6 +177,8 @@ bool WordNet::ReadFolder(const std::string& folder) {
         std::ifstream exc(folder + "/" + kNames[p] + ".exc");
         if (exc) ReadExceptions(pos, exc);
     }
+    std::ifstream counts(folder + "/cntlist.rev");
+    if (counts) ReadSenseCounts(counts);
     Finish();
     return true;
 }

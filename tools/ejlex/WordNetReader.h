@@ -38,6 +38,9 @@ class WordNet {
     void ReadIndex(WordNetPos pos, std::istream& index);
     void ReadData(WordNetPos pos, std::istream& data);
     void ReadExceptions(WordNetPos pos, std::istream& exc);
+    // Reads the sense-tag counts (cntlist.rev: "lemma%ss_type:... sense count"):
+    // how often the senses of a lemma were met in tagged running text.
+    void ReadSenseCounts(std::istream& counts);
     // Reads every file found in a WordNet folder; false when the index files
     // are missing.
     bool ReadFolder(const std::string& folder);
@@ -47,11 +50,15 @@ class WordNet {
     const WordNetPart& Part(WordNetPos pos) const { return parts_[static_cast<int>(pos)]; }
     // The lemma of a word, looked up in lower case; null when WordNet lacks it.
     const WordNetLemma* Find(WordNetPos pos, std::string_view word) const;
+    // How often the word was met in tagged text as this part of speech (all
+    // senses together); 0 when unknown.
+    long Frequency(WordNetPos pos, std::string_view word) const;
 
   private:
     WordNetPart parts_[4];
     std::unordered_map<long, int> synsetLexFile_[4];  // synset offset -> lexicographer file
     std::unordered_map<std::string, std::set<int>> verbFrames_;  // lemma -> frames
+    std::unordered_map<std::string, long> frequency_[4];         // lemma -> tag count
 };
 
 // Verb frames with an object or a clause after the verb.

@@ -61,6 +61,37 @@ TEST_F(EdictImportTest, RanksCommonPlainShortTranslationsFirstAndCapsThem) {
     EXPECT_EQ(book->features[0], "SSSC1101110M0__");
 }
 
+TEST(EdictImportWeights, TheRarerPartsOfSpeechOfAWordAreWeighedDown) {
+    struct Case {
+        const char* counts;  // sense counts of study in tagged text
+        int noun, verb;      // the fine part of speech weights expected
+    };
+    const Case cases[] = {
+        {"study%1:09:00:: 1 10\nstudy%2:31:00:: 1 40\n", EdictImport::kRareCategoryWeight, 0},
+        {"study%1:09:00:: 1 30\nstudy%2:31:00:: 1 40\n", EdictImport::kCloseCategoryWeight, 0},
+        {"study%1:09:00:: 1 50\nstudy%1:04:00:: 2 5\nstudy%2:31:00:: 1 40\n", 0,
+         EdictImport::kCloseCategoryWeight},
+        {"study%1:09:00:: 1 90\nstudy%2:31:00:: 1 40\n", 0, EdictImport::kRareCategoryWeight},
+        {"", 0, 0},  // nothing known: no order
+    };
+    EdictReadResult edict = testing::FixtureEdict();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counts);
+        WordNet wordnet = testing::FixtureWordNet();
+        std::istringstream counts(c.counts);
+        wordnet.ReadSenseCounts(counts);
+        std::map<std::string, std::string> atoms;
+        Lexicon lexicon;
+        EdictImport(wordnet, atoms).Import(edict.entries, lexicon);
+        ASSERT_TRUE(lexicon.FindLeader("study", "N"));
+        ASSERT_TRUE(lexicon.FindLeader("study", "VT01"));
+        EXPECT_EQ(lexicon.FindLeader("study", "N")->weight, c.noun);
+        EXPECT_EQ(lexicon.FindLeader("study", "VT01")->weight, c.verb);
+        // A word of one part of speech is not weighed.
+        EXPECT_EQ(lexicon.FindLeader("person", "N")->weight, 0);
+    }
+}
+
 TEST_F(EdictImportTest, MapsPartsOfSpeechToJapaneseClasses) {
     EXPECT_EQ(Targets("go", "VI01"), (std::vector<std::string>{"行k"}));
     EXPECT_EQ(TargetPOSes("go", "VI01"), (std::vector<std::string>{"VCik"}));

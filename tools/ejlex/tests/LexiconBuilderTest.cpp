@@ -127,14 +127,37 @@ TEST_F(LexiconBuilderTest, IrregularPluralsJoinTheNounsGroup) {
     const LexFinePOS* people = Member("people", "person", "N");
     ASSERT_TRUE(people);
     EXPECT_EQ(people->features[0], form_features::kNounPlural);
-    // Regular plurals are left to the affix rules...
-    EXPECT_EQ(lexicon_.entries.count("books"), 0u);
-    EXPECT_EQ(lexicon_.entries.count("computers"), 0u);
-    // ...unless the word is a headword already, which lookup would prefer.
+    // A noun with an irregular plural gets no regular one.
+    EXPECT_EQ(lexicon_.entries.count("persons"), 0u);
+}
+
+TEST_F(LexiconBuilderTest, RegularPluralsJoinTheNounsGroup) {
+    // Listed for every noun (affix analysis derives nothing for a
+    // capitalised Computers from the stem computer)...
+    for (const char* noun : {"book", "computer"}) {
+        const LexFinePOS* fp = Member(std::string(noun) + "s", noun, "N");
+        ASSERT_TRUE(fp) << noun;
+        EXPECT_EQ(fp->features[0], form_features::kNounPlural);
+    }
+    // ...and beside a verb form of the same spelling.
     const LexFinePOS* studies = Member("studies", "study", "N");
     ASSERT_TRUE(studies);
     EXPECT_EQ(studies->features[0], form_features::kNounPlural);
     EXPECT_TRUE(Member("studies", "study", "VT01"));
+    EXPECT_NO_THROW(CheckLexicon(lexicon_));
+}
+
+TEST_F(LexiconBuilderTest, ImportedCategoriesOfACoreWordComeAfterTheCores) {
+    // open: the core gives the adjective; the imported verbs are weighed
+    // down, and so are their forms.
+    EXPECT_EQ(lexicon_.FindLeader("open", "ADJ")->weight, 0);
+    EXPECT_EQ(lexicon_.FindLeader("open", "VT01")->weight, kCoreOtherCategoryWeight);
+    EXPECT_EQ(lexicon_.FindLeader("open", "VI01")->weight, kCoreOtherCategoryWeight);
+    const LexFinePOS* opened = Member("opened", "open", "VT01");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->weight, kCoreOtherCategoryWeight);
+    // Words the core does not hold keep their weights.
+    EXPECT_EQ(lexicon_.FindLeader("go", "VI01")->weight, 0);
 }
 
 TEST_F(LexiconBuilderTest, SerialsAreAFunctionOfHeadwordCategoryAndTarget) {

@@ -24,6 +24,26 @@ TEST(WordNetReader, LexicographerFilesFramesAndExceptions) {
     EXPECT_EQ(wn.Part(WordNetPos::Verb).exceptions.size(), 3u);
 }
 
+TEST(WordNetReader, SenseCountsAddUpByPartOfSpeech) {
+    WordNet wn;
+    std::istringstream counts(
+        "book%1:10:00:: 1 43\n"
+        "book%1:06:00:: 2 16\n"
+        "book%2:41:00:: 1 5\n"
+        "fast%3:00:01:: 1 7\n"
+        "fast%5:00:00:quick:00 2 3\n"
+        "Fast%4:02:00:: 1 9\n"
+        "broken line\n"
+        "fly%9:00:00:: 1 4\n");
+    wn.ReadSenseCounts(counts);
+    EXPECT_EQ(wn.Frequency(WordNetPos::Noun, "book"), 59);
+    EXPECT_EQ(wn.Frequency(WordNetPos::Verb, "Book"), 5);
+    EXPECT_EQ(wn.Frequency(WordNetPos::Adjective, "fast"), 10);  // satellites count too
+    EXPECT_EQ(wn.Frequency(WordNetPos::Adverb, "fast"), 9);
+    EXPECT_EQ(wn.Frequency(WordNetPos::Noun, "fly"), 0);
+    EXPECT_EQ(wn.Frequency(WordNetPos::Verb, "fly"), 0);
+}
+
 TEST(WordNetReader, FramesWithAnObjectAreTransitive) {
     EXPECT_TRUE(IsTransitiveFrame(8));
     EXPECT_TRUE(IsTransitiveFrame(26));
