@@ -234,8 +234,8 @@ TEST(TransferCompiler, DocumentExamplesCompile) {
 }
 
 // The bundled rule set completes every conjugable word whose dictionary form
-// has a suffix with one rule of a single element, and the installed file is
-// what the source compiles to.
+// has a suffix with one rule of a single element that ends in the rewrite,
+// and the installed file is what the source compiles to.
 TEST(BaseTransferRules, InstallAndLoad) {
     auto installed = LoadTransferTables(PENNARO_EJ_TRANSFER_TABLE);
     auto compiled = CompileTransferRules({{"base", ReadFile(PENNARO_EJ_BASE_TRANSFER)}});
@@ -255,6 +255,7 @@ TEST(BaseTransferRules, InstallAndLoad) {
                 const TransferRule& rule = installed->Rule(r);
                 if (rule.elementCount != 1) continue;
                 auto items = installed->Items(installed->Elements(rule)[0]);
+                if (items.back().Kind() != transfer_action::kRewrite) continue;
                 if (items[0].Kind() != transfer_test::kForm ||
                     installed->ItemText(items[0]) != form)
                     continue;

@@ -4,7 +4,9 @@
 // is built and its key set must hold every key the rule names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/transfer/TransferPattern.h"
@@ -69,59 +71,53 @@ TEST(TransferKeyProperty, EveryFixtureRuleFiresOnATreeItMatches) {
     }
 }
 
-// Trees of the shapes the bundled rules are written for, with {F} the form
-// and {W} a Japanese word that the rule's first element accepts.
-const char* const kBundledShapes[] = {
-    "GLOMTOP[GLOM[N/{F}={W}]]",
-    "S[S0[VP[VT01/{F}={W}] Tns[Present]]]",
-    "S[S0[VP[VT01/{F}={W}] Tns[Past]]]",
-    "S[S0[VP[VP[VT01/{F}={W}] BE=BE]]]",
-    "S[S0[VP[VP[VP[VT01/{F}={W}] NEG-ADV=nai] AUX] Tns[Present]]]",
-    "S[S0[VP[VP[VP[VT01/{F}={W}] NEG-ADV=nai] AUX] Tns[Past]]]",
-    "S[S0[VP[ADJP'[ADJP[ADJ/{F}={W}]] BE=BE] Tns[Present]]]",
-    "S[S0[VP[ADJP'[ADJP[ADJ/{F}={W}]] BE=BE] Tns[Past]]]",
-    "S[S0[VP[NP'[NP[N/{F}={W}]] BE=BE] Tns[Past]]]",
-    "S[S0[VP[NP'[PRN/{F}={W}] BE=BE] Tns[Present]]]",
-    "S[S0[NP'[PRN/{F}={W}] Nom=ga VP[VP[AUXCAN/{F}={W}]] Tns[Present]]]",
-    "S[S0[NP'[PRN/{F}={W}] Nom=ga VP[VP[AUXCAN/{F}={W}]] Tns[Past]]]",
-    "S[S0[NP'[NP[ART/{F}={W} N=hon] Acc=-wo] BE=BE] PRD QMARK EXMRK AUX/{F}={W}]",
-};
-
 std::string Replaced(std::string text, const std::string& key, const std::string& value) {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
     return text;
 }
 
+// A tree that a bundled rule's pattern matches, made from the rule's own
+// tests: each element a leaf after the one before (a leaf of label, form,
+// text and word slot as the element asks), inside the ancestors it names.
+std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
+    std::string tree = "S[";
+    for (const PatternElement& element : tables.Elements(rule)) {
+        std::string label = "N", form, word, slot;
+        std::vector<std::string> wrappers;
+        for (const PatternItem& item : tables.Items(element)) {
+            if (item.IsAction()) continue;
+            const std::string text = tables.ItemText(item);
+            switch (item.Kind()) {
+                case transfer_test::kLabel: label = Replaced(text, "*", ""); break;
+                case transfer_test::kForm: form = Replaced(text, "*", "na"); break;
+                case transfer_test::kJapanese: word = text; break;
+                case transfer_test::kJapaneseLike: word = Replaced(Replaced(text, "*", "書"), "?", "書"); break;
+                case transfer_test::kWordSlot: slot = Replaced(text, "*", "1"); break;
+                case transfer_test::kLastIn: wrappers.push_back(text); break;
+                case transfer_test::kAncestors:
+                case transfer_test::kAncestorsToo:
+                    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+                        end = std::min(text.find(' ', at), text.size());
+                        wrappers.push_back(text.substr(at, end - at));
+                    }
+                    break;
+                default: break;
+            }
+        }
+        std::string leaf = label + (form.empty() ? "" : "/" + form) + (word.empty() ? "" : "=" + word) +
+                           (slot.empty() ? "" : "%" + slot);
+        for (const std::string& wrapper : wrappers) leaf = wrapper + "[" + leaf + "]";
+        tree += (tree.back() == '[' ? "" : " ") + leaf;
+    }
+    return tree + "]";
+}
+
 TEST(TransferKeyProperty, EveryBundledRuleFiresOnATreeItMatches) {
     auto tables = LoadTransferTables(PENNARO_EJ_TRANSFER_TABLE);
     ASSERT_GT(tables->RuleCount(), 0u);
-    for (uint32_t r = 0; r < tables->RuleCount(); ++r) {
-        const TransferRule& rule = tables->Rule(r);
-        // The first element's form and text tests give the word.
-        std::string form = "N", word = "書";
-        const PatternElement& first = tables->Elements(rule)[0];
-        for (const PatternItem& item : tables->Items(first)) {
-            if (item.IsAction()) continue;
-            std::string text = tables->ItemText(item);
-            if (item.Kind() == transfer_test::kForm) form = Replaced(text, "*", "na");
-            if (item.Kind() == transfer_test::kJapanese) word = text;
-            if (item.Kind() == transfer_test::kJapaneseLike)
-                word = Replaced(Replaced(text, "*", "書"), "?", "書");
-        }
-        bool tried = false;
-        for (const char* shape : kBundledShapes) {
-            std::string tree = Replaced(Replaced(shape, "{F}", form), "{W}", word);
-            ParseTreeNode* root = ParseTree(tree);
-            const bool matches = PatternMatchesSomewhere(*tables, rule, root);
-            ParseTreeNode::ReleaseTree(root);
-            if (!matches) continue;
-            ExpectKeysSound(*tables, rule, tree);
-            tried = true;
-            break;
-        }
-        EXPECT_TRUE(tried) << "no shape for the rule of line " << rule.grammarLine;
-    }
+    for (uint32_t r = 0; r < tables->RuleCount(); ++r)
+        ExpectKeysSound(*tables, tables->Rule(r), TreeOf(*tables, tables->Rule(r)));
 }
 
 }  // namespace
