@@ -1,6 +1,7 @@
 #include "tools/ejlex/EdictImport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <tuple>
 
@@ -21,8 +22,8 @@ struct Candidate {
     // Ranking, smaller first: a sense of a marked register (honorific,
     // archaic, slang ...), not common, not the first sense, not the first
     // gloss of its sense, a gloss with remarks besides the word, Japanese
-    // length, then where it was met.
-    std::tuple<int, int, int, int, int, std::size_t, std::size_t, std::size_t> rank;
+    // length, characters less familiar, then where it was met.
+    std::tuple<int, int, int, int, int, std::size_t, std::size_t, std::size_t, std::size_t> rank;
 };
 
 std::string_view Trim(std::string_view s) {
@@ -51,17 +52,54 @@ std::size_t CharacterCount(std::string_view cp932) {
     return n;
 }
 
-// Senses whose words are not the plain everyday choice.
-bool IsMarkedSense(const EdictSense& sense) {
+// Senses whose words are not the plain everyday choice. The notes on the
+// kanji of the headword do not hold when the word is written from its
+// reading (珈琲, ateji, written コーヒー).
+bool IsMarkedSense(const EdictSense& sense, bool writtenFromReading) {
     static constexpr std::string_view kMarked[] = {
         "hon",   "hum",  "pol",   "arch",   "obs",     "obsc",   "rare",    "sl",   "col", "vulg",
         "derog", "X",    "joc",   "poet",   "male-sl", "fem-sl", "m-sl",    "ok",   "oK",  "ik",
         "iK",    "io",   "dated", "euph",   "litf",    "id",     "proverb", "yoji", "chn", "fam",
         "form",  "male", "fem",   "net-sl", "sens",    "ateji",  "gikun",   "rK",   "rk",  "oik"};
-    for (const auto& note : sense.notes)
+    static constexpr std::string_view kKanjiNotes[] = {"oK", "iK", "ateji", "gikun", "rK"};
+    for (const auto& note : sense.notes) {
+        if (writtenFromReading &&
+            std::find(std::begin(kKanjiNotes), std::end(kKanjiNotes), note) != std::end(kKanjiNotes))
+            continue;
         for (auto m : kMarked)
             if (note == m) return true;
+    }
     return false;
+}
+
+// The double-byte characters of a code page 932 text, each once.
+std::vector<std::string_view> DoubleByteCharacters(std::string_view cp932) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < cp932.size();) {
+        auto b = static_cast<unsigned char>(cp932[i]);
+        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        if (lead && i + 1 < cp932.size()) {
+            std::string_view c = cp932.substr(i, 2);
+            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// How familiar the characters of a word are: the fewest common entries that
+// any of its characters is written in. Of two spellings with the same
+// meaning (飛ぶ, 跳ぶ) the one in familiar characters is the everyday one.
+std::size_t Familiarity(std::string_view source,
+                        const std::map<std::string, std::size_t, std::less<>>& characterUse) {
+    std::size_t least = SIZE_MAX;
+    for (std::string_view c : DoubleByteCharacters(source)) {
+        auto it = characterUse.find(c);
+        least = std::min<std::size_t>(least, it == characterUse.end() ? 0 : it->second);
+    }
+    return least == SIZE_MAX ? 0 : least;
 }
 
 WordNetPos WordNetPosOf(EnglishKind kind) {
@@ -181,6 +219,10 @@ std::string_view LexFileName(int number) {
 }
 
 void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexicon) {
+    std::map<std::string, std::size_t, std::less<>> characterUse;  // in common entries
+    for (const EdictEntry& entry : entries)
+        if (entry.common)
+            for (std::string_view c : DoubleByteCharacters(entry.headword)) ++characterUse[std::string(c)];
     std::vector<Candidate> candidates;
     for (const EdictEntry& entry : entries) {
         for (std::size_t s = 0; s < entry.senses.size(); ++s) {
@@ -210,6 +252,8 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                     ++stats_.notConvertible;
                     continue;
                 }
+                // Ranked smaller first: the more familiar, the smaller.
+                const std::size_t familiarity = SIZE_MAX - Familiarity(source, characterUse);
                 EnglishKind glossKind = mapping->addSu ? EnglishKind::Noun : mapping->kind;
                 for (std::size_t g = 0; g < sense.glosses.size(); ++g) {
                     auto cleaned = CleanGloss(sense.glosses[g], glossKind);
@@ -227,12 +271,13 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                     c.target = *target;
                     c.targetPOS = cls->targetPOS;
                     c.source = source;
-                    c.rank = {IsMarkedSense(sense) ? 1 : 0,
+                    c.rank = {IsMarkedSense(sense, kana) ? 1 : 0,
                               entry.common ? 0 : 1,
                               s == 0 ? 0 : 1,
                               g == 0 ? 0 : 1,
                               cleaned->exact ? 0 : 1,
                               CharacterCount(source),
+                              familiarity,
                               g,
                               entry.line};
                     switch (mapping->kind) {

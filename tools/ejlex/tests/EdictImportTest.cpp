@@ -92,6 +92,53 @@ TEST(EdictImportWeights, TheRarerPartsOfSpeechOfAWordAreWeighedDown) {
     }
 }
 
+// The first translations of some words when EDICT holds the given entries
+// (after a header line).
+std::vector<std::string> FirstTargets(const std::string& edictLines,
+                                      const std::vector<std::pair<std::string, std::string>>& words) {
+    std::istringstream in(testing::EucJp("　？？？ /EDICT/\n" + edictLines));
+    EdictReadResult edict = ReadEdict(in);
+    WordNet wordnet = testing::FixtureWordNet();
+    std::map<std::string, std::string> atoms;
+    Lexicon lexicon;
+    EdictImport(wordnet, atoms).Import(edict.entries, lexicon);
+    std::vector<std::string> out;
+    for (const auto& [headword, category] : words) {
+        const LexFinePOS* fp = lexicon.FindLeader(headword, category);
+        out.push_back(fp && !fp->paraphrases.empty() ? Utf8(fp->paraphrases[0].target) : "");
+    }
+    return out;
+}
+
+TEST(EdictImportRanking, KanjiNotesDoNotHoldForAWordWrittenInKana) {
+    // 珈琲 is ateji but the word is written コーヒー: it is the common word
+    // and comes before the rarer compound glossed with a remark.
+    EXPECT_EQ(FirstTargets("ブックブラウン /(n) (brown) book/\n"
+                           "冊子 [ブック] /(ateji) (n) (uk) book (eng: book)/(P)/\n",
+                           {{"book", "N"}}),
+              (std::vector<std::string>{"ブック"}));
+    // Written in its kanji, the note still marks it.
+    EXPECT_EQ(FirstTargets("ブックブラウン /(n) (brown) book/\n"
+                           "冊子 [ブック] /(ateji) (n) book/(P)/\n",
+                           {{"book", "N"}}),
+              (std::vector<std::string>{"ブックブラウン"}));
+}
+
+TEST(EdictImportRanking, OfTwoEqualSpellingsTheOneInFamiliarCharactersComesFirst) {
+    const std::string spellings =
+        "往く [いく] /(v5k-s,vi) (1) to go/(P)/\n"
+        "行く [いく] /(v5k-s,vi) (1) to go/(P)/\n";
+    // 行 is written in more common words than 往...
+    EXPECT_EQ(FirstTargets(spellings + "行為 [こうい] /(n) act/(P)/\n銀行 [ぎんこう] /(n) bank/(P)/\n",
+                           {{"go", "VI01"}}),
+              (std::vector<std::string>{"行k"}));
+    // ...uncommon words do not count, and otherwise the earlier entry wins.
+    EXPECT_EQ(FirstTargets(spellings + "行為 [こうい] /(n) act/\n", {{"go", "VI01"}}),
+              (std::vector<std::string>{"往k"}));
+    EXPECT_EQ(FirstTargets(spellings + "往来 [おうらい] /(n) traffic/(P)/\n", {{"go", "VI01"}}),
+              (std::vector<std::string>{"往k"}));
+}
+
 TEST_F(EdictImportTest, MapsPartsOfSpeechToJapaneseClasses) {
     EXPECT_EQ(Targets("go", "VI01"), (std::vector<std::string>{"行k"}));
     EXPECT_EQ(TargetPOSes("go", "VI01"), (std::vector<std::string>{"VCik"}));
