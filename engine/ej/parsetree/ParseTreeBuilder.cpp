@@ -1,7 +1,5 @@
 #include "engine/ej/parsetree/ParseTreeBuilder.h"
 
-#include <tuple>
-
 #include "engine/ej/features/FeatureStrings.h"
 #include "engine/ej/lookup/LexicalLookup.h"
 #include "engine/ej/lookup/PosSegments.h"
@@ -19,14 +17,13 @@ Paraphrase_EX FirstParaphrase(const FinePOS_EX& finePOS) {
     return it.AtEnd() ? Paraphrase_EX() : it.Current();
 }
 
-}  // namespace
-
-std::pair<std::uint16_t, std::uint16_t> SourceExtent(const SentenceAnalysis& sentence, const ScoreGraphNode& node) {
-    const auto& tokens = sentence.tokens;
-    const std::size_t first = node.First(), last = node.last;
-    if (last >= tokens.size() || first > last) return {0, 0};
-    return {tokens[first].start, tokens[last].end};
+void SetSourceExtent(ParseTreeNode& tree, const ScoreGraphNode& node, const SentenceAnalysis& sentence) {
+    const ScoreGraphNode::Extent extent = ScoreGraphNode::SourceExtent(node, sentence);
+    tree.sourceStart = extent.start;
+    tree.sourceEnd = extent.end;
 }
+
+}  // namespace
 
 ParseTreeBuilder::ParseTreeBuilder(SentenceAnalysis& sentence, const GrammarTables& grammar)
     : sentence_(sentence), grammar_(grammar) {}
@@ -76,13 +73,13 @@ ParseTreeNode* ParseTreeBuilder::BuildTreeNode(const ScoreGraphNode& node, int a
         tree->labelFlags |= ParseTreeNode::kLexical;
         tree->sense = std::make_unique<DictionaryChoice>(*node.choice);
         SetLexicalChoice(*tree, *node.choice);
-        std::tie(tree->sourceStart, tree->sourceEnd) = SourceExtent(sentence_, node);
+        SetSourceExtent(*tree, node, sentence_);
         if (IsElongatedSpelling(SourceText(node.First(), node.last)) && !tree->japanese.starts_with('{'))
             tree->japanese.insert(0, kElongationPrefix);
     } else if (node.keyFlags & kNodeNoUsableItem) {
         tree->japanese = SourceText(node.First(), node.last);
         tree->formIndex = tree->formIndexCopy = kFormNoun;
-        std::tie(tree->sourceStart, tree->sourceEnd) = SourceExtent(sentence_, node);
+        SetSourceExtent(*tree, node, sentence_);
     }
     tree->heads = node.heads;
 

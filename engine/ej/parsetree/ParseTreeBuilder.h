@@ -5,7 +5,6 @@
 // the headword, or the source words of a segment.
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/grammar/GrammarTables.h"
@@ -39,9 +38,5 @@ private:
     SentenceAnalysis& sentence_;
     const GrammarTables& grammar_;
 };
-
-// The byte offsets of the start of a node's first token and the end of its
-// last token in the sentence.
-std::pair<std::uint16_t, std::uint16_t> SourceExtent(const SentenceAnalysis& sentence, const ScoreGraphNode& node);
 
 }  // namespace pennaro
