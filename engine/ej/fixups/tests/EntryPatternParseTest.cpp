@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/ej/data/CategoryNames.h"
-#include "engine/ej/fixups/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {

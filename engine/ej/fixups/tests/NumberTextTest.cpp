@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ej/fixups/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/data/SemanticAtoms.h"
 #include "engine/ej/fixups/EntryPattern.h"
-#include "engine/ej/fixups/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "platform/text/CodePage.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/ej/japanese/JapanesePOSClass.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
-#include "engine/ej/japanese/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/ej/features/CoreDiagnostics.h"
 #include "engine/ej/japanese/ConjugationTable.h"
-#include "engine/ej/japanese/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {

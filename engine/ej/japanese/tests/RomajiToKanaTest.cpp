@@ -4,7 +4,7 @@
 
 #include "engine/ej/japanese/Cp932Text.h"
 #include "engine/ej/japanese/KanaToRomaji.h"
-#include "engine/ej/japanese/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {

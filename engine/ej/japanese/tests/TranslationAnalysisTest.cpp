@@ -7,7 +7,7 @@
 
 #include "engine/ej/data/POSCodes.h"
 #include "engine/ej/japanese/TranslationForms.h"
-#include "engine/ej/japanese/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {

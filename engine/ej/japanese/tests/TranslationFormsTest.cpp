@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ej/japanese/tests/JapaneseNames.h"
-#include "engine/ej/japanese/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/ej/japanese/ConjugationTable.h"
 #include "engine/ej/transfer/TransferTableFile.h"
 #include "engine/ej/transfer/tests/TransferFixture.h"
-#include "platform/text/CodePage.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
 namespace {
@@ -22,10 +22,6 @@ std::string ReadFile(const char* path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string Cp932(const char* utf8) {
-    return *EncodeCodePage(*DecodeCodePage(utf8, kCodePageUtf8), kCodePageShiftJis);
 }
 
 class FixtureRules : public ::testing::Test {
@@ -115,7 +111,7 @@ TEST_F(FixtureRules, SavesPastesAndTextsAreStoredInCodePage932) {
     EXPECT_EQ(last[1].Kind(), transfer_action::kPaste);
     EXPECT_TRUE(last[1].InsertsBefore());
     EXPECT_STREQ(tables->ItemText(last[1]), "1");
-    EXPECT_EQ(tables->ItemText(last[2]), Cp932("千"));
+    EXPECT_EQ(tables->ItemText(last[2]), test::Sjis("千"));
     EXPECT_EQ(std::strlen(tables->ItemText(last[2])), 2u);
 }
 

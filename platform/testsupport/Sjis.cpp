@@ -1,4 +1,4 @@
-#include "engine/ej/japanese/tests/Sjis.h"
+#include "platform/testsupport/Sjis.h"
 
 #include <stdexcept>
 
