@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ej/fixups/tests/TreeText.h"
+#include "engine/ej/tree/testing/TreeNotation.h"
 
 namespace pennaro {
 namespace {
 
 using test::PrintTree;
-using test::TreeText;
+using TreeText = test::TreeNotation;
 
 struct PatternCase {
     const char* name;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/ej/data/SemanticAtoms.h"
-#include "engine/ej/fixups/tests/TreeText.h"
+#include "engine/ej/tree/testing/TreeNotation.h"
 
 namespace pennaro {
 namespace {
 
 using test::PrintTree;
-using test::TreeText;
+using TreeText = test::TreeNotation;
 
 // A small is-a relation: humans and animals are animate.
 bool TestCodeHolds(std::uint16_t listed, std::uint16_t code) {

@@ -7,7 +7,6 @@
 #include "engine/common/TokenTextTable.h"
 #include "engine/ej/shaping/ConversionCodes.h"
 #include "engine/ej/shaping/tests/ShapingFixture.h"
-#include "engine/ej/shaping/tests/TreeNotation.h"
 
 namespace pennaro::testing {
 namespace {

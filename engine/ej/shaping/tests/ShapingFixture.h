@@ -1,10 +1,13 @@
 #pragma once
-// The fixture grammar of the shaping tests, compiled once, and a guard that
-// every node a test made is freed by the end.
+// The fixture grammar of the shaping tests, compiled once, a guard that
+// every node a test made is freed by the end, and trees written as text.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/ej/grammar/GrammarTables.h"
 #include "engine/ej/tree/ParseTreeNode.h"
+#include "engine/ej/tree/testing/TreeNotation.h"
 
 namespace pennaro::testing {
 
@@ -23,6 +26,14 @@ inline constexpr std::uint16_t kRuleQuestion = 11;       // Q1 -> NP S0
 inline constexpr std::uint16_t kRuleGapFirst = 12;       // VP -> <t> VT01 NP
 
 const GrammarTables& FixtureGrammar();
+
+// Trees bracketed, e.g. RC1#2[NP=hon S0[NP VP[VT01 <e>+]]]; the caller
+// releases what ParseTree builds. Written back without rules, with the
+// transfer mark ("+") that shaping puts on the nodes it inserts.
+using test::ParseTree;
+inline std::string TreeText(const ParseTreeNode* root) {
+    return test::BracketedTree(root, {.transferMark = true});
+}
 
 class NodeLeakGuard : public ::testing::Test {
 protected:

@@ -5,7 +5,6 @@
 #include "engine/ej/grammar/GrammarTableFile.h"
 #include "engine/ej/shaping/ConversionCodes.h"
 #include "engine/ej/shaping/tests/ShapingFixture.h"
-#include "engine/ej/shaping/tests/TreeNotation.h"
 
 namespace pennaro::testing {
 namespace {

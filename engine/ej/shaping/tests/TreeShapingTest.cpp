@@ -6,7 +6,6 @@
 #include "engine/ej/features/CoreDiagnostics.h"
 #include "engine/ej/shaping/TreeShaping.h"
 #include "engine/ej/shaping/tests/ShapingFixture.h"
-#include "engine/ej/shaping/tests/TreeNotation.h"
 
 namespace pennaro::testing {
 namespace {

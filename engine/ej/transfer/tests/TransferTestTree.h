@@ -1,35 +1,24 @@
 #pragma once
-// Parse trees written as text for the interpreter tests:
-//   Label['][/Form][=Text][%Slot0|Slot1|Slot2][~atom+atom][$entry[>leader]][ [children] ]
-// ' primed, /form the Japanese part of speech, =text the Japanese text
-// (UTF-8), %slots the word slots, ~atoms the codes of the first head record,
-// $entry a sense whose entry has that headword (>leader: its group leader's
-// entry). Siblings are separated by spaces; "-" as label is label 15000.
-// Example: S[NP=hon/N VP[VT01$read]]
-#include <memory>
+// Trees for the interpreter tests in the bracketed tree notation, e.g.
+// S[NP=hon/N VP[VT01$read]], written back with what the interpreter sets
+// besides label and text: form, word slots and mark bits.
 #include <string>
 #include <string_view>
 
-#include "engine/ej/tree/ParseTreeNode.h"
+#include "engine/ej/tree/testing/TreeNotation.h"
+#include "platform/testsupport/Sjis.h"
 
 namespace pennaro::transfer_test_tree {
 
-// Code page 932 form of a UTF-8 text, and back.
-std::string Cp932(std::string_view utf8);
-std::string Utf8(std::string_view cp932);
+using test::ParseTree;
+using test::TreePtr;
+using test::Utf8;
 
-// Builds the nodes (the first and its following siblings); throws
-// std::invalid_argument on bad notation.
-ParseTreeNode* ParseTree(std::string_view notation);
-// Writes the nodes back: label, ', /form, =text, %slots (when any is set),
-// *marks (the mark bits in hex, when set), children. Throws std::logic_error
-// when a back link is broken.
-std::string TreeText(const ParseTreeNode* node);
+inline std::string Cp932(std::string_view utf8) { return test::Sjis(utf8); }
 
-// Owns a tree for a test.
-struct TreeDeleter {
-    void operator()(ParseTreeNode* node) const { ParseTreeNode::ReleaseTree(node); }
-};
-using TreePtr = std::unique_ptr<ParseTreeNode, TreeDeleter>;
+// Throws std::logic_error when a back link is broken.
+inline std::string TreeText(const ParseTreeNode* node) {
+    return test::BracketedTree(node, {.form = true, .slots = true, .marks = true});
+}
 
 }  // namespace pennaro::transfer_test_tree
