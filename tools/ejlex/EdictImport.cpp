@@ -21,9 +21,10 @@ struct Candidate {
     std::string slots;
     // Ranking, smaller first: a sense of a marked register (honorific,
     // archaic, slang ...), not common, not the first sense, not the first
-    // gloss of its sense, a gloss with remarks besides the word, Japanese
+    // gloss of its sense, a gloss with remarks besides the word, a loanword
+    // in katakana (赤ん坊 before ベビー when both are equally apt), Japanese
     // length, characters less familiar, then where it was met.
-    std::tuple<int, int, int, int, int, std::size_t, std::size_t, std::size_t, std::size_t> rank;
+    std::tuple<int, int, int, int, int, int, std::size_t, std::size_t, std::size_t, std::size_t> rank;
 };
 
 std::string_view Trim(std::string_view s) {
@@ -70,6 +71,21 @@ bool IsMarkedSense(const EdictSense& sense, bool writtenFromReading) {
             if (note == m) return true;
     }
     return false;
+}
+
+// A word written in katakana only (with the long vowel mark and the middle
+// dot): a loanword.
+bool IsKatakanaWord(std::string_view cp932) {
+    if (cp932.empty()) return false;
+    for (std::size_t i = 0; i < cp932.size(); i += 2) {
+        if (i + 1 >= cp932.size()) return false;
+        auto lead = static_cast<unsigned char>(cp932[i]);
+        auto trail = static_cast<unsigned char>(cp932[i + 1]);
+        bool katakana = lead == 0x83 && trail >= 0x40 && trail <= 0x96;
+        bool mark = lead == 0x81 && (trail == 0x5B || trail == 0x45);  // ー ・
+        if (!katakana && !mark) return false;
+    }
+    return true;
 }
 
 // The double-byte characters of a code page 932 text, each once.
@@ -276,6 +292,7 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                               s == 0 ? 0 : 1,
                               g == 0 ? 0 : 1,
                               cleaned->exact ? 0 : 1,
+                              IsKatakanaWord(source) ? 1 : 0,
                               CharacterCount(source),
                               familiarity,
                               g,

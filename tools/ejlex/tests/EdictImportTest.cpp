@@ -124,6 +124,17 @@ TEST(EdictImportRanking, KanjiNotesDoNotHoldForAWordWrittenInKana) {
               (std::vector<std::string>{"ブックブラウン"}));
 }
 
+TEST(EdictImportRanking, ALoanwordComesAfterAnEquallyAptNativeWord) {
+    // Both common, both the first gloss of their first sense: the native word
+    // first, however long.
+    EXPECT_EQ(FirstTargets("ドッグ /(n) dog/(P)/\n飼い犬 [かいいぬ] /(n) dog/(P)/\n", {{"dog", "N"}}),
+              (std::vector<std::string>{"飼i犬"}));
+    // A loanword that is the better match still comes first.
+    EXPECT_EQ(FirstTargets("ドッグ /(n) dog/(P)/\n犬 [いぬ] /(n) (1) spy/(n) (2) dog/(P)/\n",
+                           {{"dog", "N"}}),
+              (std::vector<std::string>{"ドッグ"}));
+}
+
 TEST(EdictImportRanking, OfTwoEqualSpellingsTheOneInFamiliarCharactersComesFirst) {
     const std::string spellings =
         "往く [いく] /(v5k-s,vi) (1) to go/(P)/\n"
