@@ -1,6 +1,7 @@
 #include "engine/ej/output/OutputString.h"
 
 #include <string_view>
+#include <vector>
 
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/japanese/RomajiMarkup.h"
@@ -124,11 +125,27 @@ public:
             while (last->next != nullptr) last = last->next;
             last->outputEnd = static_cast<std::int16_t>(Length());
         }
+        ClampRanges(root);
         return converter_.Output();
     }
 
 private:
     int Length() const { return converter_.OutputCount(); }
+
+    // A closing bracket takes back the spaces before it, so a range written
+    // before it may reach past the final output: no range may.
+    void ClampRanges(ParseTreeNode* root) const {
+        const auto length = static_cast<std::int16_t>(Length());
+        std::vector<ParseTreeNode*> pending{root};
+        while (!pending.empty()) {
+            ParseTreeNode* node = pending.back();
+            pending.pop_back();
+            if (node->outputEnd > length) node->outputEnd = length;
+            if (node->outputStart > node->outputEnd) node->outputStart = node->outputEnd;
+            if (node->next != nullptr) pending.push_back(node->next);
+            if (node->child != nullptr) pending.push_back(node->child);
+        }
+    }
 
     void Check() const {
         if (static_cast<std::size_t>(Length()) > kMaxOutputBytes) throw OutputTooLong{};
