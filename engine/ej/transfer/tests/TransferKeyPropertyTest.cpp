@@ -94,6 +94,7 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
                 case transfer_test::kJapanese: word = text; break;
                 case transfer_test::kJapaneseLike: word = Replaced(Replaced(text, "*", "書"), "?", "書"); break;
                 case transfer_test::kWordSlot: slot = Replaced(text, "*", "1"); break;
+                case transfer_test::kFirstIn:
                 case transfer_test::kLastIn: wrappers.push_back(text); break;
                 case transfer_test::kAncestors:
                 case transfer_test::kAncestorsToo:
