@@ -12,13 +12,12 @@ namespace pennaro {
 namespace {
 
 using tree_walk::IsOpaque;
-using tree_walk::PreviousSibling;
 
 // The node to the left: the previous sibling, or that of the nearest
 // ancestor that has one (ancestors themselves are not candidates).
 ParseTreeNode* NextToTheLeft(const ParseTreeNode* node) {
     for (; node != nullptr; node = node->Parent())
-        if (ParseTreeNode* previous = PreviousSibling(node)) return previous;
+        if (ParseTreeNode* previous = node->PreviousSibling()) return previous;
     return nullptr;
 }
 
@@ -107,7 +106,7 @@ ParseTreeNode* TargetOf(const EntryPatternElement& element, ParseTreeNode* bound
     switch (element.op) {
         case EntryPatternOp::kAt: {
             ParseTreeNode* target = tree_walk::NewBlankNode();
-            tree_walk::InsertAfter(bound, target);
+            ParseTreeNode::InsertAfter(bound, target);
             return target;
         }
         case EntryPatternOp::kPlus:

@@ -13,7 +13,6 @@ namespace pennaro {
 
 namespace fixups {
 
-using tree_walk::InsertAfter;
 using tree_walk::NewBlankNode;
 using tree_walk::NextInPreOrder;
 
@@ -93,7 +92,7 @@ void AddClauseTense(FixupRun& run, ParseTreeNode* root) {
         for (ParseTreeNode* level = clause; level->child != nullptr && mark == '\0';) {
             ParseTreeNode* taken = level->LastChild();
             if (taken->label == kNeg || taken->label == kCloseQuote) {
-                if (ParseTreeNode* before = tree_walk::PreviousSibling(taken)) taken = before;
+                if (ParseTreeNode* before = taken->PreviousSibling()) taken = before;
             }
             if (IsVerbLike(taken)) mark = TenseMark(taken);
             level = taken;
@@ -117,7 +116,7 @@ void AddCoordinatedTense(FixupRun& run, ParseTreeNode* root) {
         for (const ParseTreeNode* edge = conjunction; edge != nullptr && !but; edge = edge->child)
             but = edge->label == kBut;
         if (!but || conjunction->next == nullptr || conjunction->next->label != node->label) continue;
-        InsertAfter(first, NewTenseNode(mark));
+        ParseTreeNode::InsertAfter(first, NewTenseNode(mark));
         run.changed = true;
     }
 }
@@ -162,7 +161,7 @@ void AddVerbPhraseNegation(FixupRun& run, ParseTreeNode* root) {
     for (ParseTreeNode* phrase = root; phrase != nullptr; phrase = NextInPreOrder(phrase)) {
         if (!HasClass(phrase, kVerbPhrases) || !ContainsNegative(phrase->child)) continue;
         if (!RightEdgeHas(phrase, IsVerbLike)) continue;
-        InsertAfter(phrase, NewBlankNode(kNeg));
+        ParseTreeNode::InsertAfter(phrase, NewBlankNode(kNeg));
         run.changed = true;
     }
 }
@@ -177,7 +176,7 @@ void AddClauseNegation(FixupRun& run, ParseTreeNode* root) {
                 last = node;
                 bool nearEnd = node->next == nullptr || node->next->next == nullptr;
                 if (nearEnd && HasClass(node, kTenseLabels)) {
-                    tree_walk::InsertBefore(node, NewBlankNode(kNeg));
+                    ParseTreeNode::InsertBefore(node, NewBlankNode(kNeg));
                     run.changed = true;
                     done = true;
                     break;
@@ -195,7 +194,7 @@ void AddOnlyCopula(FixupRun& run, ParseTreeNode* root) {
             if (edge->label != kTns) continue;
             ParseTreeNode* copula = NewBlankNode();
             copula->japanese = "dakede-aru";
-            InsertAfter(edge, copula);
+            ParseTreeNode::InsertAfter(edge, copula);
             run.changed = true;
             break;
         }

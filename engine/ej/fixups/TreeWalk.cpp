@@ -34,11 +34,6 @@ ParseTreeNode* NextToTheRight(const ParseTreeNode* node) {
     return nullptr;
 }
 
-ParseTreeNode* PreviousSibling(const ParseTreeNode* node) {
-    ParseTreeNode* back = node->back;
-    return back != nullptr && back->next == node ? back : nullptr;
-}
-
 ParseTreeNode* NewBlankNode(int label) {
     auto* node = new ParseTreeNode;
     node->label = label;
@@ -47,26 +42,6 @@ ParseTreeNode* NewBlankNode(int label) {
     node->sourceStart = 0xFFFF;
     node->sourceEnd = 0xFFFF;
     return node;
-}
-
-void InsertAfter(ParseTreeNode* node, ParseTreeNode* inserted) {
-    ParseTreeNode* rest = ParseTreeNode::DetachNext(node);
-    ParseTreeNode::SetNext(node, inserted);
-    ParseTreeNode::SetNext(inserted, rest);
-}
-
-void InsertBefore(ParseTreeNode* node, ParseTreeNode* inserted) {
-    ParseTreeNode* back = node->back;
-    if (back != nullptr && back->child == node) {
-        back->child = inserted;
-        inserted->back = back;
-    } else if (back != nullptr) {
-        back->next = inserted;
-        inserted->back = back;
-    } else {
-        inserted->back = nullptr;
-    }
-    ParseTreeNode::SetNext(inserted, node);
 }
 
 }  // namespace pennaro::tree_walk

@@ -25,7 +25,6 @@ std::optional<std::string> SenseHeadword(const ParseTreeNode* node);
 // of the nearest ancestor that has one.
 ParseTreeNode* NextInPreOrder(const ParseTreeNode* node);
 
-ParseTreeNode* PreviousSibling(const ParseTreeNode* node);
 // At the top level when the node's first sibling has no parent.
 inline bool IsTopLevel(const ParseTreeNode* node) { return node->Parent() == nullptr; }
 
@@ -55,11 +54,5 @@ ParseTreeNode* FindRightWithoutGap(const ParseTreeNode* from, Test&& test) {
 // A new node with nothing in it: label 0, no flags, texts or sense, and
 // source positions 65,535 like the output positions.
 ParseTreeNode* NewBlankNode(int label = 0);
-
-// Links a detached node right after `node`, before its old next sibling.
-void InsertAfter(ParseTreeNode* node, ParseTreeNode* inserted);
-// Links a detached node into `node`'s place (as its parent's first child or
-// after its previous sibling), `node` following it.
-void InsertBefore(ParseTreeNode* node, ParseTreeNode* inserted);
 
 }  // namespace pennaro::tree_walk

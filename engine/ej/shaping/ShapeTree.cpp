@@ -46,7 +46,7 @@ void AddPlaceholders(ParseTreeNode* node, std::span<const RuleElement> elements)
             if (firstChildMode) {
                 InsertFirstChild(node, marker);
             } else if (cursor != nullptr) {
-                InsertAfter(cursor, marker);
+                ParseTreeNode::InsertAfter(cursor, marker);
             } else {
                 // The node has fewer children than the rule's daughters.
                 node->AppendChild(marker);

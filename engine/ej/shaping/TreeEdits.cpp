@@ -10,47 +10,21 @@ ParseTreeNode* NewInsertedNode(std::int32_t label) {
 }
 
 void Unlink(ParseTreeNode* node) {
-    ParseTreeNode* back = node->back;
-    ParseTreeNode* next = node->next;
-    if (back != nullptr) {
-        if (back->child == node) {
-            back->child = next;
-        } else {
-            back->next = next;
-        }
-    }
-    if (next != nullptr) next->back = back;
+    ParseTreeNode::RelinkBack(node, node->next);
     node->back = nullptr;
     node->next = nullptr;
 }
 
 void ReplaceNode(ParseTreeNode* place, ParseTreeNode* node) {
-    ParseTreeNode* back = place->back;
-    ParseTreeNode* next = place->next;
-    node->back = back;
-    if (back != nullptr) {
-        if (back->child == place) {
-            back->child = node;
-        } else {
-            back->next = node;
-        }
-    }
-    node->next = next;
-    if (next != nullptr) next->back = node;
+    ParseTreeNode::RelinkBack(place, node);
+    ParseTreeNode::SetNext(node, place->next);
     place->back = nullptr;
     place->next = nullptr;
 }
 
 void InsertFirstChild(ParseTreeNode* parent, ParseTreeNode* node) {
-    node->next = parent->child;
-    if (node->next != nullptr) node->next->back = node;
-    parent->child = node;
-    node->back = parent;
-}
-
-void InsertAfter(ParseTreeNode* cursor, ParseTreeNode* node) {
-    ParseTreeNode::SetNext(node, cursor->next);
-    ParseTreeNode::SetNext(cursor, node);
+    ParseTreeNode::SetNext(node, parent->child);
+    ParseTreeNode::SetFirstChild(parent, node);
 }
 
 void FreeNode(ParseTreeNode* node) {
@@ -67,20 +41,10 @@ ParseTreeNode* DissolveNode(ParseTreeNode* node) {
         return next;
     }
     node->child = nullptr;
-    children->back = nullptr;
     ParseTreeNode* last = children;
     while (last->next != nullptr) last = last->next;
-    ParseTreeNode* back = node->back;
-    ParseTreeNode* next = node->next;
-    children->back = back;
-    if (back != nullptr) {
-        if (back->child == node) {
-            back->child = children;
-        } else {
-            back->next = children;
-        }
-    }
-    ParseTreeNode::SetNext(last, next);
+    ParseTreeNode::RelinkBack(node, children);
+    ParseTreeNode::SetNext(last, node->next);
     node->back = nullptr;
     node->next = nullptr;
     ParseTreeNode::ReleaseTree(node);

@@ -43,8 +43,6 @@ void Unlink(ParseTreeNode* node);
 void ReplaceNode(ParseTreeNode* place, ParseTreeNode* node);
 // Links the detached node before the parent's children.
 void InsertFirstChild(ParseTreeNode* parent, ParseTreeNode* node);
-// Links the detached node right after the cursor.
-void InsertAfter(ParseTreeNode* cursor, ParseTreeNode* node);
 // Frees a node and its subtree, taking it out of its place first.
 void FreeNode(ParseTreeNode* node);
 // Replaces the node by its children (followed by its former next sibling),

@@ -47,15 +47,6 @@ ParseTreeNode* CopySubtree(const ParseTreeNode* node) {
     return copy;
 }
 
-ParseTreeNode* PreviousSibling(ParseTreeNode* node) {
-    return node->back != nullptr && node->back->next == node ? node->back : nullptr;
-}
-
-ParseTreeNode* FirstSiblingOf(ParseTreeNode* node) {
-    while (ParseTreeNode* previous = PreviousSibling(node)) node = previous;
-    return node;
-}
-
 ParseTreeNode* MoveRight(ParseTreeNode* node, int count) {
     for (; count > 0 && node->next != nullptr; --count) node = node->next;
     return node;
@@ -121,15 +112,15 @@ ParseTreeNode* TransferPattern::SelectTarget(ParseTreeNode* node, const PatternI
         case kSelectSibling:
             if (offset >= 0) return MoveRight(node, offset);
             for (int a = -offset; a > 0; --a) {
-                ParseTreeNode* previous = PreviousSibling(node);
+                ParseTreeNode* previous = node->PreviousSibling();
                 if (previous == nullptr) break;
                 node = previous;
             }
             return node;
         case kSelectFromFirst:
-            return MoveRight(FirstSiblingOf(node), offset);
+            return MoveRight(node->FirstSibling(), offset);
         case kSelectFromFirstNeg:
-            return MoveRight(FirstSiblingOf(node), -offset);
+            return MoveRight(node->FirstSibling(), -offset);
         case kSelectFound:
             // Without a found node the item has nothing to work on.
             return found_;

@@ -34,12 +34,7 @@ bool IsFirstChild(const ParseTreeNode* node) {
     return node->back != nullptr && node->back->child == node;
 }
 
-const ParseTreeNode* FirstSibling(const ParseTreeNode* node) {
-    while (node->back != nullptr && node->back->next == node) node = node->back;
-    return node;
-}
-
-bool AtTopLevel(const ParseTreeNode* node) { return FirstSibling(node)->back == nullptr; }
+bool AtTopLevel(const ParseTreeNode* node) { return node->FirstSibling()->back == nullptr; }
 
 // A leaf that is not GONE, or a node with one below it.
 bool HoldsLiveLeaf(const ParseTreeNode* node) {

@@ -37,6 +37,16 @@ ParseTreeNode* ParseTreeNode::LastChild() const {
     return node;
 }
 
+ParseTreeNode* ParseTreeNode::PreviousSibling() const {
+    return back != nullptr && back->next == this ? back : nullptr;
+}
+
+ParseTreeNode* ParseTreeNode::FirstSibling() const {
+    const ParseTreeNode* node = this;
+    while (ParseTreeNode* previous = node->PreviousSibling()) node = previous;
+    return const_cast<ParseTreeNode*>(node);
+}
+
 void ParseTreeNode::AppendChild(ParseTreeNode* node) {
     if (node == nullptr) return;
     if (ParseTreeNode* last = LastChild()) {
@@ -90,17 +100,25 @@ void ParseTreeNode::SetFirstChild(ParseTreeNode* node, ParseTreeNode* child) {
     if (child != nullptr) child->back = node;
 }
 
-void ParseTreeNode::InsertBefore(ParseTreeNode* node, ParseTreeNode* newNode) {
+void ParseTreeNode::InsertAfter(ParseTreeNode* node, ParseTreeNode* newNode) {
+    SetNext(newNode, node->next);
+    SetNext(node, newNode);
+}
+
+void ParseTreeNode::RelinkBack(ParseTreeNode* node, ParseTreeNode* replacement) {
     ParseTreeNode* back = node->back;
-    newNode->back = back;
     if (back != nullptr) {
         if (back->child == node)
-            back->child = newNode;
+            back->child = replacement;
         else
-            back->next = newNode;
+            back->next = replacement;
     }
-    newNode->next = node;
-    node->back = newNode;
+    if (replacement != nullptr) replacement->back = back;
+}
+
+void ParseTreeNode::InsertBefore(ParseTreeNode* node, ParseTreeNode* newNode) {
+    RelinkBack(node, newNode);
+    SetNext(newNode, node);
 }
 
 ParseTreeNode* ParseTreeNode::CopyNode(const ParseTreeNode* node) {

@@ -80,6 +80,10 @@ struct ParseTreeNode {
     // siblings is. None for a root.
     ParseTreeNode* Parent() const;
     ParseTreeNode* LastChild() const;
+    // The sibling before this node; none for a first child or the first root.
+    ParseTreeNode* PreviousSibling() const;
+    // The first of this node's siblings: the node itself when it is first.
+    ParseTreeNode* FirstSibling() const;
     // Links a detached node (and the siblings that follow it) after the last child.
     void AppendChild(ParseTreeNode* node);
 
@@ -95,6 +99,13 @@ struct ParseTreeNode {
     // Makes child the node's first child (child may be none); the former
     // children are not relinked.
     static void SetFirstChild(ParseTreeNode* node, ParseTreeNode* child);
+    // Links the detached node newNode right after node, before node's old
+    // next sibling.
+    static void InsertAfter(ParseTreeNode* node, ParseTreeNode* newNode);
+    // Points the link that pointed at node (its parent's first child or its
+    // previous sibling's next) at replacement (which may be none), whose back
+    // link takes node's. Node's own links stay.
+    static void RelinkBack(ParseTreeNode* node, ParseTreeNode* replacement);
     // Links the detached node newNode into node's place (its parent's first
     // child or its previous sibling's next) with node as its next sibling.
     static void InsertBefore(ParseTreeNode* node, ParseTreeNode* newNode);

@@ -122,6 +122,58 @@ TEST(ParseTreeNodeTest, InsertBeforeTakesTheNodesPlace) {
     ParseTreeNode::ReleaseTree(top);
 }
 
+TEST(ParseTreeNodeTest, InsertAfterGoesBeforeTheOldNextSibling) {
+    ParseTreeNode* s = Sample();
+    ParseTreeNode* vp = s->child->next;
+    ParseTreeNode::InsertAfter(vp->child, Leaf(7, "x"));  // between two siblings
+    ParseTreeNode::InsertAfter(vp->LastChild(), Leaf(8, "y"));  // after the last
+    ParseTreeNode::InsertAfter(s, Leaf(9, "z"));  // between two roots
+    EXPECT_EQ(Shape(s), "42(26(1:a) 30(2:b 7:x 3:c 8:y)) 9:z 4:d");
+    ParseTreeNode::ReleaseTree(s);
+}
+
+TEST(ParseTreeNodeTest, RelinkBackHandsTheIncomingLinkOver) {
+    ParseTreeNode* s = Sample();
+    ParseTreeNode* np = s->child;
+    ParseTreeNode* vp = np->next;
+    ParseTreeNode* b = vp->child;
+    ParseTreeNode* c = b->next;
+    // A first child: the parent's child link moves.
+    ParseTreeNode::RelinkBack(b, c);
+    EXPECT_EQ(vp->child, c);
+    EXPECT_EQ(c->back, vp);
+    EXPECT_EQ(b->back, vp);  // the node's own links stay
+    b->next = nullptr;
+    b->back = nullptr;
+    ParseTreeNode::ReleaseTree(b);
+    // A later sibling, handed over to none.
+    ParseTreeNode::RelinkBack(vp, nullptr);
+    EXPECT_EQ(np->next, nullptr);
+    vp->back = nullptr;
+    ParseTreeNode::ReleaseTree(vp);
+    EXPECT_EQ(Shape(s), "42(26(1:a)) 4:d");
+    // A root: only the replacement's back link changes.
+    ParseTreeNode* other = Leaf(5, "e");
+    ParseTreeNode::RelinkBack(s, other);
+    EXPECT_EQ(other->back, nullptr);
+    ParseTreeNode::ReleaseTree(other);
+    ParseTreeNode::ReleaseTree(s);
+}
+
+TEST(ParseTreeNodeTest, PreviousAndFirstSibling) {
+    ParseTreeNode* s = Sample();
+    ParseTreeNode* vp = s->child->next;
+    ParseTreeNode* c = vp->child->next;
+    EXPECT_EQ(c->PreviousSibling(), vp->child);
+    EXPECT_EQ(vp->child->PreviousSibling(), nullptr);  // a first child: back is the parent
+    EXPECT_EQ(s->PreviousSibling(), nullptr);
+    EXPECT_EQ(s->next->PreviousSibling(), s);
+    EXPECT_EQ(c->FirstSibling(), vp->child);
+    EXPECT_EQ(vp->child->FirstSibling(), vp->child);
+    EXPECT_EQ(s->next->FirstSibling(), s);
+    ParseTreeNode::ReleaseTree(s);
+}
+
 TEST(ParseTreeNodeTest, SetFirstChildLinksTheChildBack) {
     auto* parent = Leaf(1, "p");
     ParseTreeNode::SetFirstChild(parent, Leaf(2, "c"));
