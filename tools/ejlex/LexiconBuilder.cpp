@@ -166,6 +166,22 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         }
     }
 
+    // Core leaders of the open categories that the core gives no forms of
+    // get theirs made as the imported ones do.
+    {
+        std::set<std::pair<std::string, std::string>> coreGroups;
+        for (const auto& [headword, entry] : core.entries)
+            for (const auto& fp : entry.finePOSes)
+                if (!fp.IsLeader()) coreGroups.emplace(fp.leaderHeadword, fp.leaderCategory);
+        for (const auto& [headword, entry] : core.entries)
+            for (const auto& fp : entry.finePOSes) {
+                static const std::set<std::string> kOpen = {"N", "VT01", "VI01", "ADJ"};
+                if (fp.IsLeader() && kOpen.count(fp.category) &&
+                    !coreGroups.count({headword, fp.category}))
+                    leaders.emplace_back(headword, fp.category);
+            }
+    }
+
     auto addMember = [&](const std::string& form, const std::string& headword,
                          const std::string& category, std::array<std::string, 3> features) {
         if (form.empty() || isCore(form)) return;

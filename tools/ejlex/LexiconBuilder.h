@@ -38,6 +38,8 @@ struct BuildCounts {
 // verb, adjective and noun gets its inflected forms as members of its group
 // (a noun's regular plural too: affix analysis derives no plural from a
 // capitalised word, so the sentence-initial Birds needs its own headword).
+// A core leader of a noun, verb or adjective that has no members in the core
+// gets its forms made in the same way.
 // An imported fine part of speech of a headword the core holds is weighed
 // down by kCoreOtherCategoryWeight; a member is weighed as its leader.
 inline constexpr int kCoreOtherCategoryWeight = -4096;

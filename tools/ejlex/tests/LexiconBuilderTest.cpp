@@ -38,7 +38,27 @@ const char* kCore =
     "entry open\n"
     "  finepos ADJ\n"
     "    paraphrase 開放的\n"
-    "    target-pos NAna\n";
+    "    target-pos NAna\n"
+    "entry walk\n"
+    "  finepos VI01\n"
+    "  feature1 P1I0__0000______________\n"
+    "    paraphrase 歩k\n"
+    "    target-pos VCk\n"
+    "entry cat\n"
+    "  finepos N\n"
+    "  feature1 SSSC1101110M0__\n"
+    "    paraphrase 猫\n"
+    "    target-pos N\n"
+    "entry make\n"
+    "  finepos VT01\n"
+    "  label make\n"
+    "  feature1 P1I0__0000______________\n"
+    "    paraphrase 作r\n"
+    "    target-pos VCr\n"
+    "entry made\n"
+    "  finepos VT01\n"
+    "  leader make\n"
+    "  feature1 C2_0__0000______________\n";
 
 class LexiconBuilderTest : public ::testing::Test {
   protected:
@@ -144,6 +164,20 @@ TEST_F(LexiconBuilderTest, RegularPluralsJoinTheNounsGroup) {
     ASSERT_TRUE(studies);
     EXPECT_EQ(studies->features[0], form_features::kNounPlural);
     EXPECT_TRUE(Member("studies", "study", "VT01"));
+    EXPECT_NO_THROW(CheckLexicon(lexicon_));
+}
+
+TEST_F(LexiconBuilderTest, CoreWordsGetTheirFormsUnlessTheCoreGivesThem) {
+    EXPECT_TRUE(Member("walks", "walk", "VI01"));
+    EXPECT_TRUE(Member("walked", "walk", "VI01"));
+    EXPECT_TRUE(Member("walking", "walk", "VI01"));
+    const LexFinePOS* cats = Member("cats", "cat", "N");
+    ASSERT_TRUE(cats);
+    EXPECT_EQ(cats->features[0], form_features::kNounPlural);
+    // make lists its own forms: none are added.
+    EXPECT_TRUE(Member("made", "make", "VT01"));
+    EXPECT_FALSE(Member("makes", "make", "VT01"));
+    EXPECT_FALSE(Member("making", "make", "VT01"));
     EXPECT_NO_THROW(CheckLexicon(lexicon_));
 }
 

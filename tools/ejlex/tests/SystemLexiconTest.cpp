@@ -164,6 +164,9 @@ TEST_P(SystemLexicon, CoreAndCommonWords) {
     // The plural beside the verb form, and a plural from the affix rules.
     EXPECT_TRUE(Contains(Found("books"), "N: " + Sjis("本") + "/N"));
     EXPECT_TRUE(Contains(Found("dogs"), "N: " + Sjis("犬") + "/N"));
+    // Forms of everyday words the core gives, made as for imported words.
+    EXPECT_TRUE(Contains(Found("likes"), "VT01: " + Sjis("好m") + "/VCm"));
+    EXPECT_TRUE(Contains(Found("children"), "N: " + Sjis("子供") + "/N"));
     // A capitalised plural, as at the start of a sentence.
     EXPECT_TRUE(Contains(Found("Birds"), "N: " + Sjis("鳥") + "/N"));
     EXPECT_TRUE(Contains(Found("Dogs"), "N: " + Sjis("犬") + "/N"));
