@@ -167,6 +167,7 @@ TEST_P(SystemLexicon, CoreAndCommonWords) {
     // Forms of everyday words the core gives, made as for imported words.
     EXPECT_TRUE(Contains(Found("likes"), "VT01: " + Sjis("好m") + "/VCm"));
     EXPECT_TRUE(Contains(Found("children"), "N: " + Sjis("子供") + "/N"));
+    EXPECT_TRUE(Contains(Found("Rooms"), "N: " + Sjis("部屋") + "/N"));
     // A capitalised plural, as at the start of a sentence.
     EXPECT_TRUE(Contains(Found("Birds"), "N: " + Sjis("鳥") + "/N"));
     EXPECT_TRUE(Contains(Found("Dogs"), "N: " + Sjis("犬") + "/N"));
