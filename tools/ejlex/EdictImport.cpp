@@ -273,7 +273,9 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                 EnglishKind glossKind = mapping->addSu ? EnglishKind::Noun : mapping->kind;
                 for (std::size_t g = 0; g < sense.glosses.size(); ++g) {
                     auto cleaned = CleanGloss(sense.glosses[g], glossKind);
-                    if (!cleaned) continue;
+                    // A single letter names the letter (Ａ, the letter a):
+                    // never what the article a or the pronoun I mean.
+                    if (!cleaned || cleaned->headword.size() < 2) continue;
                     ++stats_.candidates;
                     const WordNetLemma* lemma =
                         wordnet_.Find(WordNetPosOf(mapping->kind), cleaned->headword);

@@ -135,6 +135,12 @@ TEST(EdictImportRanking, ALoanwordComesAfterAnEquallyAptNativeWord) {
               (std::vector<std::string>{"ドッグ"}));
 }
 
+TEST(EdictImportRanking, ASingleLetterIsNoHeadword) {
+    // The letter Ａ would make a noun of the article a.
+    EXPECT_EQ(FirstTargets("Ａ /(n) a/(P)/\nブック /(n) book/\n", {{"a", "N"}, {"book", "N"}}),
+              (std::vector<std::string>{"", "ブック"}));
+}
+
 TEST(EdictImportRanking, OfTwoEqualSpellingsTheOneInFamiliarCharactersComesFirst) {
     const std::string spellings =
         "往く [いく] /(v5k-s,vi) (1) to go/(P)/\n"

@@ -45,7 +45,8 @@ inline WordNet FixtureWordNet() {
         "computer n 1 0 1 0 00000012\n"
         "person n 1 0 1 0 00000013\n"
         "dog n 1 0 1 0 00000014\n"
-        "tail n 1 0 1 0 00000015\n");
+        "tail n 1 0 1 0 00000015\n"
+        "a n 1 0 1 0 00000016\n");
     std::istringstream nounData(
         "  1 license header line\n"
         "00000010 10 n 01 book 0 000 | a written work; \"I read a book\"\n"
@@ -54,7 +55,8 @@ inline WordNet FixtureWordNet() {
         "00000013 18 n 01 person 0 000 | a human being; \"there was too much for one person to "
         "do\"\n"
         "00000014 05 n 01 dog 0 000 | an animal\n"
-        "00000015 08 n 01 tail 0 000 | hind part\n");
+        "00000015 08 n 01 tail 0 000 | hind part\n"
+        "00000016 10 n 01 a 0 000 | the 1st letter of the Roman alphabet\n");
     std::istringstream verbIndex(
         "study v 1 0 1 0 00000020\n"
         "open v 1 0 1 0 00000021\n"
