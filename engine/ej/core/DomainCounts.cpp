@@ -6,24 +6,16 @@
 
 namespace pennaro {
 
-namespace {
-
-bool InSet(const DomainSet& set, int domain) {
-    return (set.words[(domain - 1) / 32] >> ((domain - 1) % 32)) & 1u;
-}
-
-}  // namespace
-
 void DomainCounts::AddCarried(const DomainSet& set) {
     // Bits beyond domain 80 name no domain.
     for (int domain = 1; domain <= kDomainCount; ++domain)
-        if (InSet(set, domain)) Carry(domain);
+        if (set.Has(domain)) Carry(domain);
 }
 
 DomainSet DomainCounts::ActiveSet() const {
     DomainSet set;
     for (int domain = 1; domain <= kDomainCount; ++domain)
-        if (IsActive(domain)) set.words[(domain - 1) / 32] |= 1u << ((domain - 1) % 32);
+        if (IsActive(domain)) set.Add(domain);
     return set;
 }
 
@@ -51,7 +43,7 @@ DomainMatch DomainCounts::MatchParaphrase(const Paraphrase_EX& paraphrase) const
     DomainMatch match;
     const DomainSet set = paraphrase.GetParaphraseDomains();
     for (int domain = 1; domain <= kDomainCount; ++domain) {
-        if (!InSet(set, domain)) continue;
+        if (!set.Has(domain)) continue;
         if (mode == kFirstDomainMode && domain == 1) match.firstDomain = true;
         if (IsActive(domain)) match.active = true;
     }

@@ -41,6 +41,9 @@ struct DomainCount {
 struct DomainSet {
     std::uint32_t words[3] = {};
 
+    // Domain numbers run from 1 to 96.
+    void Add(int domain) { words[(domain - 1) / 32] |= 1u << ((domain - 1) % 32); }
+    bool Has(int domain) const { return (words[(domain - 1) / 32] >> ((domain - 1) % 32)) & 1u; }
     bool IsEmpty() const { return (words[0] | words[1] | words[2]) == 0; }
     friend bool operator==(const DomainSet&, const DomainSet&) = default;
 };

@@ -12,7 +12,7 @@ namespace {
 DomainSet ToDomainSet(const std::vector<std::int64_t>& domains) {
     DomainSet set;
     for (std::int64_t d : domains)
-        if (d >= 1 && d <= 96) set.words[(d - 1) / 32] |= 1u << ((d - 1) % 32);
+        if (d >= 1 && d <= 96) set.Add(static_cast<int>(d));
     return set;
 }
 

@@ -49,8 +49,7 @@ DomainSet DomainSetOfCounts(const FinePOS_EX& finePOS) {
             NoteBadDomainNumber(finePOS, count.domain);
             continue;
         }
-        const unsigned bit = static_cast<unsigned>(count.domain - 1);
-        set.words[bit / 32] |= 1u << (bit % 32);
+        set.Add(count.domain);
     }
     return set;
 }

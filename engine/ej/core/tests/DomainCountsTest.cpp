@@ -13,7 +13,7 @@ namespace {
 
 DomainSet SetOf(std::initializer_list<int> domains) {
     DomainSet set;
-    for (int d : domains) set.words[(d - 1) / 32] |= 1u << ((d - 1) % 32);
+    for (int d : domains) set.Add(d);
     return set;
 }
 

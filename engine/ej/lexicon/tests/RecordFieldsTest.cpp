@@ -212,5 +212,19 @@ TEST_F(RecordFields, DeletingAForeignFinePOSChangesNothing) {
     EXPECT_NO_THROW(fp.GetPOS());
 }
 
+TEST(DomainSetTest, DomainsMapToBitsAcrossTheThreeWords) {
+    const struct {
+        int domain;
+        int word;
+        std::uint32_t bit;
+    } cases[] = {{1, 0, 1u}, {32, 0, 1u << 31}, {33, 1, 1u}, {64, 1, 1u << 31}, {65, 2, 1u}, {96, 2, 1u << 31}};
+    for (const auto& c : cases) {
+        DomainSet set;
+        set.Add(c.domain);
+        for (int w = 0; w < 3; ++w) EXPECT_EQ(set.words[w], w == c.word ? c.bit : 0u) << c.domain;
+        for (int d = 1; d <= 96; ++d) EXPECT_EQ(set.Has(d), d == c.domain) << c.domain << " " << d;
+    }
+}
+
 }  // namespace
 }  // namespace pennaro

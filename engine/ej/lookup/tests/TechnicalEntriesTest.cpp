@@ -21,7 +21,7 @@ Dictionary_EX MakeDictionary(std::int16_t id) {
 
 DomainSet Domains(std::initializer_list<int> numbers) {
     DomainSet set;
-    for (int n : numbers) set.words[(n - 1) / 32] |= 1u << ((n - 1) % 32);
+    for (int n : numbers) set.Add(n);
     return set;
 }
 

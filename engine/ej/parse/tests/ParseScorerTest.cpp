@@ -12,7 +12,7 @@ namespace {
 
 DomainSet Domain(int d) {
     DomainSet set;
-    set.words[(d - 1) / 32] |= 1u << ((d - 1) % 32);
+    set.Add(d);
     return set;
 }
 
