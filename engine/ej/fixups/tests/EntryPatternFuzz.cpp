@@ -9,6 +9,7 @@
 #include "engine/ej/fixups/EntryPattern.h"
 #include "engine/ej/fixups/EntryPatterns.h"
 #include "engine/ej/tree/ParseTreeNode.h"
+#include "engine/ej/tree/testing/TreeNotation.h"
 
 namespace {
 
@@ -22,17 +23,7 @@ pennaro::ParseTreeNode* Node(const char* label) {
     return node;
 }
 
-// Every node's links agree: a first child points back at its parent, a next
-// sibling at its predecessor.
-void CheckLinks(const pennaro::ParseTreeNode* node) {
-    for (; node != nullptr; node = node->next) {
-        if (node->child != nullptr) {
-            Check(node->child->back == node);
-            CheckLinks(node->child);
-        }
-        if (node->next != nullptr) Check(node->next->back == node);
-    }
-}
+void CheckLinks(const pennaro::ParseTreeNode* node) { Check(pennaro::test::LinksAgree(node)); }
 
 }  // namespace
 

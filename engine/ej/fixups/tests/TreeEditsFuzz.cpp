@@ -11,6 +11,7 @@
 #include "engine/ej/fixups/TreeFixups.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/tree/ParseTreeNode.h"
+#include "engine/ej/tree/testing/TreeNotation.h"
 
 namespace {
 
@@ -62,15 +63,7 @@ const SenseList& Senses() {
     return senses;
 }
 
-void CheckLinks(const pennaro::ParseTreeNode* node) {
-    for (; node != nullptr; node = node->next) {
-        if (node->child != nullptr) {
-            Check(node->child->back == node);
-            CheckLinks(node->child);
-        }
-        if (node->next != nullptr) Check(node->next->back == node);
-    }
-}
+void CheckLinks(const pennaro::ParseTreeNode* node) { Check(pennaro::test::LinksAgree(node)); }
 
 }  // namespace
 

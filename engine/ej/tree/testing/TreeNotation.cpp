@@ -310,6 +310,14 @@ std::string BracketedTree(const ParseTreeNode* node, TreeFields fields) {
     return out;
 }
 
+bool LinksAgree(const ParseTreeNode* node) {
+    for (; node != nullptr; node = node->next) {
+        if (node->child != nullptr && (node->child->back != node || !LinksAgree(node->child))) return false;
+        if (node->next != nullptr && node->next->back != node) return false;
+    }
+    return true;
+}
+
 std::string PrintTree(const ParseTreeNode* root) {
     std::string out;
     for (const ParseTreeNode* node = root; node != nullptr; node = node->next) {

@@ -62,6 +62,11 @@ std::string BracketedTree(const ParseTreeNode* node, TreeFields fields);
 // The nodes parenthesized: label, prime, "text" and :Form.
 std::string PrintTree(const ParseTreeNode* root);
 
+// Every link answers its back link: a first child points back at its
+// parent, a next sibling at its predecessor, through the nodes, their
+// subtrees and their following siblings.
+bool LinksAgree(const ParseTreeNode* node);
+
 // UTF-8 form of a code page 932 text (the text itself when it has none).
 std::string Utf8(std::string_view cp932);
 
