@@ -182,7 +182,8 @@ private:
     }
 
     void WriteJapanese(ParseTreeNode& s) {
-        const std::string& text = s.japanese;
+        std::string_view text = s.japanese;
+        if (text.starts_with(kElongationPrefix)) text.remove_prefix(kElongationPrefix.size());
         if (!showArts_ && text == "sono" && HeadwordOf(s) == "the") return;
         if (IsLiteralGroup(text) && !OutputEndsWithSpace() && !noSpace_) {
             const int before = Length();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/ej/lexicon/DictionaryHandles.h"
+#include "engine/ej/tree/ParseTreeNode.h"
 
 namespace pennaro {
 
@@ -19,8 +20,6 @@ inline constexpr std::int32_t kFormVerbSu = 194;       // "su-"
 
 // A target beginning with this stands for the English word itself.
 inline constexpr std::string_view kSurfaceFormMarker = "zxqUSE_SURFACE_FORM";
-// Put before the text of a word the user stretched ("sooo").
-inline constexpr std::string_view kElongationPrefix = "@$@$";
 
 struct LexicalText {
     std::string text;    // code page 932

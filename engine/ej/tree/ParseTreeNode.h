@@ -19,6 +19,10 @@ namespace pennaro {
 
 struct ScoreGraphNode;
 
+// Put before the text of a word the user stretched ("sooo"). It marks the
+// word for the stages after the parser and is never part of the output.
+inline constexpr std::string_view kElongationPrefix = "@$@$";
+
 struct ParseTreeNode {
     // labelFlags
     static constexpr std::uint16_t kPrimed = 0x01;

@@ -41,6 +41,15 @@ TEST(OutputStringTest, ProperNounsOfTheSentenceDictionariesStayJapanese) {
     EXPECT_EQ(Build(tree, {kProperNounsBoth, false, false}), Sjis(u"ジョン"));
 }
 
+TEST(OutputStringTest, StretchedWordsLoseTheirMarker) {
+    TreeFixture tree({"soooo", "good"});
+    ParseTreeNode* so = tree.Word(0, std::string(kElongationPrefix) + Sjis(u"こんなに"), "so");
+    tree.Phrase("S", {so, tree.Word(1, "ii", "good")});
+    EXPECT_EQ(Build(tree), Sjis(u"こんなにいい"));
+    EXPECT_EQ(so->outputStart, 0);
+    EXPECT_EQ(so->outputEnd, 8);
+}
+
 TEST(OutputStringTest, SonoForTheOnlyWithShowArts) {
     for (bool showArts : {false, true}) {
         TreeFixture tree({"the", "book"});
