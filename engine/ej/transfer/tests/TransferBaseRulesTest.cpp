@@ -32,5 +32,27 @@ TEST(BundledTransferRules, LeaveGroupingMarksAndWordsWithoutTextAlone) {
     EXPECT_EQ(RunRules(*tables, chain, options).tree, chain);
 }
 
+// The copula's placeholder texts never survive the polite style: before a
+// place be is the existence verb, and a be no other rule shapes is desu.
+TEST(BundledTransferRules, ReplaceTheCopulaPlaceholders) {
+    auto tables = LoadTransferTables(PENNARO_EJ_TRANSFER_TABLE);
+    const struct {
+        const char* tree;
+        const char* expected;
+    } cases[] = {
+        {"S[NP[N=本] Nom=ha VP[PP[NP[N=机] PREP=de] BE=BE%11] Tns[Present]]",
+         "S[NP[N=本] Nom=ha VP[PP[NP[N=机] PREP=ni] BE/TensedV=arimasu%11||] Tns[Present]]"},
+        {"S[NP[N=本] Nom=ha VP[PP[NP[N=机] PREP=ni] BE=BE%12] Tns[Past]]",
+         "S[NP[N=本] Nom=ha VP[PP[NP[N=机] PREP=ni] BE/TensedV=arimasita%12||] Tns[Past]]"},
+        {"S[NP[N=鍵] Nom=ha VP[PP[NP[N=箱] PREP=de] BE[BE=BE%11 NEG-ADV=nai]] Tns[Present]]",
+         "S[NP[N=鍵] Nom=ha VP[PP[NP[N=箱] PREP=ni] BE[BE/TensedV=arimaseN%11|| NEG-ADV]] Tns[Present]]"},
+        {"S[CONJ BE=BE%11]", "S[CONJ BE/Final=desu%11||]"},
+        {"S[CONJ BE=BE%12]", "S[CONJ BE/Final=desita%12||]"},
+        {"S[CONJ BE=BE-Neg%11]", "S[CONJ BE/Final=dehaarimaseN%11||]"},
+        {"S[CONJ BE=BE-Neg%12]", "S[CONJ BE/Final=dehaarimaseNdesita%12||]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunRules(*tables, c.tree).tree, c.expected) << c.tree;
+}
+
 }  // namespace
 }  // namespace pennaro
