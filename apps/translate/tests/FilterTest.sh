@@ -31,6 +31,13 @@ echo "I read a book." | "$program" --align > "$work/out" 2> "$work/err" || fail 
 grep -q '^align: target [0-9]*+[0-9]* "本[^"]*" source 9+4 "book"' "$work/err" ||
     fail "no alignment of book: $(cat "$work/err")"
 
+# Noun phrases carry their head noun's meaning: an animal is something that
+# "is" (iru), a book something that "is there" (aru).
+printf 'There is a dog in the park.\nThere is a book on the desk.\n' | "$program" > "$work/out" 2>/dev/null ||
+    fail "exit status $? on there-is sentences"
+case "$(sed -n 1p "$work/out")" in *います*) ;; *) fail "an animal subject did not take iru: $(sed -n 1p "$work/out")" ;; esac
+case "$(sed -n 2p "$work/out")" in *あります*) ;; *) fail "a thing did not take aru: $(sed -n 2p "$work/out")" ;; esac
+
 # A line without a final line end still gives one line.
 printf 'I read a book.' | "$program" > "$work/out" 2>/dev/null || fail "exit status $? without a line end"
 [ "$(wc -l < "$work/out")" -eq 1 ] || fail "an unended line gave $(wc -l < "$work/out") lines"
