@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "TokenizeInPieces.h"
 #include "engine/common/CompoundTokenDatabase.h"
 #include "engine/common/LexTokenizer.h"
 #include "engine/common/StandardTokenTypes.h"
@@ -276,28 +277,6 @@ TEST(CompoundTokenDatabaseTest, AddKeepsTheFirstAndAppendNeedsAnEntry) {
 namespace pennaro {
 namespace {
 
-// Tokens of a text handed over in pieces of the given size.
-Tokens TokensInPieces(const std::u16string& text, std::size_t piece) {
-    TokenIdAllocator allocator;
-    TokenTextTable texts;
-    TokenListBuilder builder(allocator, texts);
-    for (std::size_t at = 0; at < text.size(); at += piece) {
-        builder.Word(std::u16string_view(text).substr(at, piece));
-    }
-    TokenListProducer source(builder.Ids());
-    LexTokenizer tokenizer;
-    tokenizer.SetProducer(&source);
-    tokenizer.SetTokenIdAllocator(&allocator);
-    tokenizer.SetTokenTextTable(&texts);
-    Tokens out;
-    for (;;) {
-        TokenId id = 0;
-        tokenizer.Produce(id);
-        if (TokenTypeOf(id) == TokenType::Eof) return out;
-        out.emplace_back(TokenTypeOf(id), std::u16string(texts.TextOf(id)));
-    }
-}
-
 TEST(LexTokenizerPiecesTest, PiecesDoNotChangeTheTokens) {
     // Pseudo-random texts over characters that exercise many rules.
     const std::u16string alphabet = u"aZ09 .,-/:'\"*$%@()\t\n\r+=#_\u3042\u00e9\u2019\u201c";
@@ -309,12 +288,12 @@ TEST(LexTokenizerPiecesTest, PiecesDoNotChangeTheTokens) {
             seed = seed * 1103515245u + 12345u;
             text += alphabet[(seed >> 16) % alphabet.size()];
         }
-        const Tokens whole = TokensInPieces(text, text.size());
+        const Tokens whole = TokenizeInPieces(text, text.size());
         std::u16string joined;
         for (const auto& token : whole) joined += token.second;
         ASSERT_EQ(joined, text) << "round " << round;
         for (std::size_t piece : {1u, 2u, 5u}) {
-            ASSERT_EQ(TokensInPieces(text, piece), whole) << "round " << round << " piece " << piece
+            ASSERT_EQ(TokenizeInPieces(text, piece), whole) << "round " << round << " piece " << piece
                                                           << ": " << Show(whole);
         }
     }

@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "TokenizeInPieces.h"
 #include "engine/common/EnglishTokenizerChain.h"
 #include "engine/common/FlexLexer.h"
-#include "engine/common/LexTokenizer.h"
 #include "engine/common/StandardTokenTypes.h"
-#include "engine/common/TokenIdAllocator.h"
-#include "engine/common/TokenListBuilder.h"
-#include "engine/common/TokenListProducer.h"
-#include "engine/common/TokenTextTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pennaro;
@@ -26,17 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     }
 
-    TokenIdAllocator allocator;
-    TokenTextTable texts;
-    TokenListBuilder builder(allocator, texts);
-    for (std::size_t at = 0; at < text.size(); at += piece) {
-        builder.Word(std::u16string_view(text).substr(at, piece));
-    }
-    TokenListProducer source(builder.Ids());
-    LexTokenizer tokenizer;
-    tokenizer.SetProducer(&source);
-    tokenizer.SetTokenIdAllocator(&allocator);
-    tokenizer.SetTokenTextTable(&texts);
     std::u16string expected = text;
     for (auto& c : expected) {
         if (c == 0x0001) c = u' ';
@@ -49,12 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::u16string joined;
     try {
-        for (;;) {
-            TokenId id = 0;
-            tokenizer.Produce(id);
-            if (TokenTypeOf(id) == TokenType::Eof) break;
-            joined += texts.TextOf(id);
-        }
+        for (const auto& token : TokenizeInPieces(text, piece)) joined += token.second;
     } catch (const ScannerError&) {
         return 0;  // a single match beyond the scanner's buffer
     }
