@@ -1,0 +1,55 @@
+#pragma once
+// Exceptions of translation-memory archives, thrown by value. Input and
+// output failures are the FileException family instead; a lock slot that
+// cannot be taken is LockAttemptFailed. TBE_File names the first five as its
+// own members (TBE_File::TBEBadFileErrorException, ...).
+#include <exception>
+#include <string>
+
+#include "platform/files/FileException.h"
+
+namespace pennaro {
+
+// An operation needs an open archive and none is open.
+class TBEFileNotOpenErrorException : public std::exception {
+public:
+    const char* what() const noexcept override { return "the archive is not open"; }
+};
+
+class TBEFileAlreadyExistErrorException : public std::exception {
+public:
+    const char* what() const noexcept override { return "the archive already exists"; }
+};
+
+// The character set field names anything but Shift-JIS.
+class TBEWrongCharacterSetErrorException : public std::exception {
+public:
+    const char* what() const noexcept override {
+        return "the archive is not in the Shift-JIS character set";
+    }
+};
+
+// The file is not a sound archive: its header, a node, a link or a record
+// breaks the format.
+class TBEBadFileErrorException : public std::exception {
+public:
+    const char* what() const noexcept override { return "the archive file is damaged"; }
+};
+
+// An archive older than the current format where only the current will do.
+class TBEOldArchiveFormatErrorException : public std::exception {
+public:
+    const char* what() const noexcept override { return "the archive has an old format"; }
+};
+
+// Members of the engine's archive list.
+class TBE_Archive {
+public:
+    // An archive could not be converted or rebuilt; carries its path.
+    class TBEFileRebuildErrorException : public FileException {
+    public:
+        explicit TBEFileRebuildErrorException(const std::string& path) : FileException(path) {}
+    };
+};
+
+}  // namespace pennaro

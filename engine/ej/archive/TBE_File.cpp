@@ -1,0 +1,379 @@
+#include "engine/ej/archive/TBE_File.h"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "engine/ej/archive/ArchiveFormat.h"
+#include "platform/files/FileException.h"
+
+namespace pennaro {
+
+using namespace archive_format;
+
+namespace {
+
+void PutU16(unsigned char* at, uint16_t value) {
+    at[0] = static_cast<unsigned char>(value >> 8);
+    at[1] = static_cast<unsigned char>(value);
+}
+
+void PutU32(unsigned char* at, uint32_t value) {
+    at[0] = static_cast<unsigned char>(value >> 24);
+    at[1] = static_cast<unsigned char>(value >> 16);
+    at[2] = static_cast<unsigned char>(value >> 8);
+    at[3] = static_cast<unsigned char>(value);
+}
+
+uint32_t GetU32(const unsigned char* at) {
+    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+}
+
+uint16_t GetU16(const unsigned char* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
+
+bool InRange(uint64_t value, uint64_t low, uint64_t high) { return value >= low && value <= high; }
+
+// Holds the shared side for a read outside any caller's use; nothing when
+// the archive has no slots.
+class SharedSlotHold {
+public:
+    SharedSlotHold(SimpleFileLock_& lock, bool slots) : lock_(lock), slots_(slots) {
+        if (slots_) lock_.AddSharedUser();
+    }
+    ~SharedSlotHold() {
+        if (slots_) lock_.RemoveSharedUser();
+    }
+    SharedSlotHold(const SharedSlotHold&) = delete;
+    SharedSlotHold& operator=(const SharedSlotHold&) = delete;
+
+private:
+    SimpleFileLock_& lock_;
+    bool slots_;
+};
+
+// Holds the exclusive side (over the shared one) for a write outside any
+// caller's use; nothing when the archive has no slots.
+class ExclusiveUse {
+public:
+    ExclusiveUse(SimpleFileLock_& lock, bool slots) : lock_(lock), slots_(slots) {
+        if (!slots_) return;
+        lock_.AddSharedUser();
+        try {
+            lock_.AddExclusiveUser();
+        } catch (...) {
+            lock_.RemoveSharedUser();
+            throw;
+        }
+    }
+    ~ExclusiveUse() {
+        if (!slots_) return;
+        lock_.RemoveExclusiveUser();
+        lock_.RemoveSharedUser();
+    }
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+private:
+    SimpleFileLock_& lock_;
+    bool slots_;
+};
+
+}  // namespace
+
+TBE_File::TBE_File(TBE_BusyIndicator* busyIndicator, TBEFile_Helper* helper)
+    : busyIndicator_(busyIndicator ? busyIndicator : &TBE_BusyIndicator::Default()),
+      helper_(helper ? helper : &TBEFile_Helper::Default()) {}
+
+TBE_File::~TBE_File() { Close(); }
+
+std::string TBE_File::LockFilePath(const std::string& archivePath) { return archivePath + ".lock"; }
+
+TBE_File::SharedUse::SharedUse(TBE_File& file) : file_(file) {
+    if (!file_.IsOpen()) throw TBEFileNotOpenErrorException();
+    if (file_.hasLockSlots_) {
+        file_.AddSharedUser();
+        held_ = true;
+    }
+    try {
+        file_.stream_.RefreshSize();
+        header_ = file_.ReadHeader();
+    } catch (...) {
+        if (held_) file_.RemoveSharedUser();
+        throw;
+    }
+}
+
+TBE_File::SharedUse::~SharedUse() {
+    if (held_) file_.RemoveSharedUser();
+}
+
+void TBE_File::OpenLockSlots(bool writable) {
+    hasLockSlots_ = false;
+    const std::string lockPath = LockFilePath(path_);
+    try {
+        OpenLockFile(lockPath);
+        hasLockSlots_ = true;
+    } catch (const std::system_error& failure) {
+        // Where the side file cannot be made, no one can write the archive
+        // either: a reader goes on without slots.
+        if (!writable) return;
+        errno = failure.code().value();
+        ThrowFileExceptionForErrno(lockPath);
+    }
+}
+
+void TBE_File::Open(const std::string& path, bool writable, int context) {
+    Close();
+    try {
+        path_ = path;
+        needsRepair_ = false;
+        stream_.Open(path, writable);
+        OpenLockSlots(writable);
+        if (stream_.Size() == 0) LayOutNewArchive();
+        uint16_t updateFlag = 0;
+        {
+            SharedSlotHold hold(*this, hasLockSlots_);
+            stream_.RefreshSize();
+            if (!Validate()) throw TBEBadFileErrorException();
+            if (stream_.ReadU16(kCharacterSetOffset) != kShiftJisCharacterSet)
+                throw TBEWrongCharacterSetErrorException();
+            updateFlag = stream_.ReadU16(kUpdateFlagOffset);
+        }
+        if (needsRepair_ || updateFlag != 0) {
+            // Nothing may be written to it until it is repaired.
+            needsRepair_ = true;
+            if (stream_.IsWritable()) stream_.Open(path, false);
+            helper_->ArchiveNeedsRepair(this, path, context);
+        }
+    } catch (const TBEFileAlreadyExistErrorException&) {
+        throw;
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TBE_File::Close() {
+    stream_.Close();
+    updateNesting_ = 0;
+}
+
+void TBE_File::Flush() {
+    if (stream_.IsOpen()) stream_.Commit();
+}
+
+uint16_t TBE_File::FormatVersion() const { return stream_.ReadU16(kVersionOffset); }
+
+uint16_t TBE_File::UpdateFlag() const { return stream_.ReadU16(kUpdateFlagOffset); }
+
+void TBE_File::LayOutNewArchive() {
+    ExclusiveUse use(*this, hasLockSlots_);
+    stream_.RefreshSize();
+    if (stream_.Size() != 0) return;  // another process laid it out first
+
+    unsigned char header[kHeaderSize] = {};
+    std::memcpy(header + kTagOffset, kTag, sizeof kTag);
+    PutU16(header + kVersionOffset, kCurrentVersion);
+    PutU16(header + kCharacterSetOffset, kShiftJisCharacterSet);
+    PutU16(header + kUpdateFlagOffset, 1);
+    PutU32(header + kNodeAreaStartOffset, kHeaderSize);
+    stream_.Write(0, header, sizeof header);
+    updateNesting_ = 1;
+
+    std::vector<unsigned char> nodes(kNodesPerGrowth * kNodeSize, 0);
+    for (uint32_t i = 0; i + 1 < kNodesPerGrowth; ++i)
+        PutU32(&nodes[i * kNodeSize + kNodeParent], kHeaderSize + (i + 1) * kNodeSize);
+    try {
+        stream_.Write(kHeaderSize, nodes.data(), nodes.size());
+    } catch (...) {
+        AbortUpdate();
+        throw;
+    }
+    WriteU32(kFreeNodeHeadOffset, kHeaderSize);
+    WriteU32(kNodeAreaEndOffset, kNewArchiveSize);
+    WriteU32(kFileLengthOffset, kNewArchiveSize);
+    EndUpdate();
+    Flush();
+}
+
+bool TBE_File::Validate() {
+    try {
+        const uint16_t version = stream_.ReadU16(kVersionOffset);
+        if (version > kCurrentVersion) return false;
+        if (version < kCurrentVersion) {
+            needsRepair_ = true;
+            return true;
+        }
+        const uint64_t size = stream_.Size();
+        if (size <= kHeaderSize) return false;
+        const uint32_t start = stream_.ReadU32(kNodeAreaStartOffset);
+        const uint32_t end = stream_.ReadU32(kNodeAreaEndOffset);
+        if (stream_.ReadU32(kFileLengthOffset) != size) return false;
+        if (start != 0 && !InRange(start, kHeaderSize, size)) return false;
+        if (end != 0 && !(end > start && end <= size)) return false;
+
+        const Header header = ReadHeader();
+        const uint32_t freeNode = stream_.ReadU32(kFreeNodeHeadOffset);
+        const uint32_t freeRecord = stream_.ReadU32(kFreeRecordHeadOffset);
+        needsRepair_ =
+            stream_.ReadU32(kRepairMarkOffset) != 0 ||
+            (header.forwardRoot != 0 && !InRange(header.forwardRoot, start, end)) ||
+            (freeNode != 0 && !InRange(freeNode, start, end)) ||
+            (freeRecord != 0 && !InRange(freeRecord, end, size)) ||
+            (header.forwardRoot != 0 && !InRange(header.backwardRoot, start, end)) ||
+            !ForwardTrieMatchesCount(header);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Counts the root and every node reached by a downward link. Any fault of
+// structure (a link out of the area, a node reached twice) answers false:
+// the archive then needs repair, which rebuilds the tries from the records.
+bool TBE_File::ForwardTrieMatchesCount(const Header& header) const {
+    if (header.forwardRoot == 0) return header.recordCount == 0;
+    if (header.nodeAreaStart < kHeaderSize || header.nodeAreaEnd <= header.nodeAreaStart) return false;
+    const uint64_t count = NodeCount(header);
+    std::vector<unsigned char> area(count * kNodeSize);
+    stream_.Read(header.nodeAreaStart, area.data(), area.size());
+    auto indexOf = [&](uint32_t offset) -> int64_t {
+        if (offset < header.nodeAreaStart) return -1;
+        const uint64_t relative = offset - header.nodeAreaStart;
+        if (relative % kNodeSize != 0 || relative / kNodeSize >= count) return -1;
+        return static_cast<int64_t>(relative / kNodeSize);
+    };
+    auto bitOf = [&](int64_t index) { return GetU32(&area[index * kNodeSize + kNodeBit]); };
+
+    std::vector<bool> seen(count, false);
+    std::vector<int64_t> pending{indexOf(header.forwardRoot)};
+    uint64_t counted = 0;
+    while (!pending.empty()) {
+        const int64_t node = pending.back();
+        pending.pop_back();
+        if (node < 0 || seen[node]) return false;
+        seen[node] = true;
+        ++counted;
+        for (uint32_t side : {kNodeLeft, kNodeRight}) {
+            const uint32_t link = GetU32(&area[node * kNodeSize + side]);
+            if (link == 0) continue;
+            const int64_t target = indexOf(link);
+            if (target < 0) return false;
+            if (bitOf(target) > bitOf(node)) pending.push_back(target);
+        }
+    }
+    return counted == header.recordCount;
+}
+
+TBE_File::Header TBE_File::ReadHeader() const {
+    unsigned char raw[kHeaderSize];
+    stream_.Read(0, raw, sizeof raw);
+    Header header;
+    header.version = GetU16(raw + kVersionOffset);
+    header.nodeAreaStart = GetU32(raw + kNodeAreaStartOffset);
+    header.nodeAreaEnd = GetU32(raw + kNodeAreaEndOffset);
+    header.forwardRoot = GetU32(raw + kForwardRootOffset);
+    header.backwardRoot = GetU32(raw + kBackwardRootOffset);
+    header.recordCount = GetU32(raw + kRecordCountOffset);
+    return header;
+}
+
+uint64_t TBE_File::NodeCount(const Header& header) const {
+    if (header.nodeAreaStart < kHeaderSize || header.nodeAreaEnd <= header.nodeAreaStart) return 0;
+    return (header.nodeAreaEnd - header.nodeAreaStart) / kNodeSize;
+}
+
+TBE_File::Node TBE_File::ReadNode(const Header& header, uint32_t offset) const {
+    if (header.nodeAreaStart < kHeaderSize || offset < header.nodeAreaStart ||
+        (offset - header.nodeAreaStart) % kNodeSize != 0 ||
+        uint64_t{offset} + kNodeSize > header.nodeAreaEnd)
+        throw TBEBadFileErrorException();
+    unsigned char raw[kNodeSize];
+    stream_.Read(offset, raw, sizeof raw);
+    return Node{offset,
+                GetU32(raw + kNodeRecord),
+                GetU32(raw + kNodeParent),
+                GetU32(raw + kNodeLeft),
+                GetU32(raw + kNodeRight),
+                GetU32(raw + kNodeBit)};
+}
+
+void TBE_File::ReadRecord(const Header& header, uint32_t offset, TBEMatch& match) const {
+    if (offset < kHeaderSize || offset < header.nodeAreaEnd) throw TBEBadFileErrorException();
+    const uint16_t size = stream_.ReadU16(offset);
+    if (size < kMinRecordSize) throw TBEBadFileErrorException();
+    std::vector<unsigned char> raw(size);
+    stream_.Read(offset, raw.data(), raw.size());
+    // A node must never lead to a freed block.
+    if (GetU16(&raw[kRecordInUse]) != 1) throw TBEBadFileErrorException();
+
+    std::string texts[kRecordStringCount];
+    uint32_t expected = GetU16(&raw[kRecordStringOffsets]);
+    if (expected < kRecordStrings) throw TBEBadFileErrorException();
+    for (uint32_t i = 0; i < kRecordStringCount; ++i) {
+        const uint32_t at = GetU16(&raw[kRecordStringOffsets + 2 * i]);
+        if (at != expected || at >= size) throw TBEBadFileErrorException();
+        const void* end = std::memchr(&raw[at], 0, size - at);
+        if (!end) throw TBEBadFileErrorException();
+        const auto length = static_cast<uint32_t>(static_cast<const unsigned char*>(end) - &raw[at]);
+        texts[i].assign(reinterpret_cast<const char*>(&raw[at]), length);
+        expected = at + length + 1;
+    }
+    if (texts[0].empty() || (texts[1].empty() && texts[2].empty() && texts[3].empty()))
+        throw TBEBadFileErrorException();
+
+    match.SetForwardNode(GetU32(&raw[kRecordForwardNode]));
+    match.SetBackwardNode(GetU32(&raw[kRecordBackwardNode]));
+    match.SetSourceText(std::move(texts[0]));
+    for (int n = 1; n <= 3; ++n) match.SetTranslation(n, std::move(texts[n]));
+}
+
+void TBE_File::WriteU16(uint64_t offset, uint16_t value) {
+    try {
+        stream_.WriteU16(offset, value);
+    } catch (const FileException&) {
+        if (updateNesting_ > 0) AbortUpdate();
+        throw;
+    }
+}
+
+void TBE_File::WriteU32(uint64_t offset, uint32_t value) {
+    try {
+        stream_.WriteU32(offset, value);
+    } catch (const FileException&) {
+        if (updateNesting_ > 0) AbortUpdate();
+        throw;
+    }
+}
+
+void TBE_File::BeginUpdate() {
+    if (!stream_.IsOpen()) throw TBEFileNotOpenErrorException();
+    if (!stream_.IsWritable()) throw FileAccessDenied(path_);
+    if (updateNesting_ == 0) {
+        // The flag reaches the disk before any change does.
+        stream_.WriteU16(kUpdateFlagOffset, 1);
+        stream_.Commit();
+    }
+    ++updateNesting_;
+}
+
+void TBE_File::EndUpdate() {
+    if (updateNesting_ <= 0) return;
+    if (--updateNesting_ > 0) return;
+    // The changes reach the disk before the flag is cleared.
+    stream_.Commit();
+    stream_.WriteU16(kUpdateFlagOffset, 0);
+    stream_.Commit();
+}
+
+void TBE_File::AbortUpdate() {
+    try {
+        stream_.WriteU16(kUpdateFlagOffset, 1);
+    } catch (...) {
+    }
+    updateNesting_ = 0;
+    if (!rebuilding_) Close();
+}
+
+}  // namespace pennaro
