@@ -50,13 +50,13 @@ void ArchiveStream::Read(uint64_t offset, void* bytes, size_t length) const {
 uint16_t ArchiveStream::ReadU16(uint64_t offset) const {
     unsigned char b[2];
     Read(offset, b, sizeof b);
-    return static_cast<uint16_t>(b[0] << 8 | b[1]);
+    return LoadBigEndianU16(b);
 }
 
 uint32_t ArchiveStream::ReadU32(uint64_t offset) const {
     unsigned char b[4];
     Read(offset, b, sizeof b);
-    return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+    return LoadBigEndianU32(b);
 }
 
 void ArchiveStream::Write(uint64_t offset, const void* bytes, size_t length) {
@@ -79,16 +79,14 @@ void ArchiveStream::Write(uint64_t offset, const void* bytes, size_t length) {
 }
 
 void ArchiveStream::WriteU16(uint64_t offset, uint16_t value) {
-    const unsigned char b[2] = {static_cast<unsigned char>(value >> 8),
-                                static_cast<unsigned char>(value)};
+    unsigned char b[2];
+    StoreBigEndianU16(b, value);
     Write(offset, b, sizeof b);
 }
 
 void ArchiveStream::WriteU32(uint64_t offset, uint32_t value) {
-    const unsigned char b[4] = {static_cast<unsigned char>(value >> 24),
-                                static_cast<unsigned char>(value >> 16),
-                                static_cast<unsigned char>(value >> 8),
-                                static_cast<unsigned char>(value)};
+    unsigned char b[4];
+    StoreBigEndianU32(b, value);
     Write(offset, b, sizeof b);
 }
 

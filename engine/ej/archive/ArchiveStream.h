@@ -17,6 +17,22 @@
 
 namespace pennaro {
 
+// Big-endian fields in a buffer already read (or about to be written).
+inline uint16_t LoadBigEndianU16(const unsigned char* at) {
+    return static_cast<uint16_t>(at[0] << 8 | at[1]);
+}
+inline uint32_t LoadBigEndianU32(const unsigned char* at) {
+    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+}
+inline void StoreBigEndianU16(unsigned char* at, uint16_t value) {
+    at[0] = static_cast<unsigned char>(value >> 8);
+    at[1] = static_cast<unsigned char>(value);
+}
+inline void StoreBigEndianU32(unsigned char* at, uint32_t value) {
+    StoreBigEndianU16(at, static_cast<uint16_t>(value >> 16));
+    StoreBigEndianU16(at + 2, static_cast<uint16_t>(value));
+}
+
 class ArchiveStream {
 public:
     // Opens an existing file read-write or read-only; the FileException of

@@ -14,24 +14,6 @@ using namespace archive_format;
 
 namespace {
 
-void PutU16(unsigned char* at, uint16_t value) {
-    at[0] = static_cast<unsigned char>(value >> 8);
-    at[1] = static_cast<unsigned char>(value);
-}
-
-void PutU32(unsigned char* at, uint32_t value) {
-    at[0] = static_cast<unsigned char>(value >> 24);
-    at[1] = static_cast<unsigned char>(value >> 16);
-    at[2] = static_cast<unsigned char>(value >> 8);
-    at[3] = static_cast<unsigned char>(value);
-}
-
-uint32_t GetU32(const unsigned char* at) {
-    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
-}
-
-uint16_t GetU16(const unsigned char* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
-
 bool InRange(uint64_t value, uint64_t low, uint64_t high) { return value >= low && value <= high; }
 
 // Holds the shared side for a read outside any caller's use; nothing when
@@ -174,16 +156,16 @@ void TBE_File::LayOutNewArchive() {
 
     unsigned char header[kHeaderSize] = {};
     std::memcpy(header + kTagOffset, kTag, sizeof kTag);
-    PutU16(header + kVersionOffset, kCurrentVersion);
-    PutU16(header + kCharacterSetOffset, kShiftJisCharacterSet);
-    PutU16(header + kUpdateFlagOffset, 1);
-    PutU32(header + kNodeAreaStartOffset, kHeaderSize);
+    StoreBigEndianU16(header + kVersionOffset, kCurrentVersion);
+    StoreBigEndianU16(header + kCharacterSetOffset, kShiftJisCharacterSet);
+    StoreBigEndianU16(header + kUpdateFlagOffset, 1);
+    StoreBigEndianU32(header + kNodeAreaStartOffset, kHeaderSize);
     stream_.Write(0, header, sizeof header);
     updateNesting_ = 1;
 
     std::vector<unsigned char> nodes(kNodesPerGrowth * kNodeSize, 0);
     for (uint32_t i = 0; i + 1 < kNodesPerGrowth; ++i)
-        PutU32(&nodes[i * kNodeSize + kNodeParent], kHeaderSize + (i + 1) * kNodeSize);
+        StoreBigEndianU32(&nodes[i * kNodeSize + kNodeParent], kHeaderSize + (i + 1) * kNodeSize);
     try {
         stream_.Write(kHeaderSize, nodes.data(), nodes.size());
     } catch (...) {
@@ -244,7 +226,7 @@ bool TBE_File::ForwardTrieMatchesCount(const Header& header) const {
         if (relative % kNodeSize != 0 || relative / kNodeSize >= count) return -1;
         return static_cast<int64_t>(relative / kNodeSize);
     };
-    auto bitOf = [&](int64_t index) { return GetU32(&area[index * kNodeSize + kNodeBit]); };
+    auto bitOf = [&](int64_t index) { return LoadBigEndianU32(&area[index * kNodeSize + kNodeBit]); };
 
     std::vector<bool> seen(count, false);
     std::vector<int64_t> pending{indexOf(header.forwardRoot)};
@@ -256,7 +238,7 @@ bool TBE_File::ForwardTrieMatchesCount(const Header& header) const {
         seen[node] = true;
         ++counted;
         for (uint32_t side : {kNodeLeft, kNodeRight}) {
-            const uint32_t link = GetU32(&area[node * kNodeSize + side]);
+            const uint32_t link = LoadBigEndianU32(&area[node * kNodeSize + side]);
             if (link == 0) continue;
             const int64_t target = indexOf(link);
             if (target < 0) return false;
@@ -270,12 +252,12 @@ TBE_File::Header TBE_File::ReadHeader() const {
     unsigned char raw[kHeaderSize];
     stream_.Read(0, raw, sizeof raw);
     Header header;
-    header.version = GetU16(raw + kVersionOffset);
-    header.nodeAreaStart = GetU32(raw + kNodeAreaStartOffset);
-    header.nodeAreaEnd = GetU32(raw + kNodeAreaEndOffset);
-    header.forwardRoot = GetU32(raw + kForwardRootOffset);
-    header.backwardRoot = GetU32(raw + kBackwardRootOffset);
-    header.recordCount = GetU32(raw + kRecordCountOffset);
+    header.version = LoadBigEndianU16(raw + kVersionOffset);
+    header.nodeAreaStart = LoadBigEndianU32(raw + kNodeAreaStartOffset);
+    header.nodeAreaEnd = LoadBigEndianU32(raw + kNodeAreaEndOffset);
+    header.forwardRoot = LoadBigEndianU32(raw + kForwardRootOffset);
+    header.backwardRoot = LoadBigEndianU32(raw + kBackwardRootOffset);
+    header.recordCount = LoadBigEndianU32(raw + kRecordCountOffset);
     return header;
 }
 
@@ -292,11 +274,11 @@ TBE_File::Node TBE_File::ReadNode(const Header& header, uint32_t offset) const {
     unsigned char raw[kNodeSize];
     stream_.Read(offset, raw, sizeof raw);
     return Node{offset,
-                GetU32(raw + kNodeRecord),
-                GetU32(raw + kNodeParent),
-                GetU32(raw + kNodeLeft),
-                GetU32(raw + kNodeRight),
-                GetU32(raw + kNodeBit)};
+                LoadBigEndianU32(raw + kNodeRecord),
+                LoadBigEndianU32(raw + kNodeParent),
+                LoadBigEndianU32(raw + kNodeLeft),
+                LoadBigEndianU32(raw + kNodeRight),
+                LoadBigEndianU32(raw + kNodeBit)};
 }
 
 void TBE_File::ReadRecord(const Header& header, uint32_t offset, TBEMatch& match) const {
@@ -306,13 +288,13 @@ void TBE_File::ReadRecord(const Header& header, uint32_t offset, TBEMatch& match
     std::vector<unsigned char> raw(size);
     stream_.Read(offset, raw.data(), raw.size());
     // A node must never lead to a freed block.
-    if (GetU16(&raw[kRecordInUse]) != 1) throw TBEBadFileErrorException();
+    if (LoadBigEndianU16(&raw[kRecordInUse]) != 1) throw TBEBadFileErrorException();
 
     std::string texts[kRecordStringCount];
-    uint32_t expected = GetU16(&raw[kRecordStringOffsets]);
+    uint32_t expected = LoadBigEndianU16(&raw[kRecordStringOffsets]);
     if (expected < kRecordStrings) throw TBEBadFileErrorException();
     for (uint32_t i = 0; i < kRecordStringCount; ++i) {
-        const uint32_t at = GetU16(&raw[kRecordStringOffsets + 2 * i]);
+        const uint32_t at = LoadBigEndianU16(&raw[kRecordStringOffsets + 2 * i]);
         if (at != expected || at >= size) throw TBEBadFileErrorException();
         const void* end = std::memchr(&raw[at], 0, size - at);
         if (!end) throw TBEBadFileErrorException();
@@ -323,8 +305,8 @@ void TBE_File::ReadRecord(const Header& header, uint32_t offset, TBEMatch& match
     if (texts[0].empty() || (texts[1].empty() && texts[2].empty() && texts[3].empty()))
         throw TBEBadFileErrorException();
 
-    match.SetForwardNode(GetU32(&raw[kRecordForwardNode]));
-    match.SetBackwardNode(GetU32(&raw[kRecordBackwardNode]));
+    match.SetForwardNode(LoadBigEndianU32(&raw[kRecordForwardNode]));
+    match.SetBackwardNode(LoadBigEndianU32(&raw[kRecordBackwardNode]));
     match.SetSourceText(std::move(texts[0]));
     for (int n = 1; n <= 3; ++n) match.SetTranslation(n, std::move(texts[n]));
 }

@@ -17,6 +17,14 @@ std::string UpperKey(std::string text) {
     return text;
 }
 
+// The sentences' keys in byte order, the order of the forward trie.
+std::vector<std::string> SortedKeys(const std::vector<FixtureSentence>& sentences) {
+    std::vector<std::string> keys;
+    for (const auto& sentence : sentences) keys.push_back(UpperKey(sentence.source));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 // Spaces doubled inside, spaces around, letters lower-cased.
 std::string Variant(const std::string& source) {
     std::string out = "  ";
@@ -100,10 +108,7 @@ TEST_P(TBEFixtureSearchTest, EmptyOrBlankSentencesAreFoundNowhere) {
 }
 
 TEST_P(TBEFixtureSearchTest, InOrderWalksVisitEveryRecordInKeyOrder) {
-    std::vector<std::string> keys;
-    for (const auto& sentence : sentences_) keys.push_back(UpperKey(sentence.source));
-    std::sort(keys.begin(), keys.end());
-
+    const std::vector<std::string> keys = SortedKeys(sentences_);
     std::string first = keys.front();
     TBEMatch match;
     ASSERT_TRUE(archive_.FindExact(first, match, true));
@@ -212,10 +217,7 @@ TEST_F(TBEDamageTest, SuccessorWalkThroughAParentCycleIsABadFile) {
     for (uint32_t node : fixture_.forwardNodes) PutU32At(fixture_.bytes, node + kFixtureNodeParent, root);
     PutU32At(fixture_.bytes, root + kFixtureNodeParent, root);
     Open();
-    std::vector<std::string> keys;
-    for (const auto& sentence : sentences_) keys.push_back(UpperKey(sentence.source));
-    std::sort(keys.begin(), keys.end());
-    std::string first = keys.front();
+    std::string first = SortedKeys(sentences_).front();
     TBEMatch match;
     ASSERT_TRUE(archive_.FindExact(first, match, true));
     int steps = 0;
