@@ -12,11 +12,13 @@
 
 namespace {
 
+// One scratch file per process, removed (with its lock side file) at exit;
+// the name outlives every exit handler.
 const std::string& ScratchPath() {
-    static const std::string path = [] {
+    static const std::string* const path = [] {
         const char* folder = std::getenv("TMPDIR");
-        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/archive_fuzz_XXXXXX";
-        const int fd = mkstemp(pattern.data());
+        auto* pattern = new std::string(std::string(folder && *folder ? folder : "/tmp") + "/archive_fuzz_XXXXXX");
+        const int fd = mkstemp(pattern->data());
         if (fd < 0) std::abort();
         close(fd);
         std::atexit([] {
@@ -25,7 +27,7 @@ const std::string& ScratchPath() {
         });
         return pattern;
     }();
-    return path;
+    return *path;
 }
 
 void WriteScratch(const uint8_t* data, size_t size) {
