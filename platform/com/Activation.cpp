@@ -79,8 +79,9 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID ii
     *object = nullptr;
     if (CurrentApartment() == ApartmentKind::None) return CO_E_NOTINITIALIZED;
     if ((context & CLSCTX_ALL) == 0) return E_INVALIDARG;
-    if (ComPtr<IUnknown> registered = detail::FindRegisteredClassObject(clsid, context)) {
-        return registered->QueryInterface(iid, object);
+    if (const HRESULT hr = detail::GetRegisteredClassObject(clsid, context, iid, object);
+        hr != REGDB_E_CLASSNOTREG) {
+        return hr;
     }
     if (context & CLSCTX_INPROC_SERVER) {
         const auto path = ReadClassesRootText(ClassKey(clsid) + u"\\InprocServer32");

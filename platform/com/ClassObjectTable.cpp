@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/detail/ActivationState.h"
+#include "platform/com/ProxySupport.h"
+#include "platform/com/detail/ApartmentState.h"
 #include "platform/com/detail/ClassObjectTable.h"
 #include "platform/sync/Thread.h"
 
@@ -19,8 +22,9 @@ struct Registration {
     DWORD flags = 0;
     bool suspended = false;
     bool used = false;  // a single-use object already handed out
-    bool multiThreaded = false;
-    DWORD thread = 0;
+    // The apartment it was registered from: a single-threaded one serves its
+    // calls on the registering thread.
+    std::shared_ptr<detail::Apartment> home;
 };
 
 struct Table {
@@ -40,8 +44,8 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, D
                               DWORD* cookie) {
     if (cookie == nullptr || object == nullptr) return E_INVALIDARG;
     *cookie = 0;
-    const ApartmentKind apartment = CurrentApartment();
-    if (apartment == ApartmentKind::None) return CO_E_NOTINITIALIZED;
+    auto home = detail::CurrentApartmentObject();
+    if (!home) return CO_E_NOTINITIALIZED;
     if ((flags & ~(REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE | REGCLS_SUSPENDED)) != 0 ||
         (context & CLSCTX_ALL) == 0) {
         return E_INVALIDARG;
@@ -56,8 +60,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, D
     }
     entry.flags = flags;
     entry.suspended = (flags & REGCLS_SUSPENDED) != 0;
-    entry.multiThreaded = apartment == ApartmentKind::MultiThreaded;
-    entry.thread = GetCurrentThreadId();
+    entry.home = std::move(home);
     Table& table = TheTable();
     std::lock_guard lock(table.mutex);
     entry.cookie = table.nextCookie++;
@@ -96,16 +99,46 @@ HRESULT CoResumeClassObjects() {
 
 namespace detail {
 
-ComPtr<IUnknown> FindRegisteredClassObject(REFCLSID clsid, DWORD context) {
+HRESULT GetRegisteredClassObject(REFCLSID clsid, DWORD context, REFIID iid, void** object) {
+    *object = nullptr;
     Table& table = TheTable();
-    std::lock_guard lock(table.mutex);
-    for (Registration& entry : table.entries) {
-        if (entry.clsid != clsid || entry.suspended || entry.used) continue;
-        if ((entry.context & context) == 0) continue;
-        if ((entry.flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE)) == 0) entry.used = true;
-        return entry.object;
+    DWORD cookie = 0;
+    std::shared_ptr<Apartment> home;
+    {
+        std::lock_guard lock(table.mutex);
+        auto it = std::find_if(table.entries.begin(), table.entries.end(), [&](const Registration& e) {
+            return e.clsid == clsid && !e.suspended && !e.used && (e.context & context) != 0;
+        });
+        if (it == table.entries.end()) return REGDB_E_CLASSNOTREG;
+        if ((it->flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE)) == 0) it->used = true;
+        if (!it->home->SingleThreaded() || it->home->Thread() == GetCurrentThreadId()) {
+            return it->object->QueryInterface(iid, object);
+        }
+        cookie = it->cookie;
+        home = it->home;
     }
-    return nullptr;
+    // Bound to another thread: that thread hands out the interface, and this
+    // one gets a proxy that queues every call (CreateInstance, LockServer)
+    // for it, so what the class object makes is bound there too.
+    IUnknown* made = nullptr;
+    HRESULT hr = CallInApartment(home, [&]() -> HRESULT {
+        ComPtr<IUnknown> registered;
+        {
+            std::lock_guard lock(table.mutex);
+            for (const Registration& entry : table.entries) {
+                if (entry.cookie == cookie) registered = entry.object;
+            }
+        }
+        if (!registered) return CO_E_OBJNOTCONNECTED;
+        return registered->QueryInterface(iid, reinterpret_cast<void**>(&made));
+    });
+    if (FAILED(hr)) return hr;
+    hr = WrapInterface(made, iid, home, object);
+    CallInApartment(home, [made] {
+        made->Release();
+        return S_OK;
+    });
+    return hr;
 }
 
 void RevokeClassObjectsOfApartment(bool multiThreaded) {
@@ -115,8 +148,8 @@ void RevokeClassObjectsOfApartment(bool multiThreaded) {
         Table& table = TheTable();
         std::lock_guard lock(table.mutex);
         std::erase_if(table.entries, [&](Registration& entry) {
-            const bool ours = multiThreaded ? entry.multiThreaded
-                                            : (!entry.multiThreaded && entry.thread == thread);
+            const bool ours = multiThreaded ? !entry.home->SingleThreaded()
+                                            : (entry.home->SingleThreaded() && entry.home->Thread() == thread);
             if (ours) released.push_back(std::move(entry.object));
             return ours;
         });

@@ -59,6 +59,7 @@ inline constexpr HRESULT REGDB_E_IIDNOTREG = ToHResult(0x80040155);
 inline constexpr HRESULT MK_E_UNAVAILABLE = ToHResult(0x800401E3);
 inline constexpr HRESULT MK_E_SYNTAX = ToHResult(0x800401E4);
 inline constexpr HRESULT MK_E_NOOBJECT = ToHResult(0x800401E5);
+inline constexpr HRESULT MK_E_NEEDGENERIC = ToHResult(0x80040008);
 
 inline constexpr HRESULT CO_E_NOTINITIALIZED = ToHResult(0x800401F0);
 inline constexpr HRESULT CO_E_ALREADYINITIALIZED = ToHResult(0x800401F1);

@@ -62,6 +62,12 @@ protected:
     HRESULT ForCalleeVariant(const VARIANT& value, VARIANT* usable);
     // An out VARIANT the object's thread filled, made usable here (in place).
     HRESULT ForCallerVariant(VARIANT* value);
+    // An [in, out] VARIANT: the caller's value (or null) as a copy usable on
+    // the object's thread; after a successful call, that copy as the object
+    // left it, made usable here and written over the caller's value. An
+    // interface of the caller's apartment comes back as the same pointer.
+    HRESULT ForCalleeInOutVariant(const VARIANT* value, VARIANT* usable);
+    HRESULT ForCallerInOutVariant(VARIANT* usable, VARIANT* value);
     // Late-bound arguments: by-value interface arguments made usable on the
     // object's thread. `usable` points into `args` (the caller's values, not
     // owned, with wrapped interfaces in place of those), and `held` keeps the

@@ -1,7 +1,6 @@
 #include "platform/com/RunningObjectTable.h"
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -9,54 +8,11 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ProxySupport.h"
 #include "platform/com/SimpleComObject.h"
-#include "platform/com/TaskMemory.h"
 #include "platform/com/detail/ApartmentState.h"
 
 namespace pennaro {
 
 namespace {
-
-// A moniker is its kind and its text; equality compares both.
-class SimpleMoniker final : public SimpleComObject<IMoniker> {
-public:
-    enum class Kind { Class, File };
-    SimpleMoniker(Kind kind, std::u16string text) : kind_(kind), text_(std::move(text)) {}
-
-
-    HRESULT IsEqual(IMoniker* other) override {
-        auto* theirs = dynamic_cast<SimpleMoniker*>(other);
-        if (theirs == nullptr || theirs->kind_ != kind_) return S_FALSE;
-        return Folded(theirs->text_) == Folded(text_) ? S_OK : S_FALSE;
-    }
-    HRESULT Hash(DWORD* hash) override {
-        if (hash == nullptr) return E_POINTER;
-        DWORD h = kind_ == Kind::Class ? 17 : 31;
-        for (char16_t c : Folded(text_)) h = h * 131 + c;
-        *hash = h;
-        return S_OK;
-    }
-    HRESULT GetDisplayName(LPOLESTR* name) override {
-        if (name == nullptr) return E_POINTER;
-        const std::u16string text = kind_ == Kind::Class ? u"clsid:" + text_.substr(1, 36) + u":" : text_;
-        *name = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
-        if (*name == nullptr) return E_OUTOFMEMORY;
-        std::memcpy(*name, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-        return S_OK;
-    }
-
-private:
-    ~SimpleMoniker() = default;
-    static std::u16string Folded(const std::u16string& text) {
-        std::u16string folded = text;
-        for (char16_t& c : folded) {
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-        return folded;
-    }
-
-    Kind kind_;
-    std::u16string text_;
-};
 
 struct Entry {
     DWORD cookie;
@@ -232,22 +188,13 @@ HRESULT GetRunningObjectTable(DWORD reserved, IRunningObjectTable** table) {
     return S_OK;
 }
 
-HRESULT CreateClassMoniker(REFCLSID clsid, IMoniker** moniker) {
-    if (moniker == nullptr) return E_INVALIDARG;
-    *moniker = new SimpleMoniker(SimpleMoniker::Kind::Class, GuidToText(clsid));
-    return S_OK;
-}
-
-HRESULT CreateFileMoniker(LPCOLESTR path, IMoniker** moniker) {
-    if (moniker == nullptr || path == nullptr) return E_INVALIDARG;
-    *moniker = new SimpleMoniker(SimpleMoniker::Kind::File, path);
-    return S_OK;
-}
-
-HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD, DWORD* cookie) {
+HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* cookie) {
+    if (cookie != nullptr) *cookie = 0;
+    if (flags != ACTIVEOBJECT_STRONG && flags != ACTIVEOBJECT_WEAK) return E_INVALIDARG;
     ComPtr<IMoniker> name;
     CreateClassMoniker(clsid, &name);
-    return TheTable().Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, object, name.Get(), cookie);
+    return TheTable().Register(flags == ACTIVEOBJECT_STRONG ? ROTFLAGS_REGISTRATIONKEEPSALIVE : 0,
+                               object, name.Get(), cookie);
 }
 
 HRESULT RevokeActiveObject(DWORD cookie, void*) { return TheTable().Revoke(cookie); }

@@ -3,6 +3,16 @@
 // moniker (a class moniker for an active object of a class, a file moniker
 // for a document) for other parts of the program to find. An object bound
 // to its thread is handed to other threads through a proxy.
+//
+// Every entry holds a counted reference to its object until it is revoked,
+// whatever its flags: ROTFLAGS_REGISTRATIONKEEPSALIVE (a strong active
+// object) and a weak registration differ only in the flag recorded. Nothing
+// in the suite registers weakly, so the weak release (dropping the entry
+// when the last outside reference goes) is not provided, here or later
+// across processes.
+#include <string>
+#include <string_view>
+
 #include "platform/com/Unknown.h"
 
 namespace pennaro {
@@ -10,12 +20,21 @@ namespace pennaro {
 inline constexpr HRESULT MK_S_MONIKERALREADYREGISTERED = 0x000401E7;
 
 HRESULT GetRunningObjectTable(DWORD reserved, IRunningObjectTable** table);
-// Class monikers are equal for equal class ids; file monikers for paths
-// equal without regard to ASCII case.
+// Monikers are equal when their display names are, without regard to ASCII
+// case: a class moniker writes `clsid:<guid>:`, a file moniker its path.
 HRESULT CreateClassMoniker(REFCLSID clsid, IMoniker** moniker);
 HRESULT CreateFileMoniker(LPCOLESTR path, IMoniker** moniker);
+// `first` followed by `rest` (composites are flattened into their parts). Its
+// display name joins the parts' names; two such composites are equal when
+// their parts are, one by one. One null side gives the other one back.
+HRESULT CreateGenericComposite(IMoniker* first, IMoniker* rest, IMoniker** composite);
+// The display name of any moniker, and the hash every moniker here gives it.
+HRESULT MonikerDisplayName(IMoniker* moniker, std::u16string* name);
+DWORD HashOfDisplayName(std::u16string_view name);
 
 // The active object of a class: registered under the class's moniker.
+// `flags` is ACTIVEOBJECT_STRONG (kept alive by the table) or
+// ACTIVEOBJECT_WEAK (see above); anything else gives E_INVALIDARG.
 HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* cookie);
 HRESULT RevokeActiveObject(DWORD cookie, void* reserved);
 // MK_E_UNAVAILABLE when no object of the class is registered.

@@ -147,12 +147,8 @@ protected:
             info.dli_fname == nullptr || info.dli_fname[0] == '\0') {
             return;
         }
-        std::u16string path;
-        for (const char* p = info.dli_fname; *p; ++p) {
-            path += static_cast<char16_t>(static_cast<unsigned char>(*p));
-            if (*p == '\'') path += u'\'';
-        }
-        registrar.AddReplacement(u"Module", path);
+        // A path that is not UTF-8 leaves the registrar refusing the script.
+        registrar.SetModulePath(info.dli_fname);
     }
 
 private:

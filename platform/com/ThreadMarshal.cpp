@@ -286,6 +286,18 @@ HRESULT InterfaceProxy::ForCallerVariant(VARIANT* value) {
     return hr;
 }
 
+HRESULT InterfaceProxy::ForCalleeInOutVariant(const VARIANT* value, VARIANT* usable) {
+    if (value == nullptr) return S_OK;
+    return ForCalleeVariant(*value, usable);
+}
+
+HRESULT InterfaceProxy::ForCallerInOutVariant(VARIANT* usable, VARIANT* value) {
+    VariantClear(value);
+    *value = *usable;
+    usable->vt = VT_EMPTY;
+    return ForCallerVariant(value);
+}
+
 HRESULT InterfaceProxy::ForCalleeParams(const DISPPARAMS* params, std::vector<VARIANT>* args,
                                         std::vector<ComPtr<IUnknown>>* held, DISPPARAMS* usable) {
     if (params == nullptr) return S_OK;

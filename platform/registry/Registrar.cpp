@@ -74,28 +74,41 @@ LONG UnregisterEntries(HKEY parent, const std::vector<ScriptEntry>& entries) {
     return ERROR_SUCCESS;
 }
 
-std::u16string OwnProgramPath() {
+std::string OwnProgramPath() {
     char path[4096];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
     if (length <= 0) return {};
-    std::u16string wide;
-    if (!registry::DecodeUtf8(std::string_view(path, static_cast<size_t>(length)), wide)) {
-        wide.clear();
-        for (ssize_t i = 0; i < length; ++i) wide += static_cast<unsigned char>(path[i]);
-    }
-    std::u16string doubled;
-    for (char16_t c : wide) {
-        doubled += c;
-        if (c == u'\'') doubled += c;
-    }
-    return doubled;
+    return std::string(path, static_cast<size_t>(length));
 }
 
 }  // namespace
 
-Registrar::Registrar() { AddReplacement(u"Module", OwnProgramPath()); }
+std::optional<std::u16string> WidePathFromNative(std::string_view nativePath) {
+    std::u16string wide;
+    if (!registry::DecodeUtf8(nativePath, wide)) return std::nullopt;
+    return wide;
+}
+
+Registrar::Registrar() { SetModulePath(OwnProgramPath()); }
+
+LONG Registrar::SetModulePath(std::string_view nativePath) {
+    const auto wide = WidePathFromNative(nativePath);
+    modulePathRefused_ = !wide;
+    if (!wide) {
+        std::erase_if(replacements_, [](const auto& entry) { return registry::SameName(entry.first, u"Module"); });
+        return ERROR_NO_UNICODE_TRANSLATION;
+    }
+    std::u16string doubled;
+    for (char16_t c : *wide) {
+        doubled += c;
+        if (c == u'\'') doubled += c;
+    }
+    AddReplacement(u"Module", doubled);
+    return ERROR_SUCCESS;
+}
 
 void Registrar::AddReplacement(std::u16string_view name, std::u16string_view value) {
+    if (registry::SameName(name, u"Module")) modulePathRefused_ = false;
     for (auto& [key, replacement] : replacements_) {
         if (registry::SameName(key, name)) {
             replacement = value;
@@ -111,6 +124,10 @@ LONG Registrar::UnregisterScript(std::u16string_view script) { return Apply(scri
 
 LONG Registrar::Apply(std::u16string_view script, bool registering) {
     errorText_.clear();
+    if (modulePathRefused_) {
+        errorText_ = "the module's path is not valid UTF-8";
+        return ERROR_NO_UNICODE_TRANSLATION;
+    }
     std::vector<registry::ScriptRoot> roots;
     if (!registry::ParseRegistrarScript(script, replacements_, roots, errorText_))
         return ERROR_INVALID_DATA;

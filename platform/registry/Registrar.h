@@ -28,7 +28,9 @@
 // replacement value (a path with spaces, with its apostrophes doubled or
 // not) is taken whole and never read as script text; %% stands for one %.
 // The registrar supplies `Module`, the running program's own path with its
-// apostrophes doubled, unless a replacement of that name is added.
+// apostrophes doubled, unless a replacement of that name is added. A path
+// whose bytes are not valid UTF-8 is never stored half-decoded: scripts then
+// fail with ERROR_NO_UNICODE_TRANSLATION until another path is set.
 //
 // Registering: Delete keys are removed; ForceRemove keys are removed with
 // everything below them and created anew; other keys are created or opened;
@@ -36,6 +38,7 @@
 // values removed, other keys removed when nothing is left below them, and
 // NoRemove keys kept (their blocks are still walked). The whole script is
 // read before anything is changed: a script with a mistake changes nothing.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +53,10 @@ public:
 
     // Adds or replaces a replacement value.
     void AddReplacement(std::u16string_view name, std::u16string_view value);
+    // Sets `Module` from a native path (as the kernel or the loader hands it
+    // out): ERROR_SUCCESS, or ERROR_NO_UNICODE_TRANSLATION when the path is
+    // not valid UTF-8, which leaves `Module` unusable.
+    LONG SetModulePath(std::string_view nativePath);
 
     // ERROR_SUCCESS, ERROR_INVALID_DATA for a script mistake (see ErrorText),
     // or the error of the registry call that failed.
@@ -64,6 +71,12 @@ private:
 
     std::vector<std::pair<std::u16string, std::u16string>> replacements_;
     std::string errorText_;
+    bool modulePathRefused_ = false;
 };
+
+// A native path (UTF-8 bytes) as wide text, or nothing when the bytes are
+// not valid UTF-8 (truncated or overlong sequences, surrogates, values past
+// U+10FFFF). Paths that go into the registry are read through this.
+std::optional<std::u16string> WidePathFromNative(std::string_view nativePath);
 
 }  // namespace pennaro

@@ -58,6 +58,18 @@ void WriteMethod(const Model& model, const Interface& face, const Member& m, std
             args += p.name + " ? &" + local + " : nullptr";
             continue;
         }
+        if (p.type == "VARIANT*" && p.in && p.out) {
+            // Wrapped on the way in, and unwrapped by identity on the way
+            // out: the caller's own object comes back as itself.
+            const std::string local = "w" + std::to_string(i) + "_";
+            before += "        Variant " + local + ";\n";
+            before += "        if (const HRESULT h_ = ForCalleeInOutVariant(" + p.name + ", std::addressof(" +
+                      local + ")); FAILED(h_)) return " + failure + ";\n";
+            args += p.name + " ? static_cast<VARIANT*>(std::addressof(" + local + ")) : nullptr";
+            after += "        if (SUCCEEDED(r_) && " + p.name + ") r_ = ForCallerInOutVariant(std::addressof(" +
+                     local + "), " + p.name + ");\n";
+            continue;
+        }
         args += p.name;
         if (p.type == "VARIANT*" && p.out) {
             after += "        if (SUCCEEDED(r_)) r_ = ForCallerVariant(" + p.name + ");\n";

@@ -53,6 +53,10 @@ public:
         if (FAILED(hr)) return hr;
         return plain->Ping(value, echo);
     }
+    HRESULT RelayInOut(VARIANT* target, LONG value, LONG* echo) override {
+        if (target == nullptr) return E_POINTER;
+        return RelayVariant(*target, value, echo);
+    }
     std::function<void()> beforeCall;
 };
 
@@ -139,6 +143,24 @@ TEST_F(ThreadBoundObjectTest, CallBackIntoABlockedOwnerDoesNotDeadlock) {
         EXPECT_EQ(echo->lastThread.load(), GetCurrentThreadId());
     }
     EXPECT_NE(relayThread, GetCurrentThreadId());
+}
+
+TEST_F(ThreadBoundObjectTest, InOutVariantBringsTheCallersObjectBackAsItself) {
+    Echo* echo = nullptr;
+    ComPtr<ITestPlain> mine = Make<Echo, ITestPlain>(&echo);
+    RelayThread worker;
+    ComPtr<ITestRelay> relay = worker.Take();
+    Variant boxed;
+    boxed.vt = VT_UNKNOWN;
+    boxed.punkVal = mine.Get();
+    mine->AddRef();
+    LONG echoed = 0;
+    ASSERT_EQ(relay->RelayInOut(&boxed, 9, &echoed), S_OK);
+    EXPECT_EQ(echoed, 9);
+    // The relay reached the object through this thread's queue.
+    EXPECT_EQ(echo->lastThread.load(), GetCurrentThreadId());
+    ASSERT_EQ(boxed.vt, VT_UNKNOWN);
+    EXPECT_EQ(boxed.punkVal, static_cast<IUnknown*>(mine.Get()));
 }
 
 class CountingFilter : public CComObjectRootEx<CComMultiThreadModel>, public IMessageFilter {

@@ -1,6 +1,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/com/ClassesRoot.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ErrorInfo.h"
@@ -81,6 +84,42 @@ TEST_F(InprocActivationTest, RegisteredLibraryIsActivatedByProgId) {
     EXPECT_EQ(CoCreateInstance(CLSID_LibraryCalculator, nullptr, CLSCTX_INPROC_SERVER,
                                IidOf<ICalculator>(), calculator.AsOutVoid()),
               REGDB_E_CLASSNOTREG);
+}
+
+// A copy of the test server library in a folder of the test's home.
+std::string CopyOfServerIn(const std::string& folder) {
+    const std::filesystem::path dir = std::filesystem::path(std::getenv("PENNARO_HOME")) / folder;
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path copy = dir / "libcom_test_server.so";
+    std::filesystem::copy_file(COM_TEST_SERVER, copy);
+    return copy.string();
+}
+
+TEST_F(InprocActivationTest, LibraryInFolderWithNonAsciiNameIsActivated) {
+    const std::string path = CopyOfServerIn("\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF/\xC3\xA9-dir");
+    ASSERT_EQ(RegisterServerLibrary(path), S_OK);
+    const auto registered =
+        ReadClassesRootText(u"CLSID\\" + GuidToText(CLSID_LibraryCalculator) + u"\\InprocServer32");
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_NE(registered->find(u"/\u30C7\u30FC\u30BF/\u00E9-dir/libcom_test_server.so"), std::u16string::npos);
+
+    CLSID clsid;
+    ASSERT_EQ(CLSIDFromProgID(kLibraryCalculatorProgId, &clsid), S_OK);
+    ComPtr<ICalculator> calculator;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<ICalculator>(),
+                               calculator.AsOutVoid()),
+              S_OK);
+    LONG sum = 0;
+    ASSERT_EQ(calculator->Add(20, 22, &sum), S_OK);
+    EXPECT_EQ(sum, 42);
+}
+
+TEST_F(InprocActivationTest, LibraryPathThatIsNotUtf8IsRefused) {
+    const std::string path = CopyOfServerIn("Jos\xE9");
+    EXPECT_EQ(RegisterServerLibrary(path), HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_FALSE(ReadClassesRootText(u"CLSID\\" + GuidToText(CLSID_LibraryCalculator) +
+                                     u"\\InprocServer32")
+                     .has_value());
 }
 
 TEST_F(InprocActivationTest, MissingLibraryAndMissingEntryPoint) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,46 @@ TEST(Registrar, ModuleIsTheRunningProgramUnlessGiven) {
     std::u16string expected;
     ASSERT_TRUE(registry::DecodeUtf8(std::string_view(path, static_cast<size_t>(length)), expected));
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, u"Server", nullptr), expected);
+}
+
+TEST(Registrar, NativePathsDecodeOnlyFromValidUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::u16string> wide;
+    };
+    const Case cases[] = {
+        {"ascii", "/opt/pennaro/lib.so", u"/opt/pennaro/lib.so"},
+        {"two-byte", "/home/Jos\xC3\xA9/lib.so", u"/home/Jos\u00E9/lib.so"},
+        {"three-byte", "/\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF", u"/\u30C7\u30FC\u30BF"},
+        {"four-byte", "/\xF0\x9F\x98\x80", u"/\U0001F600"},
+        {"empty", "", u""},
+        {"truncated at the end", "/Jos\xC3", std::nullopt},
+        {"truncated before ascii", "/\xE3\x83/x", std::nullopt},
+        {"lone continuation", "/\x80", std::nullopt},
+        {"overlong slash", "/a\xC0\xAF" "b", std::nullopt},
+        {"overlong three-byte", "/\xE0\x80\xAF", std::nullopt},
+        {"surrogate", "/\xED\xA0\x80", std::nullopt},
+        {"past U+10FFFF", "/\xF4\x90\x80\x80", std::nullopt},
+        {"latin-1 byte", "/Jos\xE9/lib.so", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WidePathFromNative(c.bytes), c.wide);
+    }
+}
+
+TEST(Registrar, ModulePathThatIsNotUtf8IsRefused) {
+    Registrar registrar;
+    EXPECT_EQ(registrar.SetModulePath("/home/Jos\xE9/lib.so"), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(registrar.RegisterScript(u"HKCU { Server = s '%Module%' }"), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_FALSE(registrar.ErrorText().empty());
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, u"Server", nullptr), u"<no key>");
+
+    ASSERT_EQ(registrar.SetModulePath("/home/Jos\xC3\xA9/it's.so"), ERROR_SUCCESS);
+    ASSERT_EQ(registrar.RegisterScript(u"HKCU { Server = s '%Module%' }"), ERROR_SUCCESS)
+        << registrar.ErrorText();
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, u"Server", nullptr), u"/home/Jos\u00E9/it's.so");
 }
 
 TEST(Registrar, ApostrophesInValuesAndReplacements) {
