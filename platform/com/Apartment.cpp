@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "platform/com/Activation.h"
 #include "platform/com/ApartmentCalls.h"
@@ -13,6 +16,21 @@
 #include "platform/sync/Wait.h"
 
 namespace pennaro {
+
+namespace {
+
+// The calling thread's place in chains of calls.
+struct ChainState {
+    // The chain of the incoming call this thread runs now (0: none).
+    std::uint64_t serving = 0;
+    // The chains of the outgoing calls this thread waits for, innermost last.
+    std::vector<std::uint64_t> waiting;
+};
+
+thread_local ChainState chains;
+std::atomic<std::uint64_t> lastChain{0};
+
+}  // namespace
 
 namespace detail {
 
@@ -30,16 +48,32 @@ Apartment::Apartment(bool singleThreaded, DWORD thread)
 Apartment::~Apartment() { CloseHandle(incoming_); }
 
 bool Apartment::Post(const std::shared_ptr<CallRecord>& call) {
+    bool wakeLoop;
     {
         std::lock_guard lock(mutex_);
         if (!alive_) return false;
         queue_.push_back(call);
+        wakeLoop = outgoingWaits_ == 0;
     }
     SetEvent(incoming_);
     // Wakes a thread waiting in its message loop; the event wakes one
     // waiting for an outgoing call.
-    PostThreadMessage(thread_, kObjectCallMessage, 0, 0);
+    if (wakeLoop) PostThreadMessage(thread_, kObjectCallMessage, 0, 0);
     return true;
+}
+
+void Apartment::BeginOutgoingWait() {
+    std::lock_guard lock(mutex_);
+    ++outgoingWaits_;
+}
+
+void Apartment::EndOutgoingWait() {
+    bool wakeLoop;
+    {
+        std::lock_guard lock(mutex_);
+        wakeLoop = --outgoingWaits_ == 0 && !queue_.empty();
+    }
+    if (wakeLoop) PostThreadMessage(thread_, kObjectCallMessage, 0, 0);
 }
 
 void Apartment::ServeIncoming() {
@@ -56,15 +90,20 @@ void Apartment::ServeIncoming() {
         HRESULT result = S_OK;
         DWORD verdict = SERVERCALL_ISHANDLED;
         if (IMessageFilter* filter = CurrentMessageFilter()) {
-            verdict = filter->HandleInComingCall(CALLTYPE_TOPLEVEL, call->callerThread,
-                                                 GetTickCount(), nullptr);
+            DWORD type = CALLTYPE_TOPLEVEL;
+            if (!chains.waiting.empty()) {
+                type = call->chain == chains.waiting.back() ? CALLTYPE_NESTED
+                                                            : CALLTYPE_TOPLEVEL_CALLPENDING;
+            }
+            verdict = filter->HandleInComingCall(type, call->callerThread, GetTickCount(), nullptr);
         }
-        if (verdict == SERVERCALL_REJECTED) {
+        if (verdict == SERVERCALL_REJECTED || verdict == SERVERCALL_RETRYLATER) {
+            call->verdict = verdict;
             result = RPC_E_CALL_REJECTED;
-        } else if (verdict == SERVERCALL_RETRYLATER) {
-            result = RPC_E_SERVERCALL_RETRYLATER;
         } else {
+            const std::uint64_t outer = std::exchange(chains.serving, call->chain);
             result = call->work();
+            chains.serving = outer;
             if (FAILED(result)) {
                 IErrorInfo* info = nullptr;
                 if (GetErrorInfo(0, &info) == S_OK) call->errorInfo = info;
@@ -126,57 +165,112 @@ std::shared_ptr<Apartment> CurrentApartmentObject() {
     return multiThreadedMembers.load() > 0 ? MultiThreadedApartment() : nullptr;
 }
 
-HRESULT CallInApartment(const std::shared_ptr<Apartment>& home,
-                        const std::function<HRESULT()>& work) {
-    if (!home || !home->SingleThreaded() || home->Thread() == GetCurrentThreadId()) return work();
-    auto call = std::make_shared<CallRecord>(work);
-    if (!home->Post(call)) return RPC_E_DISCONNECTED;
-    const std::shared_ptr<Apartment> mine = currentThread.joins > 0 ? currentThread.apartment : nullptr;
-    auto finish = [&call] {
-        if (call->errorInfo) SetErrorInfo(0, static_cast<IErrorInfo*>(call->errorInfo));
-        return call->result;
-    };
-    if (!mine || !mine->SingleThreaded()) {
-        WaitForSingleObject(call->done, INFINITE);
-        return finish();
-    }
-    // A thread bound to its apartment keeps serving calls made to it while
-    // it waits, and tells its message filter what else arrives.
-    const DWORD start = GetTickCount();
-    bool lookAtMessages = true;
+namespace {
+
+// Waits for `call` on a thread of a single-threaded apartment: calls made to
+// the thread meanwhile are served, and its message filter hears of each
+// message that arrives (once per new message). S_OK once the call is done,
+// RPC_E_CALL_CANCELED when the filter cancelled it before it started.
+HRESULT AwaitOnBoundThread(const std::shared_ptr<CallRecord>& call, Apartment& mine,
+                           DWORD callee, DWORD start) {
     while (true) {
-        const HANDLE handles[2] = {call->done, mine->IncomingEvent()};
+        const HANDLE handles[2] = {call->done, mine.IncomingEvent()};
         IMessageFilter* filter = currentThread.filter.Get();
-        DWORD r;
-        if (filter && lookAtMessages) {
-            r = MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_ALLINPUT);
-        } else {
-            r = WaitForMultipleObjects(2, handles, FALSE, filter ? 50 : INFINITE);
-            lookAtMessages = true;
-        }
-        if (r == WAIT_OBJECT_0) return finish();
+        const DWORD r = filter ? MsgWaitForMultipleObjectsEx(2, handles, INFINITE, QS_ALLINPUT,
+                                                             MWMO_NEWMESSAGES)
+                               : WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (r == WAIT_OBJECT_0) return S_OK;
         if (r == WAIT_OBJECT_0 + 1) {
-            mine->ServeIncoming();
+            mine.ServeIncoming();
             continue;
         }
-        if (r != WAIT_OBJECT_0 + 2) continue;
+        if (r != WAIT_OBJECT_0 + 2 || filter == nullptr) continue;
         MSG msg;
-        // Wake-up messages of incoming calls are served through the event.
+        // Wake-up messages of incoming calls queued before the wait began
+        // are served through the event.
         while (PeekMessage(&msg, HWND(), kObjectCallMessage, kObjectCallMessage, PM_REMOVE)) {
         }
-        mine->ServeIncoming();
+        mine.ServeIncoming();
         if (!PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE)) continue;
-        const DWORD answer = filter->MessagePending(home->Thread(), GetTickCount() - start,
-                                                    PENDINGTYPE_TOPLEVEL);
+        const DWORD pendingType = chains.serving != 0 ? PENDINGTYPE_NESTED : PENDINGTYPE_TOPLEVEL;
+        const DWORD answer = filter->MessagePending(callee, GetTickCount() - start, pendingType);
         if (answer == PENDINGMSG_CANCELCALL) {
             int expected = CallRecord::Pending;
             if (call->state.compare_exchange_strong(expected, CallRecord::Abandoned)) {
                 return RPC_E_CALL_CANCELED;
             }
         }
-        // The message stays for the thread's own loop; look again later.
-        lookAtMessages = false;
+        // The message stays for the thread's own loop; the wait ends for it
+        // no more, only for the next message that arrives.
     }
+}
+
+// Waits until the tick clock reaches `due`, serving calls made to the
+// thread meanwhile.
+void WaitBeforeRetry(ULONGLONG due, Apartment* mine) {
+    TickClockWakeup wakeup;
+    while (true) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= due) return;
+        const DWORD remaining = static_cast<DWORD>(std::min<ULONGLONG>(due - now, INFINITE - 1));
+        if (mine == nullptr) {
+            WaitForSingleObject(wakeup.Event(), remaining);
+            continue;
+        }
+        const HANDLE handles[2] = {wakeup.Event(), mine->IncomingEvent()};
+        if (WaitForMultipleObjects(2, handles, FALSE, remaining) == WAIT_OBJECT_0 + 1) {
+            mine->ServeIncoming();
+        }
+    }
+}
+
+}  // namespace
+
+HRESULT CallInApartment(const std::shared_ptr<Apartment>& home,
+                        const std::function<HRESULT()>& work) {
+    if (!home || !home->SingleThreaded() || home->Thread() == GetCurrentThreadId()) return work();
+    const std::uint64_t chain = chains.serving != 0 ? chains.serving : ++lastChain;
+    const std::shared_ptr<Apartment> joined = currentThread.joins > 0 ? currentThread.apartment : nullptr;
+    Apartment* mine = joined && joined->SingleThreaded() ? joined.get() : nullptr;
+    if (mine) mine->BeginOutgoingWait();
+    chains.waiting.push_back(chain);
+    const DWORD start = GetTickCount();
+    HRESULT hr;
+    while (true) {
+        auto call = std::make_shared<CallRecord>(work);
+        call->chain = chain;
+        if (!home->Post(call)) {
+            hr = RPC_E_DISCONNECTED;
+            break;
+        }
+        if (mine) {
+            hr = AwaitOnBoundThread(call, *mine, home->Thread(), start);
+            if (FAILED(hr)) break;
+        } else {
+            WaitForSingleObject(call->done, INFINITE);
+        }
+        if (call->verdict == SERVERCALL_ISHANDLED) {
+            if (call->errorInfo) SetErrorInfo(0, static_cast<IErrorInfo*>(call->errorInfo));
+            hr = call->result;
+            break;
+        }
+        // Turned away by the callee's filter: the caller's filter says
+        // whether to give up (-1), retry at once (below 100) or after that
+        // many milliseconds. Without a filter the call is rejected.
+        const ULONGLONG turnedAway = GetTickCount64();
+        IMessageFilter* filter = mine ? currentThread.filter.Get() : nullptr;
+        const DWORD answer = filter ? filter->RetryRejectedCall(home->Thread(), GetTickCount() - start,
+                                                                call->verdict)
+                                    : static_cast<DWORD>(-1);
+        if (answer == static_cast<DWORD>(-1)) {
+            hr = RPC_E_CALL_REJECTED;
+            break;
+        }
+        if (answer >= 100) WaitBeforeRetry(turnedAway + answer, mine);
+    }
+    chains.waiting.pop_back();
+    if (mine) mine->EndOutgoingWait();
+    return hr;
 }
 
 }  // namespace detail

@@ -26,9 +26,20 @@ inline constexpr UINT kObjectCallMessage = 0x0391;
 BOOL DispatchObjectCall(const MSG& msg);
 
 // Per thread of a single-threaded apartment (CO_E_NOT_SUPPORTED elsewhere).
-// The filter is asked about each incoming call (HandleInComingCall) and,
-// while an outgoing call waits, about messages that arrive (MessagePending;
-// PENDINGMSG_CANCELCALL ends a call not yet started with RPC_E_CALL_CANCELED).
+// The filter is asked:
+// - about each incoming call (HandleInComingCall): CALLTYPE_TOPLEVEL when the
+//   thread waits for no outgoing call, CALLTYPE_NESTED when the call belongs
+//   to the chain of the call it waits for (the callee calling back while it
+//   serves it), CALLTYPE_TOPLEVEL_CALLPENDING for a call of another chain.
+//   SERVERCALL_REJECTED or SERVERCALL_RETRYLATER turns the call away;
+// - about an outgoing call turned away so (RetryRejectedCall): -1 gives up
+//   with RPC_E_CALL_REJECTED (as does having no filter), 0 to 99 retries at
+//   once, n >= 100 retries after n ms on the tick clock, serving incoming
+//   calls meanwhile;
+// - while an outgoing call waits, once about each message that arrives
+//   (MessagePending, PENDINGTYPE_NESTED when the wait is inside an incoming
+//   call): PENDINGMSG_CANCELCALL ends a call not yet started with
+//   RPC_E_CALL_CANCELED; messages are left in the queue.
 HRESULT CoRegisterMessageFilter(IMessageFilter* filter, IMessageFilter** previous);
 IMessageFilter* CurrentMessageFilter();
 

@@ -84,7 +84,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
                                   DWORD wakeMask, DWORD flags) {
     return sync_detail::WaitForObjects(count, handles, (flags & MWMO_WAITALL) != 0, milliseconds,
-                                       wakeMask);
+                                       wakeMask, (flags & MWMO_NEWMESSAGES) != 0);
 }
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,

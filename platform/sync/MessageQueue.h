@@ -45,7 +45,11 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                 DWORD milliseconds, DWORD wakeMask);
 // `flags`: MWMO_WAITALL, MWMO_ALERTABLE (accepted; see Wait.h),
-// MWMO_INPUTAVAILABLE (the behaviour above in any case).
+// MWMO_INPUTAVAILABLE (the behaviour above in any case), MWMO_NEWMESSAGES:
+// only a message posted after the thread's last look ends the wait. A look is
+// a GetMessage or PeekMessage (whatever its filter), or a wait that ended for
+// a message; so a caller that leaves a message in the queue is woken once for
+// it, and again only when another one arrives.
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
                                   DWORD wakeMask, DWORD flags);
 

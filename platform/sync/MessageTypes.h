@@ -44,6 +44,9 @@ inline constexpr UINT PM_NOYIELD = 0x0002;
 inline constexpr DWORD MWMO_WAITALL = 0x0001;
 inline constexpr DWORD MWMO_ALERTABLE = 0x0002;
 inline constexpr DWORD MWMO_INPUTAVAILABLE = 0x0004;
+// Only a message posted since the thread's last look at its queue ends the
+// wait (see MsgWaitForMultipleObjectsEx).
+inline constexpr DWORD MWMO_NEWMESSAGES = 0x0100;
 
 // Message filter meaning "messages posted to the thread itself (no window)".
 inline constexpr HWND HWND_THREAD_MESSAGES{~std::uint64_t{0}};

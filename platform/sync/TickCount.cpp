@@ -2,7 +2,13 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "platform/sync/Event.h"
+#include "platform/sync/Wait.h"
 
 namespace pennaro {
 namespace {
@@ -20,14 +26,49 @@ public:
 const MonotonicClock monotonicClock;
 std::atomic<const TickClock*> currentClock{&monotonicClock};
 
+struct Wakeups {
+    std::mutex mutex;
+    std::vector<HANDLE> events;
+};
+Wakeups& TheWakeups() {
+    static auto* wakeups = new Wakeups;
+    return *wakeups;
+}
+
 }  // namespace
 
 ULONGLONG GetTickCount64() { return currentClock.load()->Milliseconds(); }
 
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 
-ScopedTickClock::ScopedTickClock(const TickClock& clock) : previous_(currentClock.exchange(&clock)) {}
+ScopedTickClock::ScopedTickClock(const TickClock& clock) : previous_(currentClock.exchange(&clock)) {
+    NotifyTickClockMoved();
+}
 
-ScopedTickClock::~ScopedTickClock() { currentClock.store(previous_); }
+ScopedTickClock::~ScopedTickClock() {
+    currentClock.store(previous_);
+    NotifyTickClockMoved();
+}
+
+void NotifyTickClockMoved() {
+    Wakeups& wakeups = TheWakeups();
+    std::lock_guard lock(wakeups.mutex);
+    for (HANDLE event : wakeups.events) SetEvent(event);
+}
+
+TickClockWakeup::TickClockWakeup() : event_(CreateEvent(FALSE, FALSE)) {
+    Wakeups& wakeups = TheWakeups();
+    std::lock_guard lock(wakeups.mutex);
+    wakeups.events.push_back(event_);
+}
+
+TickClockWakeup::~TickClockWakeup() {
+    {
+        Wakeups& wakeups = TheWakeups();
+        std::lock_guard lock(wakeups.mutex);
+        std::erase(wakeups.events, event_);
+    }
+    CloseHandle(event_);
+}
 
 }  // namespace pennaro

@@ -57,7 +57,7 @@ std::optional<DWORD> TryTake(std::vector<std::shared_ptr<KernelObject>>& objects
 }  // namespace
 
 DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
-                     DWORD wakeMask) {
+                     DWORD wakeMask, bool newOnly) {
     if (count > MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles) ||
         (count == 0 && wakeMask == 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -90,7 +90,10 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD mil
 
     auto check = [&]() -> std::optional<DWORD> {
         if (auto taken = TryTake(objects, waitAll, self)) return taken;
-        if (queue && queue->HasMessageFor(wakeMask)) return WAIT_OBJECT_0 + count;
+        if (queue && queue->HasMessageFor(wakeMask, newOnly)) {
+            queue->MarkLooked();
+            return WAIT_OBJECT_0 + count;
+        }
         return std::nullopt;
     };
     if (auto result = check()) return *result;

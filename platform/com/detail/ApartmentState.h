@@ -2,6 +2,7 @@
 // The apartments of the process: the multithreaded one, and one per thread
 // bound to its apartment, with the queue of calls waiting to run on it.
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,6 +15,11 @@ namespace pennaro::detail {
 
 // One call waiting to run on an apartment's thread. The caller's stack is
 // referenced by `work`: once Running, the caller waits for Done.
+//
+// Every call belongs to a chain: a call made while the thread serves an
+// incoming call carries that call's chain, any other call starts a new one.
+// The callee's message filter learns from it whether an incoming call is
+// nested in the call its thread waits for.
 struct CallRecord {
     enum State { Pending, Running, Done, Abandoned };
     explicit CallRecord(std::function<HRESULT()> w);
@@ -23,6 +29,11 @@ struct CallRecord {
     HRESULT result = S_OK;
     HANDLE done;
     DWORD callerThread = 0;
+    std::uint64_t chain = 0;
+    // SERVERCALL_REJECTED or SERVERCALL_RETRYLATER when the callee's filter
+    // turned the call away without running it; the caller's filter decides
+    // about a retry.
+    DWORD verdict = 0;
     // The error info a failing call left on the apartment's thread; it goes
     // back with the failure to the caller's thread.
     void* errorInfo = nullptr;  // IErrorInfo*, one reference
@@ -39,7 +50,15 @@ public:
     HANDLE IncomingEvent() const { return incoming_; }
 
     // Queues a call and wakes the thread; false once the apartment ended.
+    // While the thread waits in outgoing calls of its own it is woken
+    // through IncomingEvent only, so its message queue holds nothing for
+    // its message filter to be asked about but other messages.
     bool Post(const std::shared_ptr<CallRecord>& call);
+    // Around a wait of the apartment's thread for an outgoing call (nested
+    // waits nest). At the end of the outermost wait, calls still queued get
+    // their wake-up message for the thread's own loop.
+    void BeginOutgoingWait();
+    void EndOutgoingWait();
     // Runs the calls waiting (on the apartment's own thread).
     void ServeIncoming();
     // Ends the apartment: waiting calls fail with RPC_E_DISCONNECTED.
@@ -51,6 +70,7 @@ private:
     std::atomic<bool> alive_{true};
     std::mutex mutex_;
     std::deque<std::shared_ptr<CallRecord>> queue_;
+    int outgoingWaits_ = 0;
     HANDLE incoming_;
 };
 

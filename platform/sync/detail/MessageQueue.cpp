@@ -8,22 +8,25 @@ constexpr DWORD kInputClasses = QS_INPUT;
 }  // namespace
 
 void MessageQueue::Post(const MSG& message, DWORD status) {
-    ((status & kInputClasses) ? input_ : posted_).push_back({message, status});
+    ((status & kInputClasses) ? input_ : posted_).push_back({message, status, nextSequence_++});
     WakeWaiters();
 }
 
 void MessageQueue::PostQuit(int exitCode) {
     quitPending_ = true;
     quitCode_ = exitCode;
+    quitSequence_ = nextSequence_++;
     WakeWaiters();
 }
 
-bool MessageQueue::HasMessageFor(DWORD wakeMask) const {
+bool MessageQueue::HasMessageFor(DWORD wakeMask, bool newOnly) const {
+    const unsigned long long after = newOnly ? lastLook_ : 0;
     // A posted message answers both posted-message classes.
     DWORD postedMask = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (quitPending_ && (wakeMask & postedMask)) return true;
+    if (quitPending_ && quitSequence_ > after && (wakeMask & postedMask)) return true;
     for (const auto* entries : {&posted_, &input_}) {
         for (const Entry& entry : *entries) {
+            if (entry.sequence <= after) continue;
             DWORD status = entry.status;
             if (status & postedMask) status |= postedMask;
             if (status & wakeMask) return true;
@@ -54,6 +57,7 @@ bool MessageQueue::TakeFrom(std::deque<Entry>& entries, const MessageFilter& fil
 }
 
 bool MessageQueue::Take(const MessageFilter& filter, bool remove, MSG& out) {
+    MarkLooked();
     if (TakeFrom(posted_, filter, remove, out)) return true;
     if (TakeFrom(input_, filter, remove, out)) return true;
     if (!quitPending_) return false;

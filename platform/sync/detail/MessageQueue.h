@@ -20,16 +20,20 @@ public:
     // must not overtake the posted messages that came before it is handled.
     void Post(const MSG& message, DWORD status);
     void PostQuit(int exitCode);
-    // Whether a message of a class in `wakeMask` is waiting.
-    bool HasMessageFor(DWORD wakeMask) const;
+    // Whether a message of a class in `wakeMask` is waiting (with `newOnly`,
+    // one posted since the last look).
+    bool HasMessageFor(DWORD wakeMask, bool newOnly = false) const;
+    // Counts every message now waiting as seen by the thread.
+    void MarkLooked() { lastLook_ = nextSequence_ - 1; }
     // Finds the first message that passes the filter: posted messages in
-    // order, then input, then a pending quit. Removes it when asked.
+    // order, then input, then a pending quit. Removes it when asked. A look.
     bool Take(const MessageFilter& filter, bool remove, MSG& out);
 
 private:
     struct Entry {
         MSG message;
         DWORD status;
+        unsigned long long sequence;  // order of posting, from 1
     };
     static bool Passes(const MSG& message, const MessageFilter& filter);
     static bool TakeFrom(std::deque<Entry>& entries, const MessageFilter& filter, bool remove,
@@ -39,6 +43,9 @@ private:
     std::deque<Entry> input_;
     bool quitPending_ = false;
     int quitCode_ = 0;
+    unsigned long long quitSequence_ = 0;
+    unsigned long long nextSequence_ = 1;
+    unsigned long long lastLook_ = 0;  // the newest message at the last look
 };
 
 }  // namespace pennaro::sync_detail

@@ -7,8 +7,9 @@ namespace pennaro::sync_detail {
 
 // With `wakeMask` non-zero the calling thread's message queue takes part:
 // the wait also ends, with WAIT_OBJECT_0 + count, when a message of a class in
-// the mask is waiting. Objects are checked before the queue.
+// the mask is waiting (with `newOnly`, one posted since the thread's last
+// look). Objects are checked before the queue.
 DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
-                     DWORD wakeMask);
+                     DWORD wakeMask, bool newOnly = false);
 
 }  // namespace pennaro::sync_detail

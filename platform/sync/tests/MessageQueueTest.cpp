@@ -158,6 +158,59 @@ TEST(MessageQueue, WaitEndsForEveryWaitingMessageNotOnlyNewOnes) {
     EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0), WAIT_TIMEOUT);
 }
 
+TEST(MessageQueue, NewMessagesFlagWaitsOnlyForMessagesSinceTheLastLook) {
+    struct Case {
+        const char* name;
+        bool postBeforeLook;
+        bool postAfterLook;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"nothing waiting", false, false, WAIT_TIMEOUT},
+        {"a message there at the last look", true, false, WAIT_TIMEOUT},
+        {"a message posted after the last look", false, true, WAIT_OBJECT_0},
+        {"an old message and a new one", true, true, WAIT_OBJECT_0},
+    };
+    MSG msg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        if (c.postBeforeLook) PostThreadMessage(GetCurrentThreadId(), kFirst, 0, 0);
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the look
+        if (c.postAfterLook) PostThreadMessage(GetCurrentThreadId(), kFirst + 1, 0, 0);
+        EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_NEWMESSAGES), c.expected);
+        // Without the flag any waiting message ends the wait.
+        const bool waiting = c.postBeforeLook || c.postAfterLook;
+        EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0),
+                  waiting ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+        // A wait that ended for a message was a look itself.
+        EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_NEWMESSAGES), WAIT_TIMEOUT);
+    }
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST(MessageQueue, NewMessagesFlagEndsAWaitWhenAnotherThreadPosts) {
+    HANDLE never = CreateEvent(TRUE, FALSE);
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes this thread's queue
+    const DWORD self = GetCurrentThreadId();
+    ASSERT_TRUE(PostThreadMessage(self, kFirst, 0, 0));
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    HANDLE poster = StartThread([&] {
+        return PostThreadMessage(self, kFirst + 1, 0, 0) ? DWORD{0} : DWORD{1};
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &never, kGenerousMs, QS_ALLINPUT, MWMO_NEWMESSAGES),
+              WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(Join(poster), 0u);
+    for (UINT expected : {kFirst, kFirst + 1}) {
+        ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, expected);
+    }
+    CloseHandle(never);
+}
+
 TEST(MessageQueue, WakeMaskSelectsTheClassesThatEndAWait) {
     HANDLE never = CreateEvent(TRUE, FALSE);
     MSG msg;
