@@ -30,6 +30,8 @@
 
 namespace pennaro {
 
+class MemoryLookupContext;
+
 class TBE_File : public virtual SimpleFileLock_ {
 public:
     using TBEFileNotOpenErrorException = pennaro::TBEFileNotOpenErrorException;
@@ -73,6 +75,13 @@ public:
     // or precedes it in the byte order of the keys; false at either end.
     bool NextInOrder(TBEMatch& match);
     bool PreviousInOrder(TBEMatch& match);
+    // Serves `sentence` (normalised, upper-cased) from the candidate record
+    // in `match` when they differ only in numbers, times, months or
+    // weekdays: the translation `slotCode` chooses is rewritten in `match`
+    // (see MemoryRewriting.h). False, with `match` unchanged, when they differ
+    // otherwise; also false when the chosen translation is empty.
+    bool MatchWithRewriting(const std::string& sentence, TBEMatch& match, int slotCode,
+                            MemoryLookupContext& context);
     // The node whose upward link reaches `match`'s node in the chosen trie.
     uint32_t FindLinkSource(const TBEMatch& match, bool forward);
 
