@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/text/BestFit.h"
+#include "platform/text/IconvEncoding.h"
 #include "platform/text/ShiftJis.h"
 
 namespace pennaro {
@@ -17,12 +18,6 @@ namespace pennaro {
 namespace {
 
 enum class Family { ShiftJis, SingleByte, EucJp, Iso2022Jp, Utf8 };
-
-// A byte that iconv's table leaves undefined but Windows maps one to one.
-struct ByteMapping {
-    unsigned char byte;
-    char16_t character;
-};
 
 constexpr ByteMapping kShiftJisExtraBytes[] = {
     {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
@@ -61,9 +56,6 @@ const CodePageInfo* FindCodePage(unsigned codePage) {
         if (info.number == codePage) return &info;
     return nullptr;
 }
-
-constexpr const char* kWideName =
-    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 enum class Direction { Decode, Encode };
 
@@ -204,10 +196,10 @@ bool TryEncodeOne(iconv_t cd, char16_t c, std::string& out, size_t& produced) {
     return true;
 }
 
-void AppendReplacement(const CodePageInfo& info, iconv_t cd, char32_t c, bool wellFormed,
-                       std::string& out, size_t& produced) {
+void AppendReplacement(std::span<const ByteMapping> extraBytes, char16_t defaultCharacter, iconv_t cd,
+                       char32_t c, bool wellFormed, std::string& out, size_t& produced) {
     if (wellFormed) {
-        for (const ByteMapping& m : info.extraBytes) {
+        for (const ByteMapping& m : extraBytes) {
             if (m.character == c) {
                 if (out.size() <= produced) out.resize(produced * 2 + 16);
                 out[produced++] = static_cast<char>(m.byte);
@@ -217,7 +209,7 @@ void AppendReplacement(const CodePageInfo& info, iconv_t cd, char32_t c, bool we
         for (char16_t candidate : BestFitCandidates(c))
             if (TryEncodeOne(cd, candidate, out, produced)) return;
     }
-    if (!TryEncodeOne(cd, info.defaultCharacter, out, produced)) {
+    if (!TryEncodeOne(cd, defaultCharacter, out, produced)) {
         if (out.size() <= produced) out.resize(produced * 2 + 16);
         out[produced++] = '?';
     }
@@ -265,7 +257,11 @@ std::optional<std::u16string> DecodeCodePage(std::string_view bytes, unsigned co
 std::optional<std::string> EncodeCodePage(std::u16string_view text, unsigned codePage) {
     const CodePageInfo* info = FindCodePage(codePage);
     if (info == nullptr) return std::nullopt;
-    iconv_t cd = ConverterFor(*info, Direction::Encode);
+    return EncodeWithBestFit(ConverterFor(*info, Direction::Encode), text, info->extraBytes, info->defaultCharacter);
+}
+
+std::string EncodeWithBestFit(iconv_t cd, std::u16string_view text, std::span<const ByteMapping> extraBytes,
+                              char16_t defaultCharacter) {
     std::string out(text.size() * 2 + 16, '\0');
     size_t produced = 0;
     size_t pos = 0;
@@ -300,7 +296,7 @@ std::optional<std::string> EncodeCodePage(std::u16string_view text, unsigned cod
             wellFormed = true;
             width = 2;
         }
-        AppendReplacement(*info, cd, c, wellFormed, out, produced);
+        AppendReplacement(extraBytes, defaultCharacter, cd, c, wellFormed, out, produced);
         pos += width;
     }
     out.resize(produced);

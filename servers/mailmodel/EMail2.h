@@ -44,7 +44,10 @@ public:
     // stands, a last line is added only when it is not empty.
     static void SplitLines(std::string_view text, std::vector<std::string>& out);
 
-    // Parts by index: a pre-order walk of the tree from 0.
+    // Parts by index: a pre-order walk of the tree from 0. Access by index
+    // goes through an index of the tree that is rebuilt only when the tree's
+    // shape changes (SetMail, SetPart); code that reshapes `parts` below the
+    // top level directly must do so through SetPart.
     std::int32_t GetPartCount() const;
     bool GetPart(std::int32_t index, MailPart& out) const;
     bool SetPart(std::int32_t index, const MailPart& part);
@@ -57,12 +60,19 @@ public:
     bool SetPartBody(std::int32_t index, const std::vector<std::string>& lines);
     // Sets a field of the mail header (negative index) or of a part: the
     // first field of that name is replaced, later ones dropped, or the field
-    // is appended; the block keeps its empty line and preamble.
+    // is appended; the block keeps its empty line and preamble. A CR or LF
+    // of the value that is not part of a fold is written as a blank.
     bool SetHeaderField(std::int32_t index, std::string_view name, std::string_view value);
     using Email::SetHeaderField;
     // Puts text in front of the mail header's first Subject value.
     bool PrefixSubject(std::string_view text);
+    // Counts multipartSize afresh over the whole tree. Edits through the
+    // calls above keep it up to date by the octets they add and take off.
     std::int32_t UpdateMultipartSize();
+    // A text part whose text cannot be read by its charset label: decoding
+    // marks it, and composition and encoding leave it exactly as it came.
+    bool KeepPartAsReceived(std::int32_t index);
+    bool IsPartKeptAsReceived(std::int32_t index) const;
     // type when some part has it as its first content type, else None.
     MailContentType FindPartType(MailContentType type) const;
 
@@ -75,10 +85,27 @@ public:
     bool singlePartMode = false;
 
 private:
+    struct PartSlot {
+        MailPart* part;
+        MailPartInfo* parent;
+        size_t siblingIndex;
+    };
+
     void ParseBody(const std::string& enclosing, MailPartInfo& parent, std::vector<MailPart>& out,
                    const std::vector<std::string>& lines, size_t& pos, int depth);
+    // The slot of the part with that index; nullptr when there is none.
+    const PartSlot* FindSlot(std::int32_t index) const;
+    static void IndexParts(MailPartInfo& parent, std::vector<MailPart>& list, std::vector<PartSlot>& out);
     MailPart* FindPart(std::int32_t index);
     const MailPart* FindPart(std::int32_t index) const;
+    void AddToMultipartSize(std::int64_t octets);
+
+    // The pre-order index of the parts; valid while the tree keeps its shape
+    // and the top-level vector is the one it was built over.
+    mutable std::vector<PartSlot> partIndex_;
+    mutable bool partIndexValid_ = false;
+    mutable const MailPart* indexedTopParts_ = nullptr;
+    mutable size_t indexedTopCount_ = 0;
 };
 
 // The POP3 proxy's numbered copy of a translated mail.

@@ -49,6 +49,7 @@ bool EMail2::SetMail(const Lines& lines) {
     for (; pos < lines.size() && !lines[pos].empty(); ++pos) AddHeaderLine(topInfo.headers, lines[pos]);
     AnalyseAll(topInfo);
     ParseBody(std::string(), topInfo, parts, lines, pos, 0);
+    partIndexValid_ = false;
     uniqueId = MakeMailUniqueId(this);
     UpdateMultipartSize();
     Email::SetMail(lines);

@@ -1,33 +1,10 @@
 #include "servers/mailmodel/EMail2.h"
+#include "servers/mailmodel/MailPartVisits.h"
 #include "servers/mailmodel/MailText.h"
 
 namespace pennaro {
 
 namespace {
-
-struct Located {
-    MailPart* part = nullptr;
-    MailPartInfo* parent = nullptr;
-    size_t siblingIndex = 0;
-};
-
-// The part with the given pre-order index below parent's parts, counting
-// from counter.
-Located Walk(MailPartInfo& parent, std::vector<MailPart>& parts, std::int32_t index, std::int32_t& counter) {
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (counter == index) return {&parts[i], &parent, i};
-        ++counter;
-        Located found = Walk(parts[i], parts[i].subParts, index, counter);
-        if (found.part) return found;
-    }
-    return {};
-}
-
-std::int32_t Count(const std::vector<MailPart>& parts) {
-    std::int32_t count = 0;
-    for (const MailPart& part : parts) count += 1 + Count(part.subParts);
-    return count;
-}
 
 std::int64_t HeaderOctets(const std::vector<MailHeader>& fields) {
     std::int64_t total = 0;
@@ -35,16 +12,29 @@ std::int64_t HeaderOctets(const std::vector<MailHeader>& fields) {
     return total;
 }
 
-void AddOctets(const std::vector<MailPart>& parts, std::int64_t& header, std::int64_t& body) {
-    for (const MailPart& part : parts) {
-        header += HeaderOctets(part.headers);
-        for (const MailBody& line : part.bodyLines) body += static_cast<std::int64_t>(line.LineLength()) + 2;
-        AddOctets(part.subParts, header, body);
-    }
+std::int64_t BodyOctets(const std::vector<MailBody>& lines) {
+    std::int64_t total = 0;
+    for (const MailBody& line : lines) total += static_cast<std::int64_t>(line.LineLength()) + 2;
+    return total;
+}
+
+std::int64_t TreeOctets(const std::vector<MailPart>& parts);
+
+// The octets of a part and its subtree, header blocks and bodies.
+std::int64_t PartOctets(const MailPart& part) {
+    CountPartVisits();
+    return HeaderOctets(part.headers) + BodyOctets(part.bodyLines) + TreeOctets(part.subParts);
+}
+
+std::int64_t TreeOctets(const std::vector<MailPart>& parts) {
+    std::int64_t total = 0;
+    for (const MailPart& part : parts) total += PartOctets(part);
+    return total;
 }
 
 bool FindFirstType(const std::vector<MailPart>& parts, MailContentType type) {
     for (const MailPart& part : parts) {
+        CountPartVisits();
         if (!part.contentTypes.empty() && part.contentTypes.front() == type) return true;
         if (FindFirstType(part.subParts, type)) return true;
     }
@@ -74,17 +64,45 @@ void ReplaceField(std::vector<MailHeader>& fields, MailHeader replacement) {
 
 }  // namespace
 
+// Appends the slots of the parts and their subtrees in pre-order.
+void EMail2::IndexParts(MailPartInfo& parent, std::vector<MailPart>& list, std::vector<PartSlot>& out) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        CountPartVisits();
+        out.push_back({&list[i], &parent, i});
+        IndexParts(list[i], list[i].subParts, out);
+    }
+}
+
+const EMail2::PartSlot* EMail2::FindSlot(std::int32_t index) const {
+    if (!partIndexValid_ || indexedTopParts_ != parts.data() || indexedTopCount_ != parts.size()) {
+        auto& self = const_cast<EMail2&>(*this);
+        partIndex_.clear();
+        IndexParts(self.topInfo, self.parts, partIndex_);
+        indexedTopParts_ = parts.data();
+        indexedTopCount_ = parts.size();
+        partIndexValid_ = true;
+    }
+    CountPartVisits();
+    if (index < 0 || static_cast<size_t>(index) >= partIndex_.size()) return nullptr;
+    return &partIndex_[static_cast<size_t>(index)];
+}
+
 MailPart* EMail2::FindPart(std::int32_t index) {
-    if (index < 0) return nullptr;
-    std::int32_t counter = 0;
-    return Walk(topInfo, parts, index, counter).part;
+    const PartSlot* slot = FindSlot(index);
+    return slot ? slot->part : nullptr;
 }
 
 const MailPart* EMail2::FindPart(std::int32_t index) const { return const_cast<EMail2*>(this)->FindPart(index); }
 
+void EMail2::AddToMultipartSize(std::int64_t octets) {
+    // The same value, modulo 2^32, as counting the whole tree afresh.
+    multipartSize = static_cast<std::int32_t>(static_cast<std::int64_t>(multipartSize) + octets);
+}
+
 std::int32_t EMail2::GetPartCount() const {
     std::lock_guard guard(Lock());
-    return Count(parts);
+    FindSlot(-1);
+    return static_cast<std::int32_t>(partIndex_.size());
 }
 
 bool EMail2::GetPart(std::int32_t index, MailPart& out) const {
@@ -100,7 +118,10 @@ bool EMail2::SetPart(std::int32_t index, const MailPart& part) {
     MailPart* target = FindPart(index);
     if (!target) return false;
     MailPart copy = part;  // part may lie inside the tree being replaced
+    const std::int64_t removed = PartOctets(*target);
     *target = std::move(copy);
+    partIndexValid_ = false;
+    AddToMultipartSize(PartOctets(*target) - removed);
     return true;
 }
 
@@ -148,35 +169,36 @@ bool EMail2::SetPartBody(std::int32_t index, const std::vector<std::string>& lin
     std::vector<MailBody> body;
     body.reserve(lines.size());
     for (const std::string& line : lines) body.emplace_back(line);
+    const std::int64_t removed = BodyOctets(part->bodyLines);
     part->bodyLines = std::move(body);
-    UpdateMultipartSize();
+    AddToMultipartSize(BodyOctets(part->bodyLines) - removed);
     return true;
 }
 
 bool EMail2::SetHeaderField(std::int32_t index, std::string_view name, std::string_view value) {
     std::lock_guard guard(Lock());
-    Located found;
+    const PartSlot* slot = nullptr;
     if (index >= 0) {
-        std::int32_t counter = 0;
-        found = Walk(topInfo, parts, index, counter);
-        if (!found.part) return false;
+        slot = FindSlot(index);
+        if (!slot) return false;
         // A part without a header block of its own: the body of a mail that
         // is not multipart takes its fields from the mail header; an opaque
         // part has nowhere to put one.
-        if (found.part->headers.empty()) {
+        if (slot->part->headers.empty()) {
             if (topInfo.isMultipart) return false;
             index = -1;
         }
     }
-    MailPartInfo& target = index < 0 ? topInfo : *found.part;
-    ReplaceField(target.headers, MailHeader(std::string(name), std::string(value)));
+    MailPartInfo& target = index < 0 ? topInfo : *slot->part;
+    const std::int64_t removed = HeaderOctets(target.headers);
+    ReplaceField(target.headers, MailHeader(std::string(name), HeaderValueWithoutBreaks(value)));
+    AddToMultipartSize(HeaderOctets(target.headers) - removed);
     AnalyseAll(target);
     if (index >= 0) {
-        InheritFromParent(*found.part, *found.parent, found.siblingIndex);
+        InheritFromParent(*slot->part, *slot->parent, slot->siblingIndex);
     } else if (!topInfo.isMultipart && parts.size() == 1 && parts.front().headers.empty()) {
         DeriveSinglePart(topInfo, parts.front());
     }
-    UpdateMultipartSize();
     return true;
 }
 
@@ -189,11 +211,22 @@ bool EMail2::PrefixSubject(std::string_view text) {
 
 std::int32_t EMail2::UpdateMultipartSize() {
     std::lock_guard guard(Lock());
-    std::int64_t header = HeaderOctets(topInfo.headers);
-    std::int64_t body = 0;
-    AddOctets(parts, header, body);
-    multipartSize = static_cast<std::int32_t>(header + body + 5);
+    multipartSize = static_cast<std::int32_t>(HeaderOctets(topInfo.headers) + TreeOctets(parts) + 5);
     return multipartSize;
+}
+
+bool EMail2::KeepPartAsReceived(std::int32_t index) {
+    std::lock_guard guard(Lock());
+    MailPart* part = FindPart(index);
+    if (!part) return false;
+    part->keptAsReceived = true;
+    return true;
+}
+
+bool EMail2::IsPartKeptAsReceived(std::int32_t index) const {
+    std::lock_guard guard(Lock());
+    const MailPart* part = FindPart(index);
+    return part && part->keptAsReceived;
 }
 
 MailContentType EMail2::FindPartType(MailContentType type) const {

@@ -12,6 +12,7 @@ Email::Email(const Email& other) {
     charset = other.charset;
     transferEncoding = other.transferEncoding;
     size = other.size;
+    bodyKeptAsReceived = other.bodyKeptAsReceived;
 }
 
 Email::~Email() { Clear(); }

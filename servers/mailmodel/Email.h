@@ -48,7 +48,8 @@ public:
 
     // Header editing and body access used by the POP3 proxy.
     // Replaces the first field of that name (dropping later ones) or appends
-    // the field; then analyses the header again and updates the size.
+    // the field; then analyses the header again and updates the size. A CR
+    // or LF of the value that is not part of a fold is written as a blank.
     bool SetHeaderField(std::string_view name, std::string_view value);
     // Puts prefix in front of the first Subject value; false without Subject.
     bool PrefixSubject(std::string_view prefix);
@@ -65,6 +66,9 @@ public:
     MailCharset charset = MailCharset::None;
     MailTransferEncoding transferEncoding = MailTransferEncoding::None;
     std::int32_t size = 0;
+    // Set when the body's text could not be read by its charset label: it
+    // is not translated, relabelled or re-encoded.
+    bool bodyKeptAsReceived = false;
 
 protected:
     // One recursive lock guards the whole object, the multipart view included.

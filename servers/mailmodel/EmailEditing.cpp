@@ -8,7 +8,7 @@ namespace pennaro {
 
 bool Email::SetHeaderField(std::string_view name, std::string_view value) {
     std::lock_guard guard(Lock());
-    MailHeader replacement{std::string(name), std::string(value)};
+    MailHeader replacement{std::string(name), HeaderValueWithoutBreaks(value)};
     std::vector<MailHeader> old;
     old.swap(headers);
     bool placed = false;

@@ -16,11 +16,14 @@ using TextCode = MailBodyCoder::TextCode;
 
 constexpr size_t kBase64LineLength = 76;
 
-// Bytes of a part to the text worked on; false only for empty input.
+// Bytes of a part to the text worked on; false for empty input, and for
+// bytes that are invalid under a non-Japanese label.
 bool DecodeText(const ByteArray& bytes, TextCode code, std::string& out) {
     if (bytes.empty()) return false;
     if (code) {
-        out = CodePageToUtf8(BytesToString(bytes), *code);
+        auto text = CharsetToUtf8(BytesToString(bytes), *code);
+        if (!text) return false;
+        out = std::move(*text);
         return true;
     }
     JapaneseCodeConverter converter;
@@ -35,7 +38,7 @@ bool DecodeText(const ByteArray& bytes, TextCode code, std::string& out) {
 bool EncodeText(const std::string& line, TextCode code, ByteArray& out) {
     if (line.empty()) return false;
     if (code) {
-        AppendBytes(Utf8ToCodePage(line, *code), out);
+        AppendBytes(Utf8ToCharset(line, *code), out);
         return true;
     }
     return JapaneseCodeConverter().ToJis(StringToBytes(line), out, JapaneseCode::ShiftJis);
@@ -79,6 +82,12 @@ MailTransferEncoding SinglePartEncoding(const Email& mail) {
     std::vector<std::string> values;
     if (!mail.FindHeaderValues("Content-Transfer-Encoding", values)) return MailTransferEncoding::None;
     return EncodingOfValue(values.front());
+}
+
+// The code a part's text is worked in, for a label that can be read.
+TextCode CodeOfLabel(const std::string& label) {
+    if (ClassifyCharsetLabel(label) == PartTextKind::Labelled) return label;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -190,7 +199,7 @@ bool MailBodyCoder::DecodePart(std::int32_t index, EMail2& mail, Lines& out) {
     MailPart part;
     Lines body;
     if (!mail.GetPart(index, part) || !mail.GetPartBody(index, body)) return false;
-    const TextCode code = NonJapaneseCodePage(part.charsetName);
+    const TextCode code = CodeOfLabel(part.charsetName);
     Lines decoded;
     bool ok;
     switch (mail.GetPartEncoding(index)) {
@@ -208,8 +217,16 @@ bool MailBodyCoder::DecodeMail(EMail2& mail) {
         const std::int32_t count = mail.GetPartCount();
         for (std::int32_t i = 0; i < count; ++i) {
             if (!mail.IsTextPart(i)) continue;
+            MailPart part;
+            mail.GetPart(i, part);
+            const PartTextKind kind = ClassifyCharsetLabel(part.charsetName);
             Lines decoded;
-            if (!DecodePart(i, mail, decoded)) continue;  // left as it came
+            if (kind == PartTextKind::Unknown || !DecodePart(i, mail, decoded)) {
+                // Left as it came; text that cannot be read by its label is
+                // never touched again.
+                if (kind != PartTextKind::Japanese) mail.KeepPartAsReceived(i);
+                continue;
+            }
             if (!mail.SetPartBody(i, decoded)) return false;
         }
         return true;
@@ -223,12 +240,12 @@ bool MailBodyCoder::EncodeMail(EMail2& mail) {
         if (mail.singlePartMode) return EncodeSingleMail(mail);
         const std::int32_t count = mail.GetPartCount();
         for (std::int32_t i = 0; i < count; ++i) {
-            if (!mail.IsTextPart(i)) continue;
+            if (!mail.IsTextPart(i) || mail.IsPartKeptAsReceived(i)) continue;
             MailPart part;
             Lines body;
             mail.GetPart(i, part);
             mail.GetPartBody(i, body);
-            const TextCode code = NonJapaneseCodePage(part.charsetName);
+            const TextCode code = CodeOfLabel(part.charsetName);
             MailTransferEncoding encoding = mail.GetPartEncoding(i);
             if (code && encoding != MailTransferEncoding::Base64 && HasEightBitBytes(body)) {
                 // Unicode and Western text is not 7-bit: quoted-printable keeps
@@ -254,7 +271,7 @@ bool MailBodyCoder::EncodeMail(EMail2& mail) {
 bool MailBodyCoder::DecodeBody(const Email& mail, Lines& out) {
     Lines body;
     mail.GetBody(body);
-    const TextCode code = NonJapaneseCodePage(MailCharsetLabel(mail));
+    const TextCode code = CodeOfLabel(MailCharsetLabel(mail));
     Lines decoded;
     bool ok;
     switch (SinglePartEncoding(mail)) {
@@ -267,14 +284,21 @@ bool MailBodyCoder::DecodeBody(const Email& mail, Lines& out) {
 }
 
 bool MailBodyCoder::DecodeSingleMail(Email& mail) {
+    const PartTextKind kind = ClassifyCharsetLabel(MailCharsetLabel(mail));
     Lines decoded;
-    return DecodeBody(mail, decoded) && mail.SetBody(decoded);
+    if (kind == PartTextKind::Unknown || !DecodeBody(mail, decoded)) {
+        if (kind == PartTextKind::Japanese) return false;
+        mail.bodyKeptAsReceived = true;  // left as it came, and never touched again
+        return true;
+    }
+    return mail.SetBody(decoded);
 }
 
 bool MailBodyCoder::EncodeSingleMail(Email& mail) {
+    if (mail.bodyKeptAsReceived) return true;
     Lines body;
     mail.GetBody(body);
-    const TextCode code = NonJapaneseCodePage(MailCharsetLabel(mail));
+    const TextCode code = CodeOfLabel(MailCharsetLabel(mail));
     MailTransferEncoding encoding = SinglePartEncoding(mail);
     if (code && encoding != MailTransferEncoding::Base64 && HasEightBitBytes(body)) {
         mail.SetHeaderField("Content-Transfer-Encoding", "quoted-printable");

@@ -2,9 +2,11 @@
 // Brings the translatable text bodies of a mail out of their transfer
 // encoding and character code into lines to translate, and back again.
 // Parts with an absent or Japanese charset label are worked on as Shift_JIS
-// (the code is detected) and written back as ISO-2022-JP; parts labelled
-// with a Unicode or Western charset are worked on as UTF-8 and written back
-// in the charset their label then names.
+// (the code is detected) and written back as ISO-2022-JP; parts with any
+// other label the platform knows are decoded strictly, worked on as UTF-8
+// and written back in the charset their label then names. A part with an
+// unknown label, or with bytes invalid under its label, is marked kept as
+// received and left alone by decoding, composition and encoding.
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,12 +20,14 @@ class MailBodyCoder : public MailCoderBase {
 public:
     using Lines = std::vector<std::string>;
     // nullopt: Japanese text (Shift_JIS while worked on, ISO-2022-JP in the
-    // mail); else the code page of the part's charset.
-    using TextCode = std::optional<unsigned>;
+    // mail); else the part's charset label (UTF-8 while worked on).
+    using TextCode = std::optional<std::string>;
 
     ~MailBodyCoder() override = default;
 
     // Every translatable text part, or the whole body in single-part mode.
+    // False only when a decoded body cannot be stored (or, in single-part
+    // mode, a Japanese body cannot be decoded).
     bool DecodeMail(EMail2& mail);
     bool EncodeMail(EMail2& mail);
     bool DecodePart(std::int32_t index, EMail2& mail, Lines& out);

@@ -12,8 +12,12 @@ public:
     virtual ~MailCoderBase() = default;
 
     // Decodes a header value as FindHeaderValues returns it (folded lines
-    // included) into one line; Japanese words become Shift_JIS, words of
-    // other charsets keep their decoded bytes. Always true.
+    // included) into one line of narrow (code page 932) text. Blanks between
+    // encoded words are dropped and adjacent words of one charset decoded
+    // together; Japanese words become Shift_JIS, words of another charset
+    // the platform knows are converted (best fit), words of an unknown
+    // charset keep their decoded bytes. No CR or LF is left: each becomes a
+    // blank. Always true.
     bool DecodeHeaderWords(std::string_view value, std::string& out);
 };
 

@@ -31,4 +31,16 @@ std::string MailHeader::Text() const {
     return text;
 }
 
+std::string HeaderValueWithoutBreaks(std::string_view value) {
+    std::string out(value);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\r' && i + 2 < out.size() && out[i + 1] == '\n' && (out[i + 2] == ' ' || out[i + 2] == '\t')) {
+            ++i;  // a fold stays
+        } else if (out[i] == '\r' || out[i] == '\n') {
+            out[i] = ' ';
+        }
+    }
+    return out;
+}
+
 }  // namespace pennaro

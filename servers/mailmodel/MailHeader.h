@@ -43,4 +43,9 @@ public:
     std::string blockEnd;
 };
 
+// The value with every CR and every LF that is not part of a fold (CR LF
+// followed by a blank or a tab) made a blank, so that setting it can never
+// start another field.
+std::string HeaderValueWithoutBreaks(std::string_view value);
+
 }  // namespace pennaro

@@ -27,6 +27,9 @@ struct MailPartInfo {
 struct MailPart : MailPartInfo {
     std::vector<MailBody> bodyLines;
     std::vector<MailPart> subParts;
+    // Set when the part's text could not be read by its charset label: it is
+    // not translated, relabelled or re-encoded.
+    bool keptAsReceived = false;
 };
 
 // The analysers of a header block. Each resets its own fields and reads one

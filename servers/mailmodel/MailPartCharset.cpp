@@ -1,13 +1,12 @@
 #include "servers/mailmodel/MailPartCharset.h"
 
+#include "platform/text/CharsetConversion.h"
 #include "platform/text/CodePage.h"
 #include "servers/mailmodel/MailText.h"
 
 namespace pennaro {
 
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string Convert(std::string_view bytes, unsigned from, unsigned to) {
     const auto wide = DecodeCodePage(bytes, from);
@@ -16,24 +15,47 @@ std::string Convert(std::string_view bytes, unsigned from, unsigned to) {
     return narrow ? *narrow : std::string(bytes);
 }
 
+// The label without blanks around it or quotes.
+std::string_view Bare(std::string_view label) {
+    const size_t start = label.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    label = label.substr(start, label.find_last_not_of(" \t") - start + 1);
+    if (label.size() >= 2 && (label.front() == '"' || label.front() == '\'') && label.back() == label.front()) {
+        label = label.substr(1, label.size() - 2);
+    }
+    return label;
+}
+
 }  // namespace
 
-std::optional<unsigned> NonJapaneseCodePage(std::string_view label) {
-    const std::string name = UpperCaseAnsi(label);
-    if (name == "UTF-8" || name == "UTF8") return kCodePageUtf8;
-    if (name == "WINDOWS-1251" || name == "CP1251") return kCodePageCyrillic;
-    if (name == "US-ASCII" || name == "CP1252" || StartsWith(name, "ISO-8859-") || StartsWith(name, "WINDOWS-125")) {
-        return kCodePageWesternEurope;
+bool IsJapaneseCharsetLabel(std::string_view label) {
+    static constexpr const char* kJapaneseLabels[] = {
+        "iso-2022-jp", "csiso2022jp", "shift_jis", "shift-jis", "sjis",      "x-sjis",      "ms_kanji",
+        "csshiftjis",  "euc-jp",      "x-euc-jp",  "eucjp",     "cp932",     "windows-31j", "ms932",
+    };
+    const std::string_view bare = Bare(label);
+    for (const char* name : kJapaneseLabels) {
+        if (EqualsNoCase(bare, name)) return true;
     }
-    return std::nullopt;
+    return false;
 }
 
-std::string CodePageToUtf8(std::string_view bytes, unsigned codePage) {
-    return codePage == kCodePageUtf8 ? std::string(bytes) : Convert(bytes, codePage, kCodePageUtf8);
+PartTextKind ClassifyCharsetLabel(std::string_view label) {
+    if (Bare(label).empty() || IsJapaneseCharsetLabel(label)) return PartTextKind::Japanese;
+    return IsKnownCharset(label) ? PartTextKind::Labelled : PartTextKind::Unknown;
 }
 
-std::string Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
-    return codePage == kCodePageUtf8 ? std::string(utf8) : Convert(utf8, kCodePageUtf8, codePage);
+std::optional<std::string> CharsetToUtf8(std::string_view bytes, std::string_view label) {
+    const auto wide = DecodeCharset(bytes, label);
+    if (!wide) return std::nullopt;
+    return EncodeCodePage(*wide, kCodePageUtf8);
+}
+
+std::string Utf8ToCharset(std::string_view utf8, std::string_view label) {
+    const auto wide = DecodeCodePage(utf8, kCodePageUtf8);
+    if (!wide) return std::string(utf8);
+    const auto bytes = EncodeCharset(*wide, label);
+    return bytes ? *bytes : std::string(utf8);
 }
 
 std::string Utf8ToNarrow(std::string_view utf8) { return Convert(utf8, kCodePageUtf8, kCodePageShiftJis); }

@@ -182,10 +182,10 @@ bool ComposeTranslatedMail(EMail2& mail, MailTextTranslator& translator) {
     try {
         const std::int32_t count = mail.GetPartCount();
         for (std::int32_t i = 0; i < count; ++i) {
-            if (!mail.IsTextPart(i)) continue;
+            if (!mail.IsTextPart(i) || mail.IsPartKeptAsReceived(i)) continue;
             MailPart part;
             mail.GetPart(i, part);
-            const bool unicode = NonJapaneseCodePage(part.charsetName).has_value();
+            const bool unicode = ClassifyCharsetLabel(part.charsetName) == PartTextKind::Labelled;
             const std::int32_t labelIndex = count == 1 ? -1 : i;
             bool ok = true;
             switch (mail.GetPartType(i)) {
@@ -204,10 +204,15 @@ bool ComposeTranslatedMail(EMail2& mail, MailTextTranslator& translator) {
 
 bool TranslateSinglePartMail(Email& mail, MailTextTranslator& translator) {
     try {
+        if (mail.bodyKeptAsReceived) {
+            // Text that cannot be read by its label stays as it came.
+            mail.PrefixSubject(kSubjectPrefix);
+            return true;
+        }
         std::vector<MailBody> body;
         mail.GetBodyLines(body);
         // The label the body was decoded by.
-        const bool unicode = NonJapaneseCodePage(MailCharsetLabel(mail)).has_value();
+        const bool unicode = ClassifyCharsetLabel(MailCharsetLabel(mail)) == PartTextKind::Labelled;
         if (!mail.SetBody(ComposePlainText(body, translator, unicode))) return false;
         mail.SetHeaderField("Content-Type", ContentTypeValue(false, unicode));
         mail.PrefixSubject(kSubjectPrefix);

@@ -3,8 +3,9 @@
 // paragraph (a run of non-empty lines of one quotation level) is followed by
 // its translation as lines marked with "|" and the paragraph's prefix; each
 // HTML text part is replaced by its translated page; each rewritten part is
-// labelled iso-2022-jp (utf-8 for parts whose own label was a Unicode or
-// Western charset), and the subject gets "TR: " in front.
+// labelled iso-2022-jp (utf-8 for parts whose own label was any other
+// charset the platform knows); parts kept as received are left alone; the
+// subject gets "TR: " in front.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -75,13 +75,13 @@ TEST(MailBodyCoderTest, SevenBitBodiesAreConvertedLineByLine) {
 
 TEST(MailBodyCoderTest, LabelledWesternAndUnicodeTextIsReadAsUtf8) {
     Lines out;
-    ASSERT_TRUE(MailBodyCoder().DecodeQuotedPrintableBody({"=93Caf=E9=94 =80"}, out, 1252u));
+    ASSERT_TRUE(MailBodyCoder().DecodeQuotedPrintableBody({"=93Caf=E9=94 =80"}, out, "windows-1252"));
     EXPECT_EQ(out, Lines{"\xe2\x80\x9c" "Caf\xc3\xa9\xe2\x80\x9d \xe2\x82\xac"});
     out.clear();
-    ASSERT_TRUE(MailBodyCoder().DecodeSevenBitBody({"caf\xc3\xa9"}, out, 65001u));
+    ASSERT_TRUE(MailBodyCoder().DecodeSevenBitBody({"caf\xc3\xa9"}, out, "utf-8"));
     EXPECT_EQ(out, Lines{"caf\xc3\xa9"});
     out.clear();
-    ASSERT_TRUE(MailBodyCoder().EncodeQuotedPrintableBody({"\xe2\x80\x9c" "Caf\xc3\xa9\xe2\x80\x9d"}, out, 1252u));
+    ASSERT_TRUE(MailBodyCoder().EncodeQuotedPrintableBody({"\xe2\x80\x9c" "Caf\xc3\xa9\xe2\x80\x9d"}, out, "windows-1252"));
     EXPECT_EQ(out, Lines{"=93Caf=E9=94"});
 }
 
@@ -193,19 +193,39 @@ TEST(MailBodyCoderTest, EightBitUnicodeTextGoesOutAsQuotedPrintable) {
 }
 
 TEST(MailCoderBaseTest, DecodeHeaderWords) {
+    // 日本 in UTF-8 split inside its second character over two words.
+    const std::string nihonUtf8 = "\xe6\x97\xa5\xe6\x9c\xac";
     const struct {
         std::string value;
         std::string out;
     } cases[] = {
         {"=?ISO-2022-JP?B?" + Base64(kJis) + "?=", kSjis},
-        {"=?iso-2022-jp?B?" + Base64(kJis) + "?= =?ISO-2022-JP?B?" + Base64(kJis) + "?=", kSjis + " " + kSjis},
+        // The blank between two encoded words is no text (RFC 2047 6.2), so
+        // a Japanese word split over two words reads whole.
+        {"=?iso-2022-jp?B?" + Base64(kJis) + "?= =?ISO-2022-JP?B?" + Base64(kJis) + "?=", kSjis + kSjis},
         {"=?ISO-2022-JP?B?" + Base64(kJis) + "?=\r\n\t=?ISO-2022-JP?B?" + Base64(kJis) + "?=", kSjis + kSjis},
-        {"=?ISO-2022-JP?B?" + Base64(kJis) + "?=\r\n =?ISO-2022-JP?B?" + Base64(kJis) + "?=", kSjis + " " + kSjis},
+        {"=?ISO-2022-JP?B?" + Base64(kJis) + "?=\r\n =?ISO-2022-JP?B?" + Base64(kJis) + "?=", kSjis + kSjis},
+        {"=?utf-8?B?" + Base64(nihonUtf8.substr(0, 4)) + "?= =?utf-8?B?" + Base64(nihonUtf8.substr(4)) + "?=",
+         "\x93\xfa\x96\x7b"},
+        // Text between encoded words keeps its blanks.
+        {"=?utf-8?Q?a?= and =?utf-8?Q?b?=", "a and b"},
+        {"x =?utf-8?Q?a?=  y", "x a  y"},
         {"=?shift_jis?Q?=83=4B_x?=", "\x83\x4b_x"},
         {"=?EUC-JP?B?" + Base64(kEuc) + "?=", kSjis},
         {"=?ISO-2022-JP?b?" + Base64(kJis) + "?=", Base64(kJis)},
-        {"=?utf-8?B?" + Base64("caf\xc3\xa9") + "?=", "caf\xc3\xa9"},
-        {"=?iso-8859-1?Q?caf=E9?=", "caf\xe9"},
+        // Words of other charsets the platform knows become code page 932
+        // text, by the best-fit rule where it lacks a character.
+        {"=?utf-8?B?" + Base64("caf\xc3\xa9") + "?=", "cafe"},
+        {"=?iso-8859-1?Q?caf=E9?=", "cafe"},
+        {"=?utf-8?B?" + Base64(nihonUtf8) + "?=", "\x93\xfa\x96\x7b"},
+        {"=?koi8-r?Q?=F3?=", "\x84\x52"},
+        // Words of an unknown charset keep their bytes.
+        {"=?x-unknown?Q?=F3x?=", "\xf3x"},
+        // No line break comes out of a value, encoded or not (an underscore
+        // of a Q word stays as it is, as in the words above).
+        {"=?utf-8?Q?a=0D=0AX-Evil:_1?=", "a  X-Evil:_1"},
+        {"=?utf-8?B?" + Base64("a\r\nBcc: x") + "?=", "a  Bcc: x"},
+        {"a\rb\nc", "a b c"},
         {"Re: plain\r\n subject", "Re: plain subject"},
         {"before =?utf-8?Q?open", "before open"},
         {"", ""},
@@ -214,6 +234,7 @@ TEST(MailCoderBaseTest, DecodeHeaderWords) {
         std::string out = "stale";
         EXPECT_TRUE(MailCoderBase().DecodeHeaderWords(c.value, out));
         EXPECT_EQ(out, c.out) << c.value;
+        EXPECT_EQ(out.find_first_of("\r\n"), std::string::npos) << c.value;
     }
 }
 

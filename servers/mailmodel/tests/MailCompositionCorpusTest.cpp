@@ -99,7 +99,7 @@ TEST(MailCompositionCorpusTest, TranslatedMailsReadBackAsComposed) {
             std::vector<std::string> types;
             FindHeaderValues(info, "Content-Type", types);
             ASSERT_EQ(types.size(), 1u) << name << " part " << i;
-            const bool unicode = NonJapaneseCodePage(label).has_value();
+            const bool unicode = ClassifyCharsetLabel(label) == PartTextKind::Labelled;
             EXPECT_NE(types[0].find(unicode ? "charset=utf-8" : "charset=iso-2022-jp"), std::string::npos)
                 << name << " part " << i << ": " << types[0];
         }
@@ -114,7 +114,7 @@ TEST(MailCompositionCorpusTest, TranslatedMailsReadBackAsComposed) {
             EXPECT_EQ(body, composed) << name << " part " << i;
             if (original.GetPartType(i) == MailContentType::TextHtml) {
                 // An HTML part holds the translated page alone.
-                const std::string mark = NonJapaneseCodePage(t.labels.at(i)) ? "\xe8\xa8\xb3" : testing::kTranslated;
+                const std::string mark = ClassifyCharsetLabel(t.labels.at(i)) == PartTextKind::Labelled ? "\xe8\xa8\xb3" : testing::kTranslated;
                 EXPECT_EQ(composed, Lines{"<p>" + mark + "</p>"}) << name << " part " << i;
                 continue;
             }
