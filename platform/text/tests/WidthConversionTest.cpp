@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testsupport/Sjis.h"
+#include "platform/text/ShiftJis.h"
+
 namespace pennaro {
 namespace {
 
@@ -47,6 +50,39 @@ TEST(WidthConversion, EveryCharacterEitherPairsOrStays) {
         }
     }
     EXPECT_EQ(converted, 62);
+}
+
+TEST(WidthConversion, FullWidthFormOfCodePage932Text) {
+    using test::Sjis;
+    const struct {
+        std::string narrow, full;
+    } cases[] = {
+        {"Az09", Sjis("Ａｚ０９")},
+        {" ", Sjis("\u3000")},
+        {"!~\\\"'-", Sjis("！～＼＂＇－")},
+        // Half-width katakana, the voiced mark as a separate character.
+        {Sjis("ｶﾞ"), Sjis("カ゛")},
+        {Sjis("ﾊﾟｰ｡"), Sjis("ハ゜ー。")},
+        // Double-byte characters and the pre-edit marker codes stay.
+        {Sjis("漢字テスト"), Sjis("漢字テスト")},
+        {"\x81\xB2x\x81\xB3", "\x81\xB2" + Sjis("ｘ") + "\x81\xB3"},
+        // Control characters, 0x7F, 0x80 and 0xFD-0xFF are copied.
+        {"\t\n\x7F\x80\xFD", "\t\n\x7F\x80\xFD"},
+        // A lead byte at the end has nothing to pair with and is copied.
+        {std::string("a\x82", 2), Sjis("ａ") + "\x82"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FullWidthFormCp932(c.narrow), c.full) << c.narrow;
+}
+
+TEST(WidthConversion, FullWidthFormLeavesNoSingleByteLetterOrKana) {
+    for (unsigned byte = 0x20; byte < 0x100; ++byte) {
+        const bool changes = (byte < 0x7F) || (byte >= 0xA1 && byte <= 0xDF);
+        if (!changes) continue;
+        const std::string full = FullWidthFormCp932(std::string(1, static_cast<char>(byte)));
+        ASSERT_EQ(full.size(), 2u) << byte;
+        EXPECT_TRUE(IsDBCSLeadByte(static_cast<unsigned char>(full[0]))) << byte;
+    }
 }
 
 }  // namespace

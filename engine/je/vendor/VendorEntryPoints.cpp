@@ -1,0 +1,161 @@
+// The exported entry points of the translation library: each takes the
+// session's lock and does its work on the session; no exception leaves.
+#include <new>
+
+#include "engine/je/vendor/VendorErrors.h"
+#include "engine/je/vendor/VendorLibrary.h"
+#include "engine/je/vendor/VendorSession.h"
+
+namespace {
+
+using pennaro::je::VendorSession;
+
+template <typename Work>
+int Call(Work work) {
+    VendorSession& session = VendorSession::Instance();
+    auto lock = session.Lock();
+    try {
+        return work(session);
+    } catch (...) {
+        return session.InternalError();
+    }
+}
+
+int NotAvailableYet(int context) {
+    return Call([&](VendorSession& s) { return s.NotAvailableYet(context); });
+}
+
+}  // namespace
+
+extern "C" {
+
+int VMT_CALL mtdll_initialize(const VendorLibrarySettings* settings) {
+    return Call([&](VendorSession& s) { return s.InitializeLibrary(settings); });
+}
+
+int VMT_CALL mtdll_terminate(void) {
+    return Call([&](VendorSession& s) { return s.TerminateLibrary(); });
+}
+
+int VMT_CALL mt_initialize(int context, const char* controlName) {
+    return Call([&](VendorSession& s) { return s.InitializeContext(context, controlName); });
+}
+
+int VMT_CALL mt_terminate(int context) {
+    return Call([&](VendorSession& s) { return s.TerminateContext(context); });
+}
+
+int VMT_CALL mt_get_last_error(int context) {
+    return Call([&](VendorSession& s) { return s.LastError(context); });
+}
+
+const char* VMT_CALL mt_get_err_msg(int code) {
+    try {
+        return pennaro::je::VendorErrorMessage(code).c_str();
+    } catch (...) {
+        return "";
+    }
+}
+
+int VMT_CALL mt_set_src(int context, const char* text) {
+    return Call([&](VendorSession& s) { return s.SetSource(context, text); });
+}
+
+int VMT_CALL mt_exc_trans(int context, int, VendorSentenceResult*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_exc_trans_mx(int context, int, VendorSentenceResult*, int, int*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_get_twcand_mx(int context, int, uint32_t, const VendorWordCandidate**) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_memorize_tw_preference(int context, int, int32_t, const char*, int32_t, int32_t,
+                                       int32_t, int32_t, int32_t) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_dic_show_ex(int context, const char*, const VendorDictionaryRow**) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_dic_get_sw_pos_cand(int context, const char*, VendorTextList*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_dic_create_new_transdic(int context, const char* name) {
+    return Call([&](VendorSession& s) { return s.CreateUserDictionary(context, name); });
+}
+
+int VMT_CALL mt_dump_transdic_ex(int context, const char*, const char*, const char*, int*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_dic2_show(int context, const char*, const char**) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_dic2_add(int context, const char*) { return NotAvailableYet(context); }
+
+int VMT_CALL mt_dic2_del(int context, const char*) { return NotAvailableYet(context); }
+
+int VMT_CALL mt_tm_make_tgt(int context, const char*, const char**, const char*, const char*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_exc_trans_and_chktm(int context, int, const int*, VendorSentenceResult*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_set_new_env(int context, const VendorEnvironmentSetting* setting) {
+    return Call([&](VendorSession& s) { return s.SetEnvironment(context, setting); });
+}
+
+int VMT_CALL mt_get_env_value(int context, const char* name, const char** value) {
+    return Call([&](VendorSession& s) { return s.GetEnvironment(context, name, value); });
+}
+
+int VMT_CALL mt_get_possible_env_value(int context, const char* name, VendorTextList* values) {
+    return Call([&](VendorSession& s) { return s.GetPossibleValues(context, name, values); });
+}
+
+int VMT_CALL mt_create_new_custom(int context, const char* controlName) {
+    return Call([&](VendorSession& s) { return s.CreateContext(context, controlName); });
+}
+
+int VMT_CALL mt_get_src_sent(int context, VendorSourceSentence*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_tm_create_new_dic(int context, const char* name) {
+    return Call([&](VendorSession& s) { return s.CreateMemory(context, name); });
+}
+
+int VMT_CALL mt_tm_add(int context, const char*, const char*) { return NotAvailableYet(context); }
+
+int VMT_CALL mt_tm_del(int context, const char*, const char*) { return NotAvailableYet(context); }
+
+int VMT_CALL mt_tm_search_ex(int context, const char*, VendorSimilarSentence*) {
+    return Call([&](VendorSession& s) { return s.NotSupported(context); });
+}
+
+int VMT_CALL mt_tm_file_init(int context, int, const char*, const char*, const char*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_tm_file_close(int context) { return NotAvailableYet(context); }
+
+int VMT_CALL mt_tm_file_process_data(int context, int, int*) { return NotAvailableYet(context); }
+
+int VMT_CALL mt_tm_dump(int context, const char*, const char*, int, int*) {
+    return NotAvailableYet(context);
+}
+
+int VMT_CALL mt_tm_find_str_ex(int context, int, int, const char*, VendorSimilarSentence*) {
+    return NotAvailableYet(context);
+}
+
+}  // extern "C"

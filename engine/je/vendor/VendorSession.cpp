@@ -1,0 +1,210 @@
+#include "engine/je/vendor/VendorSession.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/je/vendor/VendorErrors.h"
+#include "platform/files/PathHelpers.h"
+#include "platform/registry/Registry.h"
+
+namespace pennaro::je {
+
+namespace {
+
+constexpr char kFolderKey[] = "JE";
+constexpr char kSystemDataFile[] = "jeuser.master";
+
+// A string value of the key, whole; empty when absent or not a string.
+std::string ReadFolderValue(HKEY key, const char* name) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+    std::string data(size, '\0');
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+        ERROR_SUCCESS)
+        return {};
+    data.resize(std::min<std::size_t>(size, data.size()));
+    const std::size_t end = data.find('\0');
+    if (end != std::string::npos) data.resize(end);
+    return data;
+}
+
+// Registry paths keep their Windows separators; folders written there may
+// use either kind.
+std::string FolderText(std::string value) {
+    while (value.size() > 1 && IsPathSeparator(value.back())) value.pop_back();
+    return value;
+}
+
+}  // namespace
+
+VendorSession& VendorSession::Instance() {
+    static VendorSession session;
+    return session;
+}
+
+int VendorSession::Fail(int code) {
+    lastError_ = code;
+    return code;
+}
+
+VendorSession::Context* VendorSession::ContextOf(int context, int& code) {
+    if (!libraryInitialized_) {
+        code = Fail(kLibraryNotInitialized);
+        return nullptr;
+    }
+    if (context != VMT_CONTEXT || !context_) {
+        code = Fail(kNoSuchContext);
+        return nullptr;
+    }
+    return &*context_;
+}
+
+int VendorSession::InitializeLibrary(const VendorLibrarySettings* settings) {
+    if (!settings || !settings->keyPath || !settings->controlName || settings->version != 1)
+        return Fail(kBadSettingsRecord);
+    HKEY key{};
+    const std::string path = std::string(settings->keyPath) + "\\" + kFolderKey;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return Fail(kJePathMissing);
+    VendorFolders folders;
+    folders.system = FolderText(ReadFolderValue(key, "JEPATH"));
+    folders.control = FolderText(ReadFolderValue(key, "JEPATH_CTL"));
+    folders.user = FolderText(ReadFolderValue(key, "JEPATH_USER"));
+    folders.temporary = FolderText(ReadFolderValue(key, "JETMPDIR"));
+    folders.technical = FolderText(ReadFolderValue(key, "JEPATH_TECH"));
+    RegCloseKey(key);
+
+    if (folders.system.empty()) return Fail(kJePathMissing);
+    const std::string system = NativePath(folders.system);
+    std::error_code error;
+    if (!std::filesystem::is_directory(system, error)) return Fail(kJePathFolderMissing);
+    if (!std::filesystem::is_regular_file(JoinPath(system, kSystemDataFile), error))
+        return Fail(kSystemDataFileMissing);
+
+    // A second start (after a failed one) takes the new folders and keeps
+    // the context.
+    keyPath_ = settings->keyPath;
+    folders_ = std::move(folders);
+    libraryInitialized_ = true;
+    return kVendorSuccess;
+}
+
+int VendorSession::TerminateLibrary() {
+    context_.reset();
+    libraryInitialized_ = false;
+    return kVendorSuccess;
+}
+
+int VendorSession::CreateContext(int context, const char* controlName) {
+    if (!libraryInitialized_) return Fail(kLibraryNotInitialized);
+    if (context != VMT_CONTEXT) return Fail(kUnsupportedContext);
+    if (!controlName) return Fail(kInvalidArgument);
+    if (!context_) {
+        context_.emplace();
+        context_->controlName = controlName;
+    }
+    return kVendorSuccess;
+}
+
+int VendorSession::InitializeContext(int context, const char* controlName) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!controlName) return Fail(kInvalidArgument);
+    c->initialized = true;
+    c->controlName = controlName;
+    return kVendorSuccess;
+}
+
+int VendorSession::TerminateContext(int context) {
+    int code = 0;
+    if (!ContextOf(context, code)) return code;
+    context_.reset();
+    return kVendorSuccess;
+}
+
+int VendorSession::LastError(int context) const {
+    // Context 1 answers before it exists: the engine asks after a failed start.
+    return context == VMT_CONTEXT ? lastError_ : kNoSuchContext;
+}
+
+int VendorSession::SetSource(int context, const char* text) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!text) return Fail(kInvalidArgument);
+    c->source = text;
+    return kVendorSuccess;
+}
+
+int VendorSession::SetEnvironment(int context, const VendorEnvironmentSetting* setting) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!setting || !setting->name || !setting->value) return Fail(kInvalidArgument);
+    if (const int failure = c->environment.Set(setting->name, setting->value, folders_))
+        return Fail(failure);
+    return kVendorSuccess;
+}
+
+int VendorSession::GetEnvironment(int context, const char* name, const char** value) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!name || !value) return Fail(kInvalidArgument);
+    if (const int failure = c->environment.Get(name, c->environmentValue)) return Fail(failure);
+    *value = c->environmentValue.c_str();
+    return kVendorSuccess;
+}
+
+int VendorSession::GetPossibleValues(int context, const char* name, VendorTextList* values) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!name || !values) return Fail(kInvalidArgument);
+    std::vector<std::string> found;
+    if (const int failure = c->environment.PossibleValues(name, folders_, found))
+        return Fail(failure);
+    c->possibleValues = std::move(found);
+    c->possibleValuePointers.clear();
+    for (const std::string& value : c->possibleValues) c->possibleValuePointers.push_back(value.c_str());
+    c->possibleValuePointers.push_back(nullptr);
+    values->count = static_cast<int32_t>(c->possibleValues.size());
+    values->texts = c->possibleValuePointers.data();
+    return kVendorSuccess;
+}
+
+int VendorSession::CreateUserDictionary(int context, const char* name) {
+    int code = 0;
+    if (!ContextOf(context, code)) return code;
+    if (!name) return Fail(kInvalidArgument);
+    const int result = CreateUserDictionaryFiles(folders_, name);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::CreateMemory(int context, const char* name) {
+    int code = 0;
+    if (!ContextOf(context, code)) return code;
+    if (!name) return Fail(kInvalidArgument);
+    const int result = CreateMemoryFiles(folders_, name);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::NotAvailableYet(int context) {
+    int code = 0;
+    if (!ContextOf(context, code)) return code;
+    return Fail(kNotAvailableYet);
+}
+
+int VendorSession::NotSupported(int context) {
+    int code = 0;
+    if (!ContextOf(context, code)) return code;
+    return Fail(kNotSupported);
+}
+
+int VendorSession::InternalError() { return Fail(kVendorInternalError); }
+
+}  // namespace pennaro::je

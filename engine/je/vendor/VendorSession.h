@@ -1,0 +1,67 @@
+#pragma once
+// The state of the translation library in a process: the folders it was
+// started with, its customisation context and the last failure. Every entry
+// point runs as one call on the session, under its lock, so calls from many
+// threads are taken one at a time and nothing is bound to a thread.
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/je/vendor/VendorDictionaryFiles.h"
+#include "engine/je/vendor/VendorEnvironment.h"
+#include "engine/je/vendor/VendorLibrary.h"
+
+namespace pennaro::je {
+
+class VendorSession {
+public:
+    static VendorSession& Instance();
+
+    // Each answers 0 or the failure's code, which it also keeps as the last
+    // error. Callers hold Lock().
+    int InitializeLibrary(const VendorLibrarySettings* settings);
+    int TerminateLibrary();
+    int CreateContext(int context, const char* controlName);
+    int InitializeContext(int context, const char* controlName);
+    int TerminateContext(int context);
+    int LastError(int context) const;
+    int SetSource(int context, const char* text);
+    int SetEnvironment(int context, const VendorEnvironmentSetting* setting);
+    int GetEnvironment(int context, const char* name, const char** value);
+    int GetPossibleValues(int context, const char* name, VendorTextList* values);
+    int CreateUserDictionary(int context, const char* name);
+    int CreateMemory(int context, const char* name);
+    // An entry point whose work the library does not offer yet / never.
+    int NotAvailableYet(int context);
+    int NotSupported(int context);
+    // Any other failure (an exception out of the work).
+    int InternalError();
+
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+
+private:
+    struct Context {
+        bool initialized = false;
+        std::string controlName;
+        VendorEnvironment environment;
+        std::string source;
+        // What the entry points hand out lives here until their next call.
+        std::string environmentValue;
+        std::vector<std::string> possibleValues;
+        std::vector<const char*> possibleValuePointers;
+    };
+
+    int Fail(int code);
+    // The context, or null with the failure recorded.
+    Context* ContextOf(int context, int& code);
+
+    std::mutex mutex_;
+    bool libraryInitialized_ = false;
+    std::string keyPath_;
+    VendorFolders folders_;
+    std::optional<Context> context_;  // number 1 once created
+    int lastError_ = 0;
+};
+
+}  // namespace pennaro::je
