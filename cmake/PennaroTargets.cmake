@@ -1,19 +1,46 @@
 # Shared helpers for declaring tests and fuzz targets.
 
-# pennaro_add_gtest(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>])
+# pennaro_add_gtest(<name> LABEL <label> [BUS] SOURCES <files...> [LIBS <targets...>])
 # Builds a GoogleTest program over the shared test main (which gives every
-# test its own PENNARO_HOME) and registers each test case with CTest.
+# test its own PENNARO_HOME and removes the session bus and display
+# variables) and registers each test case with CTest.
+# BUS: the program needs a session bus. CTest runs it (the listing and every
+# test) under dbus-run-session, so each test has a private bus of its own and
+# none touches the developer's. Keep bus tests in small programs of their
+# own, in a folder of their own (every test of that folder is labelled `bus`),
+# beside the ones that need no bus.
 function(pennaro_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BUS" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "pennaro_add_gtest(${name}): LABEL is required")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pennaro_testsupport GTest::gtest GTest::gmock)
+  if(ARG_BUS)
+    target_link_libraries(${name} PRIVATE pennaro_testsupport_bus)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "dbus-run-session;--")
+    # Discovered tests take a single label of their own; `bus` comes from
+    # the folder, so a bus program keeps a tests folder of its own.
+    set_property(DIRECTORY APPEND PROPERTY LABELS bus)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# pennaro_add_script_test(<name> LABEL <label> COMMAND <command...>)
+# A shell or script test, run as the C++ tests are: with a fresh PENNARO_HOME
+# of its own (removed afterwards) and without the session bus and display
+# variables, so it never reaches the real home or the developer's desktop.
+function(pennaro_add_script_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "COMMAND" ${ARGN})
+  if(NOT ARG_LABEL OR NOT ARG_COMMAND)
+    message(FATAL_ERROR "pennaro_add_script_test(${name}): LABEL and COMMAND are required")
+  endif()
+  add_test(NAME ${name}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/RunScriptTest.sh ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
 
 # pennaro_add_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] CORPUS <dir>)

@@ -2,12 +2,16 @@
 //
 // Before each test a fresh temporary folder becomes PENNARO_HOME (the one
 // variable that relocates everything the suite writes); after the test it is
-// removed. Child processes started by a test inherit it.
+// removed. Child processes started by a test inherit it. Before the first
+// test, the session bus and display variables go unless the program needs
+// them (TestProgramNeeds.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "platform/testsupport/TestProgramNeeds.h"
 
 namespace {
 
@@ -38,6 +42,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    pennaro::testing::HideWhatThisProgramDoesNotNeed();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PrivateHomePerTest);
     return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "platform/testsupport/ChildProcess.h"
 #include "SyncTestSupport.h"
 #include "platform/sync/LastError.h"
 #include "platform/sync/Mutex.h"
@@ -21,7 +21,7 @@ TEST(NamedMutex, HeldByAnotherProcessIsSeenAndGoesWhenItExits) {
     const char* name = "EjEngineServer";
     EXPECT_FALSE(SeenFromHere(name));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    ChildProcess holder({"hold-mutex", name});
+    ChildProcess holder(SYNC_TEST_CHILD, {"hold-mutex", name});
     ASSERT_EQ(holder.ReadLine(), "held 0");
     EXPECT_TRUE(SeenFromHere(name));
     HANDLE mine = CreateMutex(TRUE, name);
@@ -33,7 +33,7 @@ TEST(NamedMutex, HeldByAnotherProcessIsSeenAndGoesWhenItExits) {
 }
 
 TEST(NamedMutex, GoesWhenItsHolderIsKilled) {
-    ChildProcess holder({"hold-mutex", "Some Tool\\Running"});
+    ChildProcess holder(SYNC_TEST_CHILD, {"hold-mutex", "Some Tool\\Running"});
     ASSERT_EQ(holder.ReadLine(), "held 0");
     EXPECT_TRUE(SeenFromHere("Some Tool\\Running"));
     EXPECT_FALSE(SeenFromHere("Some Tool"));
@@ -49,7 +49,7 @@ TEST(NamedMutex, HeldHereIsSeenByAnotherProcessUntilTheLastHandleCloses) {
     HANDLE second = CreateMutex(FALSE, name);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     auto askOther = [&] {
-        ChildProcess child({"has-mutex", name});
+        ChildProcess child(SYNC_TEST_CHILD, {"has-mutex", name});
         std::string answer = child.ReadLine();
         child.Finish();
         return answer;
@@ -65,7 +65,7 @@ TEST(NamedMutex, HeldHereIsSeenByAnotherProcessUntilTheLastHandleCloses) {
 
 TEST(NamedMutex, SecondProcessCreatingTheNameIsToldItExisted) {
     HANDLE mine = CreateMutex(TRUE, "TypingTranslator");
-    ChildProcess child({"hold-mutex", "TypingTranslator"});
+    ChildProcess child(SYNC_TEST_CHILD, {"hold-mutex", "TypingTranslator"});
     EXPECT_EQ(child.ReadLine(), "held 1");
     child.Finish();
     CloseHandle(mine);

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "platform/testsupport/ChildProcess.h"
 #include "SyncTestSupport.h"
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/OfdLock.h"
@@ -204,20 +204,20 @@ TEST_F(SlotLockTest, EleventhProcessFailsWhileTenHoldSlots) {
     std::vector<std::unique_ptr<ChildProcess>> holders;
     std::set<std::string> slots;
     for (int i = 0; i < 10; ++i) {
-        holders.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{"hold-slot", path_}));
+        holders.push_back(std::make_unique<ChildProcess>(SYNC_TEST_CHILD, std::vector<std::string>{"hold-slot", path_}));
         slots.insert(holders.back()->ReadLine());
     }
     std::set<std::string> expected;
     for (int i = 0; i < 10; ++i) expected.insert("slot " + std::to_string(i));
     EXPECT_EQ(slots, expected);
 
-    ChildProcess eleventh({"hold-slot", path_});
+    ChildProcess eleventh(SYNC_TEST_CHILD, {"hold-slot", path_});
     EXPECT_EQ(eleventh.ReadLine(), "failed");
     EXPECT_EQ(eleventh.Finish(), 0);
 
     // A holder that goes frees its slot for the next process.
     holders[6]->Finish();
-    ChildProcess next({"hold-slot", path_});
+    ChildProcess next(SYNC_TEST_CHILD, {"hold-slot", path_});
     EXPECT_EQ(next.ReadLine(), "slot 6");
     next.Finish();
     for (auto& holder : holders) holder->Finish();
@@ -232,7 +232,7 @@ TEST_F(SlotLockTest, ClosingAnotherDescriptorOfTheFileKeepsTheHoldersSlot) {
         ASSERT_TRUE(second.IsOpen());
     }  // closed here
     ::close(dup(holder->LockFile()));  // and a duplicate of the lock's own descriptor
-    ChildProcess other({"hold-slot", path_});
+    ChildProcess other(SYNC_TEST_CHILD, {"hold-slot", path_});
     EXPECT_EQ(other.ReadLine(), "slot 1");
     other.Finish();
     holder->RemoveSharedUser();

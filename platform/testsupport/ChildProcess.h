@@ -1,6 +1,7 @@
 #pragma once
-// Runs the sync test helper program as a separate process and talks to it
-// through its stdin and stdout.
+// Runs a helper program of a test as a separate process and talks to it
+// through its stdin and stdout. The child inherits the test's environment
+// (its PENNARO_HOME, and the private bus of a bus test).
 #include <sys/types.h>
 
 #include <string>
@@ -10,7 +11,7 @@ namespace pennaro::testing {
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& arguments);
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
