@@ -126,8 +126,8 @@ int VMT_CALL mt_create_new_custom(int context, const char* controlName) {
     return Call([&](VendorSession& s) { return s.CreateContext(context, controlName); });
 }
 
-int VMT_CALL mt_get_src_sent(int context, VendorSourceSentence*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_get_src_sent(int context, VendorSourceSentence* sentence) {
+    return Call([&](VendorSession& s) { return s.GetSourceSentence(context, sentence); });
 }
 
 int VMT_CALL mt_tm_create_new_dic(int context, const char* name) {

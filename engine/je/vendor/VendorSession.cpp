@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/je/vendor/VendorErrors.h"
+#include "engine/je/vendor/analysis/SentenceSplitter.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/registry/Registry.h"
 
@@ -137,6 +138,18 @@ int VendorSession::SetSource(int context, const char* text) {
     if (!c) return code;
     if (!text) return Fail(kInvalidArgument);
     c->source = text;
+    c->sentenceCursor = 0;
+    return kVendorSuccess;
+}
+
+int VendorSession::GetSourceSentence(int context, VendorSourceSentence* sentence) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!sentence) return Fail(kInvalidArgument);
+    c->sourceSentence = NextSentence(c->source, c->sentenceCursor).normalised;
+    sentence->length = static_cast<int32_t>(c->sourceSentence.size());
+    sentence->sentence = c->sourceSentence.c_str();
     return kVendorSuccess;
 }
 

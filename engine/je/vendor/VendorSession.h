@@ -26,7 +26,10 @@ public:
     int InitializeContext(int context, const char* controlName);
     int TerminateContext(int context);
     int LastError(int context) const;
+    // Copies the text and starts its sentences from the beginning.
     int SetSource(int context, const char* text);
+    // The first sentence from the cursor, normalised; the cursor stays.
+    int GetSourceSentence(int context, VendorSourceSentence* sentence);
     int SetEnvironment(int context, const VendorEnvironmentSetting* setting);
     int GetEnvironment(int context, const char* name, const char** value);
     int GetPossibleValues(int context, const char* name, VendorTextList* values);
@@ -46,6 +49,8 @@ private:
         std::string controlName;
         VendorEnvironment environment;
         std::string source;
+        std::size_t sentenceCursor = 0;  // source bytes already translated
+        std::string sourceSentence;
         // What the entry points hand out lives here until their next call.
         std::string environmentValue;
         std::vector<std::string> possibleValues;

@@ -29,6 +29,7 @@ LoadedVendorLibrary::LoadedVendorLibrary(const std::string& folder) {
     errorMessage = Resolve<decltype(errorMessage)>("mt_get_err_msg");
     setSource = Resolve<decltype(setSource)>("mt_set_src");
     translate = Resolve<decltype(translate)>("mt_exc_trans");
+    sourceSentence = Resolve<decltype(sourceSentence)>("mt_get_src_sent");
     setEnvironment = Resolve<decltype(setEnvironment)>("mt_set_new_env");
     getEnvironment = Resolve<decltype(getEnvironment)>("mt_get_env_value");
     possibleValues = Resolve<decltype(possibleValues)>("mt_get_possible_env_value");

@@ -32,6 +32,7 @@ public:
     decltype(&mt_get_err_msg) errorMessage = nullptr;
     decltype(&mt_set_src) setSource = nullptr;
     decltype(&mt_exc_trans) translate = nullptr;
+    decltype(&mt_get_src_sent) sourceSentence = nullptr;
     decltype(&mt_set_new_env) setEnvironment = nullptr;
     decltype(&mt_get_env_value) getEnvironment = nullptr;
     decltype(&mt_get_possible_env_value) possibleValues = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/je/vendor/tests/LoadedVendorLibrary.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/registry/Registry.h"
+#include "platform/testsupport/Sjis.h"
 #include "platform/testsupport/TestHome.h"
 
 namespace pennaro::je::testing {
@@ -191,6 +192,29 @@ TEST_F(VendorLibraryTest, LaterWorkFailsCleanly) {
     VendorSimilarSentence found{};
     ExpectKnownFailure(library_->searchMemory(VMT_CONTEXT, "x", &found), kNotSupported, "search");
     ExpectKnownFailure(library_->setSource(VMT_CONTEXT, nullptr), kInvalidArgument, "null text");
+}
+
+TEST_F(VendorLibraryTest, GivesTheFirstSentenceOfTheSourceNormalised) {
+    Start();
+    const std::string source = test::Sjis("\u3000 猫です\r\nよ！犬です。");
+    ASSERT_EQ(library_->setSource(VMT_CONTEXT, source.c_str()), 0);
+    for (int twice = 0; twice < 2; ++twice) {
+        VendorSourceSentence sentence{};
+        ASSERT_EQ(library_->sourceSentence(VMT_CONTEXT, &sentence), 0);
+        ASSERT_NE(sentence.sentence, nullptr);
+        EXPECT_EQ(std::string(sentence.sentence), test::Sjis("猫ですよ！"));
+        EXPECT_EQ(sentence.length, 10);
+    }
+    // The library keeps its own copy of the source.
+    std::string changing = test::Sjis("一。二。");
+    ASSERT_EQ(library_->setSource(VMT_CONTEXT, changing.c_str()), 0);
+    changing.assign(changing.size(), 'x');
+    VendorSourceSentence sentence{};
+    ASSERT_EQ(library_->sourceSentence(VMT_CONTEXT, &sentence), 0);
+    EXPECT_EQ(std::string(sentence.sentence), test::Sjis("一。"));
+    ASSERT_EQ(library_->setSource(VMT_CONTEXT, " \r\n"), 0);
+    ASSERT_EQ(library_->sourceSentence(VMT_CONTEXT, &sentence), 0);
+    EXPECT_EQ(sentence.length, 0);
 }
 
 TEST_F(VendorLibraryTest, CallsComeFromAnyThread) {

@@ -1,0 +1,208 @@
+#include "engine/je/vendor/analysis/Bunsetsu.h"
+
+#include <array>
+#include <string_view>
+
+namespace pennaro::je {
+
+namespace {
+
+bool IsFunctionWord(const JapaneseWord& w) {
+    if (w.markerSpan) return false;
+    const std::string& p = w.partOfSpeech;
+    return p == "助詞" || p == "助動詞" || p == "記号" || p.empty() ||
+           ((p == "動詞" || p == "形容詞") && (w.subclass == "非自立" || w.subclass == "接尾"));
+}
+
+bool IsOneRowVerb(const JapaneseWord& w) { return w.conjugationType.rfind("一段", 0) == 0; }
+
+bool IsSuffix(const JapaneseWord& w) { return w.partOfSpeech == "名詞" && w.subclass == "接尾"; }
+// Nouns such as 毎朝 that also work as adverbs stand alone.
+bool IsAdverbialNoun(const JapaneseWord& w) { return w.subclass == "副詞可能"; }
+bool IsPrefix(const JapaneseWord& w) { return w.partOfSpeech == "接頭詞"; }
+bool IsNoun(const JapaneseWord& w) { return w.partOfSpeech == "名詞" || w.markerSpan; }
+bool IsParticle(const JapaneseWord& w, std::string_view base) {
+    return w.partOfSpeech == "助詞" && w.baseForm == base;
+}
+
+// ある/いる/おく/しまう used as auxiliaries after で or て.
+bool IsAuxiliaryAfterTe(const std::vector<JapaneseWord>& words, std::size_t i) {
+    if (i == 0 || words[i].partOfSpeech != "動詞") return false;
+    const std::string& base = words[i].baseForm;
+    if (base != "ある" && base != "いる") return false;
+    std::size_t before = i - 1;
+    if (IsParticle(words[before], "は") && before > 0) --before;
+    const JapaneseWord& te = words[before];
+    return te.baseForm == "て" || te.baseForm == "で" || (te.partOfSpeech == "助動詞" && te.baseForm == "だ");
+}
+
+constexpr std::array<std::string_view, 17> kCaseParticles = {
+    "は", "が", "を", "に", "で", "へ", "と", "から", "まで", "より", "の", "も", "や",
+    "によって", "について", "にとって", "として"};
+
+bool IsCaseParticle(const JapaneseWord& w) {
+    if (w.partOfSpeech != "助詞" || w.subclass == "接続助詞") return false;
+    for (std::string_view particle : kCaseParticles)
+        if (w.baseForm == particle) return true;
+    return false;
+}
+
+bool IsPredicateHead(const std::vector<JapaneseWord>& words, const Chunk& chunk) {
+    const JapaneseWord& head = words[chunk.head];
+    if (head.partOfSpeech == "動詞" || head.partOfSpeech == "形容詞") return true;
+    for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
+        if (words[i].partOfSpeech == "動詞" && words[i].subclass == "自立") return true;
+    // A noun with a copula or です after it.
+    for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
+        if (words[i].partOfSpeech == "助動詞" &&
+            (words[i].baseForm == "だ" || words[i].baseForm == "です"))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Chunk> ChunkWords(const std::vector<JapaneseWord>& words, JapaneseAnalyzer* analyzer) {
+    std::vector<Chunk> chunks;
+    bool functionSeen = true;  // the current chunk already has function words
+    bool afterPrefix = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const JapaneseWord& w = words[i];
+        const bool content = !IsFunctionWord(w) && !IsAuxiliaryAfterTe(words, i);
+        if (content) {
+            const bool sahenVerb = !chunks.empty() && !functionSeen && w.partOfSpeech == "動詞" &&
+                                   w.conjugationType.rfind("サ変", 0) == 0 &&
+                                   words[chunks.back().head].subclass == "サ変接続";
+            const bool joins = !chunks.empty() && !functionSeen &&
+                               (afterPrefix || IsSuffix(w) || sahenVerb ||
+                                (IsNoun(w) && IsNoun(words[chunks.back().head]) && !IsAdverbialNoun(w) &&
+                                 !IsAdverbialNoun(words[chunks.back().head])));
+            if (!joins) {
+                chunks.push_back({i, i, i, {}, Attachment::None, false, {}});
+            }
+            // する after a verbal noun keeps the noun as the head (勉強する).
+            if (!sahenVerb) chunks.back().head = i;
+            functionSeen = false;
+            afterPrefix = IsPrefix(w);
+        } else {
+            if (chunks.empty()) chunks.push_back({i, i, i, {}, Attachment::None, false, {}});
+            functionSeen = true;
+            afterPrefix = false;
+        }
+        chunks.back().end = i + 1;
+    }
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        Chunk& chunk = chunks[c];
+        const JapaneseWord& head = words[chunk.head];
+        for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
+            if (IsCaseParticle(words[i])) chunk.particle = words[i].baseForm;
+        chunk.isPredicate = IsPredicateHead(words, chunk);
+        if (chunk.isPredicate) chunk.predicate = AnalysePredicate(words, chunk.head, chunk.end);
+        if (chunk.isPredicate && analyzer && chunk.predicate.voice == Voice::Active &&
+            analyzer->IsPotentialForm(head))
+            chunk.predicate.voice = Voice::Potential;
+        // ことができる: the chunk of こと(が) before できる.
+        if (chunk.isPredicate && head.baseForm == "できる" && c > 0 &&
+            words[chunks[c - 1].head].baseForm == "こと")
+            chunk.predicate.voice = Voice::Potential;
+        // What it modifies: a noun through の, な, a prenominal word or a
+        // predicate right before a noun; a predicate through a case particle,
+        // a て-form, a conditional or an adverb.
+        const bool last = c + 1 == chunks.size();
+        const bool nextIsNoun = !last && IsNoun(words[chunks[c + 1].head]);
+        bool lastIsFunction = chunk.end > chunk.head + 1;
+        std::string lastBase;
+        bool attributiveCopula = false;
+        for (std::size_t i = chunk.end; i-- > chunk.head + 1;) {
+            if (words[i].partOfSpeech == "記号" || words[i].partOfSpeech.empty()) continue;
+            lastBase = words[i].baseForm;
+            attributiveCopula = lastBase == "だ" && words[i].conjugationForm == "体言接続";
+            break;
+        }
+        if (last) {
+            chunk.modifies = Attachment::None;
+        } else if (chunk.particle == "の" && lastBase == "の") {
+            chunk.modifies = Attachment::Noun;
+        } else if (head.partOfSpeech == "連体詞" || lastBase == "な" || attributiveCopula) {
+            chunk.modifies = Attachment::Noun;
+        } else if (!chunk.particle.empty() || head.partOfSpeech == "副詞" || head.subclass == "副詞可能" ||
+                   chunk.predicate.teForm ||
+                   chunk.predicate.conditional != Conditional::None) {
+            chunk.modifies = Attachment::Predicate;
+        } else if (chunk.isPredicate && nextIsNoun && head.conjugationForm != "連用形") {
+            chunk.modifies = Attachment::Noun;
+        } else if (chunk.isPredicate || head.conjugationForm == "連用形") {
+            chunk.modifies = Attachment::Predicate;
+        } else {
+            chunk.modifies = lastIsFunction ? Attachment::Predicate : Attachment::None;
+        }
+    }
+    return chunks;
+}
+
+PredicateFeatures AnalysePredicate(const std::vector<JapaneseWord>& words, std::size_t head, std::size_t end) {
+    PredicateFeatures f;
+    const JapaneseWord& verb = words[head];
+    if (verb.baseForm == "できる") f.voice = Voice::Potential;
+    auto base = [&](std::size_t i) -> const std::string& { return words[i].baseForm; };
+    auto is = [&](std::size_t i, std::string_view b) { return i < end && words[i].baseForm == b; };
+    for (std::size_t i = head + 1; i < end; ++i) {
+        const JapaneseWord& w = words[i];
+        const std::string& b = base(i);
+        if (w.partOfSpeech == "記号" || w.partOfSpeech.empty()) continue;
+        // Obligation: なければならない, なければいけない, なくてはいけない.
+        if (b == "ない" && (w.conjugationForm == "仮定形" || w.conjugationForm == "連用テ接続") &&
+            ((is(i + 1, "ば") && (is(i + 2, "なる") || is(i + 2, "いける")) && is(i + 3, "ない")) ||
+             (is(i + 1, "て") && is(i + 2, "は") && (is(i + 3, "いける") || is(i + 3, "なる")) && is(i + 4, "ない")))) {
+            f.obligation = true;
+            i += is(i + 1, "ば") ? 3 : 4;
+            continue;
+        }
+        if (b == "た") f.past = true;
+        else if (b == "ない" || b == "ぬ" || b == "ん") f.negative = true;
+        else if (b == "ます") f.polite = true;
+        else if (b == "です") { f.polite = true; }
+        else if (b == "せる" || b == "させる") f.causative = true;
+        else if (b == "れる") f.voice = Voice::Passive;
+        else if (b == "られる") {
+            const bool afterMainVerb = i == head + 1 && (IsOneRowVerb(verb) || verb.conjugationType.rfind("カ変", 0) == 0);
+            f.voice = afterMainVerb ? Voice::PassiveOrPotential : Voice::Passive;
+        }
+        else if (b == "たい") f.desire = true;
+        else if (b == "う" || b == "よう") f.volitional = true;
+        else if (b == "べし") f.should = true;
+        else if (b == "らしい") f.hearsay = Hearsay::Rashii;
+        else if (b == "そうだ") f.hearsay = Hearsay::Sou;
+        else if (b == "ようだ") f.hearsay = Hearsay::You;
+        else if (b == "か" && w.partOfSpeech == "助詞") f.question = true;
+        else if (b == "ば") f.conditional = Conditional::Ba;
+        else if (b == "なら" || (b == "だ" && w.conjugationForm == "仮定形")) f.conditional = Conditional::Nara;
+        else if (b == "と" && w.subclass == "接続助詞") f.conditional = Conditional::To;
+        else if (b == "て" || b == "で") {
+            if (w.partOfSpeech == "助詞") {
+                const std::string next = i + 1 < end ? base(i + 1) : "";
+                if (next == "いる") { f.progressive = true; ++i; }
+                else if (next == "ある") { f.resultative = true; ++i; }
+                else if (next == "しまう") { f.completive = true; ++i; }
+                else if (next == "おく") { f.preparatory = true; ++i; }
+                else if (next == "くださる") { f.request = true; ++i; }
+                else f.teForm = true;
+            }
+        } else if (b == "だ" && w.conjugationForm == "連用タ接続") {
+            f.past = true;  // だっ(た)
+        }
+        if (w.conjugationForm == "仮定縮約１" || (b == "た" && w.conjugationForm == "仮定形")) {
+            f.conditional = Conditional::Tara;
+            f.past = false;
+        }
+        // でしょう / だろう.
+        if ((b == "です" || b == "だ") && w.conjugationForm.rfind("未然", 0) == 0 && is(i + 1, "う")) {
+            f.conjecture = true;
+            f.polite = b == "です";
+            ++i;
+        }
+    }
+    return f;
+}
+
+}  // namespace pennaro::je
