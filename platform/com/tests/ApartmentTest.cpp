@@ -84,20 +84,16 @@ ComPtr<I> Make(T** object = nullptr) {
     return ComPtr<I>(static_cast<I*>(made));
 }
 
-// A thread of its own single-threaded apartment that serves a Relay object
-// until told to stop; the relay reaches the test through a marshal stream.
-class RelayThread {
+// A thread of its own single-threaded apartment: `setup` runs there first
+// (making what the test reaches through marshal streams), then the thread
+// serves calls made to it until Stop.
+class ApartmentThread {
 public:
-    explicit RelayThread(std::function<void()> beforeCall = nullptr) {
+    explicit ApartmentThread(std::function<void()> setup) {
         HANDLE ready = CreateEvent(TRUE, FALSE);
-        thread_ = CreateThread([this, ready, beforeCall]() -> DWORD {
+        thread_ = CreateThread([this, ready, setup = std::move(setup)]() -> DWORD {
             CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-            RelayObject* relay = nullptr;
-            {
-                ComPtr<ITestRelay> made = Make<RelayObject, ITestRelay>(&relay);
-                relay->beforeCall = beforeCall;
-                CoMarshalInterThreadInterfaceInStream(IidOf<ITestRelay>(), made.Get(), &stream_);
-            }
+            setup();
             id_ = GetCurrentThreadId();
             SetEvent(ready);
             MSG msg;
@@ -108,23 +104,46 @@ public:
         WaitForSingleObject(ready, INFINITE);
         CloseHandle(ready);
     }
-    ~RelayThread() {
+    ~ApartmentThread() { Stop(); }
+    void Stop() {
+        if (thread_ == nullptr) return;
         PostThreadMessage(id_, WM_QUIT, 0, 0);
         WaitForSingleObject(thread_, INFINITE);
         CloseHandle(thread_);
-    }
-    ComPtr<ITestRelay> Take() {
-        ComPtr<ITestRelay> relay;
-        EXPECT_EQ(CoGetInterfaceAndReleaseStream(stream_, IidOf<ITestRelay>(), relay.AsOutVoid()), S_OK);
-        stream_ = nullptr;
-        return relay;
+        thread_ = nullptr;
     }
     DWORD Id() const { return id_; }
 
 private:
-    HANDLE thread_;
-    IStream* stream_ = nullptr;
+    HANDLE thread_ = nullptr;
     DWORD id_ = 0;
+};
+
+template <typename I>
+ComPtr<I> Unmarshal(IStream*& stream) {
+    ComPtr<I> object;
+    EXPECT_EQ(CoGetInterfaceAndReleaseStream(stream, IidOf<I>(), object.AsOutVoid()), S_OK);
+    stream = nullptr;
+    return object;
+}
+
+// A thread of its own single-threaded apartment that serves a Relay object
+// until told to stop; the relay reaches the test through a marshal stream.
+class RelayThread {
+public:
+    explicit RelayThread(std::function<void()> beforeCall = nullptr)
+        : thread_([this, beforeCall] {
+              RelayObject* relay = nullptr;
+              ComPtr<ITestRelay> made = Make<RelayObject, ITestRelay>(&relay);
+              relay->beforeCall = beforeCall;
+              CoMarshalInterThreadInterfaceInStream(IidOf<ITestRelay>(), made.Get(), &stream_);
+          }) {}
+    ComPtr<ITestRelay> Take() { return Unmarshal<ITestRelay>(stream_); }
+    DWORD Id() const { return thread_.Id(); }
+
+private:
+    IStream* stream_ = nullptr;
+    ApartmentThread thread_;
 };
 
 class ThreadBoundObjectTest : public ::testing::Test {
@@ -359,36 +378,23 @@ public:
 // serves nothing else.
 class FilteredServer {
 public:
-    FilteredServer() {
-        HANDLE ready = CreateEvent(TRUE, FALSE);
-        thread_ = CreateThread([this, ready]() -> DWORD {
-            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-            {
-                ComPtr<IMessageFilter> filter = Make<RecordingFilter, IMessageFilter>(&filter_);
-                CoRegisterMessageFilter(filter.Get(), nullptr);
-                ComPtr<ITestPlain> echo = Make<Echo, ITestPlain>();
-                CoMarshalInterThreadInterfaceInStream(IidOf<ITestPlain>(), echo.Get(), &echoStream_);
-                PingHook* hook = nullptr;
-                ComPtr<ITestPlain> blocker = Make<PingHook, ITestPlain>(&hook);
-                hook->hook = [this] {
-                    SetEvent(blocked_);
-                    WaitForSingleObject(release_, INFINITE);
-                    return S_OK;
-                };
-                CoMarshalInterThreadInterfaceInStream(IidOf<ITestPlain>(), blocker.Get(), &blockerStream_);
-            }
-            id_ = GetCurrentThreadId();
-            SetEvent(ready);
-            MSG msg;
-            while (GetMessage(&msg, HWND(), 0, 0) > 0) DispatchObjectCall(msg);
-            CoUninitialize();
-            return 0;
-        });
-        WaitForSingleObject(ready, INFINITE);
-        CloseHandle(ready);
-        EXPECT_EQ(CoGetInterfaceAndReleaseStream(echoStream_, IidOf<ITestPlain>(), echo_.AsOutVoid()), S_OK);
-        EXPECT_EQ(CoGetInterfaceAndReleaseStream(blockerStream_, IidOf<ITestPlain>(), blocker_.AsOutVoid()),
-                  S_OK);
+    FilteredServer()
+        : thread_([this] {
+              ComPtr<IMessageFilter> filter = Make<RecordingFilter, IMessageFilter>(&filter_);
+              CoRegisterMessageFilter(filter.Get(), nullptr);
+              ComPtr<ITestPlain> echo = Make<Echo, ITestPlain>();
+              CoMarshalInterThreadInterfaceInStream(IidOf<ITestPlain>(), echo.Get(), &echoStream_);
+              PingHook* hook = nullptr;
+              ComPtr<ITestPlain> blocker = Make<PingHook, ITestPlain>(&hook);
+              hook->hook = [this] {
+                  SetEvent(blocked_);
+                  WaitForSingleObject(release_, INFINITE);
+                  return S_OK;
+              };
+              CoMarshalInterThreadInterfaceInStream(IidOf<ITestPlain>(), blocker.Get(), &blockerStream_);
+          }) {
+        echo_ = Unmarshal<ITestPlain>(echoStream_);
+        blocker_ = Unmarshal<ITestPlain>(blockerStream_);
         std::lock_guard lock(filter_->mutex);
         filter_->callTypes.clear();  // the unmarshalling's own calls
     }
@@ -396,9 +402,7 @@ public:
         Release();
         echo_.Reset();
         blocker_.Reset();
-        PostThreadMessage(id_, WM_QUIT, 0, 0);
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
+        thread_.Stop();
         CloseHandle(blocked_);
         CloseHandle(release_);
     }
@@ -421,19 +425,18 @@ public:
         }
     }
     RecordingFilter* Filter() const { return filter_; }
-    DWORD Id() const { return id_; }
+    DWORD Id() const { return thread_.Id(); }
 
 private:
     HANDLE blocked_ = CreateEvent(TRUE, FALSE);
     HANDLE release_ = CreateEvent(TRUE, FALSE);
-    HANDLE thread_;
     HANDLE holder_ = nullptr;
     IStream* echoStream_ = nullptr;
     IStream* blockerStream_ = nullptr;
     ComPtr<ITestPlain> echo_;
     ComPtr<ITestPlain> blocker_;
     RecordingFilter* filter_ = nullptr;
-    DWORD id_ = 0;
+    ApartmentThread thread_;
 };
 
 // Registers a recording filter on the calling thread for the test's length.
