@@ -73,15 +73,18 @@ std::vector<Chunk> ChunkWords(const std::vector<JapaneseWord>& words, JapaneseAn
             const bool sahenVerb = !chunks.empty() && !functionSeen && w.partOfSpeech == "動詞" &&
                                    w.conjugationType.rfind("サ変", 0) == 0 &&
                                    words[chunks.back().head].subclass == "サ変接続";
+            // A prefix right after a noun starts the next noun of the compound (昼ご飯).
+            const bool prefixInCompound = IsPrefix(w) && !chunks.empty() && IsNoun(words[chunks.back().head]);
             const bool joins = !chunks.empty() && !functionSeen &&
-                               (afterPrefix || IsSuffix(w) || sahenVerb ||
+                               (afterPrefix || IsSuffix(w) || sahenVerb || prefixInCompound ||
                                 (IsNoun(w) && IsNoun(words[chunks.back().head]) && !IsAdverbialNoun(w) &&
                                  !IsAdverbialNoun(words[chunks.back().head])));
             if (!joins) {
                 chunks.push_back({i, i, i, {}, Attachment::None, false, {}});
             }
-            // する after a verbal noun keeps the noun as the head (勉強する).
-            if (!sahenVerb) chunks.back().head = i;
+            // する after a verbal noun keeps the noun as the head (勉強する), as
+            // does a suffix (私たち) or a prefix inside a compound.
+            if (!sahenVerb && !(joins && (IsSuffix(w) || prefixInCompound))) chunks.back().head = i;
             functionSeen = false;
             afterPrefix = IsPrefix(w);
         } else {
@@ -94,8 +97,17 @@ std::vector<Chunk> ChunkWords(const std::vector<JapaneseWord>& words, JapaneseAn
     for (std::size_t c = 0; c < chunks.size(); ++c) {
         Chunk& chunk = chunks[c];
         const JapaneseWord& head = words[chunk.head];
-        for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
-            if (IsCaseParticle(words[i])) chunk.particle = words[i].baseForm;
+        // The case particle ends the chunk: one followed by more than other
+        // particles and punctuation belongs to a construction (ではない, てもいい).
+        for (std::size_t i = chunk.end; i-- > chunk.head + 1;) {
+            const JapaneseWord& w = words[i];
+            if (w.partOfSpeech == "記号" || w.partOfSpeech.empty()) continue;
+            if (w.partOfSpeech != "助詞") break;
+            if (IsCaseParticle(w)) {
+                chunk.particle = w.baseForm;
+                break;
+            }
+        }
         chunk.isPredicate = IsPredicateHead(words, chunk);
         if (chunk.isPredicate) chunk.predicate = AnalysePredicate(words, chunk.head, chunk.end);
         if (chunk.isPredicate && analyzer && chunk.predicate.voice == Voice::Active &&
