@@ -142,4 +142,8 @@ inline constexpr HRESULT CONNECT_E_NOCONNECTION = ToHResult(0x80040200);
 inline constexpr HRESULT CONNECT_E_ADVISELIMIT = ToHResult(0x80040201);
 inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = ToHResult(0x80040202);
 
+// A failure already reported to the caller's error interface: whoever catches
+// it reports nothing more.
+inline constexpr HRESULT E_ALREADY_REPORTED = ToHResult(0x80040265);
+
 }  // namespace pennaro

@@ -1,6 +1,7 @@
 #pragma once
 // A file that is not a compiled dictionary of the format asked for, or whose
-// structure is broken. It carries no file name and error number 0; the
+// structure is broken. It carries the file's name when the thrower knows it
+// (else none) and error number 0; the
 // reason names what is wrong. A file that is not of the format at all (its
 // header is short or names another format) is told apart from a damaged one.
 #include <string>
@@ -13,6 +14,11 @@ class CorruptDictionary : public FileException {
 public:
     explicit CorruptDictionary(std::string reason, bool otherFormat = false)
         : FileException(""),
+          reason_(std::move(reason)),
+          message_("corrupt dictionary: " + reason_),
+          otherFormat_(otherFormat) {}
+    CorruptDictionary(std::string reason, bool otherFormat, const std::string& fileName)
+        : FileException(fileName),
           reason_(std::move(reason)),
           message_("corrupt dictionary: " + reason_),
           otherFormat_(otherFormat) {}

@@ -1,0 +1,212 @@
+#include "engine/ej/service/TranslationPreferences.h"
+
+#include <unistd.h>
+
+#include <new>
+
+#include "engine/ej/service/ObjectTokens.h"
+#include "platform/com/AutomationText.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/SafeArray.h"
+
+namespace pennaro {
+namespace {
+
+// The tags of a VT_ARRAY | VT_BSTR VARIANT, a null element read as "".
+HRESULT TagsOf(const VARIANT& tags, std::vector<std::u16string>& out) {
+    if (tags.vt != (VT_ARRAY | VT_BSTR) || tags.parray == nullptr) return E_INVALIDARG;
+    void* data = nullptr;
+    HRESULT hr = SafeArrayAccessData(tags.parray, &data);
+    if (FAILED(hr)) return hr;
+    const BSTR* texts = static_cast<const BSTR*>(data);
+    const ULONGLONG count = SafeArrayElementCount(tags.parray);
+    for (ULONGLONG i = 0; i < count; ++i) out.emplace_back(BstrView(texts[i]));
+    SafeArrayUnaccessData(tags.parray);
+    return S_OK;
+}
+
+}  // namespace
+
+const InterfaceEntry* TranslationPreferences::GetInterfaceMap() {
+    static constexpr InterfaceEntry map[] = {
+        InterfaceEntryOf<TranslationPreferences, IDispatch, ITranslationPreferences2>(),
+        InterfaceEntryOf<TranslationPreferences, ITranslationPreferences2>(),
+        InterfaceEntryOf<TranslationPreferences, ISupportErrorInfo>(),
+        InterfaceEntryOf<TranslationPreferences, IInternalObjectIdentification>(),
+        InterfaceMapEnd()};
+    return map;
+}
+
+HRESULT TranslationPreferences::FinalConstruct() {
+    try {
+        token_ = ObjectTokens::Register(this);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+void TranslationPreferences::FinalRelease() {
+    ObjectTokens::Unregister(token_);
+}
+
+TranslationPreferences* TranslationPreferences::FromToken(std::uint32_t token) {
+    return static_cast<TranslationPreferences*>(ObjectTokens::Find(token));
+}
+
+HRESULT TranslationPreferences::get_Preference(BSTR prefName, BSTR* prefValue) {
+    if (prefValue == nullptr) return E_POINTER;
+    try {
+        const std::optional<std::u16string> value = store_.Get(BstrView(prefName));
+        if (!value) return E_INVALIDARG;
+        BSTR copy = SysAllocStringLen(value->data(), static_cast<UINT>(value->size()));
+        if (copy == nullptr) return E_OUTOFMEMORY;
+        *prefValue = copy;
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT TranslationPreferences::put_Preference(BSTR prefName, BSTR value) {
+    try {
+        store_.Put(BstrView(prefName), BstrView(value));
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT TranslationPreferences::ClearPreference(BSTR prefName) {
+    return store_.Clear(BstrView(prefName)) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT TranslationPreferences::ClearAllPreferences() {
+    store_.ClearAll();
+    return S_OK;
+}
+
+HRESULT TranslationPreferences::get_PreferenceTags(VARIANT* prefsTagNames) {
+    if (prefsTagNames == nullptr) return E_POINTER;
+    VariantInit(prefsTagNames);
+    try {
+        const std::vector<std::u16string> tags = store_.Tags();
+        MakeBstrArrayVariant(tags.data(), tags.size(), prefsTagNames);
+        return S_OK;
+    } catch (long hr) {
+        return static_cast<HRESULT>(hr);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT TranslationPreferences::get_ChangeCount(UINT* changeCount) {
+    if (changeCount == nullptr) return E_POINTER;
+    *changeCount = store_.ChangeCount();
+    return S_OK;
+}
+
+HRESULT TranslationPreferences::IncrementChangeCount() {
+    store_.IncrementChangeCount();
+    return S_OK;
+}
+
+HRESULT TranslationPreferences::Clone(IDispatch** copiedPreferenceObject) {
+    if (copiedPreferenceObject == nullptr) return E_INVALIDARG;
+    *copiedPreferenceObject = nullptr;
+    try {
+        ComPtr<ITranslationPreferences2> copy;
+        HRESULT hr = CreateTranslationPreferences(&copy);
+        if (FAILED(hr)) return hr;
+        for (const PreferenceStore::Pair& pair : store_.Pairs()) {
+            Bstr tag(pair.first);
+            Bstr value(pair.second);
+            if (tag.IsNull() || value.IsNull()) return E_OUTOFMEMORY;
+            hr = copy->put_Preference(tag.Get(), value.Get());
+            if (FAILED(hr)) return hr;
+        }
+        return copy->QueryInterface(IID_IDispatch,
+                                    reinterpret_cast<void**>(copiedPreferenceObject));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT TranslationPreferences::MergeInPreferences(IDispatch* copyFromPreferenceObject) {
+    if (copyFromPreferenceObject == nullptr) return E_INVALIDARG;
+    try {
+        ComPtr<ITranslationPreferences2> source;
+        if (FAILED(copyFromPreferenceObject->QueryInterface(IidOf<ITranslationPreferences2>(),
+                                                            source.AsOutVoid()))) {
+            return E_NOINTERFACE;
+        }
+        Variant tagArray;
+        HRESULT hr = source->get_PreferenceTags(&tagArray);
+        if (FAILED(hr)) return hr;
+        std::vector<std::u16string> tags;
+        hr = TagsOf(tagArray, tags);
+        if (FAILED(hr)) return hr;
+        for (const std::u16string& name : tags) {
+            Bstr tag(name);
+            Bstr value;
+            hr = source->get_Preference(tag.Get(), &value);
+            if (FAILED(hr)) return hr;
+            if (value.IsNull()) value = Bstr(u"");
+            hr = put_Preference(tag.Get(), value.Get());
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT TranslationPreferences::Validate(IDispatch*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::ValidateDictionary(BSTR, IDispatch*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::get_DictionarySuffixes(VARIANT*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::IsSystemDictionaryName(BSTR, LONG*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::IsTechnicalDictionaryName(BSTR, LONG*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::IsUserDictionaryName(BSTR, LONG*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::IsTMADictionaryName(BSTR, LONG*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::IsSEFDictionaryName(BSTR, LONG*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::IsPreEditDictionaryName(BSTR, LONG*) {
+    return E_NOTIMPL;
+}
+HRESULT TranslationPreferences::IsPostEditDictionaryName(BSTR, LONG*) {
+    return E_NOTIMPL;
+}
+
+HRESULT TranslationPreferences::InterfaceSupportsErrorInfo(REFIID iid) {
+    return iid == IidOf<ITranslationPreferences2>() ? S_OK : S_FALSE;
+}
+
+HRESULT TranslationPreferences::GetInternalObjectID(INT* pid, INT* token) {
+    if (pid == nullptr || token == nullptr) return E_POINTER;
+    *pid = static_cast<INT>(::getpid());
+    *token = static_cast<INT>(token_);
+    return S_OK;
+}
+
+HRESULT CreateTranslationPreferences(ITranslationPreferences2** result) {
+    if (result == nullptr) return E_POINTER;
+    return CreateComInstance<TranslationPreferences>(nullptr, IidOf<ITranslationPreferences2>(),
+                                                     reinterpret_cast<void**>(result));
+}
+
+}  // namespace pennaro

@@ -1,0 +1,76 @@
+#pragma once
+// The engine's preference set object: a PreferenceStore offered through
+// ITranslationPreferences2 (and IDispatch over it), ISupportErrorInfo and
+// IInternalObjectIdentification. Objects are made only inside the engine
+// (CreateTranslationPreferences); the class has no class object of its own.
+// Each object holds a lock on its server module for its whole life.
+//
+// Null BSTR arguments are the empty text, so "" is an ordinary tag. Every
+// method takes the store's lock for its own reads and writes, never while it
+// calls another object, so calls from several threads are safe.
+#include <cstdint>
+
+#include "engine/ej/service/PreferenceStore.h"
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/interfaces/EjTranslationEngine.h"
+
+namespace pennaro {
+
+class PENNARO_MODULE_LOCAL TranslationPreferences
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<TranslationPreferences, &CLSID_TranslationPreferences>,
+      public IDispatchImpl<TranslationPreferences, ITranslationPreferences2>,
+      public ISupportErrorInfo,
+      public IDispatchImpl<TranslationPreferences, IInternalObjectIdentification> {
+  public:
+    static constexpr bool kAggregatable = false;
+
+    static const InterfaceEntry* GetInterfaceMap();
+
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    // The object whose GetInternalObjectID gave `token`, if it lives in this
+    // process; the caller holds a reference to it.
+    static TranslationPreferences* FromToken(std::uint32_t token);
+
+    PreferenceStore& Store() { return store_; }
+
+    // ITranslationPreferences2
+    HRESULT get_Preference(BSTR prefName, BSTR* prefValue) override;
+    HRESULT put_Preference(BSTR prefName, BSTR value) override;
+    HRESULT ClearPreference(BSTR prefName) override;
+    HRESULT ClearAllPreferences() override;
+    HRESULT get_PreferenceTags(VARIANT* prefsTagNames) override;
+    HRESULT get_ChangeCount(UINT* changeCount) override;
+    HRESULT IncrementChangeCount() override;
+    HRESULT Clone(IDispatch** copiedPreferenceObject) override;
+    HRESULT MergeInPreferences(IDispatch* copyFromPreferenceObject) override;
+    // Validation, suffixes and dictionary kinds are not offered yet: E_NOTIMPL.
+    HRESULT Validate(IDispatch* errorInterface) override;
+    HRESULT ValidateDictionary(BSTR dictionaryName, IDispatch* errorInterface) override;
+    HRESULT get_DictionarySuffixes(VARIANT* suffixes) override;
+    HRESULT IsSystemDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsTechnicalDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsUserDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsTMADictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsSEFDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsPreEditDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsPostEditDictionaryName(BSTR name, LONG* valid) override;
+
+    // ISupportErrorInfo: S_OK for ITranslationPreferences2 only.
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+
+    // IInternalObjectIdentification: the process id and this object's token.
+    HRESULT GetInternalObjectID(INT* pid, INT* token) override;
+
+  private:
+    PreferenceStore store_;
+    std::uint32_t token_ = 0;
+};
+
+// A new, empty preference set (one reference, handed to `result`).
+HRESULT CreateTranslationPreferences(ITranslationPreferences2** result);
+
+}  // namespace pennaro

@@ -1,0 +1,110 @@
+#pragma once
+// Caller-side objects for the service tests: an error interface that records
+// what it receives, and validation details.
+#include <string>
+#include <vector>
+
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/interfaces/TranslationCaller.h"
+
+namespace pennaro::testing {
+
+struct LoggedError {
+    LONG severity = 0;
+    LONG code = 0;
+    Variant args[4];
+    std::u16string summary;
+};
+
+class PENNARO_MODULE_LOCAL RecordingErrorSink : public CComObjectRootEx<CComMultiThreadModel>,
+                           public IDispatchImpl<RecordingErrorSink, ITranslationError> {
+  public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<RecordingErrorSink, IDispatch, ITranslationError>(),
+            InterfaceEntryOf<RecordingErrorSink, ITranslationError>(), InterfaceMapEnd()};
+        return map;
+    }
+    HRESULT LogError(LONG severity, LONG code, VARIANT a1, VARIANT a2, VARIANT a3, VARIANT a4,
+                     BSTR summary) override {
+        LoggedError e;
+        e.severity = severity;
+        e.code = code;
+        VariantCopy(&e.args[0], &a1);
+        VariantCopy(&e.args[1], &a2);
+        VariantCopy(&e.args[2], &a3);
+        VariantCopy(&e.args[3], &a4);
+        e.summary = BstrView(summary);
+        logged.push_back(std::move(e));
+        return result;
+    }
+
+    std::vector<LoggedError> logged;
+    HRESULT result = S_OK;
+};
+
+class PENNARO_MODULE_LOCAL FakeValidationDetails
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<FakeValidationDetails, IUDValidationErrorDetails2> {
+  public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<FakeValidationDetails, IDispatch, IUDValidationErrorDetails2>(),
+            InterfaceEntryOf<FakeValidationDetails, IUDValidationErrorDetails2>(),
+            InterfaceEntryOf<FakeValidationDetails, IUDValidationErrorDetails,
+                             IUDValidationErrorDetails2>(),
+            InterfaceMapEnd()};
+        return map;
+    }
+    HRESULT get_FieldCode(LONG* value) override {
+        *value = fieldCode;
+        return S_OK;
+    }
+    HRESULT put_FieldCode(LONG value) override {
+        fieldCode = value;
+        return S_OK;
+    }
+    HRESULT get_WhichInflection(BSTR* value) override {
+        *value = Bstr(inflection).Detach();
+        return S_OK;
+    }
+    HRESULT put_WhichInflection(BSTR value) override {
+        inflection = BstrView(value);
+        return S_OK;
+    }
+    HRESULT get_MiscData(BSTR* value) override {
+        *value = Bstr(misc).Detach();
+        return S_OK;
+    }
+    HRESULT put_MiscData(BSTR value) override {
+        misc = BstrView(value);
+        return S_OK;
+    }
+    HRESULT get_WhichEntry(IDispatch** value) override {
+        *value = nullptr;
+        return S_OK;
+    }
+    HRESULT put_WhichEntry(IDispatch*) override { return S_OK; }
+    HRESULT get_UILanguageMessage(BSTR language, BSTR* message) override {
+        *message = Bstr(BstrView(language) == u"Japanese" ? japanese : u"other").Detach();
+        return S_OK;
+    }
+    HRESULT put_UILanguageMessage(BSTR, BSTR message) override {
+        japanese = BstrView(message);
+        return S_OK;
+    }
+
+    LONG fieldCode = 0;
+    std::u16string inflection, misc, japanese;
+};
+
+// A new object with one reference held by the returned pointer.
+template <typename T>
+ComPtr<T> MakeObject() {
+    CComObject<T>* made = nullptr;
+    CComObject<T>::CreateInstance(&made);
+    return ComPtr<T>(made);
+}
+
+}  // namespace pennaro::testing
