@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -58,13 +57,6 @@ CoreDataPaths PathsFor(const TranslateArguments& arguments, const std::string& d
     if (arguments.grammar) paths.grammar = *arguments.grammar;
     if (arguments.rules) paths.rules = *arguments.rules;
     return paths;
-}
-
-std::string DataFolderOfProgram() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "data";
-    return (self.parent_path().parent_path() / "data").string();
 }
 
 namespace {

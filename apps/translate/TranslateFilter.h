@@ -28,9 +28,6 @@ extern const char kTranslateUsage[];
 
 CoreDataPaths PathsFor(const TranslateArguments& arguments, const std::string& dataFolder);
 
-// The build's data folder beside the program's bin folder.
-std::string DataFolderOfProgram();
-
 // Reads to the end of the input; every line, translated or not, gives one
 // output line. With align, each translated sentence's alignment records go
 // to err.

@@ -6,6 +6,7 @@
 #include "apps/translate/TranslateFilter.h"
 #include "engine/ej/entry/DefaultOptions.h"
 #include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/service/ProgramFolder.h"
 
 int main(int argc, char** argv) {
     using namespace pennaro;
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        const CoreData data = CoreData::Load(PathsFor(arguments, DataFolderOfProgram()));
+        const CoreData data = CoreData::Load(PathsFor(arguments, ProgramFolder()));
         std::vector<std::uint16_t> numbers;
         for (const Dictionary_EX& dictionary : data.dictionaries)
             numbers.push_back(static_cast<std::uint16_t>(dictionary.GetDictionaryId()));

@@ -1,7 +1,10 @@
 #include "platform/files/PathHelpers.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace pennaro {
 namespace {
@@ -53,6 +56,70 @@ std::string_view FolderOf(std::string_view path) {
     const size_t at = LastSeparator(path);
     if (at == std::string_view::npos) return {};
     return at == 0 ? path.substr(0, 1) : path.substr(0, at);
+}
+
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The entry of `folder` named `name` without regard to case, or empty.
+std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name) {
+    std::error_code error;
+    std::string best;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        if (EqualIgnoringAsciiCase(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::string OnDiskSpelling(std::string_view path) {
+    const std::string native = ToNativeSeparators(path);
+    std::string result;
+    size_t start = 0;
+    if (!native.empty() && native[0] == '/') {
+        result = "/";
+        start = 1;
+    }
+    bool found = true;
+    while (start < native.size()) {
+        size_t end = native.find('/', start);
+        if (end == std::string::npos) end = native.size();
+        const std::string_view element = std::string_view(native).substr(start, end - start);
+        start = end + 1;
+        if (element.empty()) continue;
+        const std::string folder = result;
+        if (!result.empty() && result.back() != '/') result += '/';
+        if (!found || element == "." || element == "..") {
+            result += element;
+            continue;
+        }
+        struct stat info;
+        if (::lstat((result + std::string(element)).c_str(), &info) == 0) {
+            result += element;
+            continue;
+        }
+        const std::string spelled = FindEntryIgnoringCase(folder, element);
+        if (spelled.empty()) {
+            found = false;
+            result += element;
+        } else {
+            result += spelled;
+        }
+    }
+    return result;
 }
 
 }  // namespace pennaro

@@ -40,4 +40,11 @@ std::string_view FileNameOf(std::string_view path);
 // the path has none; "/" for a file in the root folder).
 std::string_view FolderOf(std::string_view path);
 
+// The path with each of its elements that exists on disk spelled as the
+// folder holding it stores it: an exact name is kept, otherwise the first
+// entry (in byte order) equal to it without regard to ASCII letter case is
+// taken. From the first element that is not found, the rest of the path is
+// kept as given. Separators are written as '/'; a final separator is dropped.
+std::string OnDiskSpelling(std::string_view path);
+
 }  // namespace pennaro

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+
+#include "platform/testsupport/TestHome.h"
 
 namespace pennaro {
 namespace {
@@ -83,6 +86,27 @@ TEST(PathHelpers, FileNameAndFolderAcceptBothSeparators) {
         EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
     }
     EXPECT_EQ(ToNativeSeparators("EJTranslation\\USER\\a.dic"), "EJTranslation/USER/a.dic");
+}
+
+TEST(PathHelpers, OnDiskSpellingFindsNamesWithoutCase) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(testing::MakeTestFolder("spelling")).string();
+    testing::WriteTestFile(root + "/EJTranslation/USER/Mine.MQUEJ", "");
+    testing::WriteTestFile(root + "/Same/a", "");
+    testing::WriteTestFile(root + "/same/a", "");
+    struct Case {
+        std::string given;
+        std::string spelled;
+    } cases[] = {
+        {root + "/ejtranslation/user/mine.mquej", root + "/EJTranslation/USER/Mine.MQUEJ"},
+        {root + "\\EJTRANSLATION\\User\\", root + "/EJTranslation/USER"},
+        // Exact names win; of two matches the first in byte order.
+        {root + "/same/a", root + "/same/a"},
+        {root + "/SAME/a", root + "/Same/a"},
+        // From the first element not found, the rest stays as given.
+        {root + "/ejtranslation/NoSuch/user", root + "/EJTranslation/NoSuch/user"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OnDiskSpelling(c.given), c.spelled) << c.given;
 }
 
 }  // namespace

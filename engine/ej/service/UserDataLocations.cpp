@@ -1,0 +1,158 @@
+#include "engine/ej/service/UserDataLocations.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "engine/ej/service/ProgramFolder.h"
+#include "engine/ej/service/RegistryStrings.h"
+#include "platform/files/PathHelpers.h"
+#include "platform/files/SuitePaths.h"
+#include "platform/text/TextConversions.h"
+
+namespace pennaro {
+namespace {
+
+constexpr char kUserPathRoot[] = "UserPathRoot";
+constexpr char kInstallFolder[] = "InstallFolder";
+
+std::string Narrow(std::u16string_view text) {
+    return ConvertWideToNarrowAnsi(std::u16string(text));
+}
+std::u16string Wide(std::string_view text) {
+    return ConvertNarrowToWideAnsi(std::string(text));
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// Makes every missing level of `path`; false when one cannot be made.
+bool MakeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    try {
+        EnsureFolder(path);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+std::optional<std::string> RegistryText(HKEY root, const char* key, const char* value) {
+    std::string text;
+    if (!ReadRegistryStringValue(root, key, value, text) || text.empty()) return std::nullopt;
+    return ToNativeSeparators(text);
+}
+
+// base + the machine's relative path + subfolder, made; none when the
+// machine's path cannot be read or a level cannot be made.
+std::optional<std::string> Compose(const std::string& base, std::string_view subfolder) {
+    std::string relative;
+    if (!ReadRegistryStringValue(HKEY_LOCAL_MACHINE, kProductInfoKey, kUserPathRoot, relative)) {
+        return std::nullopt;
+    }
+    std::string path = JoinPath(JoinPath(base, relative), subfolder);
+    path = WithoutTrailingSeparators(path);
+    if (!MakeFolders(path)) return std::nullopt;
+    return path;
+}
+
+std::size_t StemStart(std::u16string_view path) {
+    const std::size_t at = path.find_last_of(u"\\/:");
+    return at == std::u16string_view::npos ? 0 : at + 1;
+}
+
+}  // namespace
+
+std::string GetUserDataFolder(std::string_view subfolder) {
+    if (std::optional<std::string> user =
+            RegistryText(HKEY_CURRENT_USER, kProductInfoKey, kUserPathRoot)) {
+        if (std::optional<std::string> path = Compose(*user, subfolder)) return *path;
+    }
+    if (std::optional<std::string> path = Compose(UserDataFolder(), subfolder)) return *path;
+    const std::string path = WithoutTrailingSeparators(JoinPath(UserDataFolder(), subfolder));
+    return MakeFolders(path) ? path : std::string();
+}
+
+std::string GetTechnicalDictionaryFolder(std::string_view subfolder) {
+    std::optional<std::string> folder =
+        RegistryText(HKEY_CURRENT_USER, kTechnicalDictionaryKey, kInstallFolder);
+    if (!folder) folder = RegistryText(HKEY_LOCAL_MACHINE, kTechnicalDictionaryKey, kInstallFolder);
+    const std::string path =
+        WithoutTrailingSeparators(folder ? *folder : GetProgramFolder(subfolder));
+    return MakeFolders(path) ? path : std::string();
+}
+
+bool HasExtension(std::u16string_view path, std::u16string_view extension) {
+    if (path.size() < extension.size()) return false;
+    const std::u16string_view end = path.substr(path.size() - extension.size());
+    return std::equal(end.begin(), end.end(), extension.begin(), [](char16_t a, char16_t b) {
+        const auto lower = [](char16_t c) -> char16_t {
+            return c >= u'A' && c <= u'Z' ? c + 32 : c;
+        };
+        return lower(a) == lower(b);
+    });
+}
+
+bool IsTechnicalDictionaryFile(std::u16string_view path) {
+    return HasExtension(path, kTechnicalDictionaryExtension);
+}
+
+std::vector<std::u16string> ListUserDataFiles(std::string_view subfolder,
+                                              std::u16string_view extension) {
+    std::vector<std::u16string> locations;
+    const std::string folder = IsTechnicalDictionaryFile(extension)
+                                   ? GetTechnicalDictionaryFolder(subfolder)
+                                   : GetUserDataFolder(subfolder);
+    if (folder.empty()) return locations;
+    const bool folders = HasExtension(extension, kLearningExtension) &&
+                         extension.size() == std::char_traits<char16_t>::length(kLearningExtension);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code kindError;
+        const bool isFolder = it->is_directory(kindError);
+        const std::string name = it->path().filename().string();
+        if (folders ? !isFolder : (isFolder || !HasExtension(Wide(name), extension))) continue;
+        locations.push_back(MakeFileLocation(ConvertCp932ToWideString(name.c_str())));
+    }
+    return locations;
+}
+
+std::string GetUserDataFilePath(std::string_view subfolder, std::u16string_view name,
+                                std::u16string_view extension) {
+    return GetUserDataFolder(subfolder) + '/' + Narrow(GetFileStem(name)) + Narrow(extension);
+}
+
+std::u16string GetFileStem(std::u16string_view path) {
+    std::u16string_view name = path.substr(StemStart(path));
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != std::u16string_view::npos) name = name.substr(0, dot);
+    return std::u16string(name);
+}
+
+std::string GetFileNameWithExtension(std::string_view path) {
+    const std::size_t at = path.find_last_of("\\/:");
+    return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+std::u16string MakeFileLocation(std::u16string_view name) {
+    if (IsFileLocation(name)) return std::u16string(name);
+    return kFileLocationPrefix + std::u16string(name);
+}
+
+std::u16string MakeBuiltInLocation(std::u16string_view name) {
+    return kBuiltInLocationPrefix + std::u16string(name);
+}
+
+bool IsFileLocation(std::u16string_view location) {
+    return location.starts_with(kFileLocationPrefix);
+}
+
+bool IsBuiltInLocation(std::u16string_view location) {
+    return location.starts_with(kBuiltInLocationPrefix);
+}
+
+}  // namespace pennaro
