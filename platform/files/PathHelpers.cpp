@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/text/WideCharClass.h"
+
 namespace pennaro {
 namespace {
 
@@ -60,17 +62,6 @@ std::string_view FolderOf(std::string_view path) {
 
 namespace {
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The entry of `folder` named `name` without regard to case, or empty.
 std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name) {
     std::error_code error;
@@ -78,7 +69,9 @@ std::string FindEntryIgnoringCase(const std::string& folder, std::string_view na
     for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end;
          !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
-        if (EqualIgnoringAsciiCase(entry, name) && (best.empty() || entry < best)) best = entry;
+        if (EqualsIgnoringAsciiCase(std::string_view(entry), name) &&
+            (best.empty() || entry < best))
+            best = entry;
     }
     return best;
 }

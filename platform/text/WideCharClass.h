@@ -4,6 +4,9 @@
 // iswalpha, iswdigit, towupper, towlower) on a Japanese system. Characters
 // outside the Basic Multilingual Plane (surrogates) belong to no class.
 
+#include <cstddef>
+#include <string_view>
+
 namespace pennaro {
 
 // White space: tab, line feed, vertical tab, form feed, carriage return,
@@ -39,6 +42,27 @@ constexpr unsigned char ToAsciiLower(unsigned char byte) {
 
 constexpr unsigned char ToAsciiUpper(unsigned char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
+
+// Equal texts when only the case of ASCII letters may differ (the comparison
+// of keywords, extensions and file names the system makes without case).
+template <typename Char>
+constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> a,
+                                       std::basic_string_view<Char> b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](Char c) {
+        return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + ('a' - 'A')) : c;
+    };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return EqualsIgnoringAsciiCase<char>(a, b);
+}
+constexpr bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+    return EqualsIgnoringAsciiCase<char16_t>(a, b);
 }
 
 }  // namespace pennaro

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ej/service/PreferencesAccessor.h"
+#include "platform/text/WideCharClass.h"
 
 namespace pennaro {
 namespace {
@@ -192,17 +193,6 @@ constexpr PreferenceTag kTags[] = {
      "AutoSelectAuxVerbShould"},
 };
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const PreferenceTag& EntryOf(std::string_view tag, PreferenceKind kind) {
     const PreferenceTag* entry = FindPreferenceTag(tag);
     if (entry == nullptr || entry->kind != kind) {
@@ -227,7 +217,7 @@ const PreferenceTag* FindPreferenceTag(std::string_view tag) {
 int DecodeKeyword(const PreferenceTag& entry, std::string_view value) {
     if (value.empty()) return entry.initial;
     for (const PreferenceKeyword& keyword : entry.keywords) {
-        if (EqualIgnoringAsciiCase(value, keyword.word)) return keyword.code;
+        if (EqualsIgnoringAsciiCase(value, std::string_view(keyword.word))) return keyword.code;
     }
     // A modal rendering no keyword names is automatic (0), its initial code.
     return entry.initial;

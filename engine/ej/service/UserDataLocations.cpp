@@ -1,6 +1,5 @@
 #include "engine/ej/service/UserDataLocations.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "platform/files/PathHelpers.h"
 #include "platform/files/SuitePaths.h"
 #include "platform/text/TextConversions.h"
+#include "platform/text/WideCharClass.h"
 
 namespace pennaro {
 namespace {
@@ -86,14 +86,8 @@ std::string GetTechnicalDictionaryFolder(std::string_view subfolder) {
 }
 
 bool HasExtension(std::u16string_view path, std::u16string_view extension) {
-    if (path.size() < extension.size()) return false;
-    const std::u16string_view end = path.substr(path.size() - extension.size());
-    return std::equal(end.begin(), end.end(), extension.begin(), [](char16_t a, char16_t b) {
-        const auto lower = [](char16_t c) -> char16_t {
-            return c >= u'A' && c <= u'Z' ? c + 32 : c;
-        };
-        return lower(a) == lower(b);
-    });
+    return path.size() >= extension.size() &&
+           EqualsIgnoringAsciiCase(path.substr(path.size() - extension.size()), extension);
 }
 
 bool IsTechnicalDictionaryFile(std::u16string_view path) {

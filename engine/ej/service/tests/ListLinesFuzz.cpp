@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> lines;
-    pennaro::StdfileTool::SplitLines(
-        std::string_view(reinterpret_cast<const char*>(data), size), lines);
+    pennaro::StdfileTool::SplitLines(std::string_view(reinterpret_cast<const char*>(data), size),
+                                     lines);
     std::size_t total = 0;
     for (const std::string& line : lines) {
         if (line.empty() || line.find('\n') != std::string::npos) std::abort();
