@@ -106,6 +106,7 @@ bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const Colle
     const std::uint16_t parsed = stages::ParseSentence(analysis, {data_.grammar.get()});
     if (parsed != kParsed && parsed != kParsedByFallback && parsed != kParsedAfterLimit) return false;
     stages::PrepareScores(analysis);
+    if (rankedHook_) rankedHook_(analysis);
     ParseTreeNode* root = stages::BuildParseTree(analysis, {data_.grammar.get()});
     if (root == nullptr) return false;
     analysis.parse.SetTree(root, &ReleaseTransferredTree);

@@ -3,6 +3,7 @@
 // job of its own (fresh token ids, texts and analysis), through the core's
 // stages in order: refusals, tokens, lookup, parse, scores, tree, transfer,
 // output and alignment.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace pennaro {
 
 class EnglishTokenizerChain;
+class SentenceAnalysis;
 
 struct SentenceTranslation {
     enum class Outcome {
@@ -42,6 +44,12 @@ public:
 
     TranslatorOptions& Options() { return options_; }
 
+    // Called for every sentence once its parses are ranked and before its
+    // tree is built: the alternative-translation service chooses there,
+    // through the parse state, which parse is translated.
+    using RankedHook = std::function<void(SentenceAnalysis&)>;
+    void SetRankedHook(RankedHook hook) { rankedHook_ = std::move(hook); }
+
 private:
     SentenceTranslation TranslateCollected(EnglishTokenizerChain& chain,
                                            const CollectedSentence& sentence);
@@ -52,6 +60,7 @@ private:
     TranslatorOptions options_;
     SentenceFlags flags_;
     LookupServices services_;
+    RankedHook rankedHook_;
 };
 
 }  // namespace pennaro

@@ -6,6 +6,7 @@
 
 #include "engine/ej/features/FeatureVector.h"
 #include "engine/ej/parse/ChoiceFilter.h"
+#include "engine/ej/parse/ScoreWalkers.h"
 
 namespace pennaro {
 
@@ -35,6 +36,7 @@ float BestAnalysisScore(const ScoreGraphNode& node) {
 void GraphBuilder::BuildRoots(ParseScorer& scorer) {
     Chart& chart = sentence_.chart;
     sentence_.roots.clear();
+    sentence_.parse.SetScoreWalk(&RunBaseScoreWalk);
     const std::size_t n = chart.TokenCount();
     if (n != 0) {
         ChartCell& cell = chart.Cell(0, n - 1);

@@ -8,6 +8,7 @@
 
 #include "engine/ej/features/HitLimitException.h"
 #include "engine/ej/parse/GraphBuilder.h"
+#include "engine/ej/parse/ScoreWalkers.h"
 
 namespace pennaro {
 namespace {
@@ -84,6 +85,7 @@ void GraphBuilder::BuildFallback(ParseScorer& scorer) {
     Chart& chart = sentence_.chart;
     const std::size_t n = chart.TokenCount();
     sentence_.roots.clear();
+    sentence_.parse.SetScoreWalk(&RunBaseScoreWalk);
     if (n == 0) return;
     const std::uint16_t lastWord = std::uint16_t(n - 1);
     // Costs remembered by an earlier attempt (before a limit sent the parse

@@ -4,6 +4,7 @@
 #include "engine/ej/lookup/LexicalLookup.h"
 #include "engine/ej/lookup/PosSegments.h"
 #include "engine/ej/lookup/PosSettingMatch.h"
+#include "engine/ej/parse/ScoreWalkers.h"
 #include "engine/ej/parsetree/LexicalText.h"
 #include "platform/text/TextConversions.h"
 
@@ -44,15 +45,23 @@ std::string ParseTreeBuilder::SourceText(std::uint16_t first, std::uint16_t last
     return text;
 }
 
+bool ParseTreeBuilder::FollowsCodes() const {
+    return !sentence_.IsSingleBest() && sentence_.parse.HasStore();
+}
+
 ParseTreeNode* ParseTreeBuilder::BuildTree() {
     if (sentence_.roots.empty()) return nullptr;
-    ParseTreeNode* tree = BuildTreeNode(*sentence_.roots.front(), 0);
+    RootChoice choice{sentence_.roots.front(), 0};
+    if (FollowsCodes()) {
+        choice = DecodeRootCode(sentence_, sentence_.parse.alternativeIndex);
+        if (!choice.root) return nullptr;
+    }
+    ParseTreeNode* tree = BuildTreeNode(*choice.root, choice.alternative);
     FinishLexicalLeaves(tree);
     return tree;
 }
 
 ParseTreeNode* ParseTreeBuilder::BuildTreeNode(const ScoreGraphNode& node, int alternative) {
-    (void)alternative;
     auto* tree = new ParseTreeNode();
     tree->label = node.category;
     if (node.features)
@@ -83,17 +92,20 @@ ParseTreeNode* ParseTreeBuilder::BuildTreeNode(const ScoreGraphNode& node, int a
     }
     tree->heads = node.heads;
 
-    // Single-best: the node's one analysis; otherwise its first analysis.
-    const NodeAnalysis* analysis = node.analyses;
+    // Without a store (single-best mode) the node's first analysis, whose
+    // children take their first too.
+    AnalysisChoice choice{node.analyses, 0, 0};
+    if (FollowsCodes() && node.analyses) choice = DecodeNodeCode(sentence_, node, alternative);
+    const NodeAnalysis* analysis = choice.analysis;
     if (!analysis) return tree;
     const std::uint16_t row = std::uint16_t(analysis->ruleRow);
     tree->ruleId = (row == 0 || row == kNoRuleNumber || row >= grammar_.RuleRowCount()) ? row
                                                                                          : grammar_.Rule(row).scoreRow;
     if (!analysis->left) return tree;
-    ParseTreeNode* left = BuildTreeNode(*analysis->left, 0);
+    ParseTreeNode* left = BuildTreeNode(*analysis->left, choice.left);
     tree->child = left;
     left->back = tree;
-    if (analysis->right) ParseTreeNode::SetNext(left, BuildTreeNode(*analysis->right, 0));
+    if (analysis->right) ParseTreeNode::SetNext(left, BuildTreeNode(*analysis->right, choice.right));
     return tree;
 }
 

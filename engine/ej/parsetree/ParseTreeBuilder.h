@@ -17,10 +17,13 @@ class ParseTreeBuilder {
 public:
     ParseTreeBuilder(SentenceAnalysis& sentence, const GrammarTables& grammar);
 
-    // The tree of the sentence's first root, or none when it has no root.
-    // The caller owns it (ParseTreeNode::ReleaseTree).
+    // The tree of the parse state's alternativeIndex when the k-best store
+    // is built; otherwise (single-best mode) of the first root. None when
+    // there is no such parse. The caller owns it (ParseTreeNode::ReleaseTree).
     ParseTreeNode* BuildTree();
 
+    // The tree of the node's alternative (its codes in the store), or of its
+    // first analysis without a store.
     ParseTreeNode* BuildTreeNode(const ScoreGraphNode& node, int alternative);
     // The text of a word for a sense, weighed against the word that a user
     // dictionary prefers for the word's span.
@@ -32,6 +35,7 @@ public:
     std::string SourceText(std::uint16_t first, std::uint16_t last) const;
 
 private:
+    bool FollowsCodes() const;
     void SetChoiceText(ParseTreeNode& tree, const DictionaryChoice& choice);
     void FinishLeaf(ParseTreeNode& node);
 

@@ -61,6 +61,7 @@ protected:
         LineTranslator translator(data_, defaults_);
         translator.Options().properNounMode = properNounMode_;
         translator.Options().showArts = showArts_;
+        translator.Options().analysisMode = analysisMode_;
         const auto sentences = translator.TranslateLine(line);
         EXPECT_EQ(sentences.size(), 1u);
         return sentences.empty() ? SentenceTranslation{} : sentences[0];
@@ -70,6 +71,7 @@ protected:
     DefaultTranslation defaults_;
     std::int32_t properNounMode_ = 12;
     std::uint8_t showArts_ = 0;
+    std::uint16_t analysisMode_ = 1;
 };
 
 using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
@@ -136,6 +138,19 @@ TEST_F(LineTranslatorTest, RefusedSentencesComeBackAsTheyWere) {
     EXPECT_EQ(result.outcome, SentenceTranslation::Outcome::Refused);
     EXPECT_EQ(result.refusal, Refusal::OverlongToken);
     EXPECT_EQ(result.text, line);
+}
+
+TEST_F(LineTranslatorTest, RankedParsesTranslateTheBestAsAlternativeZero) {
+    const std::u16string lines[] = {u"I read the book.", u"book I read.", u"John read the book."};
+    for (const std::u16string& line : lines) {
+        analysisMode_ = 1;
+        const SentenceTranslation single = TranslateOne(line);
+        analysisMode_ = 20;
+        const SentenceTranslation ranked = TranslateOne(line);
+        EXPECT_EQ(ranked.outcome, single.outcome);
+        EXPECT_EQ(ranked.text, single.text);
+        EXPECT_EQ(Aligned(ranked), Aligned(single));
+    }
 }
 
 }  // namespace
