@@ -55,6 +55,15 @@ int UDEntryFormCount(int grossPOS);
 
 class UDEntryInOSS_EX {
 public:
+    // Receives each fault validation finds: field code, error code, index of
+    // the form, slot or postposition (0 for whole fields), and a text or null
+    // (codes in UDEntryErrors.h).
+    class ErrorCallback {
+    public:
+        virtual ~ErrorCallback() = default;
+        virtual void Report(int field, int error, int index, const char* text) = 0;
+    };
+
     UDEntryInOSS_EX() = default;
 
     int GrossPOS() const { return grossPOS_; }
@@ -102,6 +111,15 @@ public:
         validated_ = true;
         validationResult_ = valid;
     }
+
+    // Checks every rule a stored entry must keep and reports each fault to
+    // the sink (when given); never throws for bad content. A valid verdict is
+    // cached until the next change, so a valid entry reports nothing the
+    // second time; an invalid one reports again.
+    bool Validate(ErrorCallback* sink);
+    // The particle and preposition words of phrasal verbs and adjectives:
+    // enough words, and the same trailing words in every form.
+    bool CheckParticleWords(ErrorCallback* sink) const;
 
     // The first non-empty source form (the group leader), 0 when all are empty.
     int HeadFormIndex() const;
