@@ -4,7 +4,9 @@
 
 #include <new>
 
+#include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/ObjectTokens.h"
+#include "engine/ej/service/PreferencesAccessor.h"
 #include "platform/com/AutomationText.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SafeArray.h"
@@ -52,6 +54,23 @@ void TranslationPreferences::FinalRelease() {
 
 TranslationPreferences* TranslationPreferences::FromToken(std::uint32_t token) {
     return static_cast<TranslationPreferences*>(ObjectTokens::Find(token));
+}
+
+std::shared_ptr<const CachedDecorePrefs> TranslationPreferences::GetCachedDecorePrefs(
+    IDispatch* errorInterface, bool noSystemDictionaryAllowed) {
+    std::lock_guard lock(cacheLock_);
+    const std::uint32_t changeCount = store_.ChangeCount();
+    if (record_ && recordChangeCount_ == changeCount) return record_;
+    record_.reset();  // the old record goes with the change (holders keep theirs)
+    try {
+        const PreferencesAccessor preferences(static_cast<ITranslationPreferences2*>(this));
+        record_ = BuildCachedDecorePrefs(preferences, errorInterface, noSystemDictionaryAllowed);
+        recordChangeCount_ = changeCount;
+        return record_;
+    } catch (...) {
+        ReportFailure(errorInterface, std::current_exception());
+        throw static_cast<long>(E_ALREADY_REPORTED);
+    }
 }
 
 HRESULT TranslationPreferences::get_Preference(BSTR prefName, BSTR* prefValue) {

@@ -9,7 +9,10 @@
 // method takes the store's lock for its own reads and writes, never while it
 // calls another object, so calls from several threads are safe.
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
+#include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/PreferenceStore.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
@@ -36,6 +39,16 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     static TranslationPreferences* FromToken(std::uint32_t token);
 
     PreferenceStore& Store() { return store_; }
+
+    // The decoded record of this set: built on the first request after a
+    // counted change (the building requests are serialised), then the same
+    // record for every request until the next counted change. The first
+    // building request's error interface and flag decide the record. A
+    // failure is reported to `errorInterface` by the standard failure report
+    // and thrown as E_ALREADY_REPORTED (a `long`); nothing is kept then.
+    // Holders keep the record alive past later changes.
+    std::shared_ptr<const CachedDecorePrefs> GetCachedDecorePrefs(IDispatch* errorInterface,
+                                                                  bool noSystemDictionaryAllowed);
 
     // ITranslationPreferences2
     HRESULT get_Preference(BSTR prefName, BSTR* prefValue) override;
@@ -68,6 +81,9 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
   private:
     PreferenceStore store_;
     std::uint32_t token_ = 0;
+    std::mutex cacheLock_;
+    std::shared_ptr<const CachedDecorePrefs> record_;
+    std::uint32_t recordChangeCount_ = 0;  // the change count the record was built at
 };
 
 // A new, empty preference set (one reference, handed to `result`).

@@ -1,0 +1,186 @@
+#include "engine/ej/service/DictionaryLoading.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "engine/ej/compiled/CompiledDictionary.h"
+#include "engine/ej/lexicon/DictionaryInterfaces.h"
+#include "engine/ej/service/DecorePrefs.h"
+#include "engine/ej/service/DictionaryListFiles.h"
+#include "engine/ej/service/DictionaryLocations.h"
+#include "engine/ej/service/EngineExceptions.h"
+#include "engine/ej/service/PreferenceVocabulary.h"
+#include "engine/ej/service/PreferencesAccessor.h"
+#include "engine/ej/service/SymbolicLinks.h"
+#include "engine/ej/service/TranslationErrorHelper.h"
+#include "engine/ej/service/UserDataLocations.h"
+#include "platform/files/FileException.h"
+#include "platform/files/SuitePaths.h"
+#include "platform/text/TextConversions.h"
+
+namespace pennaro {
+namespace {
+
+constexpr std::uint32_t kFirstArchiveNumber = 1000;
+constexpr std::uint32_t kUserDictionaryCounterStart = 10000;
+
+struct Openers {
+    std::mutex mutex;
+    UserDictionaryOpener user;
+    MemoryArchiveOpener archive;
+};
+
+Openers& TheOpeners() {
+    static Openers openers;
+    return openers;
+}
+
+Dictionary_EX NoUserDictionaryStore(const std::string& path, std::uint16_t) {
+    throw FileException(path);
+}
+
+void NoMemoryArchiveStore(const std::string& path, std::uint32_t) {
+    throw FileException(path);
+}
+
+UserDictionaryOpener CurrentUserOpener() {
+    Openers& o = TheOpeners();
+    std::lock_guard lock(o.mutex);
+    return o.user ? o.user : UserDictionaryOpener(&NoUserDictionaryStore);
+}
+
+MemoryArchiveOpener CurrentArchiveOpener() {
+    Openers& o = TheOpeners();
+    std::lock_guard lock(o.mutex);
+    return o.archive ? o.archive : MemoryArchiveOpener(&NoMemoryArchiveStore);
+}
+
+Dictionary_EX OpenCompiled(const std::string& path) {
+    const std::string resolved = ResolveShellLinks(path);
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowFileExceptionForErrno(path);
+    return ReadCompiledDictionary(fd);
+}
+
+void AttachLearning(const Dictionary_EX& dictionary, const std::string& path,
+                    const std::string& learningFolder, IDispatch* errorInterface) {
+    try {
+        auto* learning = dictionary.GetLearningInterface(false);
+        if (learning == nullptr) return;
+        EnsureFolder(learningFolder);
+        const std::u16string stem = GetFileStem(ConvertNarrowToWideAnsi(path));
+        const std::string weights =
+            learningFolder + '/' + ConvertWideToNarrowAnsi(stem) + "- Weights.xml";
+        learning->AttachLearningFile(weights.c_str());
+    } catch (...) {
+        try {
+            ITranslationErrorHelper(errorInterface).LogError(2, 16);
+        } catch (...) {
+            // A warning that cannot be told changes nothing.
+        }
+    }
+}
+
+}  // namespace
+
+void SetUserDictionaryOpener(UserDictionaryOpener opener) {
+    Openers& o = TheOpeners();
+    std::lock_guard lock(o.mutex);
+    o.user = std::move(opener);
+}
+
+void SetMemoryArchiveOpener(MemoryArchiveOpener opener) {
+    Openers& o = TheOpeners();
+    std::lock_guard lock(o.mutex);
+    o.archive = std::move(opener);
+}
+
+Dictionary_EX OpenDictionary(const std::string& path,
+                             const std::optional<std::string>& learningFolder,
+                             IDispatch* errorInterface, std::uint32_t& userCounter) {
+    try {
+        if (HasDictionarySuffix(path, ".MQUEJ")) {
+            ++userCounter;
+            return CurrentUserOpener()(path, static_cast<std::uint16_t>(userCounter));
+        }
+        if (HasDictionarySuffix(path, ".SDEJ") || HasDictionarySuffix(path, ".TD")) {
+            Dictionary_EX dictionary = OpenCompiled(path);
+            if (learningFolder) AttachLearning(dictionary, path, *learningFolder, errorInterface);
+            return dictionary;
+        }
+        throw FileException(path);
+    } catch (const FileException& e) {
+        if (e.FileName() == path) throw;
+        throw FileException(path, e.ErrorNumber());
+    }
+}
+
+void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& preferences,
+                      IDispatch* errorInterface) {
+    record.options.dictionaries.clear();
+    record.names = {};
+
+    std::optional<std::string> learningFolder;
+    if (ReadFlagPreference(preferences, "UseLearning")) {
+        const std::string name =
+            LearningFolderName(preferences.GetPreferenceA("LearningDirectory"));
+        if (name.empty()) throw UseLearningButNoLearningDirectorySpecified();
+        const std::string base = GetUserDataFolder(kLearningFolder);
+        if (base.empty()) throw LearningDirectoryNotFullPath(base);
+        learningFolder = base + '/' + name;
+    }
+    std::uint32_t userCounter = kUserDictionaryCounterStart;
+
+    std::vector<std::string> list = preferences.GetDictionaryListA();
+    const bool allExtras = ReadFlagPreference(preferences, "UseCurrentNewsDictionary");
+    std::vector<std::string> extras;
+    for (const std::u16string& entry : GetBuiltInDictionaryList()) {
+        const std::string narrow = ConvertWideToNarrowAnsi(entry);
+        if (allExtras || HasDictionarySuffix(narrow, ".SDEJ"))
+            extras.push_back("builtin://" + narrow);
+    }
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (LastPathElement(*it) == kMainSystemDictionaryName) {
+            list.insert(it, extras.begin(), extras.end());
+            break;
+        }
+    }
+
+    bool systemDictionary = false;
+    for (std::size_t position = 0; position < list.size(); ++position) {
+        const std::string& location = list[position];
+        std::string name = NormalizeSystemDictionaryLocation(location);
+        const std::string path = DictionaryLocationToPath(location);
+        const bool builtIn = location.starts_with("builtin://");
+        if (HasDictionarySuffix(location, ".MQMEJ")) {
+            const std::uint32_t number = kFirstArchiveNumber + static_cast<std::uint32_t>(position);
+            CurrentArchiveOpener()(path, number);
+            record.names.Add(std::move(name), number);
+            continue;
+        }
+        const bool system = HasDictionarySuffix(path, ".SDEJ");
+        if (!system && !HasDictionarySuffix(location, ".TD") &&
+            !HasDictionarySuffix(location, ".MQUEJ")) {
+            continue;  // rule files are no dictionaries here
+        }
+        systemDictionary |= system;
+        const bool withLearning = !(builtIn && !system);
+        Dictionary_EX dictionary = OpenDictionary(
+            path, withLearning ? learningFolder : std::nullopt, errorInterface, userCounter);
+        record.options.dictionaries.push_back(dictionary);
+        if (record.names.HasName(name)) continue;
+        const std::uint32_t number = static_cast<std::uint16_t>(dictionary.GetDictionaryId());
+        if (record.names.HasNumber(number)) {
+            if (system) throw TooManySystemDictionariesSpecified();
+            throw MoreThanOneTDWithSameIDSpecified();
+        }
+        record.names.Add(std::move(name), number);
+    }
+    if (!record.noSystemDictionaryAllowed && !systemDictionary) throw NoSystemDictionarySpecified();
+}
+
+}  // namespace pennaro

@@ -1,0 +1,46 @@
+#pragma once
+// Opening the dictionaries a preference set lists, for its decoded record.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/ej/lexicon/DictionaryHandles.h"
+#include "platform/com/Unknown.h"
+
+namespace pennaro {
+
+struct CachedDecorePrefs;
+class PreferencesAccessor;
+
+// Opens a user dictionary (".MQUEJ") at a path with its number; and a
+// translation memory archive (".MQMEJ") with its number. Until the user
+// dictionary store and the archive store take them over, both fail with a
+// FileException naming the file, so a set that names one fails clearly.
+using UserDictionaryOpener =
+    std::function<Dictionary_EX(const std::string& path, std::uint16_t number)>;
+using MemoryArchiveOpener = std::function<void(const std::string& path, std::uint32_t number)>;
+void SetUserDictionaryOpener(UserDictionaryOpener opener);  // empty: the default
+void SetMemoryArchiveOpener(MemoryArchiveOpener opener);    // empty: the default
+
+// Opens one dictionary by its suffix: ".SDEJ" and ".TD" as compiled
+// dictionaries (symbolic links followed; a missing or unreadable file, or a
+// link loop, throws with the path), ".MQUEJ" through the user dictionary
+// opener with the next number of `userCounter`; anything else throws a
+// FileException with the path. With a learning folder and a dictionary that
+// offers learning, its weights file "<folder>/<stem>- Weights.xml" is
+// attached; a failure there is a warning (severity 2, code 16) to
+// `errorInterface` and the dictionary stays open without learning.
+Dictionary_EX OpenDictionary(const std::string& path,
+                             const std::optional<std::string>& learningFolder,
+                             IDispatch* errorInterface, std::uint32_t& userCounter);
+
+// Fills the record's dictionaries and name table from the set: the learning
+// folder (UseLearning, LearningDirectory), the built-in extras inserted
+// before the main system dictionary, each location opened in order, the
+// numbers checked. Throws the dictionary list errors, FileException and
+// SymlinkException.
+void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& preferences,
+                      IDispatch* errorInterface);
+
+}  // namespace pennaro

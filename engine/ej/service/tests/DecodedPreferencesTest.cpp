@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "engine/ej/compiled/tests/CompiledFixture.h"
+#include "engine/ej/lexicon/TemporaryDictionary.h"
+#include "engine/ej/service/DictionaryLoading.h"
+#include "engine/ej/service/DictionaryLocations.h"
+#include "engine/ej/service/LocalPreferences.h"
+#include "engine/ej/service/PreferencesAccessor.h"
+#include "engine/ej/service/ProgramFolder.h"
+#include "engine/ej/service/RegistryStrings.h"
+#include "engine/ej/service/TranslationPreferences.h"
+#include "engine/ej/service/UserDataLocations.h"
+#include "engine/ej/service/tests/RegistryFixture.h"
+#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "platform/files/SuitePaths.h"
+#include "platform/testsupport/TestHome.h"
+#include "platform/text/TextConversions.h"
+
+namespace pennaro::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A preference set of another kind (as one of another process looks): it
+// forwards the tags to an inner set but cannot identify itself.
+class PENNARO_MODULE_LOCAL ForwardingPreferences
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<ForwardingPreferences, ITranslationPreferences2> {
+  public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<ForwardingPreferences, IDispatch, ITranslationPreferences2>(),
+            InterfaceEntryOf<ForwardingPreferences, ITranslationPreferences2>(), InterfaceMapEnd()};
+        return map;
+    }
+    ComPtr<ITranslationPreferences2> inner;
+    HRESULT get_Preference(BSTR n, BSTR* v) override { return inner->get_Preference(n, v); }
+    HRESULT put_Preference(BSTR n, BSTR v) override { return inner->put_Preference(n, v); }
+    HRESULT ClearPreference(BSTR n) override { return inner->ClearPreference(n); }
+    HRESULT ClearAllPreferences() override { return inner->ClearAllPreferences(); }
+    HRESULT get_PreferenceTags(VARIANT* t) override { return inner->get_PreferenceTags(t); }
+    HRESULT get_ChangeCount(UINT* c) override { return inner->get_ChangeCount(c); }
+    HRESULT IncrementChangeCount() override { return inner->IncrementChangeCount(); }
+    HRESULT Clone(IDispatch** c) override { return inner->Clone(c); }
+    HRESULT MergeInPreferences(IDispatch* f) override { return inner->MergeInPreferences(f); }
+    HRESULT Validate(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT ValidateDictionary(BSTR, IDispatch*) override { return E_NOTIMPL; }
+    HRESULT get_DictionarySuffixes(VARIANT*) override { return E_NOTIMPL; }
+    HRESULT IsSystemDictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
+    HRESULT IsTechnicalDictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
+    HRESULT IsUserDictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
+    HRESULT IsTMADictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
+    HRESULT IsSEFDictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
+    HRESULT IsPreEditDictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
+    HRESULT IsPostEditDictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
+};
+
+std::string CompiledBytes(std::uint16_t id) {
+    FixtureDictionary dictionary;
+    dictionary.id = id;
+    return WriteFixtureDictionary(dictionary);
+}
+
+// A program folder of the test's own with a main system dictionary (number
+// 1), and a preference set naming it.
+class DecodedPreferencesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program_ = MakeTestFolder("program");
+        WriteTestFile(program_ + "/" + kMainSystemDictionaryName, CompiledBytes(1));
+        SetProgramFolderOverride(program_);
+        CComObject<TranslationPreferences>* made = nullptr;
+        ASSERT_EQ(CComObject<TranslationPreferences>::CreateInstance(&made), S_OK);
+        object_ = made;
+        prefs_ = static_cast<ITranslationPreferences2*>(made);
+        sink_ = MakeObject<RecordingErrorSink>();
+        Put("Dictionary_0", "builtin://Quillon E to J Dictionary.sdej");
+    }
+    void TearDown() override {
+        SetProgramFolderOverride("");
+        SetUserDictionaryOpener({});
+        SetMemoryArchiveOpener({});
+    }
+    void Put(const char* tag, const std::string& value) {
+        PreferencesAccessor(prefs_.Get()).PutPreferenceA(tag, value);
+    }
+    void List(const std::vector<std::u16string>& list) {
+        PreferencesAccessor(prefs_.Get()).PutDictionaryList(list);
+    }
+    std::shared_ptr<const CachedDecorePrefs> Build(bool allowNoSystem = false) {
+        return object_->GetCachedDecorePrefs(sink_.Get(), allowNoSystem);
+    }
+    // Building fails; the one report it made.
+    LoggedError Fails(bool allowNoSystem = false) {
+        sink_->logged.clear();
+        try {
+            Build(allowNoSystem);
+            ADD_FAILURE() << "no failure";
+        } catch (long hr) {
+            EXPECT_EQ(hr, E_ALREADY_REPORTED);
+        }
+        EXPECT_EQ(sink_->logged.size(), 1u);
+        return sink_->logged.empty() ? LoggedError{} : sink_->logged[0];
+    }
+
+    std::string program_;
+    TranslationPreferences* object_ = nullptr;
+    ComPtr<ITranslationPreferences2> prefs_;
+    ComPtr<RecordingErrorSink> sink_;
+};
+
+TEST_F(DecodedPreferencesTest, OneRecordPerChange) {
+    const auto first = Build();
+    EXPECT_EQ(Build(), first);
+    ASSERT_EQ(first->options.dictionaries.size(), 1u);
+    EXPECT_EQ(first->names.names,
+              std::vector<std::string>{"builtin://Quillon E to J Dictionary.sdej"});
+    EXPECT_EQ(first->names.numbers, std::vector<std::uint32_t>{1});
+    prefs_->IncrementChangeCount();
+    const auto second = Build();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->options.dictionaries.size(), 1u);  // still whole for its holder
+}
+
+TEST_F(DecodedPreferencesTest, OptionTable) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> tags;
+        std::size_t position;
+        std::int32_t code;
+    } cases[] = {
+        {{{"AutoSelectAuxVerbShould", "0"}, {"AuxVerbShouldnot", "ikenai"}}, 27, 2},
+        {{{"AutoSelectAuxVerbShould", "1"}, {"AuxVerbShouldnot", "ikenai"}}, 27, 0},
+        {{{"AutoSelectAuxVerbCan", "0"}, {"AuxVerbCan", "kamo"}}, 1, 2},
+        {{}, kPolitenessOption, 1},
+        {{{"Politeness", "dearu"}}, kPolitenessOption, 2},
+        {{}, kDigitTranslationOption, 2},
+        {{{"DigitTranslation", "ASCII"}}, kDigitTranslationOption, 1},
+        {{}, kAlwaysOneOption, 1},
+        {{{"ProperNouns", "English"}}, kProperNounsOption, 0},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [tag, value] : c.tags) Put(tag, value);
+        const auto record = Build();
+        EXPECT_EQ(record->options.options[c.position], c.code) << c.position;
+        for (const auto& [tag, value] : c.tags)
+            prefs_->ClearPreference(Bstr(ConvertNarrowToWideAnsi(tag)).Get());
+    }
+    Put("HTMLBaseURL", "http://example.org/");
+    Put("TranslationSpeed", "Fastest");
+    Put("HonorPriority", "1");
+    Put("tech3", "1");
+    auto record = Build();
+    EXPECT_FALSE(record->html);
+    EXPECT_TRUE(record->htmlBaseUrl.empty());
+    EXPECT_EQ(record->options.speed, 100);
+    EXPECT_EQ(record->options.flags[0], 1);
+    EXPECT_EQ(record->options.flags[1], 1);
+    EXPECT_EQ(record->options.technicalFields[3], 1);
+    EXPECT_EQ(record->options.technicalFields[4], 0);
+    Put("HTML", "1");
+    record = Build();
+    EXPECT_EQ(record->htmlBaseUrl, u"http://example.org/");
+}
+
+TEST_F(DecodedPreferencesTest, Learning) {
+    Build();
+    EXPECT_FALSE(fs::exists(UserDataFolder() + "/EJTranslation/LEARNING"));
+    Put("UseLearning", "1");
+    EXPECT_EQ(Fails().code, 17);
+    Put("LearningDirectory", "file:///_PENNAROUSER");
+    EXPECT_NO_THROW(Build());
+    for (const char* bad : {"..", "a/b", "/etc/x", "C:\\x", "file:///../up"}) {
+        SCOPED_TRACE(bad);
+        Put("LearningDirectory", bad);
+        const LoggedError e = Fails();
+        EXPECT_EQ(e.code, 26);
+        ASSERT_EQ(e.args[0].vt, VT_BSTR);
+        EXPECT_EQ(BstrView(e.args[0].bstrVal), ConvertNarrowToWideAnsi(bad));
+    }
+    EXPECT_FALSE(fs::exists(TestHome() + "/up"));
+    EXPECT_FALSE(fs::exists(UserDataFolder() + "/EJTranslation/LEARNING/a"));
+}
+
+TEST_F(DecodedPreferencesTest, BuiltInExtras) {
+    WriteTestFile(program_ + "/Extra.sdej", CompiledBytes(2));
+    WriteTestFile(program_ + "/Tech.td", CompiledBytes(300));
+    WriteTestFile(program_ + "/Other.sdej", CompiledBytes(3));
+    WriteTestFile(program_ + "/BuiltIn.zrinf", "Extra.sdej\r\nTech.td\r\n");
+    List({u"file:///Other.sdej", u"builtin://Quillon E to J Dictionary.sdej"});
+    EXPECT_EQ(Build()->names.names,
+              (std::vector<std::string>{"builtin://file:///Other.sdej", "builtin://Extra.sdej",
+                                        "builtin://Quillon E to J Dictionary.sdej"}));
+    Put("UseCurrentNewsDictionary", "1");
+    EXPECT_EQ(Build()->names.numbers, (std::vector<std::uint32_t>{3, 2, 300, 1}));
+    // Without the main dictionary, no extras; Other.sdej comes from the
+    // program folder whatever folder its location names.
+    List({u"file:///somewhere/else/Other.sdej"});
+    EXPECT_EQ(Build()->names.numbers, std::vector<std::uint32_t>{3});
+}
+
+TEST_F(DecodedPreferencesTest, NumbersAndFixtureOpeners) {
+    std::vector<std::string> userPaths;
+    SetUserDictionaryOpener([&](const std::string& path, std::uint16_t number) {
+        userPaths.push_back(path);
+        Dictionary_EX dictionary = MakeTemporaryDictionary();
+        dictionary.SetDictionaryId(static_cast<std::int16_t>(number));
+        return dictionary;
+    });
+    std::vector<std::uint32_t> archiveNumbers;
+    SetMemoryArchiveOpener(
+        [&](const std::string&, std::uint32_t number) { archiveNumbers.push_back(number); });
+    List({u"file:///a.mquej", u"file:///any/folder/b.MQUEJ",
+          u"builtin://Quillon E to J Dictionary.sdej", u"file:///memory.mqmej",
+          u"file:///rules.SEFEJ"});
+    const auto record = Build();
+    EXPECT_EQ(record->names.numbers, (std::vector<std::uint32_t>{10001, 10002, 1, 1003}));
+    EXPECT_EQ(archiveNumbers, std::vector<std::uint32_t>{1003});
+    const std::string users = GetUserDataFolder(kUserDictionaryFolder);
+    EXPECT_EQ(userPaths, (std::vector<std::string>{users + "/a.mquej", users + "/b.MQUEJ"}));
+
+    // One user dictionary and no system dictionary.
+    List({u"file:///a.mquej"});
+    EXPECT_EQ(Fails().code, 11);
+    EXPECT_NO_THROW(object_->GetCachedDecorePrefs(sink_.Get(), true));
+}
+
+TEST_F(DecodedPreferencesTest, Failures) {
+    // No store for user dictionaries yet: the file is named.
+    List({u"builtin://Quillon E to J Dictionary.sdej", u"file:///mine.MQUEJ"});
+    LoggedError e = Fails();
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(BstrView(e.args[0].bstrVal),
+              ConvertNarrowToWideAnsi(GetUserDataFolder(kUserDictionaryFolder) + "/mine.MQUEJ"));
+
+    List({u"builtin://Quillon E to J Dictionary.sdej", u"builtin://Missing.sdej"});
+    e = Fails();
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(BstrView(e.args[0].bstrVal), ConvertNarrowToWideAnsi(program_ + "/Missing.sdej"));
+
+    fs::create_symlink(program_ + "/LoopB.sdej", program_ + "/LoopA.sdej");
+    fs::create_symlink(program_ + "/LoopA.sdej", program_ + "/LoopB.sdej");
+    List({u"builtin://LoopA.sdej"});
+    e = Fails();
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(BstrView(e.args[0].bstrVal), ConvertNarrowToWideAnsi(program_ + "/LoopA.sdej"));
+
+    WriteTestFile(program_ + "/Twin.sdej", CompiledBytes(1));
+    List({u"builtin://Quillon E to J Dictionary.sdej", u"builtin://Twin.sdej"});
+    EXPECT_EQ(Fails().code, 12);
+    const std::string tech = MakeTestFolder("technical");
+    SetRegistryString(HKEY_CURRENT_USER, kTechnicalDictionaryKey, "InstallFolder", tech);
+    WriteTestFile(tech + "/a.td", CompiledBytes(400));
+    WriteTestFile(tech + "/b.td", CompiledBytes(400));
+    List({u"builtin://Quillon E to J Dictionary.sdej", u"file:///a.td", u"file:///b.td"});
+    EXPECT_EQ(Fails().code, 18);
+    // The same location twice is no error.
+    List({u"builtin://Quillon E to J Dictionary.sdej", u"file:///a.td", u"file:///a.td"});
+    EXPECT_EQ(Build()->options.dictionaries.size(), 3u);
+}
+
+TEST_F(DecodedPreferencesTest, LocalPreferences) {
+    LocalPreferences own(prefs_.Get(), sink_.Get(), false);
+    EXPECT_TRUE(own.UsesCallersObject());
+    EXPECT_EQ(own.Record(), Build());
+    EXPECT_TRUE(own.HandlesInputEMailPrefixes());
+    Put("UsePreEdit", "1");
+    Put("PreEditFile_0", "file:///x/rules.PREEJ");
+    EXPECT_EQ(own.GetPreEditFile(), GetUserDataFolder(kPreEditRuleFolder) + "/rules.PREEJ");
+    EXPECT_EQ(own.GetPostEditFile(), "");
+    const auto tables = own.GetDictionaryNameTable();
+    EXPECT_EQ(tables.second.numbers, std::vector<std::uint32_t>{0});
+
+    // Any other object is copied into a local set, decoded afresh.
+    ComPtr<ForwardingPreferences> other = MakeObject<ForwardingPreferences>();
+    ASSERT_EQ(CreateTranslationPreferences(&other->inner), S_OK);
+    PreferencesAccessor(other->inner.Get())
+        .PutPreferenceA("Dictionary_0", "builtin://Quillon E to J Dictionary.sdej");
+    LocalPreferences copied(other.Get(), sink_.Get(), false);
+    EXPECT_FALSE(copied.UsesCallersObject());
+    EXPECT_EQ(copied.GetDecorePrefs().dictionaries.size(), 1u);
+}
+
+TEST_F(DecodedPreferencesTest, ARecordOutlivesAChangeOnAnotherThread) {
+    LocalPreferences view(prefs_.Get(), sink_.Get(), false);
+    const auto record = view.Record();
+    std::thread changer([&] {
+        for (int i = 0; i < 50; ++i) {
+            prefs_->IncrementChangeCount();
+            object_->GetCachedDecorePrefs(sink_.Get(), false);
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        const DecorePrefs copy = view.GetDecorePrefs();
+        EXPECT_EQ(copy.dictionaries.size(), 1u);
+    }
+    changer.join();
+    EXPECT_EQ(record->options.dictionaries[0].GetDictionaryId(), 1);
+}
+
+TEST(DictionaryLocationsTest, Table) {
+    const std::string program = MakeTestFolder("program");
+    SetProgramFolderOverride(program);
+    EXPECT_EQ(NormalizeSystemDictionaryLocation("X.SDEJ"), "builtin://X.SDEJ");
+    EXPECT_EQ(NormalizeSystemDictionaryLocation("file:///X.sdej"), "builtin://file:///X.sdej");
+    EXPECT_EQ(NormalizeSystemDictionaryLocation("builtin://X.SDEJ"), "builtin://X.SDEJ");
+    EXPECT_EQ(NormalizeSystemDictionaryLocation("file:///u.mquej"), "file:///u.mquej");
+    EXPECT_EQ(DictionaryLocationToPath("file:///X.SDEJ"), program + "/X.SDEJ");
+    EXPECT_EQ(DictionaryLocationToPath("C:\\dicts\\X.sdej"), program + "/X.sdej");
+    EXPECT_EQ(DictionaryLocationToPath("builtin://Extra.txt"), program + "/Extra.txt");
+    EXPECT_EQ(DictionaryLocationToPath("file:///a/b/m.MQMEJ"),
+              GetUserDataFolder(kMemoryArchiveFolder) + "/m.MQMEJ");
+    EXPECT_EQ(DictionaryLocationToPath("odd.bin"), "/odd.bin");
+    EXPECT_EQ(DictionaryLocationToPath(""), "");
+    EXPECT_EQ(StripFileLocation("file:///x"), "x");
+    EXPECT_EQ(StripFileLocation("builtin://x"), "builtin://x");
+    SetProgramFolderOverride("");
+}
+
+}  // namespace
+}  // namespace pennaro::testing
