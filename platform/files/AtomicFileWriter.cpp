@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,12 @@
 namespace pennaro {
 namespace {
 
+constexpr const char kTemporarySuffix[] = ".tmp-";
+
 std::string TemporaryName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random(std::random_device{}());
-    return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+    return path + kTemporarySuffix + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
            std::to_string(random() % 1000000);
 }
 
@@ -92,6 +95,20 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     AtomicFileWriter writer(path);
     writer.Write(bytes);
     writer.Commit();
+}
+
+void RemoveStaleTemporaryFiles(const std::string& path) {
+    std::string folder(FolderOf(path));
+    if (folder.empty()) folder = ".";
+    const std::string prefix = std::string(FileNameOf(path)) + kTemporarySuffix;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix) {
+            ::unlink(JoinPath(folder, entry->d_name).c_str());
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace pennaro

@@ -43,4 +43,9 @@ private:
 // Writes the whole file through an AtomicFileWriter.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files that writers of `path` killed before their
+// rename left behind. Call it only under a lock that every writer of the
+// file holds while its temporary file exists: then every one found is stale.
+void RemoveStaleTemporaryFiles(const std::string& path);
+
 }  // namespace pennaro

@@ -8,6 +8,7 @@
 #include "engine/ej/compiled/CompiledInterfaces.h"
 #include "engine/ej/compiled/CompiledIterators.h"
 #include "engine/ej/compiled/CorruptDictionary.h"
+#include "engine/ej/learning/CompiledLearningInterface.h"
 #include "engine/ej/lexicon/DictionaryExceptions.h"
 #include "engine/ej/lexicon/GenericIteratorReps.h"
 #include "platform/files/FileException.h"
@@ -84,8 +85,13 @@ DictionaryInterface_* CompiledDictionaryRep::MakeInterface(const std::string& na
         if (!slot) slot.reset(make());
         return slot.get();
     };
-    // Learning data of compiled dictionaries is not kept yet: no learning
-    // interface is offered.
+    // Learned values live in the learning file the engine attaches.
+    if (name == kDictionaryLearningInterfaceName)
+        return once(learning_, [&]() -> DictionaryInterface_* {
+            if (Layout().version == CompiledFormatVersion::k40)
+                return new Dictionary_EX_40Compiled_LearningInterface;
+            return new Dictionary_EX_50Compiled_LearningInterface;
+        });
     if (name == kMiscelaneousDictionaryInfoInterfaceName)
         return once(miscInfo_, [&] {
             return new CompiledMiscDictInfoInterface(header.entryCount,

@@ -62,7 +62,8 @@ private:
     // Named interfaces, made on first request and kept until the body goes.
     std::mutex interfaceLock_;
     std::unique_ptr<DictionaryInterface_> miscInfo_, idioms_, grammaticalForms_, lowerCaseWords_,
-        cannotBegin_, cannotEnd_, cannotBeginAndEnd_, canUseUpPeriod_, singleWordsWithPeriods_;
+        cannotBegin_, cannotEnd_, cannotBeginAndEnd_, canUseUpPeriod_, singleWordsWithPeriods_,
+        learning_;
 };
 
 class DictionaryRep_EX_40Compiled final : public CompiledDictionaryRep {

@@ -39,10 +39,14 @@ LearningDataImporter::LearningDataImporter(StoreWeightCallback storeWeight,
       dictionary_(std::move(dictionary)) {}
 
 void LearningDataImporter::ReadRoot(const XmlNode& element) {
+    readCurrentVersion_ = false;
     if (element.NodeName() != kLearningRootName) return;
     const std::optional<std::u16string> version = element.Attribute(kLearningVersionAttribute);
     if (!version) return;
-    if (*version == kLearningVersion) dictionary_ = Dictionary_EX();
+    if (*version == kLearningVersion) {
+        dictionary_ = Dictionary_EX();
+        readCurrentVersion_ = true;
+    }
     ReadEntries(element);
 }
 

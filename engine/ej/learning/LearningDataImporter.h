@@ -49,11 +49,15 @@ public:
     virtual void ReadEntry(const XmlNode& node);
     void StoreWeight(const LearningKey& key, float value) { storeWeight_(key, value); }
 
+    // True when the last document read had the root of the current version.
+    bool ReadCurrentVersion() const { return readCurrentVersion_; }
+
 private:
     void RederiveSourceFeatures(LearningKey& key) const;
 
     StoreWeightCallback storeWeight_;
     Dictionary_EX dictionary_;
+    bool readCurrentVersion_ = false;
 };
 
 // Scans a weight as "%f" does in the C locale; false when no number is there.

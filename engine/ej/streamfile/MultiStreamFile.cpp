@@ -393,6 +393,7 @@ void MultiStreamFile::Commit() {
     FileDescriptor lock(opener_->Open(lockPath.c_str(), O_RDWR | O_CREAT, 0600));
     if (!lock.IsOpen()) ThrowFileExceptionForErrno(lockPath);
     LockRange(lock.Get(), RangeLockKind::Exclusive, 0, 0);
+    RemoveStaleTemporaryFiles(path_);
 
     struct stat now {};
     if (::stat(path_.c_str(), &now) != 0 || now.st_dev != identity_.device ||

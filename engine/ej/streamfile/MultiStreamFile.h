@@ -19,6 +19,8 @@
 // image was read from (device, inode, size, times). When another process
 // has committed meanwhile, Commit() throws FileChangedOnDisk and writes
 // nothing; the owner reopens and applies its change again.
+// Temporary files that a writer killed mid-commit left behind are removed
+// by the next commit.
 //
 // Damage: the header's kind number must be the owner's, its free head 0 or
 // a block inside the file, the free list must be a chain of free blocks,

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/files/FileException.h"
+#include "platform/files/PathHelpers.h"
 #include "platform/testsupport/TestHome.h"
 
 namespace pennaro {
@@ -90,6 +91,21 @@ TEST(AtomicFileWriter, WritingAfterCommitIsRefused) {
     EXPECT_THROW(writer.Write("b"), FileException);
     EXPECT_THROW(writer.Commit(), FileException);
     EXPECT_EQ(testing::ReadTestFile(path), "a");
+}
+
+TEST(AtomicFileWriter, StaleTemporaryFilesOfThePathAreRemovedAndNothingElse) {
+    const std::string folder = testing::MakeTestFolder("stale");
+    const std::string path = folder + "/data.xml";
+    AtomicFileWriter live(folder + "/other.xml");  // another file's writer
+    for (const char* name : {"data.xml", "data.xml.tmp-1-2-3", "data.xml.tmp-9", "data.xml.tmpx",
+                             "data.xml.lock", "xdata.xml.tmp-1"}) {
+        testing::WriteTestFile(folder + "/" + name, "x");
+    }
+    RemoveStaleTemporaryFiles(path);
+    std::set<std::string> expected = {"data.xml", "data.xml.tmpx", "data.xml.lock",
+                                      "xdata.xml.tmp-1"};
+    expected.insert(std::string(FileNameOf(live.TemporaryPath())));
+    EXPECT_EQ(NamesIn(folder), expected);
 }
 
 }  // namespace

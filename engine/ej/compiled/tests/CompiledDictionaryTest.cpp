@@ -214,7 +214,12 @@ TEST_P(CompiledBothVersions, EntriesAndIteratorsKeepTheDictionaryAlive) {
 
 TEST_P(CompiledBothVersions, NamedInterfaces) {
     Dictionary_EX dictionary = OpenFixtureDictionary(Words(GetParam()));
-    EXPECT_EQ(dictionary.GetInterface("DictionaryLearningInterface"), nullptr);
+    // The learning interface is there and stays inactive until a file is attached.
+    DictionaryInterface_* learning = dictionary.GetInterface("DictionaryLearningInterface");
+    ASSERT_NE(learning, nullptr);
+    EXPECT_EQ(dictionary.GetInterface("DictionaryLearningInterface"), learning);
+    EXPECT_NE(dictionary.GetLearningInterface(false), nullptr);
+    EXPECT_EQ(dictionary.GetLearningInterface(true), nullptr);
     EXPECT_EQ(dictionary.GetInterface("AlmightyIdiomInterface_"), nullptr);  // no idiom table
     EXPECT_EQ(dictionary.GetInterface("lowercasewordsinterface_"), nullptr);
     EXPECT_EQ(dictionary.GetInterface("LowerCaseWords"), nullptr);

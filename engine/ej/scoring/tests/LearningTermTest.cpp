@@ -2,6 +2,8 @@
 // dictionary's learning data.
 #include <gtest/gtest.h>
 
+#include "engine/ej/compiled/tests/CompiledFixture.h"
+#include "platform/testsupport/TestHome.h"
 #include "engine/ej/lexicon/DictionaryInterfaces.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/scoring/LearningTerm.h"
@@ -51,6 +53,32 @@ TEST_F(LearningTermTest, LearnedValueOneAndNothingLearned) {
     LearningTerm none = UserLearningTerm(fp, river);
     EXPECT_FALSE(none.learned);
     EXPECT_EQ(none.value, 0.0f);
+
+    // The same over a compiled dictionary, whose values live in a learning file.
+    testing::FixtureDictionary source;
+    testing::FixtureFinePOS bankPOS;
+    bankPOS.pos = 22;
+    for (std::uint32_t serial : {1u, 2u}) {
+        testing::FixtureParaphrase paraphrase;
+        paraphrase.serial = serial;
+        paraphrase.target = serial == 1 ? "kishi" : "ginkou";
+        bankPOS.paraphrases.push_back(paraphrase);
+    }
+    source.entries.push_back({"bank", {bankPOS}});
+    source.keys = {{"bank", 0}};
+    const Dictionary_EX compiled = testing::OpenFixtureDictionary(source);
+    compiled.GetLearningInterface(false)->AttachLearningFile(
+        (testing::MakeTestFolder("learning") + "/bank- Weights.xml").c_str());
+    const FinePOS_EX compiledFP = compiled.Lookup("bank").Current().GetFinePOSes().Current();
+    auto paraphrases = compiledFP.GetParaphrases();
+    const Paraphrase_EX shore = paraphrases.Current();
+    paraphrases.Advance();
+    const Paraphrase_EX deposit = paraphrases.Current();
+    EXPECT_FALSE(UserLearningTerm(compiledFP, deposit).learned);
+    compiled.GetLearningInterface(true)->SetLearned(compiledFP, deposit, 1.0f);
+    EXPECT_FLOAT_EQ(UserLearningTerm(compiledFP, deposit).value, 280.0f);
+    EXPECT_FALSE(UserLearningTerm(compiledFP, shore).learned);
+    compiled.GetLearningInterface(false)->AttachLearningFile(nullptr);
 }
 
 }  // namespace
