@@ -34,13 +34,19 @@ bool WriteWhole(const char* path, const std::string& text) {
 std::string EnterFullDisk(unsigned sizeKiB, const std::string& folder) {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        return std::string("unshare(CLONE_NEWUSER | CLONE_NEWNS): ") + std::strerror(errno);
-    }
-    WriteWhole("/proc/self/setgroups", "deny");
-    if (!WriteWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
-        !WriteWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
-        return std::string("writing the user namespace maps: ") + std::strerror(errno);
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        WriteWhole("/proc/self/setgroups", "deny");
+        if (!WriteWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+            !WriteWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
+            return std::string("writing the user namespace maps: ") + std::strerror(errno);
+        }
+    } else {
+        // A user namespace needs a single-threaded caller (a sanitizer's
+        // runtime may keep a thread even in a fresh child); a privileged
+        // caller can do with a mount namespace alone.
+        const std::string refused = std::string("unshare(CLONE_NEWUSER | CLONE_NEWNS): ") +
+                                    std::strerror(errno);
+        if (::unshare(CLONE_NEWNS) != 0) return refused;
     }
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return std::string("making the mounts private: ") + std::strerror(errno);

@@ -182,6 +182,8 @@ TEST_F(LearningStore, TwoSpellingsOfOneFileShareOneStoreWrittenOnceAtTheLastDeta
 
 TEST_F(LearningStore, FilesWhoseNamesDifferOnlyInCaseAreTwoStores) {
     const std::string upper = folder + "/DICT- Weights.xml";
+    WriteLearningFile(path, {});
+    WriteLearningFile(upper, {});
     Interface lower, other;
     lower.AttachLearningFile(path.c_str());
     other.AttachLearningFile(upper.c_str());
@@ -248,6 +250,17 @@ TEST_F(LearningStore, AnUnreadableFileIsKeptAsideAndReported) {
         EXPECT_EQ(OnDisk().size(), 1u);
         learning.AttachLearningFile(nullptr);
     }
+}
+
+TEST_F(LearningStore, AFlushReportsKeysXmlCannotCarry) {
+    StatsFile store(path, Dictionary_EX());
+    store.SetLearned({u"bad\u0001", u"N/", u"1"}, 0.5f);
+    store.SetLearned({u"good", u"N/", u"1"}, 0.5f);
+    RecordCoreDiagnostic("", "");
+    store.Flush();
+    EXPECT_NE(LastCoreDiagnostic().find("1 keys hold characters XML cannot carry"),
+              std::string::npos);
+    EXPECT_EQ(OnDisk().size(), 1u);
 }
 
 TEST_F(LearningStore, AFileOverTheReadersLimitIsNeitherReadNorWritten) {
