@@ -16,7 +16,9 @@ StatsFileRegistry& StatsFileRegistry::Instance() {
 }
 
 std::string StatsFileRegistry::CanonicalPath(const std::string& path) {
-    const std::string native = ToNativeSeparators(path);
+    // The on-disk spelling of every element that exists, whatever the case
+    // it was given in; then the folder without links or dot elements.
+    const std::string native = OnDiskSpelling(path);
     const std::string_view folder = FolderOf(native);
     char resolved[PATH_MAX];
     if (::realpath(folder.empty() ? "." : std::string(folder).c_str(), resolved) == nullptr) {

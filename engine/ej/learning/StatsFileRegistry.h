@@ -1,7 +1,9 @@
 #pragma once
 // The open learning stores of the process, one per learning file. A store is
-// found by its file's canonical path (the folder resolved by realpath, the
-// name as given), so two spellings of one file share one store. It lives
+// found by its file's canonical path (each existing element in its on-disk
+// spelling, found without regard to letter case; then the folder resolved by
+// realpath), so two spellings of one file share one store, while two files
+// whose names differ only in case stay two. It lives
 // from the first attach of its path to the release of its last user, which
 // writes it back.
 //

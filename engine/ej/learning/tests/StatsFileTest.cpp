@@ -180,6 +180,20 @@ TEST_F(LearningStore, TwoSpellingsOfOneFileShareOneStoreWrittenOnceAtTheLastDeta
     EXPECT_EQ(OnDisk().size(), 1u);
 }
 
+TEST_F(LearningStore, AnExistingFileSpelledInAnotherCaseIsTheSameStore) {
+    WriteLearningFile(path, {});
+    const std::string shouted = testing::TestHome() + "/LEARNING/DICT- WEIGHTS.XML";
+    Interface first, second;
+    first.AttachLearningFile(path.c_str());
+    second.AttachLearningFile(shouted.c_str());
+    Set(first, bank7, 0.5f);
+    EXPECT_TRUE(Has(second, bank7));
+    first.AttachLearningFile(nullptr);
+    second.AttachLearningFile(nullptr);
+    EXPECT_EQ(OnDisk().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(shouted));
+}
+
 TEST_F(LearningStore, FilesWhoseNamesDifferOnlyInCaseAreTwoStores) {
     const std::string upper = folder + "/DICT- Weights.xml";
     WriteLearningFile(path, {});
