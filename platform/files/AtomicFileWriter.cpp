@@ -35,18 +35,21 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+AtomicFileWriter::AtomicFileWriter(std::string path, std::optional<mode_t> mode) : path_(std::move(path)) {
     struct stat existing {};
     const bool exists = ::stat(path_.c_str(), &existing) == 0;
     for (int attempt = 0; attempt < 100 && !fd_.IsOpen(); ++attempt) {
         temporaryPath_ = TemporaryName(path_);
-        // 0666 lets the umask decide, as for any newly created file.
-        fd_.Reset(::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        // 0666 lets the umask decide, as for any newly created file; a given
+        // mode holds from the start, so the contents are never more open.
+        fd_.Reset(::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                         mode.value_or(0666)));
         if (!fd_.IsOpen() && errno != EEXIST && errno != EINTR) ThrowFileExceptionForErrno(path_);
     }
     if (!fd_.IsOpen()) ThrowFileExceptionForErrno(path_);
-    // A rewrite keeps the permissions the file had.
-    if (exists) ::fchmod(fd_.Get(), existing.st_mode & 07777);
+    // A rewrite keeps the permissions the file had, unless told otherwise.
+    if (mode) ::fchmod(fd_.Get(), *mode);
+    else if (exists) ::fchmod(fd_.Get(), existing.st_mode & 07777);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -91,8 +94,8 @@ void AtomicFileWriter::Commit() {
     SyncFolderOf(path_);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    AtomicFileWriter writer(path);
+void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+    AtomicFileWriter writer(path, mode);
     writer.Write(bytes);
     writer.Commit();
 }

@@ -4,6 +4,9 @@
 // the same folder, which is flushed to disk and renamed over the old one.
 // For files no lock is held on: the rename replaces the inode, so a lock that
 // must outlive the rewrite belongs on a stable side file.
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +16,10 @@ namespace pennaro {
 
 class AtomicFileWriter {
 public:
-    // Creates the temporary file beside `path`. Throws a FileException.
-    explicit AtomicFileWriter(std::string path);
+    // Creates the temporary file beside `path`. Throws a FileException. The
+    // new file gets `mode` when given (exactly, whatever the umask), else the
+    // permissions the file had, else 0666 less the umask.
+    explicit AtomicFileWriter(std::string path, std::optional<mode_t> mode = std::nullopt);
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     // Removes the temporary file unless Commit succeeded.
@@ -41,7 +46,8 @@ private:
 };
 
 // Writes the whole file through an AtomicFileWriter.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::optional<mode_t> mode = std::nullopt);
 
 // Removes the temporary files that writers of `path` killed before their
 // rename left behind. Call it only under a lock that every writer of the

@@ -30,6 +30,11 @@ private:
     FileDescriptor fd_;  // closing it releases the lock
 };
 
+// Hives hold the user's own configuration: only the user reads them.
+constexpr mode_t kHiveMode = 0600;
+
+int (*renameFile)(const char*, const char*) = ::rename;
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
@@ -45,6 +50,10 @@ std::string Timestamp() {
 }
 
 }  // namespace
+
+void SetHiveRenameForTesting(int (*rename)(const char*, const char*)) {
+    renameFile = rename ? rename : ::rename;
+}
 
 HiveFile::HiveFile(std::string folder, std::u16string rootName)
     : folder_(std::move(folder)), rootName_(std::move(rootName)), tree_(rootName_) {
@@ -70,6 +79,11 @@ void HiveFile::Empty() {
     tree_ = RegistryKey(rootName_);
     loaded_.Reset();
     loadedStat_ = {};
+    damagedInPlace_ = false;
+}
+
+std::string HiveFile::AsidePath() const {
+    return path_ + ".damaged-" + Timestamp() + "-" + std::to_string(getpid());
 }
 
 bool HiveFile::ReadAndParse(FileDescriptor& fd, RegistryKey& tree, std::string& error) {
@@ -106,6 +120,7 @@ void HiveFile::Load(bool lockHeld) {
         tree_ = std::move(parsed);
         loaded_ = std::move(fd);
         loadedStat_ = info;
+        damagedInPlace_ = false;
         return;
     }
     if (lockHeld) {
@@ -124,14 +139,14 @@ void HiveFile::Load(bool lockHeld) {
 
 void HiveFile::Recover(const std::string& error, FileDescriptor damaged,
                        const struct stat& damagedInfo) {
-    const std::string aside = path_ + ".damaged-" + Timestamp() + "-" + std::to_string(getpid());
+    const std::string aside = AsidePath();
     std::string problem = "the hive file " + path_ + " is damaged (" + error + ")";
-    const bool movedAside = ::rename(path_.c_str(), aside.c_str()) == 0;
+    const bool movedAside = renameFile(path_.c_str(), aside.c_str()) == 0;
     if (movedAside) {
         problem += "; it was kept as " + aside;
     } else {
         problem += "; it could not be moved aside (" + std::string(std::strerror(errno)) +
-                   "), so it is left in place and not written over";
+                   "), so it is left in place, never written over nor kept as the backup";
     }
 
     const std::string backup = path_ + ".bak";
@@ -144,9 +159,10 @@ void HiveFile::Recover(const std::string& error, FileDescriptor damaged,
         if (fd.IsOpen() && ReadAndParse(fd, restored, backupError)) tree_ = std::move(restored);
         loaded_ = std::move(damaged);
         loadedStat_ = damagedInfo;
+        damagedInPlace_ = true;
     } else if (fd.IsOpen() && ReadAndParse(fd, restored, backupError)) {
         try {
-            WriteFileAtomically(path_, FormatHive(restored));
+            WriteFileAtomically(path_, FormatHive(restored), kHiveMode);
             tree_ = std::move(restored);
             problem += "; the previous copy was restored";
             FileDescriptor reopened(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
@@ -177,16 +193,36 @@ bool HiveFile::Modify(const std::function<bool(RegistryKey&)>& change) {
     if (!change(tree_)) return true;
 
     ++version_;
+    if (damagedInPlace_) {
+        // A damaged file still in place is moved aside first; it never
+        // becomes the backup, and it is never written over.
+        const std::string aside = AsidePath();
+        if (renameFile(path_.c_str(), aside.c_str()) != 0) {
+            Report("the hive file " + path_ + " is damaged and could not be moved aside (" +
+                   std::strerror(errno) + "); nothing was written, the file and its backup are kept");
+            stale_ = true;
+            return false;
+        }
+        Report("the damaged hive file " + path_ + " was kept as " + aside);
+        loaded_.Reset();
+        damagedInPlace_ = false;
+    }
     // The file in place is a good one (it was just read): keep it as the
-    // backup before it is replaced.
+    // backup before it is replaced. Without a backup the write still goes
+    // on: the older backup stays as it was.
     if (loaded_.IsOpen()) {
         const std::string backup = path_ + ".bak";
         const std::string linking = backup + ".tmp-" + std::to_string(getpid());
         ::unlink(linking.c_str());
-        if (::link(path_.c_str(), linking.c_str()) == 0) ::rename(linking.c_str(), backup.c_str());
+        if (::link(path_.c_str(), linking.c_str()) != 0 ||
+            renameFile(linking.c_str(), backup.c_str()) != 0) {
+            Report("the hive file " + path_ + " could not be kept as " + backup + " (" +
+                   std::strerror(errno) + "); the previous backup is kept");
+            ::unlink(linking.c_str());
+        }
     }
     try {
-        WriteFileAtomically(path_, FormatHive(tree_));
+        WriteFileAtomically(path_, FormatHive(tree_), kHiveMode);
     } catch (const FileException&) {
         stale_ = true;  // re-read what is on disk
         return false;

@@ -48,6 +48,7 @@ private:
     bool ReadAndParse(FileDescriptor& fd, RegistryKey& tree, std::string& error);
     void Recover(const std::string& error, FileDescriptor damaged, const struct stat& damagedInfo);
     void Empty();
+    std::string AsidePath() const;
 
     std::string folder_;
     std::u16string rootName_;
@@ -58,7 +59,14 @@ private:
     struct stat loadedStat_ {};
     bool loadedOnce_ = false;
     bool stale_ = false;
+    // The file in place could not be read nor moved aside: what is held
+    // came from the backup, and the file must not become the backup.
+    bool damagedInPlace_ = false;
     std::uint64_t version_ = 0;
 };
+
+// Replaces the rename the hive writer uses to move files aside and to keep
+// backups (null puts ::rename back), so that tests can make it fail.
+void SetHiveRenameForTesting(int (*rename)(const char*, const char*));
 
 }  // namespace pennaro::registry

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/registry/RegistryTree.h"
+#include "platform/text/StrictUtf8.h"
 
 namespace pennaro::registry {
 
@@ -28,9 +29,8 @@ std::string FormatHive(const RegistryKey& root);
 bool ParseHive(std::string_view text, std::u16string_view rootName, RegistryKey& root,
                std::string& error);
 
-// Strict UTF-8 for the file form: encoding refuses unpaired surrogates,
-// decoding refuses anything but well-formed UTF-8.
-bool EncodeUtf8(std::u16string_view text, std::string& out);
-bool DecodeUtf8(std::string_view text, std::u16string& out);
+// The file form is strict UTF-8.
+using pennaro::DecodeUtf8;
+using pennaro::EncodeUtf8;
 
 }  // namespace pennaro::registry

@@ -53,6 +53,29 @@ TEST(AtomicFileWriter, ReplacesTheFileKeepingItsPermissions) {
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"prefs.txt"});
 }
 
+TEST(AtomicFileWriter, AGivenModeHoldsForTheTemporaryAndTheFileWhateverTheUmask) {
+    const std::string folder = testing::MakeTestFolder("w");
+    const std::string path = folder + "/hive.reg";
+    testing::WriteTestFile(path, "old");
+    chmod(path.c_str(), 0644);
+    const mode_t saved = umask(0);
+    struct stat temporary {};
+    {
+        AtomicFileWriter writer(path, 0600);
+        stat(writer.TemporaryPath().c_str(), &temporary);
+        writer.Write("new");
+        writer.Commit();
+    }
+    WriteFileAtomically(folder + "/fresh.reg", "x", 0600);
+    umask(saved);
+    EXPECT_EQ(temporary.st_mode & 0777, 0600u);
+    for (const std::string& written : {path, folder + "/fresh.reg"}) {
+        struct stat info {};
+        stat(written.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << written;
+    }
+}
+
 TEST(AtomicFileWriter, UncommittedWriteLeavesTheOldFileAndNoTemporary) {
     const std::string folder = testing::MakeTestFolder("w");
     const std::string path = folder + "/keep.txt";

@@ -1,9 +1,11 @@
 #include "platform/registry/HiveFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/registry/HiveText.h"
@@ -143,6 +145,96 @@ TEST_F(HiveFileTest, DamageFoundByAWriterIsRecoveredBeforeTheWrite) {
     EXPECT_NE(key->FindValue(u"first"), nullptr);
     EXPECT_NE(key->FindValue(u"third"), nullptr);
     EXPECT_EQ(TakeReports().size(), 1u);
+}
+
+// Makes the hive writer's renames fail a number of times.
+int failingRenames = 0;
+int FailingRename(const char* from, const char* to) {
+    if (failingRenames > 0) {
+        --failingRenames;
+        errno = EPERM;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+class HiveFileFaultTest : public HiveFileTest {
+protected:
+    void SetUp() override {
+        HiveFileTest::SetUp();
+        SetHiveRenameForTesting(FailingRename);
+    }
+    void TearDown() override {
+        SetHiveRenameForTesting(nullptr);
+        failingRenames = 0;
+    }
+
+    // A hive with a good backup, then damaged; returns the backup's text.
+    std::string DamagedHiveWithGoodBackup() {
+        HiveFile hive(folder_, u"HKEY_CURRENT_USER");
+        EXPECT_TRUE(SetNumber(hive, u"k", u"first", 1));
+        EXPECT_TRUE(SetNumber(hive, u"k", u"second", 2));
+        testing::WriteTestFile(hive.Path(), "garbage");
+        return testing::ReadTestFile(hive.Path() + ".bak");
+    }
+};
+
+TEST_F(HiveFileFaultTest, ADamagedHiveThatCannotBeMovedAsideNeverBecomesTheBackup) {
+    const std::string backup = DamagedHiveWithGoodBackup();
+    HiveFile hive(folder_, u"HKEY_CURRENT_USER");
+    failingRenames = 1;  // the reader's recovery cannot move it aside
+    EXPECT_NE(hive.Current().FindSubkey(u"k")->FindValue(u"first"), nullptr);  // seen as the backup
+    EXPECT_EQ(testing::ReadTestFile(hive.Path()), "garbage");
+    ASSERT_TRUE(SetNumber(hive, u"k", u"third", 3));  // moves it aside now
+    EXPECT_EQ(testing::ReadTestFile(hive.Path() + ".bak"), backup);
+    HiveFile reader(folder_, u"HKEY_CURRENT_USER");
+    const RegistryKey* key = reader.Current().FindSubkey(u"k");
+    ASSERT_NE(key, nullptr);
+    EXPECT_NE(key->FindValue(u"first"), nullptr);
+    EXPECT_NE(key->FindValue(u"third"), nullptr);
+    bool kept = false;
+    for (const std::string& name : FilesIn(folder_))
+        if (name.starts_with("HKEY_CURRENT_USER.reg.damaged-"))
+            kept = testing::ReadTestFile(folder_ + "/" + name) == "garbage";
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(HiveFileFaultTest, AWriteThatCannotMoveTheDamagedFileAsideFailsAndKeepsBothFiles) {
+    const std::string backup = DamagedHiveWithGoodBackup();
+    HiveFile hive(folder_, u"HKEY_CURRENT_USER");
+    failingRenames = 2;  // the recovery, then the write
+    EXPECT_FALSE(SetNumber(hive, u"k", u"third", 3));
+    EXPECT_EQ(testing::ReadTestFile(hive.Path()), "garbage");
+    EXPECT_EQ(testing::ReadTestFile(hive.Path() + ".bak"), backup);
+    const std::vector<std::string> reports = TakeReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("could not be moved aside"), std::string::npos);
+}
+
+TEST_F(HiveFileFaultTest, ABackupThatCannotBeReplacedKeepsThePreviousOne) {
+    HiveFile hive(folder_, u"HKEY_CURRENT_USER");
+    ASSERT_TRUE(SetNumber(hive, u"k", u"first", 1));
+    ASSERT_TRUE(SetNumber(hive, u"k", u"second", 2));
+    const std::string backup = testing::ReadTestFile(hive.Path() + ".bak");
+    failingRenames = 1;
+    ASSERT_TRUE(SetNumber(hive, u"k", u"third", 3));
+    EXPECT_EQ(testing::ReadTestFile(hive.Path() + ".bak"), backup);
+    EXPECT_EQ(TakeReports().size(), 1u);
+    for (const std::string& name : FilesIn(folder_)) EXPECT_FALSE(name.ends_with(std::to_string(getpid()))) << name;
+}
+
+TEST_F(HiveFileTest, HivesAndBackupsAreTheUsersOnlyWhateverTheUmask) {
+    const mode_t saved = ::umask(0);
+    HiveFile hive(folder_, u"HKEY_CURRENT_USER");
+    const bool first = SetNumber(hive, u"k", u"first", 1);
+    const bool second = SetNumber(hive, u"k", u"second", 2);
+    ::umask(saved);
+    ASSERT_TRUE(first && second);
+    for (const std::string& path : {hive.Path(), hive.Path() + ".bak", hive.Path() + ".lock"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
 }
 
 TEST_F(HiveFileTest, UnwritableFolderFailsTheWriteAndKeepsTheDiskContents) {

@@ -434,6 +434,46 @@ TEST(Registry, NotificationFiresForAChangeDeepInTheSubtreeByAnotherProcess) {
     CloseHandle(quiet);
 }
 
+// A notification compares the key's state when it was armed with its state
+// after a write: a set to the value the key already holds changes nothing
+// and fires nothing, in this process or another.
+TEST(Registry, NotificationFiresForARealChangeAndNotForASameValueSet) {
+    HKEY watched = Create(HKEY_CURRENT_USER, u"Software\\SameValue");
+    HKEY marker = Create(HKEY_CURRENT_USER, u"Software\\Marker", KEY_READ);
+    SetNumber(watched, u"n", 7);
+    HANDLE fired = CreateEvent(FALSE, FALSE);
+    HANDLE seen = CreateEvent(FALSE, FALSE);
+    ASSERT_EQ(RegNotifyChangeKeyValue(watched, FALSE, REG_NOTIFY_CHANGE_LAST_SET, fired, TRUE),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegNotifyChangeKeyValue(marker, FALSE, REG_NOTIFY_CHANGE_LAST_SET, seen, TRUE),
+              ERROR_SUCCESS);
+    SetNumber(watched, u"n", 7);
+    EXPECT_EQ(WaitForSingleObject(fired, 0), WAIT_TIMEOUT);
+    // Another process sets the same value, then changes the marker: once the
+    // marker's notification fired, the watched key's write has been seen.
+    InChild([] {
+        HKEY own = nullptr, mark = nullptr;
+        const DWORD same = 7, one = 1;
+        return RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\SameValue", 0, KEY_ALL_ACCESS, &own) == 0 &&
+               RegSetValueExA(own, "n", 0, REG_DWORD, Bytes(&same), 4) == 0 &&
+               RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Marker", 0, KEY_ALL_ACCESS, &mark) == 0 &&
+               RegSetValueExA(mark, "m", 0, REG_DWORD, Bytes(&one), 4) == 0;
+    });
+    EXPECT_EQ(WaitForSingleObject(seen, kPatienceMs), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(fired, 0), WAIT_TIMEOUT);
+    InChild([] {
+        HKEY own = nullptr;
+        const DWORD other = 8;
+        return RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\SameValue", 0, KEY_ALL_ACCESS, &own) == 0 &&
+               RegSetValueExA(own, "n", 0, REG_DWORD, Bytes(&other), 4) == 0;
+    });
+    EXPECT_EQ(WaitForSingleObject(fired, kPatienceMs), WAIT_OBJECT_0);
+    RegCloseKey(watched);
+    RegCloseKey(marker);
+    CloseHandle(fired);
+    CloseHandle(seen);
+}
+
 TEST(Registry, NotificationIsOneShotAndFollowsItsFilter) {
     HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Watched");
     HANDLE event = CreateEvent(FALSE, FALSE);
