@@ -1,5 +1,5 @@
 // ejdictc: compiles a text lexicon into a compiled dictionary file.
-//   ejdictc [--format 5.0|4.0] LEXICON OUTPUT
+//   ejdictc [--format 5.0|4.0] [--encoding utf-8|cp932] LEXICON OUTPUT
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,26 +8,45 @@
 
 #include "engine/ej/lexsource/LexiconSourceText.h"
 #include "platform/files/AtomicFileWriter.h"
+#include "tools/common/ToolUsage.h"
 #include "tools/ejdictc/DictionaryCompiler.h"
 
 using namespace pennaro;
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: ejdictc [--format 5.0|4.0] [--encoding utf-8|cp932] LEXICON OUTPUT\n"
+    "Compiles a text lexicon (UTF-8 unless --encoding cp932) into a compiled\n"
+    "dictionary (format 5.0 unless --format 4.0).\n";
+
+int Usage(const std::string& message = "") {
+    return tools::UsageError(kUsage, message.empty() ? nullptr : message.c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
     CompiledFormatVersion version = CompiledFormatVersion::k50;
+    LexiconEncoding encoding = LexiconEncoding::kUtf8;
     int first = 1;
-    if (argc > 2 && std::string(argv[1]) == "--format") {
-        const std::string format = argv[2];
-        if (format == "4.0") version = CompiledFormatVersion::k40;
-        else if (format != "5.0") {
-            std::fprintf(stderr, "ejdictc: unknown format %s (5.0 or 4.0)\n", format.c_str());
-            return 2;
+    while (argc - first > 2) {
+        const std::string option = argv[first];
+        const std::string value = argv[first + 1];
+        if (option == "--format") {
+            if (value == "4.0") version = CompiledFormatVersion::k40;
+            else if (value != "5.0") return Usage("ejdictc: unknown format " + value);
+        } else if (option == "--encoding") {
+            const auto named = LexiconEncodingNamed(value);
+            if (!named) return Usage("ejdictc: unknown encoding " + value);
+            encoding = *named;
+        } else {
+            return Usage("ejdictc: unknown switch " + option);
         }
-        first = 3;
+        first += 2;
     }
-    if (argc - first != 2) {
-        std::fprintf(stderr, "usage: ejdictc [--format 5.0|4.0] LEXICON OUTPUT\n");
-        return 2;
-    }
+    if (argc - first != 2) return Usage();
     const std::string input = argv[first], output = argv[first + 1];
     std::ifstream in(input, std::ios::binary);
     if (!in) {
@@ -36,7 +55,7 @@ int main(int argc, char** argv) {
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        const std::string bytes = CompileLexicon(ParseLexiconSource(text), version);
+        const std::string bytes = CompileLexicon(ParseLexiconSource(text, encoding), version);
         WriteFileAtomically(output, bytes);
         std::printf("%s: %zu bytes, %.1f%% of the %zu bytes a compiled dictionary can address\n",
                     output.c_str(), bytes.size(), 100.0 * bytes.size() / kCompiledOffsetLimit,

@@ -6,14 +6,17 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "engine/ej/lexsource/LexiconEncoding.h"
 #include "platform/text/CodePage.h"
 #include "tools/ejlex/EdictImport.h"
 #include "tools/ejlex/EdictReader.h"
 #include "tools/ejlex/InflectionForms.h"
 #include "tools/ejlex/LexiconBuilder.h"
+#include "tools/common/ToolUsage.h"
 #include "tools/ejlex/WordNetReader.h"
 
 using namespace pennaro;
@@ -30,19 +33,25 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: ejlex --core FILE --edict FILE --wordnet DIR --atoms FILE --irregular FILE --out FILE\n"
+    "Builds the system dictionary's text lexicon (UTF-8) from the hand-written\n"
+    "core, EDICT and WordNet.\n";
+
 int main(int argc, char** argv) {
+    if (tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    const std::set<std::string> known = {"--core",    "--edict",     "--wordnet",
+                                          "--atoms",   "--irregular", "--out"};
     std::map<std::string, std::string> args;
-    for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
-    for (const char* required :
-         {"--core", "--edict", "--wordnet", "--atoms", "--irregular", "--out"})
-        if (!args.count(required)) {
-            std::cerr << "usage: ejlex --core FILE --edict FILE --wordnet DIR --atoms FILE "
-                         "--irregular FILE --out FILE\n";
-            return 2;
-        }
+    for (int i = 1; i < argc; i += 2) {
+        if (!known.count(argv[i]) || i + 1 >= argc)
+            return tools::UsageError(kUsage, (std::string("ejlex: bad argument ") + argv[i]).c_str());
+        args[argv[i]] = argv[i + 1];
+    }
+    for (const std::string& required : known)
+        if (!args.count(required)) return tools::UsageError(kUsage, ("ejlex: " + required + " is missing").c_str());
     try {
-        auto coreWide = DecodeCodePage(ReadFile(args["--core"]), kCodePageUtf8);
-        Lexicon core = ParseCoreLexicon(*EncodeCodePage(*coreWide, kCodePageShiftJis));
+        Lexicon core = ParseCoreLexicon(LexiconTextToCp932(ReadFile(args["--core"]), LexiconEncoding::kUtf8));
 
         WordNet wordnet;
         if (!wordnet.ReadFolder(args["--wordnet"]))
@@ -70,7 +79,8 @@ int main(int argc, char** argv) {
         AssignSerials(lexicon);
         CheckLexicon(lexicon);
 
-        std::string text = WriteLexiconText(lexicon);
+        // The lexicon file is UTF-8, like every lexicon text of the project.
+        std::string text = LexiconTextFromCp932(WriteLexiconText(lexicon), LexiconEncoding::kUtf8);
         std::string out = args["--out"];
         std::string temp = out + ".tmp";
         {

@@ -19,7 +19,7 @@ class LexiconBuildError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads the core, written in the text lexicon format (code page 932): the
+// Reads the core, written in the text lexicon format (given in code page 932): the
 // dictionary id, grammatical-form words (skipped: they are derived), entries, fine parts of speech
 // with their labels, leaders, feature strings and weights, and paraphrases with their target parts
 // of speech, serials, weights and category texts (the core writes no serials: AssignSerials

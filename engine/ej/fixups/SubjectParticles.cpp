@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ej/fixups/FixupSteps.h"
+#include "engine/ej/fixups/FixupTexts.h"
 #include "engine/ej/fixups/TreeWalk.h"
 
 namespace pennaro::fixups {
@@ -18,7 +19,7 @@ bool IsEmptyNom(const ParseTreeNode* node) {
     return node != nullptr && node->label == kNom && node->japanese.empty();
 }
 
-void SetParticle(FixupRun& run, ParseTreeNode* nom, const char* particle) {
+void SetParticle(FixupRun& run, ParseTreeNode* nom, std::string_view particle) {
     nom->japanese = particle;
     run.changed = true;
 }
@@ -31,7 +32,7 @@ void MarkSubordinateSubjects(FixupRun& run, ParseTreeNode* root) {
         pending.pop_back();
         if (inner && node->label == kNp && node->IsPrimed()) {
             ParseTreeNode* last = node->LastChild();
-            if (IsEmptyNom(last)) SetParticle(run, last, "ga");
+            if (IsEmptyNom(last)) SetParticle(run, last, kSubjectParticleText);
         }
         if (node->next != nullptr) pending.push_back({node->next, inner});
         bool opens = HasClass(node, kSubordinateClauses) && node->label != kQ1;
@@ -62,7 +63,7 @@ void MarkTopicPattern(FixupRun& run, ParseTreeNode* root, const std::array<Topic
         }
         if (at == nullptr) continue;
         ParseTreeNode* last = node->LastChild();
-        if (IsEmptyNom(last)) SetParticle(run, last, "ha");
+        if (IsEmptyNom(last)) SetParticle(run, last, kTopicParticleText);
     }
 }
 
@@ -75,7 +76,7 @@ constexpr std::array<TopicElement, 4> kPatternD{kPrimedNp, TopicElement{kAdvp, t
                                                 TopicElement{kAdjp, true}, kCopula};
 
 // Phase 3: the particle of a remaining subject from its determiner or head.
-const char* ChooseParticle(const ParseTreeNode* np) {
+std::string_view ChooseParticle(const ParseTreeNode* np) {
     const ParseTreeNode* deepest = np;
     for (const ParseTreeNode* edge = np->LastChild(); edge != nullptr; edge = edge->LastChild())
         if (edge->label == kNp) deepest = edge;
@@ -86,18 +87,18 @@ const char* ChooseParticle(const ParseTreeNode* np) {
         if (HasClass(r, kSubordinateClauses) || HasClass(r, kMainClauses)) break;
         if (name == "ART") {
             if (WordChar(r, 0, 2) == '1') break;
-            return "ga";
+            return kSubjectParticleText;
         }
-        if (HasClass(r, kDeterminers)) return "ha";
+        if (HasClass(r, kDeterminers)) return kTopicParticleText;
     }
 
     const ParseTreeNode* leaf = deepest;
     while (leaf->child != nullptr) leaf = leaf->LastChild();
-    if (HasClass(leaf, kPronounsAndTitles)) return "ha";
+    if (HasClass(leaf, kPronounsAndTitles)) return kTopicParticleText;
     std::string_view word = leaf->Word(0);
     if (LabelName(leaf->label) == "N" && word.size() == 15 && word[11] >= '1' && word[11] <= '9')
-        return "ha";
-    return "ga";
+        return kTopicParticleText;
+    return kSubjectParticleText;
 }
 
 void MarkRemainingSubjects(FixupRun& run, ParseTreeNode* root) {

@@ -6,6 +6,7 @@
 #include "engine/ej/data/CategoryClasses.h"
 #include "engine/ej/data/SemanticSlots.h"
 #include "engine/ej/fixups/FixupSteps.h"
+#include "engine/ej/fixups/FixupTexts.h"
 #include "engine/ej/fixups/TreeWalk.h"
 #include "engine/ej/grammar/GrammarTables.h"
 
@@ -75,7 +76,7 @@ void AddObjectParticle(FixupRun& run, ParseTreeNode* root) {
         if (!tree_walk::FindRightWithoutGap(node, IsVerbLike)) continue;
         ParseTreeNode* particle = NewBlankNode(kAcc);
         particle->formIndex = kFormPostP;
-        particle->japanese = "-wo";
+        particle->japanese = kObjectParticleText;
         ParseTreeNode::WrapWithSibling(node, particle, false);
         run.changed = true;
     }
@@ -135,11 +136,11 @@ void ChooseExistenceVerb(FixupRun& run, ParseTreeNode* root) {
         if (be == nullptr) continue;
         run.changed = true;
         bool animate = IsAnimate(subject, run.codeHolds);
-        if (be->japanese == "BE") {
-            be->japanese = animate ? "i-" : "ar-";
+        if (be->japanese == kExistenceVerbText) {
+            be->japanese = animate ? kAnimateExistenceText : kExistenceText;
             be->formIndex = animate ? kFormVV : kFormVCr;
-        } else if (be->japanese == "BE-Neg") {
-            be->japanese = animate ? "ina-" : "na-";
+        } else if (be->japanese == kNegatedExistenceVerbText) {
+            be->japanese = animate ? kAnimateNegatedExistenceText : kNegatedExistenceText;
             be->formIndex = kFormAdj;
         }
     }
@@ -193,7 +194,7 @@ void AddOnlyCopula(FixupRun& run, ParseTreeNode* root) {
         for (ParseTreeNode* edge = clause->LastChild(); edge != nullptr; edge = edge->LastChild()) {
             if (edge->label != kTns) continue;
             ParseTreeNode* copula = NewBlankNode();
-            copula->japanese = "dakede-aru";
+            copula->japanese = kOnlyCopulaText;
             ParseTreeNode::InsertAfter(edge, copula);
             run.changed = true;
             break;

@@ -46,6 +46,7 @@ DictionaryLearningInterface_<FinePOS_EX, Paraphrase_EX>* Dictionary_EX::GetLearn
 }
 
 bool Dictionary_EX::IsWritable() const { return Body()->IsWritable(); }
+std::uint64_t Dictionary_EX::GetChangeCount() const { return Body()->GetChangeCount(); }
 BidirectionalIterator<Entry_EX> Dictionary_EX::Begin() const { return Body()->Begin(); }
 BidirectionalIterator<Entry_EX> Dictionary_EX::End() const { return Body()->End(); }
 BidirectionalIterator<Entry_EX> Dictionary_EX::FindEntry(const Entry_EX& entry) const {

@@ -52,6 +52,7 @@ public:
         bool onlyIfActive) const;
 
     bool IsWritable() const;
+    std::uint64_t GetChangeCount() const;
     BidirectionalIterator<Entry_EX> Begin() const;
     BidirectionalIterator<Entry_EX> End() const;
     BidirectionalIterator<Entry_EX> FindEntry(const Entry_EX& entry) const;

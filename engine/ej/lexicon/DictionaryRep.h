@@ -26,6 +26,10 @@ public:
     // An optional interface by its exact name, or null.
     virtual DictionaryInterface_* GetInterface(const std::string& name) = 0;
     virtual bool IsWritable() = 0;
+    // Grows with every change to the dictionary or its entries, so that what
+    // was derived from an entry can tell that it may be stale. A dictionary
+    // that never changes keeps 0.
+    virtual std::uint64_t GetChangeCount() { return 0; }
     virtual BidirectionalIterator<Entry> Begin() = 0;
     virtual BidirectionalIterator<Entry> End() = 0;
     // An iterator at that very entry, or End().

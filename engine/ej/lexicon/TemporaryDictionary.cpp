@@ -24,10 +24,13 @@ DictionaryRep_EX_Temporary::~DictionaryRep_EX_Temporary() {
 
 ForwardIterator<Entry_EX> DictionaryRep_EX_Temporary::Lookup(const char* key, unsigned length,
                                                              MaybeAnyLongerCallback* callback) {
+    std::string_view wanted(key, length);
+    wanted = wanted.substr(0, wanted.find('\0'));
+    // A key longer than any headword finds nothing, as in a compiled
+    // dictionary (never the entry its first bytes spell).
+    if (wanted.size() > kMaxKeyLength) return MakeEmptyForwardIterator<Entry_EX>();
     // Entries under longer keys may always be added here.
     if (callback) callback->MaybeAnyLonger();
-    std::string_view wanted(key, std::min(length, kMaxKeyLength));
-    wanted = wanted.substr(0, wanted.find('\0'));
 
     lookupHint_ = entries_.lower_bound(wanted);
     std::list<Entry_EX> found;
@@ -79,6 +82,7 @@ BidirectionalIterator<Entry_EX> DictionaryRep_EX_Temporary::FindEntry(const Entr
 }
 
 Entry_EX DictionaryRep_EX_Temporary::AddEntry(const std::string& headword) {
+    ++link_->changes;
     Entry_EX entry(new EntryRep_EX_Temporary(link_, headword));
     const TemporaryEntryOrder below;
     bool fitsAtHint = false;
@@ -106,6 +110,7 @@ void DictionaryRep_EX_Temporary::DeleteEntry(const Entry_EX& entry) {
         return element.Body() == entry.Body();
     });
     if (found == entries_.end()) return;
+    ++link_->changes;
     if (lookupHint_ == found) lookupHint_ = entries_.end();
     // Fine parts of speech of other entries may belong to this entry's groups.
     static_cast<EntryRep_EX_Temporary*>(found->Body())->LeaveCFGroups();

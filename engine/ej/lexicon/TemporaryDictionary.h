@@ -33,7 +33,7 @@ struct TemporaryEntryOrder {
 class DictionaryRep_EX_Temporary final : public DictionaryRep_EX {
 public:
     static constexpr std::int16_t kInitialDictionaryId = 30001;
-    // Keys are looked up by at most this many bytes.
+    // Keys longer than this find nothing.
     static constexpr unsigned kMaxKeyLength = 1023;
 
     using EntrySet = std::multiset<Entry_EX, TemporaryEntryOrder>;
@@ -54,6 +54,7 @@ public:
     ForwardIterator<Entry_EX> LookupPrefix(const std::string& prefix) override;
     DictionaryInterface_* GetInterface(const std::string& name) override;
     bool IsWritable() override { return true; }
+    std::uint64_t GetChangeCount() override { return link_->changes; }
     BidirectionalIterator<Entry_EX> Begin() override;
     BidirectionalIterator<Entry_EX> End() override;
     BidirectionalIterator<Entry_EX> FindEntry(const Entry_EX& entry) override;

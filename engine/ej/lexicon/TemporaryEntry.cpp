@@ -79,6 +79,7 @@ ForwardIterator<FinePOS_EX> EntryRep_EX_Temporary::GetFinePOSes() {
 }
 
 FinePOS_EX EntryRep_EX_Temporary::AddFinePOS() {
+    Changed();
     const auto id = static_cast<FinePOSId>(finePOSTable_.size());
     auto record = std::make_unique<FinePOSRecord>();
     record->entry = this;
@@ -90,6 +91,7 @@ FinePOS_EX EntryRep_EX_Temporary::AddFinePOS() {
 }
 
 void EntryRep_EX_Temporary::DeleteFinePOS(const FinePOS_EX& finePOS) {
+    Changed();
     if (finePOS.GetEntry().Body() != this) return;
     const FinePOSId fp = finePOS.GetId();
     if (fp >= finePOSTable_.size() || !finePOSTable_[fp]) return;
@@ -127,6 +129,7 @@ FinePOS_EX EntryRep_EX_Temporary::GetCFLeader(FP fp) {
 }
 
 void EntryRep_EX_Temporary::SetCFLeader(FP fp, const FinePOS_EX& leader) {
+    Changed();
     FinePOSRecord& record = FinePOSRecordOf(fp);
     auto* leaderEntry = dynamic_cast<EntryRep_EX_Temporary*>(leader.GetEntry().Body());
     if (!leaderEntry) {
@@ -148,39 +151,44 @@ ForwardIterator<FinePOS_EX> EntryRep_EX_Temporary::GetCFGroup(FP fp) {
 
 int EntryRep_EX_Temporary::GetPOS(FP fp) { return FinePOSRecordOf(fp).pos; }
 void EntryRep_EX_Temporary::SetPOS(FP fp, int code) {
+    Changed();
     FinePOSRecordOf(fp).pos = static_cast<std::int16_t>(code);
 }
 bool EntryRep_EX_Temporary::GetMarkA0(FP fp) { return FinePOSRecordOf(fp).markA0; }
-void EntryRep_EX_Temporary::SetMarkA0(FP fp, bool on) { FinePOSRecordOf(fp).markA0 = on; }
+void EntryRep_EX_Temporary::SetMarkA0(FP fp, bool on) { Changed(); FinePOSRecordOf(fp).markA0 = on; }
 bool EntryRep_EX_Temporary::GetMarkA1(FP fp) { return FinePOSRecordOf(fp).markA1; }
-void EntryRep_EX_Temporary::SetMarkA1(FP fp, bool on) { FinePOSRecordOf(fp).markA1 = on; }
+void EntryRep_EX_Temporary::SetMarkA1(FP fp, bool on) { Changed(); FinePOSRecordOf(fp).markA1 = on; }
 int EntryRep_EX_Temporary::GetVariantCode(FP fp) {
     return SignExtend(FinePOSRecordOf(fp).variantCode, kVariantCodeBits);
 }
 void EntryRep_EX_Temporary::SetVariantCode(FP fp, int code) {
+    Changed();
     FinePOSRecordOf(fp).variantCode =
         static_cast<std::uint8_t>(static_cast<unsigned>(code) & ((1u << kVariantCodeBits) - 1));
 }
 bool EntryRep_EX_Temporary::GetParaphraseMark(PP pp) { return ParaphraseRecordOf(pp).mark; }
 bool EntryRep_EX_Temporary::GetMarkB0(FP fp) { return FinePOSRecordOf(fp).markB0; }
-void EntryRep_EX_Temporary::SetParaphraseMark(PP pp, bool on) { ParaphraseRecordOf(pp).mark = on; }
-void EntryRep_EX_Temporary::SetMarkB0(FP fp, bool on) { FinePOSRecordOf(fp).markB0 = on; }
+void EntryRep_EX_Temporary::SetParaphraseMark(PP pp, bool on) { Changed(); ParaphraseRecordOf(pp).mark = on; }
+void EntryRep_EX_Temporary::SetMarkB0(FP fp, bool on) { Changed(); FinePOSRecordOf(fp).markB0 = on; }
 bool EntryRep_EX_Temporary::GetMarkB1(FP fp) { return FinePOSRecordOf(fp).markB1; }
-void EntryRep_EX_Temporary::SetMarkB1(FP fp, bool on) { FinePOSRecordOf(fp).markB1 = on; }
+void EntryRep_EX_Temporary::SetMarkB1(FP fp, bool on) { Changed(); FinePOSRecordOf(fp).markB1 = on; }
 bool EntryRep_EX_Temporary::GetCannotBeginSent(FP fp) {
     return FinePOSRecordOf(fp).cannotBeginSent;
 }
 void EntryRep_EX_Temporary::SetCannotBeginSent(FP fp, bool on) {
+    Changed();
     FinePOSRecordOf(fp).cannotBeginSent = on;
 }
 bool EntryRep_EX_Temporary::GetCannotEndSent(FP fp) { return FinePOSRecordOf(fp).cannotEndSent; }
 void EntryRep_EX_Temporary::SetCannotEndSent(FP fp, bool on) {
+    Changed();
     FinePOSRecordOf(fp).cannotEndSent = on;
 }
 bool EntryRep_EX_Temporary::GetCannotBeginAndEndSent(FP fp) {
     return FinePOSRecordOf(fp).cannotBeginAndEndSent;
 }
 void EntryRep_EX_Temporary::SetCannotBeginAndEndSent(FP fp, bool on) {
+    Changed();
     FinePOSRecordOf(fp).cannotBeginAndEndSent = on;
 }
 std::int16_t EntryRep_EX_Temporary::GetParaphraseWeight(PP pp) {
@@ -188,9 +196,11 @@ std::int16_t EntryRep_EX_Temporary::GetParaphraseWeight(PP pp) {
 }
 std::int16_t EntryRep_EX_Temporary::GetFinePOSWeight(FP fp) { return FinePOSRecordOf(fp).weight; }
 void EntryRep_EX_Temporary::SetParaphraseWeight(PP pp, int weight) {
+    Changed();
     ParaphraseRecordOf(pp).weight = static_cast<std::int16_t>(weight);
 }
 void EntryRep_EX_Temporary::SetFinePOSWeight(FP fp, int weight) {
+    Changed();
     FinePOSRecordOf(fp).weight = static_cast<std::int16_t>(weight);
 }
 
@@ -199,6 +209,7 @@ FeatureStrings EntryRep_EX_Temporary::GetFeatureStrings(FP fp) {
 }
 
 void EntryRep_EX_Temporary::SetFeatureStrings(FP fp, const FeatureStrings& strings) {
+    Changed();
     FeatureStrings& stored = FinePOSRecordOf(fp).featureStrings;
     // The caller's fields need not be terminated: read at most 100 bytes.
     FeatureStrings copy;
@@ -221,6 +232,7 @@ std::vector<DomainCount> EntryRep_EX_Temporary::GetDomainCounts(FP fp) {
 }
 
 void EntryRep_EX_Temporary::SetDomainCounts(FP fp, const std::vector<DomainCount>& counts) {
+    Changed();
     LeaderRecordOf(fp).domainCounts = counts;
 }
 
@@ -231,6 +243,7 @@ ForwardIterator<Paraphrase_EX> EntryRep_EX_Temporary::GetParaphrases(FP fp) {
 }
 
 Paraphrase_EX EntryRep_EX_Temporary::AddParaphrase(FP fp) {
+    Changed();
     FinePOSRecord& owner = LeaderRecordOf(fp);
     const auto id = static_cast<ParaphraseId>(paraphraseTable_.size());
     auto record = std::make_unique<ParaphraseRecord>();
@@ -243,13 +256,14 @@ Paraphrase_EX EntryRep_EX_Temporary::AddParaphrase(FP fp) {
 }
 
 void EntryRep_EX_Temporary::DeleteParaphrase(FP fp, const Paraphrase_EX& paraphrase) {
+    Changed();
     FinePOSRecord& owner = LeaderRecordOf(fp);
-    if (auto* learning = LearningOf(*link_)) {
-        learning->ForgetParaphrase(paraphrase.GetEntry().Body(), paraphrase.GetId());
-    }
+    // Only a paraphrase of this fine POS is deleted, and only then is its
+    // learned value forgotten: another entry's value stays.
     if (paraphrase.GetEntry().Body() != this) return;
     for (ParaphraseRecord** link = &owner.paraphrases; *link; link = &(*link)->next) {
         if ((*link)->id == paraphrase.GetId()) {
+            if (auto* learning = LearningOf(*link_)) learning->ForgetParaphrase(this, paraphrase.GetId());
             ParaphraseRecord& found = **link;
             *link = found.next;
             FreeParaphrase(found);
@@ -274,6 +288,7 @@ void EntryRep_EX_Temporary::SetListedTargetText(PP pp, const std::string&) {
 
 std::string EntryRep_EX_Temporary::GetTargetText(PP pp) { return ParaphraseRecordOf(pp).targetText; }
 void EntryRep_EX_Temporary::SetTargetText(PP pp, const std::string& text) {
+    Changed();
     ParaphraseRecordOf(pp).targetText = text.substr(0, text.find('\0'));
 }
 
@@ -282,6 +297,7 @@ int EntryRep_EX_Temporary::GetTargetPOS(PP pp) {
                       ParaphraseRecord::kTargetPOSBits);
 }
 void EntryRep_EX_Temporary::SetTargetPOS(PP pp, int code) {
+    Changed();
     std::uint32_t& codes = ParaphraseRecordOf(pp).codes;
     codes = (codes & ~kTargetPOSMask) | (static_cast<std::uint32_t>(code) & kTargetPOSMask);
 }
@@ -290,6 +306,7 @@ std::int32_t EntryRep_EX_Temporary::GetParaphraseSerial(PP pp) {
     return ParaphraseRecordOf(pp).serial;
 }
 void EntryRep_EX_Temporary::SetParaphraseSerial(PP pp, std::int32_t serial) {
+    Changed();
     ParaphraseRecordOf(pp).serial = serial;
 }
 
@@ -297,6 +314,7 @@ SemanticSlots EntryRep_EX_Temporary::GetSemanticSlots(PP pp) {
     return ParaphraseRecordOf(pp).semanticSlots;
 }
 void EntryRep_EX_Temporary::SetSemanticSlots(PP pp, const SemanticSlots& slots) {
+    Changed();
     SemanticSlots& stored = ParaphraseRecordOf(pp).semanticSlots;
     for (std::size_t i = 0; i < stored.size(); ++i) CopySemanticSlot(stored[i], slots[i]);
 }
@@ -309,6 +327,7 @@ DomainSet EntryRep_EX_Temporary::GetParaphraseDomains(PP pp) {
     return record.domains ? *record.domains : DomainSet{};
 }
 void EntryRep_EX_Temporary::SetParaphraseDomains(PP pp, const DomainSet& domains) {
+    Changed();
     ParaphraseRecord& record = ParaphraseRecordOf(pp);
     record.domains = domains.IsEmpty() ? nullptr : std::make_unique<DomainSet>(domains);
 }
@@ -318,6 +337,7 @@ const DomainSet* EntryRep_EX_Temporary::GetParaphraseDomainsData(PP pp) {
 
 std::string EntryRep_EX_Temporary::GetParaphraseNote(PP pp) { return ParaphraseRecordOf(pp).note; }
 void EntryRep_EX_Temporary::SetParaphraseNote(PP pp, const std::string& note) {
+    Changed();
     ParaphraseRecordOf(pp).note = note.substr(0, note.find('\0'));
 }
 
@@ -326,6 +346,7 @@ int EntryRep_EX_Temporary::GetParaphraseCode3(PP pp) {
                       ParaphraseRecord::kCode3Bits);
 }
 void EntryRep_EX_Temporary::SetParaphraseCode3(PP pp, int code) {
+    Changed();
     std::uint32_t& codes = ParaphraseRecordOf(pp).codes;
     codes = (codes & ~kCode3Mask) |
             ((static_cast<std::uint32_t>(code) << ParaphraseRecord::kTargetPOSBits) & kCode3Mask);

@@ -1,6 +1,7 @@
 #pragma once
 // An entry of the in-memory dictionary: a headword and its fine parts of
 // speech (newest first), every property stored as given.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class DictionaryRep_EX_Temporary;
 // clears it when it goes, so an entry that outlives its dictionary knows it.
 struct TemporaryDictionaryLink {
     DictionaryRep_EX_Temporary* dictionary = nullptr;
+    // Every change to the dictionary or one of its entries adds one.
+    std::uint64_t changes = 0;
 };
 
 class EntryRep_EX_Temporary final : public EntryRep_EX {
@@ -102,6 +105,8 @@ public:
 private:
     FinePOSRecord& LeaderRecordOf(FP fp) const;
     void FreeParaphrase(ParaphraseRecord& paraphrase);
+
+    void Changed() { ++link_->changes; }
 
     std::shared_ptr<TemporaryDictionaryLink> link_;
     std::string headword_;

@@ -72,8 +72,8 @@ Dictionary_EX LoadLexiconSource(const LexiconSource& source) {
     return dictionary;
 }
 
-Dictionary_EX LoadLexiconText(std::string_view text) {
-    return LoadLexiconSource(ParseLexiconSource(text));
+Dictionary_EX LoadLexiconText(std::string_view text, LexiconEncoding encoding) {
+    return LoadLexiconSource(ParseLexiconSource(text, encoding));
 }
 
 }  // namespace pennaro

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/ej/lexicon/DictionaryHandles.h"
+#include "engine/ej/lexsource/LexiconEncoding.h"
 #include "engine/ej/lexsource/LexiconSource.h"
 
 namespace pennaro {
@@ -15,6 +16,6 @@ namespace pennaro {
 Dictionary_EX LoadLexiconSource(const LexiconSource& source);
 
 // Parses and loads a lexicon text; LexiconSourceError on a fault.
-Dictionary_EX LoadLexiconText(std::string_view text);
+Dictionary_EX LoadLexiconText(std::string_view text, LexiconEncoding encoding = LexiconEncoding::kUtf8);
 
 }  // namespace pennaro

@@ -25,6 +25,8 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 class Parser {
 public:
+    explicit Parser(LexiconEncoding encoding) : encoding_(encoding) {}
+
     LexiconSource Run(std::string_view text) {
         std::size_t start = 0;
         while (start <= text.size()) {
@@ -33,7 +35,7 @@ public:
             std::string_view line = text.substr(start, end - start);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             ++line_;
-            Line(line);
+            Line(LexiconLineToCp932(line, encoding_, line_));
             start = end + 1;
         }
         CheckGroups();
@@ -274,6 +276,7 @@ private:
         }
     }
 
+    LexiconEncoding encoding_;
     LexiconSource source_;
     int line_ = 0;
     bool paraphraseOpen_ = false;
@@ -300,11 +303,7 @@ std::string Join(const std::vector<std::int64_t>& values) {
     return out;
 }
 
-}  // namespace
-
-LexiconSource ParseLexiconSource(std::string_view text) { return Parser().Run(text); }
-
-std::string PrintLexiconSource(const LexiconSource& source) {
+std::string PrintCp932(const LexiconSource& source) {
     std::string out;
     out += "dictionary-id " + std::to_string(source.dictionaryId) + "\n";
     if (!source.domains.empty()) out += "dictionary-domains" + Join(source.domains) + "\n";
@@ -355,5 +354,14 @@ std::string PrintLexiconSource(const LexiconSource& source) {
     return out;
 }
 
+}  // namespace
+
+LexiconSource ParseLexiconSource(std::string_view text, LexiconEncoding encoding) {
+    return Parser(encoding).Run(text);
+}
+
+std::string PrintLexiconSource(const LexiconSource& source, LexiconEncoding encoding) {
+    return LexiconTextFromCp932(PrintCp932(source), encoding);
+}
 
 }  // namespace pennaro

@@ -86,6 +86,12 @@ CompositeDictionaryRep_EX::CompositeDictionaryRep_EX(std::vector<Dictionary_EX> 
 
 CompositeDictionaryRep_EX::~CompositeDictionaryRep_EX() = default;
 
+std::uint64_t CompositeDictionaryRep_EX::GetChangeCount() {
+    std::uint64_t sum = 0;
+    for (const Dictionary_EX& member : *members_) sum += member.GetChangeCount();
+    return sum;
+}
+
 void CompositeDictionaryRep_EX::ThrowNotSupported() {
     throw NotSupportedOnDictionary<Dictionary_EX>(Dictionary_EX(this));
 }

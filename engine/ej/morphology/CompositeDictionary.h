@@ -35,6 +35,8 @@ public:
     ForwardIterator<Entry_EX> LookupPrefix(const std::string& prefix) override;
     DictionaryInterface_* GetInterface(const std::string& name) override;
     bool IsWritable() override { return false; }
+    // The sum of the members' counts.
+    std::uint64_t GetChangeCount() override;
     BidirectionalIterator<Entry_EX> Begin() override { ThrowNotSupported(); }
     BidirectionalIterator<Entry_EX> End() override { ThrowNotSupported(); }
     BidirectionalIterator<Entry_EX> FindEntry(const Entry_EX&) override { ThrowNotSupported(); }

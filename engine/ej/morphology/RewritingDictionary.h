@@ -50,6 +50,7 @@ public:
     ForwardIterator<Entry_EX> LookupPrefix(const std::string&) override { ThrowNotSupported(); }
     DictionaryInterface_* GetInterface(const std::string&) override { return nullptr; }
     bool IsWritable() override { return false; }
+    std::uint64_t GetChangeCount() override { return wrapped_.GetChangeCount(); }
     BidirectionalIterator<Entry_EX> Begin() override { ThrowNotSupported(); }
     BidirectionalIterator<Entry_EX> End() override { ThrowNotSupported(); }
     BidirectionalIterator<Entry_EX> FindEntry(const Entry_EX&) override { ThrowNotSupported(); }

@@ -184,7 +184,7 @@ private:
     void WriteJapanese(ParseTreeNode& s) {
         std::string_view text = s.japanese;
         if (text.starts_with(kElongationPrefix)) text.remove_prefix(kElongationPrefix.size());
-        if (!showArts_ && text == "sono" && HeadwordOf(s) == "the") return;
+        if (!showArts_ && text == kArticleTheText && HeadwordOf(s) == "the") return;
         if (IsLiteralGroup(text) && !OutputEndsWithSpace() && !noSpace_) {
             const int before = Length();
             Append(" ");

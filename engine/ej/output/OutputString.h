@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ej/core/AnalysisToken.h"
@@ -17,6 +18,9 @@ namespace pennaro {
 struct ParseTreeNode;
 
 // properNounMode
+// The only translation of the article "the"; dropped unless articles are shown.
+inline constexpr std::string_view kArticleTheText = "sono";
+
 inline constexpr std::int32_t kProperNounsEnglish = 11;
 inline constexpr std::int32_t kProperNounsJapanese = 12;
 inline constexpr std::int32_t kProperNounsBoth = 13;

@@ -60,12 +60,12 @@ LexicalText ChoiceText(const FinePOS_EX& finePOS, const Paraphrase_EX& paraphras
     if (category == kNounCategory) {
         result.form = kFormNoun;
     } else if (verb) {
-        result.text += "su-";
+        result.text += kUntranslatedVerbSuffix;
         result.form = kFormVerbSu;
     } else if (CategoryNameStartsWith(category, "ADJ")) {
         result.form = kFormAdjectiveNa;
     } else if (CategoryNameStartsWith(category, "ADV")) {
-        result.text += "-ni";
+        result.text += kUntranslatedAdverbSuffix;
         result.form = kFormAdverb;
     }
     return result;
@@ -74,10 +74,10 @@ LexicalText ChoiceText(const FinePOS_EX& finePOS, const Paraphrase_EX& paraphras
 void SetSegmentLeafText(std::string source, int category, std::string& text, std::int32_t& form) {
     text = std::move(source);
     if (IsInCategory(kAuxiliaryClass, category) || IsVerbPattern(category)) {
-        text += "su-";
+        text += kUntranslatedVerbSuffix;
         form = kFormVerbSu;
     } else if (CategoryNameStartsWith(category, "ADV")) {
-        text += "ni";
+        text += kAdverbSegmentSuffix;
     }
     if (IsInCategory(kNounClass, category)) form = kFormNoun;
 }

@@ -18,6 +18,12 @@ inline constexpr std::int32_t kFormNoun = 134;
 inline constexpr std::int32_t kFormAdjectiveNa = 136;
 inline constexpr std::int32_t kFormVerbSu = 194;       // "su-"
 
+// Suffixes of the texts made for untranslated words: a verb's, an
+// adverb's, and an adverb segment's.
+inline constexpr std::string_view kUntranslatedVerbSuffix = "su-";
+inline constexpr std::string_view kUntranslatedAdverbSuffix = "-ni";
+inline constexpr std::string_view kAdverbSegmentSuffix = "ni";
+
 // A target beginning with this stands for the English word itself.
 inline constexpr std::string_view kSurfaceFormMarker = "zxqUSE_SURFACE_FORM";
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,20 @@
 #include "tools/ejdictdump/DictionaryDump.h"
 
 namespace pennaro {
+
+// Test names and ctest lines show the format version, not its bytes.
+void PrintTo(CompiledFormatVersion version, std::ostream* os) {
+    *os << (version == CompiledFormatVersion::k40 ? "4.0" : "5.0");
+}
+
 namespace {
 
 constexpr auto k40 = CompiledFormatVersion::k40;
 constexpr auto k50 = CompiledFormatVersion::k50;
 
 // Equal headwords, extra keys, groups across entries (members in and out of
-// order of writing), every paraphrase field, double-byte text.
+// order of writing), every paraphrase field, double-byte text. Written in
+// code page 932.
 const char kLexicon[] =
     "dictionary-id 21\n"
     "dictionary-domains 1 7 58\n"
@@ -55,6 +63,11 @@ const char kLexicon[] =
     "    serial 2\n"
     "    code 3\n"
     "    mark\n"
+    // An NEC-selected IBM row and an NEC row character (both have other
+    // code page 932 forms) and backslashes.
+    "    paraphrase \xED\x40\x87\x90\\\n"
+    "    serial 3\n"
+    "    note C:\\dir\\\n"
     "  finepos VI01\n"
     "  label run-v\n"
     "  variant 5\n"
@@ -181,7 +194,7 @@ void ExpectSameDictionaries(const Dictionary_EX& compiled, const Dictionary_EX& 
 class RoundTripTest : public ::testing::TestWithParam<CompiledFormatVersion> {};
 
 TEST_P(RoundTripTest, CompiledEqualsLoaded) {
-    const LexiconSource source = ParseLexiconSource(kLexicon);
+    const LexiconSource source = ParseLexiconSource(kLexicon, LexiconEncoding::kCp932);
     const Dictionary_EX compiled = OpenBytes(CompileLexicon(source, GetParam()));
     const Dictionary_EX memory = LoadLexiconSource(source);
     ExpectSameDictionaries(compiled, memory);
@@ -215,10 +228,18 @@ TEST_P(RoundTripTest, CompiledEqualsLoaded) {
 TEST_P(RoundTripTest, DumpCompilesToTheSameFile) {
     // The 4.0 text leaves out what 4.0 cannot hold.
     const std::string original =
-        CompileLexicon(ParseLexiconSource(kLexicon), GetParam());
+        CompileLexicon(ParseLexiconSource(kLexicon, LexiconEncoding::kCp932), GetParam());
     const LexiconSource dumped = DumpCompiledDictionary(OpenBytes(original));
-    const std::string text = PrintLexiconSource(dumped);
-    EXPECT_EQ(CompileLexicon(ParseLexiconSource(text), GetParam()), original) << text;
+    for (LexiconEncoding encoding : {LexiconEncoding::kUtf8, LexiconEncoding::kCp932}) {
+        const std::string text = PrintLexiconSource(dumped, encoding);
+        EXPECT_EQ(CompileLexicon(ParseLexiconSource(text, encoding), GetParam()), original) << text;
+        const bool utf8 = encoding == LexiconEncoding::kUtf8;
+        // The rows with other forms are kept as bytes; backslashes doubled.
+        EXPECT_EQ(text.find("paraphrase \\xED\\x40\\x87\\x90\\\\\n") != std::string::npos, utf8) << text;
+        EXPECT_EQ(text.find("note C:\\\\dir\\\\\n") != std::string::npos, utf8) << text;
+        EXPECT_EQ(text.find("paraphrase \xE8\xB5\xB0\xE3\x82\x8A\n") != std::string::npos, utf8) << text;  // 走り
+        EXPECT_EQ(text.find("paraphrase \xED\x40\x87\x90\\\n") != std::string::npos, !utf8) << text;
+    }
     // The sorted, lower-cased form words come back as they are stored.
     ASSERT_EQ(dumped.grammaticalForms.size(), 3u);
     EXPECT_EQ(dumped.grammaticalForms[0].text, "about");
@@ -227,7 +248,7 @@ TEST_P(RoundTripTest, DumpCompilesToTheSameFile) {
 
 TEST_P(RoundTripTest, DumpOfOneHeadword) {
     const LexiconSource dumped =
-        DumpCompiledDictionary(OpenBytes(CompileLexicon(ParseLexiconSource(kLexicon), GetParam())), "RUN");
+        DumpCompiledDictionary(OpenBytes(CompileLexicon(ParseLexiconSource(kLexicon, LexiconEncoding::kCp932), GetParam())), "RUN");
     ASSERT_EQ(dumped.entries.size(), 2u);
     EXPECT_EQ(dumped.entries[0].headword, "run");
     EXPECT_EQ(dumped.entries[0].finePOSes[1].label, "g1");

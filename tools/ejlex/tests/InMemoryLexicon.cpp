@@ -9,6 +9,7 @@
 #include "engine/ej/lexicon/Iterators.h"
 #include "engine/ej/lexicon/LexiconValues.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
+#include "engine/ej/lexsource/LexiconEncoding.h"
 #include "tools/ejlex/LexiconBuilder.h"
 
 namespace pennaro::testing {
@@ -54,7 +55,7 @@ Lexicon ReadBuiltLexicon(const std::string& path) {
     if (!file) return {};
     std::ostringstream text;
     text << file.rdbuf();
-    return ParseCoreLexicon(text.str());
+    return ParseCoreLexicon(LexiconTextToCp932(text.str(), LexiconEncoding::kUtf8));
 }
 
 }  // namespace pennaro::testing

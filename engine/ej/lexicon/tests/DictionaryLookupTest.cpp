@@ -90,13 +90,17 @@ TEST(TemporaryDictionary, AddingAfterALookupKeepsHeadwordOrder) {
     }
 }
 
-TEST(TemporaryDictionary, LookupUsesAtMost1023BytesAndStopsAtANul) {
+TEST(TemporaryDictionary, KeysOver1023BytesFindNothingAndALookupStopsAtANul) {
     Dictionary_EX dictionary = MakeTemporaryDictionary();
     const std::string long1023(1023, 'k');
     Entry_EX entry = dictionary.AddEntry(long1023);
-    const std::string key = long1023 + "extra";
-    EXPECT_EQ(Bodies(dictionary.Body()->Lookup(key.data(), key.size(), nullptr)),
+    EXPECT_EQ(Bodies(dictionary.Body()->Lookup(long1023.data(), long1023.size(), nullptr)),
               std::vector<EntryRep_EX*>{entry.Body()});
+    const std::string key = long1023 + "extra";
+    EXPECT_TRUE(Bodies(dictionary.Body()->Lookup(key.data(), key.size(), nullptr)).empty());
+    Entry_EX longer = dictionary.AddEntry(long1023 + "k");
+    const std::string key1024 = long1023 + "k";
+    EXPECT_TRUE(Bodies(dictionary.Body()->Lookup(key1024.data(), key1024.size(), nullptr)).empty());
     Entry_EX cat = dictionary.AddEntry("cat");
     EXPECT_EQ(Bodies(dictionary.Body()->Lookup("cat\0dog", 7, nullptr)),
               std::vector<EntryRep_EX*>{cat.Body()});

@@ -77,6 +77,23 @@ TEST_F(Learning, DeletingAParaphraseRemovesItsValuesForEveryMember) {
     EXPECT_TRUE(Has(member, p2));
 }
 
+TEST_F(Learning, DeletingAnotherEntrysParaphraseTouchesNoLearnedValue) {
+    FinePOS_EX otherFp = dictionary.AddEntry("shore").AddFinePOS();
+    Paraphrase_EX other = otherFp.AddParaphrase();
+    FinePOS_EX sibling = entry.AddFinePOS();
+    Paraphrase_EX siblingP = sibling.AddParaphrase();
+    learning->SetLearned(otherFp, other, 0.5f);
+    learning->SetLearned(sibling, siblingP, 0.6f);
+    learning->SetLearned(fp, p1, 0.7f);
+    fp.DeleteParaphrase(other);     // another entry's: refused
+    fp.DeleteParaphrase(siblingP);  // another fine POS of the same entry: refused
+    EXPECT_TRUE(Has(otherFp, other));
+    EXPECT_TRUE(Has(sibling, siblingP));
+    EXPECT_EQ(otherFp.GetParaphrases().Current().GetId(), other.GetId());
+    EXPECT_EQ(sibling.GetParaphrases().Current().GetId(), siblingP.GetId());
+    EXPECT_TRUE(Has(fp, p1));
+}
+
 TEST_F(Learning, LearnedValuesKeepTheirEntriesAlive) {
     Entry_EX gone = dictionary.AddEntry("gone");
     FinePOS_EX f = gone.AddFinePOS();

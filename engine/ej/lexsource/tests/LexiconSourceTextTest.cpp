@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "engine/ej/data/CategoryNames.h"
@@ -120,13 +122,17 @@ struct BadText {
     const char* text;
     int line;
     const char* message;
+    LexiconEncoding encoding = LexiconEncoding::kUtf8;
 };
+
+// Test names and ctest lines show the case's name, not its bytes.
+void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
 
 class LexiconSourceFaultTest : public ::testing::TestWithParam<BadText> {};
 
 TEST_P(LexiconSourceFaultTest, IsRefusedNamingItsLine) {
     try {
-        ParseLexiconSource(GetParam().text);
+        ParseLexiconSource(GetParam().text, GetParam().encoding);
         FAIL() << "parsed";
     } catch (const LexiconSourceError& e) {
         EXPECT_EQ(e.Line(), GetParam().line) << e.what();
@@ -168,7 +174,31 @@ const BadText kBadTexts[] = {
      "no paraphrases of its own"},
     {"MemberWithCounts", "entry a\nfinepos N\nlabel x\nentry b\nfinepos N\nleader x\ncounts 1:1\n", 5,
      "no domain counts of its own"},
+    // Text in the wrong encoding, and escapes of the UTF-8 form.
+    {"Utf8ReadAsCp932", "entry a\nfinepos N\nparaphrase \xE6\x9C\xAC\n", 3,
+     "UTF-8 text in a code page 932 lexicon", LexiconEncoding::kCp932},
+    {"Cp932ReadAsUtf8", "entry a\nfinepos N\nparaphrase \x96\x7B\n", 3, "not valid UTF-8"},
+    {"Cp932CommentReadAsUtf8", "# \x96\x7B\n", 1, "not valid UTF-8"},
+    {"UnknownEscape", "entry a\\q\n", 1, "unknown escape \"\\q\""},
+    {"ShortHexEscape", "entry a\nfinepos N\nparaphrase x\\x4\n", 3, "unknown escape \"\\x4\""},
+    {"NoCp932Form", "entry a\nentry \xF0\x9F\x8D\xA3\n", 2, "has no code page 932 form"},
 };
+
+TEST(LexiconEncodingTest, EscapesAndConversionsBothWays) {
+    // a\b, an NEC row character kept as bytes, then 本.
+    const std::string cp932 = "entry a\\b\x87\x90\x96\x7B";
+    const std::string utf8 = "entry a\\\\b\\x87\\x90\xE6\x9C\xAC";
+    EXPECT_EQ(LexiconTextFromCp932(cp932, LexiconEncoding::kUtf8), utf8);
+    EXPECT_EQ(LexiconLineToCp932(utf8, LexiconEncoding::kUtf8, 1), cp932);
+    EXPECT_EQ(LexiconLineToCp932("x\\x4a\\x4A", LexiconEncoding::kUtf8, 1), "xJJ");
+    EXPECT_EQ(LexiconTextFromCp932(cp932 + "\n", LexiconEncoding::kCp932), cp932 + "\n");
+    EXPECT_EQ(LexiconLineToCp932(cp932, LexiconEncoding::kCp932, 1), cp932);
+    // A stray lead byte and half-width katakana.
+    EXPECT_EQ(LexiconTextFromCp932("\xB1\n\x81", LexiconEncoding::kUtf8), "\xEF\xBD\xB1\n\\x81");
+    EXPECT_EQ(LexiconEncodingNamed("utf-8"), LexiconEncoding::kUtf8);
+    EXPECT_EQ(LexiconEncodingNamed("cp932"), LexiconEncoding::kCp932);
+    EXPECT_EQ(LexiconEncodingNamed("latin1"), std::nullopt);
+}
 
 INSTANTIATE_TEST_SUITE_P(All, LexiconSourceFaultTest, ::testing::ValuesIn(kBadTexts),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/ej/morphology/InflectedForms.h"
 #include "engine/ej/morphology/RegularInflection.h"
 #include "engine/ej/morphology/tests/MorphologyFixtures.h"
@@ -32,6 +35,60 @@ TEST(RegularInflection, Table) {
         EXPECT_EQ(MakeRegularInflection(c.word, c.kind), c.expected) << c.word << " " << c.kind;
 }
 
+// Spelling rules, each against the form a dictionary gives. Every row is
+// also checked capitalised and in capitals: the word keeps its letters and an
+// all-capital word takes a capital ending.
+TEST(RegularInflection, SpellingRulesInEveryCase) {
+    struct Case {
+        const char* word;
+        int kind;
+        const char* expected;
+    } cases[] = {
+        // -ie, -ee, -ye, -oe before -ing
+        {"die", 7, "dying"}, {"lie", 7, "lying"}, {"tie", 7, "tying"}, {"tie", 5, "tied"},
+        {"see", 7, "seeing"}, {"agree", 7, "agreeing"}, {"agree", 5, "agreed"},
+        {"dye", 7, "dyeing"}, {"eye", 7, "eyeing"}, {"hoe", 7, "hoeing"}, {"toe", 7, "toeing"},
+        {"toe", 3, "toes"}, {"make", 7, "making"},
+        // final stressed consonants
+        {"stop", 5, "stopped"}, {"stop", 7, "stopping"}, {"quit", 7, "quitting"}, {"quit", 5, "quitted"},
+        {"admit", 5, "admitted"}, {"occur", 7, "occurring"}, {"prefer", 8, "preferred"},
+        {"begin", 7, "beginning"}, {"control", 5, "controlled"}, {"forget", 7, "forgetting"},
+        {"visit", 5, "visited"}, {"limit", 5, "limited"}, {"offer", 5, "offered"}, {"open", 7, "opening"},
+        {"big", 23, "bigger"}, {"hot", 24, "hottest"}, {"fast", 23, "faster"},
+        // -c before -ed and -ing
+        {"panic", 5, "panicked"}, {"picnic", 7, "picnicking"}, {"mimic", 8, "mimicked"},
+        {"panic", 6, "panics"},
+        // -y after a vowel or a consonant
+        {"play", 5, "played"}, {"play", 3, "plays"}, {"try", 5, "tried"}, {"try", 6, "tries"},
+        {"try", 7, "trying"}, {"fly", 3, "flies"}, {"happy", 23, "happier"}, {"gray", 24, "grayest"},
+        // -x, -z, -ss, -sh, -ch
+        {"box", 3, "boxes"}, {"fix", 5, "fixed"}, {"fix", 7, "fixing"}, {"quiz", 3, "quizzes"},
+        {"quiz", 5, "quizzed"}, {"buzz", 6, "buzzes"}, {"waltz", 3, "waltzes"}, {"pass", 6, "passes"},
+        {"pass", 5, "passed"}, {"wish", 6, "wishes"}, {"church", 3, "churches"}, {"watch", 7, "watching"},
+        // -o after a consonant or a vowel
+        {"go", 6, "goes"}, {"echo", 3, "echoes"}, {"hero", 3, "heroes"}, {"radio", 3, "radios"},
+        {"zoo", 3, "zoos"},
+    };
+    auto capitalised = [](std::string s) {
+        s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+        return s;
+    };
+    auto capitals = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MakeRegularInflection(c.word, c.kind), c.expected) << c.word << " " << c.kind;
+        EXPECT_EQ(MakeRegularInflection(capitalised(c.word), c.kind), capitalised(c.expected))
+            << c.word << " " << c.kind;
+        EXPECT_EQ(MakeRegularInflection(capitals(c.word), c.kind), capitals(c.expected))
+            << c.word << " " << c.kind;
+    }
+    EXPECT_EQ(MakeRegularInflection("Beautiful", 23), "more Beautiful");
+    EXPECT_EQ(MakeRegularInflection("BEAUTIFUL", 24), "MOST BEAUTIFUL");
+    EXPECT_EQ(MakeRegularInflection("iPod", 3), "iPods");
+}
+
 class Inflections : public ::testing::Test {
 protected:
     FinePOS_EX Add(const char* headword, const char* category, const char* features, int weight = 0) {
@@ -48,8 +105,8 @@ protected:
 };
 
 TEST_F(Inflections, FormsFromCFGroups) {
-    FinePOS_EX child = Add("child", "N", "SSSC1101110M00_");
-    Add("children", "N", "PPPC1100120M00_").SetCFLeader(child);
+    FinePOS_EX child = Add("child", "N", "SSSC1101110M0__");
+    Add("children", "N", "PPPC1100120M0__").SetCFLeader(child);
     FinePOS_EX go = Add("go", "VI01", "P1I0__0000");
     Add("went", "VI01", "C2_0__0000").SetCFLeader(go);
     Add("gone", "VI01", "C__D__0000").SetCFLeader(go);

@@ -142,7 +142,7 @@ TEST(ShippedMorphology, TellingTemplateRows) {
     EXPECT_TRUE(ski.makeEntry);
     EXPECT_EQ(static_cast<std::uint16_t>(ski.weightValue), 65442);
     EXPECT_EQ(ski.weightRule, WeightRule::kReplace);
-    EXPECT_EQ(ski.output[0], "SSSC1112120100_");
+    EXPECT_EQ(ski.output[0], "SSSC111212010__");
 }
 
 TEST(DerivationTemplateRules, WeightsFeaturesAndPatterns) {

@@ -4,6 +4,7 @@
 
 #include "engine/ej/compiled/WordListInterfaces.h"
 #include "engine/ej/lexicon/DictionaryExceptions.h"
+#include "engine/ej/morphology/WordTemplates.h"
 #include "engine/ej/morphology/tests/MorphologyFixtures.h"
 #include "platform/text/CodePage.h"
 
@@ -56,6 +57,50 @@ TEST_F(Rewriting, RegularPluralIsDerivedFromItsStem) {
     Paraphrase_EX pp = fp.GetParaphrases().Current();
     EXPECT_EQ(pp.GetTargetText(), "hako");
     EXPECT_EQ(pp.GetTargetPOS(), 134);
+}
+
+// A noun made from a word template (a user's noun, a guessed noun) takes the
+// regular plural like a noun of the system dictionary.
+TEST(RewritingTemplates, NounsMadeFromEveryCountNounTemplateTakeThePlural) {
+    int rows = 0;
+    for (const WordTemplate& t : ShippedTables().morphology->wordTemplates) {
+        // Every noun string (15 places) writes place 13 (genitive) '_', like
+        // the plural's pattern.
+        if (t.features[0].size() == 15) EXPECT_EQ(t.features[0][13], '_') << t.label;
+        if (t.category != "N" || t.features[0] != kCountNoun) continue;
+        ++rows;
+        Dictionary_EX user = MakeTemporaryDictionary();
+        for (const char* word : {"widget", "box"}) {
+            FinePOS_EX fp = user.AddEntry(word).AddFinePOS();
+            ApplyWordTemplate(fp, fp.AddParaphrase(), word, "x", t);
+        }
+        Dictionary_EX rewriting = MakeRewriting(user, ShippedTables());
+        EXPECT_EQ(Headwords(rewriting.Lookup("widgets")), V{"widgets"}) << t.label;
+        EXPECT_EQ(Headwords(rewriting.Lookup("boxes")), V{"boxes"}) << t.label;
+    }
+    EXPECT_GE(rows, 9);  // sb., UD_N and the guessed nouns
+}
+
+TEST_F(Rewriting, AnEditOfTheStemIsSeenAtTheNextLookup) {
+    auto Target = [&](const char* word) {
+        auto found = Entries(rewriting.Lookup(word));
+        EXPECT_EQ(found.size(), 1u) << word;
+        if (found.empty()) return std::string();
+        return found[0].GetFinePOSes().Current().GetParaphrases().Current().GetTargetText();
+    };
+    ASSERT_EQ(Target("boxes"), "hako");
+    const EntryRep_EX* remembered = Entries(rewriting.Lookup("boxes"))[0].Body();
+    EXPECT_EQ(Entries(rewriting.Lookup("boxes"))[0].Body(), remembered);  // unchanged: reused
+    Entry_EX box = Entries(base.Lookup("box"))[0];
+    box.GetFinePOSes().Current().GetParaphrases().Current().SetTargetText("bokkusu");
+    EXPECT_EQ(Target("boxes"), "bokkusu");
+    // A paraphrase added to the stem is seen too.
+    box.GetFinePOSes().Current().AddParaphrase().SetTargetText("hakomono");
+    auto boxes = Entries(rewriting.Lookup("boxes"));
+    ASSERT_EQ(boxes.size(), 1u);
+    int paraphrases = 0;
+    for (auto p = boxes[0].GetFinePOSes().Current().GetParaphrases(); !p.AtEnd(); p.Advance()) ++paraphrases;
+    EXPECT_EQ(paraphrases, 2);
 }
 
 TEST_F(Rewriting, PluralsReachTheirStems) {

@@ -67,11 +67,11 @@ TEST(WordTemplates, TellingRows) {
         const char* suffix;
         int weight;
     } rows[] = {
-        {"sb.", 22, {"SSSC1101110M00_", "000000000000000", std::string(24, '_')}, 134, "", -2304},
+        {"sb.", 22, {"SSSC1101110M0__", "000000000000000", std::string(24, '_')}, 134, "", -2304},
         {"intr.", 51, {"P1I0__0000______________", "", ""}, 194, "su- ", -2304},
         {"adv.", 5, {"111100100000____________", "", ""}, 49, "ni ", -2304},
-        {"PN_SING", 22, {"SSSC1112110U00_", "014000000000000", "_____________0__1_______"}, 134, "", -815},
-        {"PN_PL", 22, {"CCCC1110120U001", "014000000000000", "_____________0__1_______"}, 134, "", -815},
+        {"PN_SING", 22, {"SSSC1112110U0__", "014000000000000", "_____________0__1_______"}, 134, "", -815},
+        {"PN_PL", 22, {"CCCC1110120U0_1", "014000000000000", "_____________0__1_______"}, 134, "", -815},
         {"VI01_S", 51, {"S1____0000______________", "", ""}, 194, "su- ", -10241},
         {"PREP_Adjectival", 31, {"#", "00010__________", ""}, 138, "", -2048},
         {"N_YEAR", 713, {"", "", ""}, 134, "", -1071},
@@ -188,7 +188,7 @@ TEST(GuessedEntries, NamesFromEntryTemplates) {
     const FinePOS_EX fp = guesses[0].GetFinePOS();
     EXPECT_EQ(fp.GetPOS(), 22);
     EXPECT_EQ(fp.GetFinePOSWeight(), 10856);
-    EXPECT_STREQ(fp.GetFeatureStrings().Field(0), "SSSC1112120100_");
+    EXPECT_STREQ(fp.GetFeatureStrings().Field(0), "SSSC111212010__");
     EXPECT_EQ(guesses[0].GetTargetText(), "{McIntosh}");
     EXPECT_EQ(guesses[0].GetSemanticSlots()[0].atoms[0], 320);  // personname
     EXPECT_EQ(guesses[0].GetSemanticSlots()[0].flags, 3);
