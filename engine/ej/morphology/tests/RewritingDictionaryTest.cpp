@@ -66,7 +66,9 @@ TEST(RewritingTemplates, NounsMadeFromEveryCountNounTemplateTakeThePlural) {
     for (const WordTemplate& t : ShippedTables().morphology->wordTemplates) {
         // Every noun string (15 places) writes place 13 (genitive) '_', like
         // the plural's pattern.
-        if (t.features[0].size() == 15) EXPECT_EQ(t.features[0][13], '_') << t.label;
+        if (t.features[0].size() == 15) {
+            EXPECT_EQ(t.features[0][13], '_') << t.label;
+        }
         if (t.category != "N" || t.features[0] != kCountNoun) continue;
         ++rows;
         Dictionary_EX user = MakeTemporaryDictionary();
