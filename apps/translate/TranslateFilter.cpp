@@ -10,22 +10,50 @@
 #include "engine/ej/entry/DefaultOptions.h"
 #include "engine/ej/entry/LineTranslator.h"
 #include "platform/text/CodePage.h"
+#include "platform/version/SuiteVersion.h"
 
 namespace pennaro {
 
 const char kTranslateUsage[] =
-    "usage: pennaro-translate [--politeness da|desu|dearu] [--dictionary FILE]...\n"
-    "                         [--grammar FILE] [--rules FILE] [--align] < english.txt\n"
-    "Translates English read from standard input, one sentence per line, and writes\n"
-    "one line of Japanese for each line read. --dictionary (repeatable) replaces the\n"
-    "system dictionary, --grammar and --rules the grammar and transfer rule tables;\n"
-    "--align writes each sentence's word alignment to standard error.\n";
+    "usage: pennaro-translate [SWITCHES] [TEXT...] [--file FILE]... [--] [TEXT...]\n"
+    "Translates English into Japanese, one line of Japanese for each line of English:\n"
+    "each TEXT, then each FILE (\"-\" is standard input), in the order given; with no\n"
+    "TEXT and no --file, standard input. Input and output are UTF-8. A line is read\n"
+    "as one sentence; a line of several sentences comes back partly glossed, a line\n"
+    "of more than 120 words unchanged. Switches may follow a text, written\n"
+    "--switch VALUE or --switch=VALUE; after --, every argument is a text.\n"
+    "  --politeness da|desu|dearu  plain, polite (the default) or written style\n"
+    "  --dictionary FILE           a dictionary in place of the system dictionary\n"
+    "                              (repeatable)\n"
+    "  --grammar FILE, --rules FILE  other grammar and transfer rule tables\n"
+    "  --align                     each sentence's word alignment on standard error\n"
+    "  --version, --help\n";
+
+std::string TranslateVersionText() { return std::string("pennaro-translate ") + kSuiteVersionText + "\n"; }
 
 TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args) {
     TranslateArguments parsed;
+    bool switches = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
+        std::string arg = args[i];
+        if (!switches || arg == "-" || arg.empty() || arg[0] != '-') {
+            parsed.inputs.push_back({TranslateInput::Kind::Text, arg});
+            continue;
+        }
+        if (arg == "--") {
+            switches = false;
+            continue;
+        }
+        // --switch=value: the value is attached; it must be taken.
+        std::optional<std::string> attached;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+            attached = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        bool taken = false;
+        auto value = [&]() -> std::string {
+            taken = true;
+            if (attached) return *attached;
             if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
             return args[++i];
         };
@@ -34,6 +62,8 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             parsed.politeness = PolitenessCodeOf(keyword);
             if (!parsed.politeness)
                 throw std::invalid_argument("--politeness takes da, desu or dearu, not " + keyword);
+        } else if (arg == "--file") {
+            parsed.inputs.push_back({TranslateInput::Kind::File, value()});
         } else if (arg == "--dictionary") {
             parsed.dictionaries.push_back(value());
         } else if (arg == "--grammar") {
@@ -44,9 +74,12 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             parsed.align = true;
         } else if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+        } else if (arg == "--version") {
+            parsed.version = true;
         } else {
-            throw std::invalid_argument("unknown argument " + arg);
+            throw std::invalid_argument("unknown switch " + arg + " (after --, a text may begin with -)");
         }
+        if (attached && !taken) throw std::invalid_argument(arg + " takes no value");
     }
     return parsed;
 }
@@ -93,9 +126,9 @@ std::string TranslateOneLine(const std::string& line, LineTranslator& translator
                              std::ostream* alignment) {
     if (line.empty()) return line;
     try {
-        const auto wide = DecodeCodePage(line, kCodePageUtf8);
-        if (!wide) return OneLine(line);
-        const std::vector<SentenceTranslation> sentences = translator.TranslateLine(*wide);
+        // Invalid UTF-8 decodes to U+FFFD, which the translator keeps.
+        const std::u16string wide = DecodeCodePage(line, kCodePageUtf8).value_or(std::u16string());
+        const std::vector<SentenceTranslation> sentences = translator.TranslateLine(wide);
         std::u16string text;
         bool translated = false;
         for (const SentenceTranslation& sentence : sentences) {

@@ -47,6 +47,22 @@ printf 'I like \xf0\x9f\x8d\xa3 and \xc3\xa9clairs \xe2\x80\x94 really.\n' | "$p
     fail "exit status $? on characters outside code page 932"
 [ "$(wc -l < "$work/out")" -eq 1 ] || fail "a line outside code page 932 gave $(wc -l < "$work/out") lines"
 
+# Such characters, and words whose accents the code page folds, come out as
+# they went in, and never as a question mark the input did not have.
+kept_case() {  # name, input line, text the output must hold
+  local name="$1" input="$2" kept="$3" out
+  out="$(printf '%s\n' "$input" | "$program" 2>/dev/null)" || fail "$name: exit status $?"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$name: not one line: $out"
+  case "$out" in *"$kept"*) ;; *) fail "$name: $kept is lost: $out" ;; esac
+  case "$out" in *'?'*|*'？'*) fail "$name: a question mark appeared: $out" ;; esac
+}
+kept_case "an emoji" "I like $(printf '\xf0\x9f\x8d\xa3')." "$(printf '\xf0\x9f\x8d\xa3')"
+kept_case "a Cyrillic word" "I read the книга." "книга"
+kept_case "invalid UTF-8" "$(printf 'I read a \xff book.')" "$(printf '\xef\xbf\xbd')"
+kept_case "an accented French word" "I like the garçon." "garçon"
+# A line of Japanese is no English: it comes back as it is, without する.
+[ "$(printf 'こんにちは\n' | "$program" 2>/dev/null)" = "こんにちは" ] || fail "a Japanese line was changed"
+
 # Nothing in, nothing out.
 "$program" < /dev/null > "$work/out" 2>/dev/null || fail "exit status $? on empty input"
 [ ! -s "$work/out" ] || fail "empty input gave output"

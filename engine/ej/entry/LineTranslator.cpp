@@ -6,6 +6,7 @@
 #include "engine/ej/core/SentenceTokenizer.h"
 #include "engine/ej/entry/CharacterOffsets.h"
 #include "engine/ej/entry/CoreEntry.h"
+#include "engine/ej/entry/KeptRuns.h"
 #include "engine/ej/entry/ParseStages.h"
 #include "engine/ej/entry/TranslateWithRetry.h"
 #include "engine/ej/core/Chart.h"
@@ -48,10 +49,31 @@ LineTranslator::LineTranslator(const CoreData& data, const DefaultTranslation& d
 
 std::vector<SentenceTranslation> LineTranslator::TranslateLine(const std::u16string& line) {
     std::vector<SentenceTranslation> sentences;
-    EnglishTokenizerChain chain(line);
+    // Text the engine cannot read goes round it (KeptRuns.h).
+    const KeptLine kept = KeepRuns(line, [&](const std::u16string& run) {
+        const std::string headword = ConvertWideToCp932String(run.c_str());
+        for (const Dictionary_EX& dictionary : data_.dictionaries)
+            if (!dictionary.Lookup(headword).AtEnd()) return true;
+        return false;
+    });
+    if (kept.nothingToTranslate) {
+        SentenceTranslation whole;
+        whole.outcome = SentenceTranslation::Outcome::Refused;
+        whole.refusal = Refusal::NoEnglish;
+        whole.source = whole.text = line;
+        sentences.push_back(std::move(whole));
+        return sentences;
+    }
+    EnglishTokenizerChain chain(kept.text);
     std::vector<TokenId> ids;
-    while (chain.NextSentence(ids))
-        sentences.push_back(TranslateCollected(chain, CollectSentence(ids, chain.Texts())));
+    while (chain.NextSentence(ids)) {
+        SentenceTranslation sentence = TranslateCollected(chain, CollectSentence(ids, chain.Texts()));
+        if (sentence.outcome == SentenceTranslation::Outcome::Translated)
+            RestoreFoldedWords(sentence.text, sentence.source, sentence.alignment);
+        RestoreRuns(sentence.text, kept.runs, sentence.alignment, true);
+        RestoreRuns(sentence.source, kept.runs, sentence.alignment, false);
+        sentences.push_back(std::move(sentence));
+    }
     return sentences;
 }
 

@@ -39,7 +39,8 @@ class LineTranslator {
 public:
     LineTranslator(const CoreData& data, const DefaultTranslation& defaults);
 
-    // Every sentence the tokenizer finds in the line (normally one).
+    // Every sentence the tokenizer finds in the line (normally one). Text
+    // the engine cannot read (KeptRuns.h) comes back where it stood.
     std::vector<SentenceTranslation> TranslateLine(const std::u16string& line);
 
     TranslatorOptions& Options() { return options_; }

@@ -17,6 +17,7 @@ enum class Refusal {
     OverlongToken,  // a text token longer than 80 characters
     Separator,
     TooFewTokens,   // nothing but the sentence's end
+    NoEnglish,      // nothing but text kept from the engine (Japanese, other scripts)
 };
 
 struct CollectedSentence {
