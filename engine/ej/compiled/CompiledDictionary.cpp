@@ -164,10 +164,10 @@ Dictionary_EX ReadCompiledDictionary(int descriptor) {
         try {
             return Dictionary_EX(new DictionaryRep_EX_40Compiled(duplicate));
         } catch (const CorruptDictionary& as40) {
-            // A damaged 5.0 file is reported by its own fault, not as a file
-            // that is no 4.0 dictionary either.
-            if (as40.IsOtherFormat() && !as50.IsOtherFormat()) throw as50;
-            throw;
+            // Both reasons, so that a damaged file of either format is told
+            // by its own fault.
+            throw CorruptDictionary("read as 5.0: " + as50.Reason() + "; read as 4.0: " + as40.Reason(),
+                                    as50.IsOtherFormat() && as40.IsOtherFormat());
         }
     } catch (...) {
         ::close(duplicate);

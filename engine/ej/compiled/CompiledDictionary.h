@@ -80,7 +80,8 @@ public:
 
 // Reads a compiled dictionary from an open file: as format 5.0 first, then,
 // when the file is no sound 5.0 dictionary, as 4.0 on a duplicate of the
-// descriptor. The descriptor is taken over in every case.
+// descriptor. The descriptor is taken over in every case. A file that is
+// neither throws CorruptDictionary giving the reason for each format.
 Dictionary_EX ReadCompiledDictionary(int descriptor);
 
 }  // namespace pennaro

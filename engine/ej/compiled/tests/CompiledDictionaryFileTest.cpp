@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +89,9 @@ struct Damage {
     std::function<void(std::string&, const FixtureOffsets&)> apply;
     const char* reason;  // a piece of the expected reason
 };
+
+// Test names and ctest lines show the case's name, not its bytes.
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 class CompiledDamageTest : public ::testing::TestWithParam<Damage> {};
 

@@ -13,6 +13,7 @@
 #include "engine/ej/compiled/CorruptDictionary.h"
 #include "engine/ej/compiled/WordListInterfaces.h"
 #include "engine/ej/compiled/tests/CompiledFixture.h"
+#include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/lexicon/DictionaryExceptions.h"
 
 namespace pennaro {
@@ -94,6 +95,24 @@ TEST_P(CompiledBothVersions, CallbackRule) {
     // Too long for the body's working buffer: nothing.
     const std::string huge(2000, 'a');
     EXPECT_TRUE(dictionary.Body()->Lookup(huge.c_str(), 2000, &callback).AtEnd());
+}
+
+// The compiled and the in-memory dictionary answer keys of every length alike.
+TEST_P(CompiledBothVersions, AgreesWithTheInMemoryDictionaryOnLongKeys) {
+    const std::string long1023(1023, 'k');
+    FixtureDictionary d;
+    d.version = GetParam();
+    d.entries = {{long1023, {FixtureFinePOS{}}}};
+    d.keys = {{long1023, 0}};
+    Dictionary_EX compiled = OpenFixtureDictionary(d);
+    Dictionary_EX memory = MakeTemporaryDictionary();
+    memory.AddEntry(long1023);
+    for (const std::string& key : {long1023, long1023 + "k", long1023 + "extra", std::string(2000, 'k')}) {
+        const auto fromCompiled = Headwords(compiled.Body()->Lookup(key.data(), key.size(), nullptr));
+        const auto fromMemory = Headwords(memory.Body()->Lookup(key.data(), key.size(), nullptr));
+        EXPECT_EQ(fromCompiled, fromMemory) << key.size();
+        EXPECT_EQ(fromCompiled.size(), key.size() == 1023 ? 1u : 0u) << key.size();
+    }
 }
 
 TEST_P(CompiledBothVersions, GrowingLookupsGiveWhatFreshOnesGive) {
@@ -284,6 +303,38 @@ TEST(ReadCompiledDictionaryTest, OtherFileIsRefusedAsNoDictionary) {
         EXPECT_NE(e.Reason().find("4.0"), std::string::npos);
     }
     EXPECT_TRUE(DescriptorClosed(descriptor));
+}
+
+// The exception gives the reason for each format the file was tried as.
+TEST(ReadCompiledDictionaryTest, RefusalNamesTheReasonForBothFormats) {
+    const std::string whole = WriteFixtureDictionary(Words(CompiledFormatVersion::k50));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* as50;
+        const char* as40;
+    } cases[] = {
+        {"truncated", whole.substr(0, whole.size() / 2), "read as 5.0: ", "the format text differs"},
+        {"other kind", "PennaroV6 Registry Version 1.00\n" + std::string(300, ' '),
+         "not a 5.0 compiled dictionary: the format text differs",
+         "not a 4.0 compiled dictionary: the format text differs"},
+        {"empty", "", "not a 5.0 compiled dictionary: the file is shorter than the header",
+         "not a 4.0 compiled dictionary: the file is shorter than the header"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadCompiledDictionary(OpenFixtureBytes(c.bytes));
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const CorruptDictionary& e) {
+            const std::string reason = e.Reason();
+            const std::size_t split = reason.find("; read as 4.0: ");
+            ASSERT_NE(split, std::string::npos) << c.name << ": " << reason;
+            EXPECT_EQ(reason.rfind("read as 5.0: ", 0), 0u) << c.name << ": " << reason;
+            EXPECT_NE(reason.substr(0, split).find(c.as50), std::string::npos) << c.name << ": " << reason;
+            EXPECT_NE(reason.substr(split).find(c.as40), std::string::npos) << c.name << ": " << reason;
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

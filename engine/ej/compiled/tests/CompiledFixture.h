@@ -4,12 +4,22 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/ej/compiled/CompiledFormat.h"
 #include "engine/ej/lexicon/DictionaryHandles.h"
+
+namespace pennaro {
+
+// Test names and ctest lines show the format version, not its bytes.
+inline void PrintTo(CompiledFormatVersion version, std::ostream* os) {
+    *os << (version == CompiledFormatVersion::k40 ? "4.0" : "5.0");
+}
+
+}  // namespace pennaro
 
 namespace pennaro::testing {
 
