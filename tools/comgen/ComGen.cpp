@@ -9,6 +9,7 @@
 #include "tools/comgen/HeaderWriter.h"
 #include "tools/comgen/IdlParser.h"
 #include "tools/comgen/SourceWriter.h"
+#include "tools/common/ToolUsage.h"
 
 namespace {
 
@@ -31,11 +32,13 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: pennaro_comgen ROOT SOURCE.idl OUT_HEADER OUT_SOURCE\n"
+    "Generates the C++ header and source of an interface definition file.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: comgen ROOT SOURCE.idl OUT_HEADER OUT_SOURCE\n";
-        return 2;
-    }
+    if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    if (argc != 5) return pennaro::tools::UsageError(kUsage);
     using namespace pennaro::comgen;
     try {
         Model model;

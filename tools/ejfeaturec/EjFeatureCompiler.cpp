@@ -10,6 +10,7 @@
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/features/FeatureDesignCompiler.h"
 #include "engine/ej/features/FeatureTableFile.h"
+#include "tools/common/ToolUsage.h"
 
 namespace {
 
@@ -23,12 +24,13 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: pennaro_ejfeaturec DESIGN CATEGORY-GROUP-TYPES FREE-FEATURES OUTPUT\n"
+    "Compiles the feature design sources into the engine's feature table.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: " << argv[0]
-                  << " <design> <category group types> <free features> <output>\n";
-        return 2;
-    }
+    if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    if (argc != 5) return pennaro::tools::UsageError(kUsage);
     try {
         std::string design = ReadFile(argv[1]), categories = ReadFile(argv[2]),
                     names = ReadFile(argv[3]);

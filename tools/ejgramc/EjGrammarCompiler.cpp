@@ -9,6 +9,7 @@
 #include "engine/ej/features/FeatureTableFile.h"
 #include "engine/ej/grammar/GrammarCompiler.h"
 #include "engine/ej/grammar/GrammarTableFile.h"
+#include "tools/common/ToolUsage.h"
 
 namespace {
 
@@ -22,11 +23,13 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: pennaro_ejgramc FEATURE-TABLE OUTPUT SOURCE...\n"
+    "Compiles grammar sources into the engine's grammar table.\n";
+
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::cerr << "usage: " << argv[0] << " <feature table file> <output> <source>...\n";
-        return 2;
-    }
+    if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    if (argc < 4) return pennaro::tools::UsageError(kUsage);
     try {
         std::shared_ptr<const pennaro::FeatureTable> features = pennaro::LoadFeatureTable(argv[1]);
         std::vector<pennaro::GrammarSource> sources;

@@ -7,12 +7,15 @@
 
 #include "engine/ej/morphology/MorphologySource.h"
 #include "engine/ej/morphology/MorphologyTableFile.h"
+#include "tools/common/ToolUsage.h"
+
+constexpr char kUsage[] =
+    "usage: pennaro_ejmorphc OUTPUT SOURCE...\n"
+    "Compiles English morphology sources into the engine's morphology table.\n";
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT SOURCE...\n", argv[0]);
-        return 2;
-    }
+    if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    if (argc < 3) return pennaro::tools::UsageError(kUsage);
     try {
         pennaro::MorphologyTables tables;
         for (int i = 2; i < argc; ++i) {

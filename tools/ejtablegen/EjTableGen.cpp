@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/ToolUsage.h"
+
 namespace {
 
 struct Line {
@@ -323,11 +325,13 @@ void Generate(const std::string& folder, std::ostream& out) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: pennaro_ejtablegen DATA-FOLDER OUTPUT.cpp\n"
+    "Generates the engine's built-in name and code tables from the data folder.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: pennaro_ejtablegen <data folder> <output .cpp>\n";
-        return 2;
-    }
+    if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    if (argc != 3) return pennaro::tools::UsageError(kUsage);
     try {
         std::ostringstream text;
         Generate(argv[1], text);

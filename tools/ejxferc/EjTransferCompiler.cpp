@@ -9,6 +9,7 @@
 
 #include "engine/ej/transfer/TransferCompiler.h"
 #include "engine/ej/transfer/TransferTableFile.h"
+#include "tools/common/ToolUsage.h"
 
 namespace {
 
@@ -22,11 +23,13 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: pennaro_ejxferc OUTPUT SOURCE...\n"
+    "Compiles transfer rule sources into the engine's rule table.\n";
+
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: " << argv[0] << " <output> <source>...\n";
-        return 2;
-    }
+    if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    if (argc < 3) return pennaro::tools::UsageError(kUsage);
     try {
         std::vector<pennaro::TransferSource> sources;
         for (int i = 2; i < argc; ++i) sources.push_back({argv[i], ReadFile(argv[i])});

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/text/CodePage.h"
+#include "tools/common/ToolUsage.h"
 
 namespace {
 
@@ -161,11 +162,14 @@ void WriteCpp(std::ostream& out, const std::vector<Table>& tables, const std::st
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: japanese_tablegen SOURCE.tsv OUTPUT.cpp HEADER\n"
+    "Generates the Japanese conversion tables from their source; OUTPUT.cpp\n"
+    "includes HEADER.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: japanese_tablegen <source.tsv> <output.cpp> <header to include>\n";
-        return 2;
-    }
+    if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    if (argc != 4) return pennaro::tools::UsageError(kUsage);
     try {
         std::ifstream in(argv[1]);
         if (!in) throw std::runtime_error("cannot read the source");

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -98,6 +100,9 @@ struct Limit {
     int line;
     const char* message;
 };
+
+// Test names and ctest lines show the case's name, not its bytes.
+void PrintTo(const Limit& c, std::ostream* os) { *os << c.name; }
 
 class DictionaryCompilerLimitTest : public ::testing::TestWithParam<Limit> {};
 

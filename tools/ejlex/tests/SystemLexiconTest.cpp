@@ -194,7 +194,8 @@ TEST_P(SystemLexicon, MostWordsOfWordNetsExamplesHaveATranslation) {
     EXPECT_GE(share, 0.90);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SystemLexicon, ::testing::Values("memory", "compiled"));
+INSTANTIATE_TEST_SUITE_P(Forms, SystemLexicon, ::testing::Values("memory", "compiled"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(Coverage, TokensSplitAsTheTokenizerSplitsThem) {
     EXPECT_EQ(WordTokens("He didn't see John's well-known dog."),

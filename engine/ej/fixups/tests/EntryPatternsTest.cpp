@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/ej/tree/testing/TreeNotation.h"
 
 namespace pennaro {
@@ -15,6 +17,9 @@ struct PatternCase {
     const char* before;  // the word's note is its {...}
     const char* after;
 };
+
+// Test names and ctest lines show the case's name, not its bytes.
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryPatternsTest : public testing::TestWithParam<PatternCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/testsupport/Sjis.h"
 
 namespace pennaro {
@@ -15,6 +17,9 @@ struct ScaleCase {
     NumberScale scale;
     const char* expected;
 };
+
+// Test names and ctest lines show the case's name, not its bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.headword; }
 
 class NumberScaleTest : public testing::TestWithParam<ScaleCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -29,6 +31,9 @@ struct FixupCase {
     const char* before;
     const char* after;
 };
+
+// Test names and ctest lines show the case's name, not its bytes.
+void PrintTo(const FixupCase& c, std::ostream* os) { *os << c.name; }
 
 class TreeFixupsTest : public testing::TestWithParam<FixupCase> {};
 
