@@ -1,6 +1,7 @@
 #pragma once
-// The command-line translator: English on standard input, one sentence per
-// line, and exactly one line of Japanese out for each line in.
+// The command-line translator: English texts given as arguments, files or
+// standard input, one sentence per line, and exactly one line of Japanese
+// out for each line in.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -12,7 +13,17 @@ namespace pennaro {
 
 class LineTranslator;
 
+// One input in the order given: a text operand, or a file ("-" standard input).
+struct TranslateInput {
+    enum class Kind { Text, File };
+    Kind kind = Kind::Text;
+    std::string value;
+    bool operator==(const TranslateInput&) const = default;
+};
+
 struct TranslateArguments {
+    // Texts and files in order; none means standard input.
+    std::vector<TranslateInput> inputs;
     std::optional<std::int32_t> politeness;
     // Replace the data folder's files when given.
     std::vector<std::string> dictionaries;
@@ -20,11 +31,16 @@ struct TranslateArguments {
     std::optional<std::string> rules;
     bool align = false;
     bool help = false;
+    bool version = false;
 };
 
-// Throws std::invalid_argument with the message to show.
+// Operands are texts; switches may come before or after them, as
+// "--switch value" or "--switch=value"; "--" ends the switches, so a text may
+// begin with "-". Throws std::invalid_argument with the message to show.
 TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args);
 extern const char kTranslateUsage[];
+// "pennaro-translate" and the suite's version.
+std::string TranslateVersionText();
 
 CoreDataPaths PathsFor(const TranslateArguments& arguments, const std::string& dataFolder);
 

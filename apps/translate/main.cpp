@@ -1,6 +1,7 @@
 // pennaro-translate: English to Japanese, a line at a time.
-#include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "apps/translate/TranslateFilter.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
         std::cout << kTranslateUsage;
         return 0;
     }
+    if (arguments.version) {
+        std::cout << TranslateVersionText();
+        return 0;
+    }
     try {
         const CoreData data = CoreData::Load(PathsFor(arguments, ProgramFolder()));
         std::vector<std::uint16_t> numbers;
@@ -29,7 +34,24 @@ int main(int argc, char** argv) {
         DefaultTranslation defaults = MakeDefaultTranslation(numbers);
         if (arguments.politeness) defaults.options.politenessCode = *arguments.politeness;
         LineTranslator translator(data, defaults);
-        RunTranslateFilter(std::cin, std::cout, std::cerr, translator, arguments.align);
+        if (arguments.inputs.empty()) arguments.inputs.push_back({TranslateInput::Kind::File, "-"});
+        for (const TranslateInput& input : arguments.inputs) {
+            if (input.kind == TranslateInput::Kind::Text && input.value.empty()) {
+                std::cout << '\n';  // an empty text is an empty line
+            } else if (input.kind == TranslateInput::Kind::Text) {
+                std::istringstream text(input.value);
+                RunTranslateFilter(text, std::cout, std::cerr, translator, arguments.align);
+            } else if (input.value == "-") {
+                RunTranslateFilter(std::cin, std::cout, std::cerr, translator, arguments.align);
+            } else {
+                std::ifstream file(input.value, std::ios::binary);
+                if (!file) {
+                    std::cerr << "pennaro-translate: cannot read " << input.value << '\n';
+                    return 1;
+                }
+                RunTranslateFilter(file, std::cout, std::cerr, translator, arguments.align);
+            }
+        }
     } catch (const CoreDataError& e) {
         std::cerr << "pennaro-translate: " << e.what() << '\n';
         return 1;
