@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ej/data/SplitPatternReader.h"
 #include "tools/common/ToolUsage.h"
 
 namespace {
@@ -214,6 +215,14 @@ void WriteRows(std::ostream& out, const char* type, const char* array,
     WriteSizeCheck(out, array, lines.size());
 }
 
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error(path + ": cannot be read");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 void Generate(const std::string& folder, std::ostream& out) {
     Cp932 cp932;
     out << "// Generated from the tables of engine/ej/data; do not edit.\n"
@@ -320,6 +329,15 @@ void Generate(const std::string& folder, std::ostream& out) {
         out << "    " << WideLiteral(line.where, line.fields[0]) << ",\n";
     out << "    nullptr,\n};\n";
     WriteSizeCheck(out, "kTitleAbbreviations", titleLines.size() + 1);
+
+    // Split patterns, checked by their reader (which names a faulty line).
+    const std::vector<pennaro::SplitPatternRecord> splits =
+        pennaro::ReadSplitPatterns(ReadWholeFile(folder + "/SplitPatterns.txt"), "SplitPatterns.txt");
+    out << "const SplitPatternRow kSplitPatternRows[] = {\n";
+    for (const pennaro::SplitPatternRecord& r : splits)
+        out << "    {" << Literal(r.text) << ", " << r.flags << ", " << r.splitOffset << ", " << r.segmentLength
+            << "},\n";
+    out << "};\nconst std::size_t kSplitPatternRowCount = " << splits.size() << ";\n";
     out << "}  // namespace pennaro::ej_tables\n";
 }
 
@@ -327,10 +345,24 @@ void Generate(const std::string& folder, std::ostream& out) {
 
 constexpr char kUsage[] =
     "usage: pennaro_ejtablegen DATA-FOLDER OUTPUT.cpp\n"
-    "Generates the engine's built-in name and code tables from the data folder.\n";
+    "       pennaro_ejtablegen --check-split-patterns TABLE.txt\n"
+    "Generates the engine's built-in name and code tables from the data folder,\n"
+    "or checks one split-pattern table.\n";
 
 int main(int argc, char** argv) {
     if (pennaro::tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    // Checks one split-pattern table without generating anything.
+    if (argc == 3 && std::string(argv[1]) == "--check-split-patterns") {
+        try {
+            const std::string path = argv[2];
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            pennaro::ReadSplitPatterns(ReadWholeFile(path), name);
+        } catch (const std::exception& error) {
+            std::cerr << "pennaro_ejtablegen: " << error.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) return pennaro::tools::UsageError(kUsage);
     try {
         std::ostringstream text;

@@ -24,6 +24,8 @@ SentenceAnalysis::SentenceAnalysis(const TranslatorOptions& options)
       reserved(options.reserved),
       fallbackAllowed(options.fallbackAllowed),
       showGloms(options.showGloms),
+      splitPatterns(options.splitPatterns),
+      segmentLongSentences(options.segmentLongSentences),
       searchLevel(options.searchLevel),
       parse(this),
       specialDictionary(MakeTemporaryDictionary()),

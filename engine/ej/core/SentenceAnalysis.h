@@ -105,6 +105,8 @@ public:
     std::uint8_t reserved;
     std::uint8_t fallbackAllowed;
     std::uint8_t showGloms;
+    const SplitPatternTable* splitPatterns;
+    std::uint8_t segmentLongSentences;
 
     // Parse budget, set by lookup.
     std::uint16_t parseBudget = 0;

@@ -8,6 +8,8 @@
 
 namespace pennaro {
 
+class SplitPatternTable;
+
 struct TranslatorOptions {
     // The valid flag, base priority (the weights' range) and priority table.
     DictionaryWeights dictionaryPriorities;
@@ -31,6 +33,10 @@ struct TranslatorOptions {
     std::int32_t digitMode = 0;
     std::array<std::int32_t, 28> optionValues{};
     std::array<std::uint8_t, 20> optionSwitches{};
+    // Long sentences are cut into islands at the connectives of this table;
+    // none, or the switch off, parses them whole.
+    const SplitPatternTable* splitPatterns = nullptr;
+    std::uint8_t segmentLongSentences = 1;
 
     // 41 sets all three switches, 42 only the first, 43 only the second, 44
     // only the third; any other code leaves them as they are.

@@ -10,6 +10,7 @@
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/data/POSCodes.h"
 #include "engine/ej/data/SemanticAtoms.h"
+#include "engine/ej/data/SplitPatterns.h"
 
 namespace pennaro::ej_tables {
 
@@ -51,5 +52,9 @@ extern const MonthRow kMonths[kMonthRowCount];
 extern const WeekdayRow kWeekdays[kWeekdayRowCount];
 // Null-terminated.
 extern const char16_t* const kTitleAbbreviations[kTitleAbbreviationCount + 1];
+
+// The split patterns of long-sentence segmentation, in table order.
+extern const SplitPatternRow kSplitPatternRows[];
+extern const std::size_t kSplitPatternRowCount;
 
 }  // namespace pennaro::ej_tables

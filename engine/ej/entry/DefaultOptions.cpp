@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ej/core/SentenceAnalysis.h"
+#include "engine/ej/data/SplitPatterns.h"
 
 namespace pennaro {
 
@@ -23,6 +24,7 @@ DefaultTranslation MakeDefaultTranslation(std::span<const std::uint16_t> diction
     DefaultTranslation d;
     TranslatorOptions& o = d.options;
     o.dictionaryPriorities = MakeDictionaryWeights(dictionaryNumbers);
+    o.splitPatterns = &ShippedSplitPatterns();
     // The search limit 20 and its learning weight, 20 x 0.11 x 0.01.
     o.scoreLevel = 20;
     o.userWeight = static_cast<float>(20 * 0.11 * 0.01);

@@ -189,10 +189,15 @@ void LexicalLookup::ApplyExclusionFilter() {
 
 int LexicalLookup::VisitCells(const ChartCell& target, bool containing, bool crossing, bool inside,
                               bool same, CellCallback callback, void* data) {
+    return VisitChartCells(chart_, target, containing, crossing, inside, same, callback, data);
+}
+
+int LexicalLookup::VisitChartCells(Chart& chart, const ChartCell& target, bool containing, bool crossing,
+                                   bool inside, bool same, CellCallback callback, void* data) {
     const int f = target.first;
     const int l = target.last;
-    for (std::size_t c = 0; c < chart_.CellCount(); ++c) {
-        ChartCell& cell = chart_.CellAt(c);
+    for (std::size_t c = 0; c < chart.CellCount(); ++c) {
+        ChartCell& cell = chart.CellAt(c);
         const int g = cell.first;
         const int m = cell.last;
         const bool isSame = g == f && m == l;

@@ -48,6 +48,9 @@ public:
     using CellCallback = int (*)(ChartCell& cell, void* data);
     int VisitCells(const ChartCell& target, bool containing, bool crossing, bool inside, bool same,
                    CellCallback callback, void* data);
+    // The same over any chart.
+    static int VisitChartCells(Chart& chart, const ChartCell& target, bool containing, bool crossing,
+                               bool inside, bool same, CellCallback callback, void* data);
     // Empties the cells VisitCells would visit.
     void ClearCells(const ChartCell& target, bool containing, bool crossing, bool inside,
                     bool same);

@@ -5,6 +5,7 @@
 #include "engine/ej/features/FeatureStrings.h"
 #include "engine/ej/features/HitLimitException.h"
 #include "engine/ej/parse/GraphBuilder.h"
+#include "engine/ej/parse/LongSentenceSegmenter.h"
 
 namespace pennaro {
 
@@ -242,9 +243,9 @@ void ChartParser::FreeAfterLimit() {
 }
 
 void SegmentLongSentence(SentenceAnalysis& sentence) {
-    // Shorter sentences parse as they are; longer ones are parsed whole too
-    // until bracketed regions and connective stretches are made islands.
-    if (sentence.TokenCount() < kLongSentenceTokens) return;
+    if (!sentence.segmentLongSentences || !sentence.splitPatterns) return;
+    if (sentence.chart.TokenCount() < kLongSentenceTokens) return;
+    LongSentenceSegmenter(sentence, *sentence.splitPatterns).Run();
 }
 
 }  // namespace pennaro

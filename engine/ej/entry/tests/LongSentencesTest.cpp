@@ -1,0 +1,100 @@
+// Long sentences of the project's own corpus through the line translator
+// with the bundled data: where the islands fall, and how the parse goes with
+// segmentation and without it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/ej/core/SentenceAnalysis.h"
+#include "engine/ej/entry/CoreData.h"
+#include "engine/ej/entry/LineTranslator.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/TextConversions.h"
+
+namespace pennaro {
+namespace {
+
+const CoreData& Bundled() {
+    static const CoreData data = CoreData::Load(CoreDataPaths::InDataFolder(PENNARO_EJ_DATA_DIR));
+    return data;
+}
+
+std::vector<std::string> Corpus() {
+    std::ifstream file(PENNARO_LONG_SENTENCES);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    return lines;
+}
+
+struct Outcome {
+    SentenceTranslation translation;
+    // Islands as inclusive token ranges, by first token.
+    std::vector<std::pair<int, int>> islands;
+    bool fallback = false;
+    int tokens = 0;
+};
+
+Outcome Translate(const std::string& line, bool segment) {
+    std::vector<std::uint16_t> numbers;
+    for (const Dictionary_EX& dictionary : Bundled().dictionaries)
+        numbers.push_back(std::uint16_t(dictionary.GetDictionaryId()));
+    LineTranslator translator(Bundled(), MakeDefaultTranslation(numbers));
+    translator.Options().segmentLongSentences = segment ? 1 : 0;
+    Outcome outcome;
+    translator.SetRankedHook([&](SentenceAnalysis& analysis) {
+        const Chart& chart = analysis.chart;
+        outcome.tokens = int(chart.TokenCount());
+        for (std::size_t first = 0; first < chart.TokenCount(); ++first)
+            for (std::size_t last = first + 1; last < chart.TokenCount(); ++last)
+                if (chart.Cell(first, last).flags & ChartCell::kIsland) outcome.islands.emplace_back(int(first), int(last));
+        outcome.fallback = analysis.fallbackRoots || (analysis.flags & SentenceAnalysis::kFallbackUsed);
+    });
+    const std::u16string wide = ConvertCp932ToWideString(line.c_str());
+    const auto sentences = translator.TranslateLine(wide);
+    EXPECT_EQ(sentences.size(), 1u) << line;
+    if (!sentences.empty()) outcome.translation = sentences[0];
+    return outcome;
+}
+
+// Islands per corpus line: each clause between the connectives, and the
+// inside of each bracket or quote pair.
+const std::vector<std::vector<std::pair<int, int>>> kIslands = {
+    {{0, 6}, {8, 15}, {17, 27}, {29, 36}, {39, 50}, {52, 60}, {63, 74}},
+    {{0, 10}, {12, 19}, {21, 28}, {31, 41}, {43, 52}, {54, 61}, {64, 71}},
+    {{0, 16}, {10, 15}, {18, 25}, {27, 34}, {37, 47}, {49, 57}, {59, 66}, {69, 75}},
+    {{0, 9}, {4, 8}, {11, 18}, {20, 28}, {30, 37}, {40, 49}, {51, 61}, {63, 68}, {71, 79}},
+    {{0, 6}, {8, 15}, {17, 27}, {30, 39}, {41, 48}, {50, 57}, {59, 66}, {69, 74}},
+    {{0, 7}, {9, 16}, {18, 25}, {28, 37}, {39, 45}, {47, 54}, {56, 63}, {66, 73}},
+    {{0, 6}, {8, 20}, {15, 19}, {22, 32}, {35, 47}, {49, 57}, {59, 66}, {69, 76}},
+    {{0, 5}, {7, 14}, {16, 23}, {25, 32}, {35, 41}, {43, 51}, {53, 61}, {63, 69}, {72, 77}},
+    {{0, 8}, {10, 17}, {19, 25}, {28, 36}, {38, 49}, {51, 60}, {62, 69}, {72, 79}},
+    {{0, 7}, {9, 16}, {18, 32}, {25, 31}, {35, 45}, {47, 55}, {57, 64}, {66, 73}, {76, 82}},
+};
+
+TEST(LongSentencesTest, IslandsFallBetweenTheConnectives) {
+    const std::vector<std::string> corpus = Corpus();
+    ASSERT_EQ(corpus.size(), kIslands.size());
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        const Outcome on = Translate(corpus[i], true);
+        const Outcome off = Translate(corpus[i], false);
+        EXPECT_GE(on.tokens, 60) << i;
+        EXPECT_EQ(on.islands, kIslands[i]) << "line " << i + 1;
+        // Without segmentation the sentence is parsed whole.
+        EXPECT_TRUE(off.islands.empty()) << i;
+        EXPECT_EQ(on.translation.outcome, SentenceTranslation::Outcome::Translated) << i;
+        EXPECT_EQ(off.translation.outcome, SentenceTranslation::Outcome::Translated) << i;
+    }
+}
+
+TEST(LongSentencesTest, OverlongSentencesAreRefused) {
+    std::string line;
+    for (int i = 0; i < 121; ++i) line += i % 10 == 9 ? ", " : "word ";
+    line += ".";
+    const Outcome o = Translate(line, true);
+    EXPECT_EQ(o.translation.outcome, SentenceTranslation::Outcome::Refused);
+    EXPECT_EQ(o.translation.refusal, Refusal::TooManyWords);
+}
+
+}  // namespace
+}  // namespace pennaro
