@@ -9,6 +9,9 @@
 namespace pennaro {
 
 bool EncodeUtf8(std::u16string_view text, std::string& out);
+// Appends one code point in UTF-8's byte form, without checks: a surrogate
+// code point gets its three bytes, for stored forms that keep lone surrogates.
+void AppendUtf8CodePoint(std::string& out, char32_t c);
 bool DecodeUtf8(std::string_view text, std::u16string& out);
 bool IsValidUtf8(std::string_view text);
 
