@@ -1,0 +1,192 @@
+#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+
+#include <algorithm>
+
+#include "engine/common/POSMarkers.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TokenTextTable.h"
+#include "engine/ej/pipeline/POSSettingArrays.h"
+#include "engine/ej/service/EngineExceptions.h"
+#include "platform/com/Bstr.h"
+#include "platform/interfaces/TranslationCaller.h"
+
+namespace pennaro {
+namespace {
+
+// A BSTR freed at the end of the scope.
+struct OwnedBstr {
+    BSTR value = nullptr;
+    ~OwnedBstr() { SysFreeString(value); }
+    std::u16string_view View() const {
+        return value ? std::u16string_view(value, SysStringLen(value)) : std::u16string_view();
+    }
+};
+
+// Three VARIANTs cleared at the end of the scope.
+struct OwnedVariants {
+    VARIANT starts, lengths, names;
+    OwnedVariants() {
+        VariantInit(&starts);
+        VariantInit(&lengths);
+        VariantInit(&names);
+    }
+    ~OwnedVariants() {
+        VariantClear(&starts);
+        VariantClear(&lengths);
+        VariantClear(&names);
+    }
+};
+
+bool IsEMailPrefixCharacter(char16_t c) { return c == u' ' || c == u'-' || c == u'>'; }
+
+// The marker names stay registered while this reader is in the process.
+const POSMarkerTypesUser kMarkerNames;
+
+}  // namespace
+
+ProducerFromITranslationSource::ProducerFromITranslationSource(IUnknown* source,
+                                                               TokenIdAllocator* allocator,
+                                                               bool sentencePerChunk)
+    : source_(source), sentencePerChunk_(sentencePerChunk) {
+    SetTokenIdAllocator(allocator);
+}
+
+ProducerFromITranslationSource::~ProducerFromITranslationSource() = default;
+
+TokenId& ProducerFromITranslationSource::Produce(TokenId& out) {
+    Fill();
+    out = pending_.front();
+    pending_.pop_front();
+    return out;
+}
+
+void ProducerFromITranslationSource::AppendNewToken(unsigned type) {
+    pending_.push_back(Allocator()->NewToken(type));
+}
+
+void ProducerFromITranslationSource::Fill() {
+    if (cancelled_.load(std::memory_order_relaxed)) throw UserCanceledException();
+    if (!pending_.empty()) return;
+    if (position_ >= chunk_.size()) {
+        // The settings that close at the chunk's end close before the next
+        // chunk is read.
+        if (!chunkEndMarked_) {
+            chunkEndMarked_ = true;
+            BeforeCharacter(position_);
+            if (!pending_.empty()) return;
+        }
+        ComPtr<IPOSSettingTranslationSource> posSource;
+        ComPtr<ITranslationSource> source;
+        source_->QueryInterface(IID_IPOSSettingTranslationSource, reinterpret_cast<void**>(&posSource));
+        source_->QueryInterface(IID_ITranslationSource, reinterpret_cast<void**>(&source));
+        position_ = 0;
+        ReadChunk(posSource.Get(), source.Get());
+        if (handleEMailPrefixes_) PrepareChunk(chunk_);
+        chunk_ = ConvertCrLfToLf(chunk_, *this);
+        KeepSettingsInsideChunk();
+        std::sort(settings_.begin(), settings_.end(),
+                  [](const POSSetting& a, const POSSetting& b) { return a.length > b.length; });
+        chunkEndMarked_ = chunk_.empty();
+    }
+    // The end of the source holds no character to mark.
+    if (chunk_.empty()) {
+        AppendNewToken(TokenType::Eof);
+        return;
+    }
+    BeforeCharacter(position_);
+    const TokenId word = Allocator()->NewToken(TokenType::Word);
+    TextTable()->Put(word, std::u16string_view(chunk_).substr(position_, 1));
+    ++position_;
+    ++charactersProduced_;
+    pending_.push_back(word);
+    if (sentencePerChunk_ && position_ == chunk_.size()) {
+        chunkEndMarked_ = true;
+        BeforeCharacter(position_);
+        AppendNewToken(TokenType::EndOfSentence);
+    }
+}
+
+void ProducerFromITranslationSource::ReadChunk(IPOSSettingTranslationSource* posSource,
+                                               ITranslationSource* source) {
+    OwnedBstr text;
+    if (posSource) {
+        OwnedVariants arrays;
+        const HRESULT hr =
+            posSource->ReadSentence(&text.value, &arrays.starts, &arrays.lengths, &arrays.names);
+        if (FAILED(hr)) throw hr;
+        settings_ = ReadPOSSettingArrays(arrays.starts, arrays.lengths, arrays.names);
+        const std::u16string_view sentence = text.View();
+        chunk_.assign(sentence.substr(0, sentence.find(u'\0')));
+        return;
+    }
+    if (!source) throw static_cast<HRESULT>(E_NOINTERFACE);
+    const HRESULT hr = source->ReadCharacters(&text.value);
+    if (FAILED(hr)) throw hr;
+    chunk_.assign(text.View());
+    std::replace(chunk_.begin(), chunk_.end(), u'\0', u' ');
+    settings_.clear();
+}
+
+void ProducerFromITranslationSource::KeepSettingsInsideChunk() {
+    const std::uint32_t size = static_cast<std::uint32_t>(chunk_.size());
+    std::erase_if(settings_, [&](const POSSetting& s) { return s.length == 0 || s.start >= size; });
+    for (POSSetting& setting : settings_) {
+        setting.length = std::min(setting.length, size - setting.start);
+    }
+}
+
+void ProducerFromITranslationSource::PrepareChunk(std::u16string& text) {
+    bool lineStart = true;
+    for (char16_t& c : text) {
+        if (lineStart && IsEMailPrefixCharacter(c)) {
+            c = u' ';
+            continue;
+        }
+        lineStart = c == u'\n';
+    }
+}
+
+void ProducerFromITranslationSource::AdjustOffsets(std::uint32_t position,
+                                                   std::int32_t lengthChange, bool widenAtStart) {
+    for (POSSetting& setting : settings_) {
+        TextSpan::AdjustForInsert(setting.start, setting.length, position, lengthChange,
+                                  widenAtStart);
+    }
+}
+
+void EJProducerFromITranslationSource::SetSelectionRegions(std::vector<Region> regions) {
+    regions_ = std::move(regions);
+    std::sort(regions_.begin(), regions_.end(), [](const Region& a, const Region& b) {
+        return a.end - a.start > b.end - b.start;
+    });
+}
+
+void EJProducerFromITranslationSource::AdjustOffsets(std::uint32_t position,
+                                                     std::int32_t lengthChange,
+                                                     bool widenAtStart) {
+    const std::uint32_t change = static_cast<std::uint32_t>(lengthChange);
+    for (Region& region : regions_) {
+        if (region.start > position) region.start += change;
+        if (region.end > position) region.end += change;
+    }
+    ProducerFromITranslationSource::AdjustOffsets(position, lengthChange, widenAtStart);
+}
+
+void EJProducerFromITranslationSource::BeforeCharacter(std::uint32_t position) {
+    const std::vector<POSSetting>& settings = Settings();
+    for (auto it = settings.rbegin(); it != settings.rend(); ++it) {
+        if (it->start + it->length == position) AppendNewToken(FindGrossPOSName(it->name).endMarker);
+    }
+    for (const Region& region : regions_) {
+        if (region.start == position) AppendNewToken(TokenType::StartSelectionRegion);
+    }
+    for (auto it = regions_.rbegin(); it != regions_.rend(); ++it) {
+        if (it->end == position) AppendNewToken(TokenType::EndSelectionRegion);
+    }
+    for (const POSSetting& setting : settings) {
+        if (setting.start == position) AppendNewToken(FindGrossPOSName(setting.name).beginMarker);
+    }
+}
+
+}  // namespace pennaro
