@@ -416,8 +416,16 @@ void MultiStreamFile::BeginChangeBatch() {
 void MultiStreamFile::EndChangeBatch() {
     if (batchDepth_ == 0) throw std::logic_error("no change batch to end");
     if (--batchDepth_ == 0) {
+        // All or nothing: when the closing commit fails the image goes back
+        // to the batch's start, so a later commit cannot write it after all.
+        try {
+            Commit();
+        } catch (...) {
+            state_ = std::move(batchStart_);
+            batchStart_ = State();
+            throw;
+        }
         batchStart_ = State();
-        Commit();
     }
 }
 

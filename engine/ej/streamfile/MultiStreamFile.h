@@ -156,7 +156,8 @@ public:
     // read-only container, or the FileException of the failed write
     // (FileNoSpaceError for a full disk); the file on disk is unchanged then.
     void Commit();
-    // Nestable; the outermost end commits.
+    // Nestable; the outermost end commits. When that commit throws, the
+    // batch's changes are dropped from the image as well.
     void BeginChangeBatch();
     void EndChangeBatch();
     // Ends every open batch and drops the changes made since the outermost

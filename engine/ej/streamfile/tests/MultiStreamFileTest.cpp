@@ -394,5 +394,28 @@ TEST_F(StreamFile, TheSecondOfTwoProcessesToCommitIsToldTheFileChanged) {
     EXPECT_EQ(ReadAll(reopened), "theirs");
 }
 
+TEST_F(StreamFile, ABatchWhoseCommitFailsLeavesTheImageAsBefore) {
+    {
+        MultiStreamFile file(kTestKind, path, MultiStreamFile::kCreateNew);
+        WriteAll(file, "one");
+    }
+    MultiStreamFile mine(kTestKind, path, MultiStreamFile::kOpenExisting);
+    const std::size_t sizeBefore = mine.FileSize();
+    {
+        // Another writer commits first.
+        MultiStreamFile theirs(kTestKind, path, MultiStreamFile::kOpenExisting);
+        theirs.CreateStream();
+        WriteAll(theirs, "theirs");
+    }
+    mine.BeginChangeBatch();
+    const unsigned id = mine.CreateStream();
+    WriteAll(mine, "mine");
+    mine.CloseStream();
+    EXPECT_THROW(mine.EndChangeBatch(), FileChangedOnDisk);
+    EXPECT_FALSE(mine.HasUncommittedChanges());
+    EXPECT_EQ(mine.FileSize(), sizeBefore);
+    EXPECT_THROW(mine.OpenStream(id), MultiStreamFile::BadStreamIDException);
+}
+
 }  // namespace
 }  // namespace pennaro
