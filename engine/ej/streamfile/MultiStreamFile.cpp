@@ -395,18 +395,21 @@ void MultiStreamFile::Commit() {
     LockRange(lock.Get(), RangeLockKind::Exclusive, 0, 0);
     RemoveStaleTemporaryFiles(path_);
 
-    struct stat now {};
-    if (::stat(path_.c_str(), &now) != 0 || now.st_dev != identity_.device ||
-        now.st_ino != identity_.inode || now.st_size != identity_.size ||
-        !SameTime(now.st_mtim, identity_.modified) || !SameTime(now.st_ctim, identity_.changed)) {
-        throw FileChangedOnDisk(path_);
-    }
+    if (ChangedOnDisk()) throw FileChangedOnDisk(path_);
     AtomicFileWriter writer(path_);
     writer.Write(state_.image);
     writer.Commit();
+    struct stat now {};
     if (::stat(path_.c_str(), &now) != 0) ThrowFileExceptionForErrno(path_);
     identity_ = Identity{now.st_dev, now.st_ino, now.st_size, now.st_mtim, now.st_ctim};
     state_.dirty = false;
+}
+
+bool MultiStreamFile::ChangedOnDisk() const {
+    struct stat now {};
+    return ::stat(path_.c_str(), &now) != 0 || now.st_dev != identity_.device ||
+           now.st_ino != identity_.inode || now.st_size != identity_.size ||
+           !SameTime(now.st_mtim, identity_.modified) || !SameTime(now.st_ctim, identity_.changed);
 }
 
 void MultiStreamFile::BeginChangeBatch() {

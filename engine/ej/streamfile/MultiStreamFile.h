@@ -164,6 +164,10 @@ public:
     // began.
     void AbandonChangeBatch();
 
+    // Whether the file on disk is no longer the one the image was read
+    // from or last committed (another process committed, or it is gone).
+    bool ChangedOnDisk() const;
+
     const std::string& Path() const { return path_; }
     std::size_t FileSize() const { return state_.image.size(); }
     bool HasUncommittedChanges() const { return state_.dirty; }
