@@ -1,10 +1,12 @@
 // Tokens per second through the word tokenizer and the sentence-end stage
-// over a long English text handed over a line at a time.
+// (the plain ender, and the English finder without dictionaries) over a
+// long English text handed over a line at a time.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/common/EnglishSentenceEndFinder.h"
 #include "engine/common/EnglishSentenceEnder.h"
 #include "engine/common/LexTokenizer.h"
 #include "engine/common/StandardTokenTypes.h"
@@ -65,5 +67,10 @@ void BM_TokenizerAndSentenceEnder(benchmark::State& state) {
     RunEnder<pennaro::EnglishSentenceEnder>(state);
 }
 BENCHMARK(BM_TokenizerAndSentenceEnder)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_TokenizerAndSentenceEndFinder(benchmark::State& state) {
+    RunEnder<pennaro::EnglishSentenceEndFinder>(state);
+}
+BENCHMARK(BM_TokenizerAndSentenceEndFinder)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/common/EnglishSentenceEndTables.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenTests.h"
@@ -15,15 +16,6 @@ constexpr std::size_t kInitialCache = 120;
 
 bool IsLineBlankType(unsigned type) {
     return type == TokenType::Newline || type == TokenType::Space || type == TokenType::Tab;
-}
-
-bool IsChapterWord(std::u16string_view text) {
-    static constexpr std::u16string_view kWords[] = {
-        u"act", u"book", u"bk",   u"chapter", u"chapt",  u"chap", u"part",
-        u"pt",  u"section", u"sect", u"sec", u"volume", u"vol",
-    };
-    return std::any_of(std::begin(kWords), std::end(kWords),
-                       [&](std::u16string_view w) { return EqualsIgnoringAsciiCase(w, text); });
 }
 
 }  // namespace

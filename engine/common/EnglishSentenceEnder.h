@@ -25,6 +25,7 @@
 
 #include "engine/common/EnglishQuoteCloser.h"
 #include "engine/common/PipelineStages.h"
+#include "engine/common/SentenceEndWords.h"
 #include "engine/common/UserSentenceEndFinder.h"
 
 namespace pennaro {
@@ -68,6 +69,8 @@ public:
     void SetUserSentenceEndLoader(UserSentenceEndLoader loader) { loader_ = std::move(loader); }
     virtual bool SetUserSentenceEndFile(const std::string& path);
 
+    // The dictionaries' words; this stage asks none.
+    virtual void SetDictionaries(SentenceEndWords* /*words*/) {}
     virtual void SetNewlinesSignificant(bool /*significant*/) {}
 
     // Makes closer the quote closer in use and gives it this stage's source,
