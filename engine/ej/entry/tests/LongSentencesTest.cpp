@@ -33,6 +33,8 @@ struct Outcome {
     std::vector<std::pair<int, int>> islands;
     bool fallback = false;
     int tokens = 0;
+    // Derivations the parser entered for the sentence.
+    std::int32_t edges = 0;
 };
 
 Outcome Translate(const std::string& line, bool segment) {
@@ -48,6 +50,7 @@ Outcome Translate(const std::string& line, bool segment) {
         for (std::size_t first = 0; first < chart.TokenCount(); ++first)
             for (std::size_t last = first + 1; last < chart.TokenCount(); ++last)
                 if (chart.Cell(first, last).flags & ChartCell::kIsland) outcome.islands.emplace_back(int(first), int(last));
+        outcome.edges = analysis.edgeCount;
         outcome.fallback = analysis.fallbackRoots || (analysis.flags & SentenceAnalysis::kFallbackUsed);
     });
     const std::u16string wide = ConvertCp932ToWideString(line.c_str());
@@ -66,7 +69,7 @@ const std::vector<std::vector<std::pair<int, int>>> kIslands = {
     {{0, 9}, {4, 8}, {11, 18}, {20, 28}, {30, 37}, {40, 49}, {51, 61}, {63, 68}, {71, 79}},
     {{0, 6}, {8, 15}, {17, 27}, {30, 39}, {41, 48}, {50, 57}, {59, 66}, {69, 74}},
     {{0, 7}, {9, 16}, {18, 25}, {28, 37}, {39, 45}, {47, 54}, {56, 63}, {66, 73}},
-    {{0, 6}, {8, 20}, {15, 19}, {22, 32}, {35, 47}, {49, 57}, {59, 66}, {69, 76}},
+    {{0, 6}, {8, 22}, {17, 21}, {24, 34}, {37, 49}, {51, 59}, {61, 68}, {71, 78}},
     {{0, 5}, {7, 14}, {16, 23}, {25, 32}, {35, 41}, {43, 51}, {53, 61}, {63, 69}, {72, 77}},
     {{0, 8}, {10, 17}, {19, 25}, {28, 36}, {38, 49}, {51, 60}, {62, 69}, {72, 79}},
     {{0, 7}, {9, 16}, {18, 32}, {25, 31}, {35, 45}, {47, 55}, {57, 64}, {66, 73}, {76, 82}},
@@ -84,6 +87,12 @@ TEST(LongSentencesTest, IslandsFallBetweenTheConnectives) {
         EXPECT_TRUE(off.islands.empty()) << i;
         EXPECT_EQ(on.translation.outcome, SentenceTranslation::Outcome::Translated) << i;
         EXPECT_EQ(off.translation.outcome, SentenceTranslation::Outcome::Translated) << i;
+        // Segmented, every clause is parsed and the islands join into one
+        // sentence: no fallback, and far less work than the whole-sentence
+        // parse, whose cells may combine across every clause boundary.
+        EXPECT_FALSE(on.fallback) << "line " << i + 1;
+        EXPECT_GT(on.edges, 0) << i;
+        EXPECT_LT(on.edges * 3, off.edges * 2) << "line " << i + 1 << ": " << on.edges << " vs " << off.edges;
     }
 }
 
