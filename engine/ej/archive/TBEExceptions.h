@@ -42,6 +42,22 @@ public:
     const char* what() const noexcept override { return "the archive has an old format"; }
 };
 
+// The archive cannot take more: its node area cannot grow (the records
+// that would have to move for it are missing or too small) or its offsets
+// would pass the 32-bit range. Carries the archive's path; nothing was
+// written.
+class TBEArchiveFullErrorException : public std::exception {
+public:
+    explicit TBEArchiveFullErrorException(std::string path)
+        : path_(std::move(path)), message_("the archive " + path_ + " has no room to grow") {}
+    const std::string& Path() const { return path_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string path_;
+    std::string message_;
+};
+
 // Members of the engine's archive list.
 class TBE_Archive {
 public:

@@ -1,11 +1,13 @@
 #include "engine/ej/archive/TBE_File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
 #include "engine/ej/archive/ArchiveFormat.h"
+#include "engine/ej/archive/ArchiveJournal.h"
 #include "platform/files/FileException.h"
 
 namespace pennaro {
@@ -90,6 +92,26 @@ TBE_File::SharedUse::~SharedUse() {
     if (held_) file_.RemoveSharedUser();
 }
 
+TBE_File::EditingUse::EditingUse(TBE_File& file) : file_(file) {
+    if (!file_.IsOpen()) throw TBEFileNotOpenErrorException();
+    if (!file_.stream_.IsWritable()) throw FileAccessDenied(file_.path_);
+    if (!file_.hasLockSlots_) return;
+    file_.AddSharedUser();
+    try {
+        file_.AddExclusiveUser();
+    } catch (...) {
+        file_.RemoveSharedUser();
+        throw;
+    }
+    held_ = true;
+}
+
+TBE_File::EditingUse::~EditingUse() {
+    if (!held_) return;
+    file_.RemoveExclusiveUser();
+    file_.RemoveSharedUser();
+}
+
 void TBE_File::OpenLockSlots(bool writable) {
     hasLockSlots_ = false;
     const std::string lockPath = LockFilePath(path_);
@@ -122,11 +144,11 @@ void TBE_File::Open(const std::string& path, bool writable, int context) {
                 throw TBEWrongCharacterSetErrorException();
             updateFlag = stream_.ReadU16(kUpdateFlagOffset);
         }
-        if (needsRepair_ || updateFlag != 0) {
-            // Nothing may be written to it until it is repaired.
+        const bool interrupted = updateFlag != 0 || JournalFileExists(JournalPathOf(path));
+        if (needsRepair_ || interrupted) {
             needsRepair_ = true;
-            if (stream_.IsWritable()) stream_.Open(path, false);
             helper_->ArchiveNeedsRepair(this, path, context);
+            RepairOnOpen();
         }
     } catch (const TBEFileAlreadyExistErrorException&) {
         throw;
@@ -134,6 +156,38 @@ void TBE_File::Open(const std::string& path, bool writable, int context) {
         Close();
         throw;
     }
+}
+
+// Repairs before use when it can: a writable open, the current format, and
+// exclusive use. Otherwise nothing may be written until it is repaired, and
+// the archive is used read-only as it stands.
+void TBE_File::RepairOnOpen() {
+    if (stream_.IsWritable() && FormatVersion() == kCurrentVersion) {
+        try {
+            EditingUse use(*this);
+            stream_.RefreshSize();
+            const std::string journalPath = JournalPathOf(path_);
+            if (stream_.ReadU16(kUpdateFlagOffset) != 0) {
+                if (auto journal = ReadArchiveJournal(journalPath)) RollBackArchive(stream_, *journal, journalPath);
+            }
+            // A journal beside a clear flag belongs to a change that never
+            // reached the archive, or one that was wholly committed.
+            RemoveArchiveJournal(journalPath);
+            stream_.RefreshSize();
+            needsRepair_ = false;
+            if (!Validate()) throw TBEBadFileErrorException();
+            if (needsRepair_ || stream_.ReadU16(kUpdateFlagOffset) != 0) {
+                if (!RebuildIndex()) throw TBE_Archive::TBEFileRebuildErrorException(path_);
+                needsRepair_ = false;
+                if (!Validate() || needsRepair_) throw TBEBadFileErrorException();
+            }
+            return;
+        } catch (const LockAttemptFailed&) {
+            // Another process uses it: repaired later, read-only meanwhile.
+        }
+    }
+    needsRepair_ = true;
+    if (stream_.IsWritable()) stream_.Open(path_, false);
 }
 
 void TBE_File::Close() {
@@ -153,7 +207,12 @@ void TBE_File::LayOutNewArchive() {
     ExclusiveUse use(*this, hasLockSlots_);
     stream_.RefreshSize();
     if (stream_.Size() != 0) return;  // another process laid it out first
+    if (!stream_.IsWritable()) {
+        errno = EBADF;  // what writing the layout through a read-only handle gives
+        ThrowFileExceptionForErrno(path_);
+    }
 
+    UpdateScope bracket(*this);
     unsigned char header[kHeaderSize] = {};
     std::memcpy(header + kTagOffset, kTag, sizeof kTag);
     StoreBigEndianU16(header + kVersionOffset, kCurrentVersion);
@@ -161,22 +220,11 @@ void TBE_File::LayOutNewArchive() {
     StoreBigEndianU16(header + kUpdateFlagOffset, 1);
     StoreBigEndianU32(header + kNodeAreaStartOffset, kHeaderSize);
     stream_.Write(0, header, sizeof header);
-    updateNesting_ = 1;
-
-    std::vector<unsigned char> nodes(kNodesPerGrowth * kNodeSize, 0);
-    for (uint32_t i = 0; i + 1 < kNodesPerGrowth; ++i)
-        StoreBigEndianU32(&nodes[i * kNodeSize + kNodeParent], kHeaderSize + (i + 1) * kNodeSize);
-    try {
-        stream_.Write(kHeaderSize, nodes.data(), nodes.size());
-    } catch (...) {
-        AbortUpdate();
-        throw;
-    }
+    FormatFreeNodes(kHeaderSize, kNodesPerGrowth);
     WriteU32(kFreeNodeHeadOffset, kHeaderSize);
     WriteU32(kNodeAreaEndOffset, kNewArchiveSize);
     WriteU32(kFileLengthOffset, kNewArchiveSize);
-    EndUpdate();
-    Flush();
+    bracket.Commit();
 }
 
 bool TBE_File::Validate() {
@@ -333,9 +381,10 @@ void TBE_File::BeginUpdate() {
     if (!stream_.IsOpen()) throw TBEFileNotOpenErrorException();
     if (!stream_.IsWritable()) throw FileAccessDenied(path_);
     if (updateNesting_ == 0) {
-        // The flag reaches the disk before any change does.
+        stream_.StartHolding();
+        // Held like every other change: on disk, the flag is set only once
+        // the journal is.
         stream_.WriteU16(kUpdateFlagOffset, 1);
-        stream_.Commit();
     }
     ++updateNesting_;
 }
@@ -343,15 +392,81 @@ void TBE_File::BeginUpdate() {
 void TBE_File::EndUpdate() {
     if (updateNesting_ <= 0) return;
     if (--updateNesting_ > 0) return;
-    // The changes reach the disk before the flag is cleared.
-    stream_.Commit();
-    stream_.WriteU16(kUpdateFlagOffset, 0);
-    stream_.Commit();
+    CommitHeldChanges();
+}
+
+// The order that keeps a killed writer recoverable: journal (complete, on
+// disk) -> flag set -> changes -> commit -> flag cleared -> journal removed.
+void TBE_File::CommitHeldChanges() {
+    const std::vector<ArchiveStream::Page> pages = stream_.HeldPages();
+    const uint64_t lengthBefore = stream_.SizeOnDisk();
+    const std::string journalPath = JournalPathOf(path_);
+    ArchiveJournal journal;
+    journal.lengthBefore = lengthBefore;
+    bool archiveTouched = false;
+    try {
+        for (const auto& page : pages) {
+            if (page.offset >= lengthBefore) continue;
+            std::string old(static_cast<size_t>(std::min<uint64_t>(page.bytes.size(), lengthBefore - page.offset)),
+                            '\0');
+            stream_.ReadFromDisk(page.offset, old.data(), old.size());
+            journal.regions.push_back({page.offset, std::move(old)});
+        }
+        WriteArchiveJournal(journalPath, journal);
+        archiveTouched = true;
+        const unsigned char set[2] = {0, 1};
+        const unsigned char clear[2] = {0, 0};
+        stream_.WriteThrough(kUpdateFlagOffset, set, sizeof set);
+        stream_.Commit();
+        for (const auto& page : pages) stream_.WriteThrough(page.offset, page.bytes.data(), page.bytes.size());
+        stream_.Commit();
+        stream_.WriteThrough(kUpdateFlagOffset, clear, sizeof clear);
+        stream_.Commit();
+        stream_.DropHeld();
+        stream_.RefreshSize();
+    } catch (...) {
+        // Put back what was written, so the archive is as it was; when even
+        // that fails, the set flag and the journal stay for the next opener.
+        if (archiveTouched) {
+            try {
+                RollBackArchive(stream_, journal, journalPath);
+            } catch (...) {
+                stream_.DropHeld();
+                updateNesting_ = 0;
+                Close();
+                throw;
+            }
+        } else {
+            try {
+                RemoveArchiveJournal(journalPath);
+            } catch (...) {
+            }
+        }
+        DropUpdateAndClose();
+        throw;
+    }
+    try {
+        RemoveArchiveJournal(journalPath);
+    } catch (...) {
+        // The change is committed and the flag clear: a journal left behind
+        // is stale and the next opener removes it.
+    }
+}
+
+void TBE_File::DropUpdateAndClose() {
+    stream_.DropHeld();
+    updateNesting_ = 0;
+    Close();
 }
 
 void TBE_File::AbortUpdate() {
+    if (updateNesting_ == 0 && !stream_.IsHolding()) return;  // already aborted
+    // Nothing held reached the file; the flag marks the archive for a check
+    // of what the failed step met.
+    stream_.DropHeld();
     try {
-        stream_.WriteU16(kUpdateFlagOffset, 1);
+        const unsigned char set[2] = {0, 1};
+        stream_.WriteThrough(kUpdateFlagOffset, set, sizeof set);
     } catch (...) {
     }
     updateNesting_ = 0;

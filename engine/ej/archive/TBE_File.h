@@ -14,11 +14,24 @@
 // Safety. Nothing is cached: every operation reads the header and walks the
 // tries on disk, checking every offset against the file, every link against
 // the node area and every record against the format, so a damaged file gives
-// TBEBadFileErrorException, never a stray read or an endless walk. An archive
-// found inconsistent at opening, or whose update flag says an update was
-// interrupted, is opened read-only whatever was asked (its helper is told)
-// until it is repaired. Every change runs in an update bracket whose flag is
-// on disk before the change and cleared only after it was committed.
+// TBEBadFileErrorException, never a stray read or an endless walk.
+//
+// Changes. Every change runs in an update bracket. Its writes are held in
+// memory until the outermost EndUpdate, which saves the old bytes of every
+// region it will overwrite in the rollback journal "<archive>.journal"
+// (committed to disk), sets the update flag on disk, writes the changes,
+// commits them, clears the flag and removes the journal. A writer killed at
+// any point leaves either the archive as it was (no journal, or flag still
+// 0) or a set flag beside a complete journal, from which the next writable
+// open puts the archive back as it was.
+//
+// Repair. A writable open of an archive found inconsistent, or interrupted,
+// takes exclusive use and repairs it before use: an interrupted change is
+// rolled back from its journal, and anything else (a set flag without a
+// usable journal, a damaged index) is rebuilt from the records by
+// RebuildIndex. The helper is told first. When exclusive use cannot be had,
+// or the open is read-only, or the archive has an older format, it is opened
+// read-only as it stands and the helper is told.
 #include <cstdint>
 #include <string>
 
@@ -39,6 +52,7 @@ public:
     using TBEWrongCharacterSetErrorException = pennaro::TBEWrongCharacterSetErrorException;
     using TBEBadFileErrorException = pennaro::TBEBadFileErrorException;
     using TBEOldArchiveFormatErrorException = pennaro::TBEOldArchiveFormatErrorException;
+    using TBEArchiveFullErrorException = pennaro::TBEArchiveFullErrorException;
 
     // Null selects the default indicator or helper.
     explicit TBE_File(TBE_BusyIndicator* busyIndicator = nullptr, TBEFile_Helper* helper = nullptr);
@@ -85,10 +99,41 @@ public:
     // The node whose upward link reaches `match`'s node in the chosen trie.
     uint32_t FindLinkSource(const TBEMatch& match, bool forward);
 
-    // The update bracket; brackets nest and only the outermost writes the
-    // flag. BeginUpdate on an archive not open for writing throws
-    // FileAccessDenied. AbortUpdate, after a failed step, leaves the flag set
-    // and closes the archive (unless a rebuild is running).
+    // Editing. Each holds shared and exclusive use of the lock slots for its
+    // whole run (LockAttemptFailed, with nothing changed, when another
+    // process uses the archive) and makes its change in one update bracket,
+    // so a change is on disk wholly or not at all.
+    //
+    // Add stores `match` (its source and up to three translations) under
+    // the key of its source; `key` receives that key (normalised,
+    // upper-cased). A stored sentence with that key has its translations
+    // replaced. The source is normalised without upper-casing and the
+    // translations trimmed of outer white space; false, with nothing
+    // changed, when the source is empty, all translations are empty, a text
+    // holds a NUL, the key is longer than kMaxKeyBytes or the record would
+    // pass 65,535 bytes. On success `match` is the stored record.
+    static constexpr size_t kMaxKeyBytes = 8190;
+    bool Add(std::string& key, TBEMatch& match);
+    // Replaces the stored record at `match`'s forward node by `match`'s
+    // texts (prepared as by Add; false when they are refused or the match
+    // names no node). A changed source moves the record to its new key.
+    bool Replace(TBEMatch& match);
+    // Removes the stored record at `match`'s nodes; its node fields become 0.
+    void Remove(TBEMatch& match);
+    // Rebuilds both tries and the free lists from the records. At damage (a
+    // block that cannot be read, or would reach past the end), the helper's
+    // ConfirmSalvage decides: 1 keeps the records before it and turns the
+    // rest of the file into free blocks; anything else gives false and
+    // closes the archive unchanged. Every live record up to the damage is
+    // indexed, whatever the header's count said.
+    bool RebuildIndex();
+
+    // The update bracket; brackets nest and only the outermost commits.
+    // BeginUpdate on an archive not open for writing throws FileAccessDenied.
+    // A failed commit puts the archive back as it was and closes it, passing
+    // the failure on. AbortUpdate, after a failed step, drops the held
+    // changes, marks the archive interrupted on disk and closes it (unless
+    // a rebuild is running).
     void BeginUpdate();
     void EndUpdate();
     void AbortUpdate();
@@ -140,6 +185,37 @@ protected:
     void WriteU32(uint64_t offset, uint32_t value);
 
 private:
+    // Shared and exclusive use of the lock slots for an edit, released in
+    // reverse order on every exit; nested uses only count.
+    class EditingUse {
+    public:
+        explicit EditingUse(TBE_File& file);
+        ~EditingUse();
+        EditingUse(const EditingUse&) = delete;
+        EditingUse& operator=(const EditingUse&) = delete;
+
+    private:
+        TBE_File& file_;
+        bool held_ = false;
+    };
+    // One update bracket: Commit ends it; leaving it otherwise aborts it.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(TBE_File& file) : file_(file) { file_.BeginUpdate(); }
+        ~UpdateScope() {
+            if (!ended_) file_.AbortUpdate();
+        }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+        void Commit() {
+            ended_ = true;
+            file_.EndUpdate();
+        }
+
+    private:
+        TBE_File& file_;
+        bool ended_ = false;
+    };
     struct SearchEnd {
         uint32_t linkSource;  // last node entered by a downward link
         uint32_t reached;     // node the final upward link points to
@@ -152,11 +228,47 @@ private:
     bool Validate();
     bool ForwardTrieMatchesCount(const Header& header) const;
     void OpenLockSlots(bool writable);
+    void RepairOnOpen();
+    void CommitHeldChanges();
+    void DropUpdateAndClose();
+
+    // Editing steps (TBE_FileEdit.cpp); all run inside a bracket.
+    bool PrepareMatch(TBEMatch& match) const;
+    bool AddPrepared(const std::string& key, TBEMatch& match);
+    bool ReplacePrepared(TBEMatch& match);
+    void RemoveStored(TBEMatch& match);
+    void WriteNode(const Node& node);
+    void SetRoot(bool forward, uint32_t node);
+    void SetHeaderU32(uint32_t field, uint32_t value);
+    void MakeSingleKeyTrie(uint32_t node, uint32_t record, const std::string& key, bool forward);
+    void InsertNode(uint32_t node, const std::string& key, uint64_t criticalBit, bool forward);
+    void SwapNodes(uint32_t a, uint32_t s, bool forward);
+    void Unlink(uint32_t a, bool forward);
+    void ReplaceNode(uint32_t a, uint32_t r, bool forward);
+    void RemoveLeaf(uint32_t q, uint32_t a, bool forward);
+    uint32_t LinkSourceOfKey(const std::string& key, uint32_t expected, bool forward);
+    std::string KeyOfNode(uint32_t node);
+    uint32_t AllocateRecord(const TBEMatch& match);
+    void WriteRecord(uint32_t offset, uint32_t blockSize, const TBEMatch& match, uint32_t forwardNode,
+                     uint32_t backwardNode);
+    void FreeRecord(uint32_t offset);
+    void UnlinkFreeRecord(uint32_t offset);
+    uint32_t AllocateNode();
+    void FreeNode(uint32_t node);
+    void GrowNodeArea(uint32_t nodes);
+    uint32_t FreeNodesAtLeast(uint32_t wanted);
+    void FormatFreeNodes(uint32_t from, uint32_t count);
+    // Rebuilding (TBE_FileRebuild.cpp).
+    bool IndexBlock(uint32_t offset);
+    void SalvageTail(uint32_t position, uint64_t size);
 
     std::string path_;
     ArchiveStream stream_;
     int updateNesting_ = 0;
     bool rebuilding_ = false;
+    // While set, AllocateNode never grows the node area: the rebuild meets a
+    // shortage as damage instead of moving records it has not read yet.
+    bool nodeGrowthAllowed_ = true;
     bool needsRepair_ = false;
     bool hasLockSlots_ = false;
     TBE_BusyIndicator* busyIndicator_;
