@@ -135,6 +135,9 @@ void TBE_File::Open(const std::string& path, bool writable, int context) {
         stream_.Open(path, writable);
         OpenLockSlots(writable);
         if (stream_.Size() == 0) LayOutNewArchive();
+        // Before anything is checked: a rollback cut short leaves a header
+        // that only the rollback itself puts right.
+        const bool rolledBack = RollBackInterruptedChange();
         uint16_t updateFlag = 0;
         {
             SharedSlotHold hold(*this, hasLockSlots_);
@@ -144,7 +147,7 @@ void TBE_File::Open(const std::string& path, bool writable, int context) {
                 throw TBEWrongCharacterSetErrorException();
             updateFlag = stream_.ReadU16(kUpdateFlagOffset);
         }
-        const bool interrupted = updateFlag != 0 || JournalFileExists(JournalPathOf(path));
+        const bool interrupted = rolledBack || updateFlag != 0 || JournalFileExists(JournalPathOf(path));
         if (needsRepair_ || interrupted) {
             needsRepair_ = true;
             helper_->ArchiveNeedsRepair(this, path, context);
@@ -158,6 +161,32 @@ void TBE_File::Open(const std::string& path, bool writable, int context) {
     }
 }
 
+// A writable open that finds a journal puts the archive back from it when
+// its flag says the change was under way (true when it did). A journal
+// beside a clear flag belongs to a change that never reached the archive, or
+// one wholly committed: it is stale. Another user of the archive means no
+// writer can be under way and nothing is done now.
+bool TBE_File::RollBackInterruptedChange() {
+    const std::string journalPath = JournalPathOf(path_);
+    if (!stream_.IsWritable() || !JournalFileExists(journalPath)) return false;
+    try {
+        EditingUse use(*this);
+        stream_.RefreshSize();
+        if (stream_.Size() < kUpdateFlagOffset + 2) return false;
+        if (stream_.ReadU16(kUpdateFlagOffset) == 0) {
+            RemoveArchiveJournal(journalPath);
+            return false;
+        }
+        const auto journal = ReadArchiveJournal(journalPath);
+        if (!journal) return false;  // the flag stays: the index is rebuilt
+        RollBackArchive(stream_, *journal, journalPath);
+        stream_.RefreshSize();
+        return true;
+    } catch (const LockAttemptFailed&) {
+        return false;
+    }
+}
+
 // Repairs before use when it can: a writable open, the current format, and
 // exclusive use. Otherwise nothing may be written until it is repaired, and
 // the archive is used read-only as it stands.
@@ -166,13 +195,8 @@ void TBE_File::RepairOnOpen() {
         try {
             EditingUse use(*this);
             stream_.RefreshSize();
-            const std::string journalPath = JournalPathOf(path_);
-            if (stream_.ReadU16(kUpdateFlagOffset) != 0) {
-                if (auto journal = ReadArchiveJournal(journalPath)) RollBackArchive(stream_, *journal, journalPath);
-            }
-            // A journal beside a clear flag belongs to a change that never
-            // reached the archive, or one that was wholly committed.
-            RemoveArchiveJournal(journalPath);
+            // What is left of a journal cannot be used any more.
+            RemoveArchiveJournal(JournalPathOf(path_));
             stream_.RefreshSize();
             needsRepair_ = false;
             if (!Validate()) throw TBEBadFileErrorException();
@@ -381,6 +405,7 @@ void TBE_File::BeginUpdate() {
     if (!stream_.IsOpen()) throw TBEFileNotOpenErrorException();
     if (!stream_.IsWritable()) throw FileAccessDenied(path_);
     if (updateNesting_ == 0) {
+        failedCleanly_ = false;
         stream_.StartHolding();
         // Held like every other change: on disk, the flag is set only once
         // the journal is.
@@ -464,10 +489,14 @@ void TBE_File::AbortUpdate() {
     // Nothing held reached the file; the flag marks the archive for a check
     // of what the failed step met.
     stream_.DropHeld();
-    try {
-        const unsigned char set[2] = {0, 1};
-        stream_.WriteThrough(kUpdateFlagOffset, set, sizeof set);
-    } catch (...) {
+    const bool clean = failedCleanly_;
+    failedCleanly_ = false;
+    if (!clean) {
+        try {
+            const unsigned char set[2] = {0, 1};
+            stream_.WriteThrough(kUpdateFlagOffset, set, sizeof set);
+        } catch (...) {
+        }
     }
     updateNesting_ = 0;
     if (!rebuilding_) Close();

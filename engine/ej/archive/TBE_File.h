@@ -228,6 +228,7 @@ private:
     bool Validate();
     bool ForwardTrieMatchesCount(const Header& header) const;
     void OpenLockSlots(bool writable);
+    bool RollBackInterruptedChange();
     void RepairOnOpen();
     void CommitHeldChanges();
     void DropUpdateAndClose();
@@ -269,6 +270,9 @@ private:
     // While set, AllocateNode never grows the node area: the rebuild meets a
     // shortage as damage instead of moving records it has not read yet.
     bool nodeGrowthAllowed_ = true;
+    // Set where a step fails before anything could have gone wrong in the
+    // file (the archive is full): the abort then leaves no mark.
+    bool failedCleanly_ = false;
     bool needsRepair_ = false;
     bool hasLockSlots_ = false;
     TBE_BusyIndicator* busyIndicator_;

@@ -469,7 +469,10 @@ uint32_t TBE_File::AllocateRecord(const TBEMatch& match) {
         WriteU32(previous != 0 ? previous + kRecordForwardNode : kFreeRecordHeadOffset, next);
     } else {
         // Appended at the end, exactly as large as needed.
-        if (size + needed > 0xFFFFFFFFULL) throw TBEArchiveFullErrorException(path_);
+        if (size + needed > 0xFFFFFFFFULL) {
+            failedCleanly_ = true;
+            throw TBEArchiveFullErrorException(path_);
+        }
         block = static_cast<uint32_t>(size);
         blockSize = needed;
         WriteU32(kFileLengthOffset, static_cast<uint32_t>(size + needed));
@@ -516,7 +519,10 @@ uint32_t TBE_File::AllocateNode() {
         if (!nodeGrowthAllowed_) return 0;
         GrowNodeArea(kNodesPerGrowth);
         head = stream_.ReadU32(kFreeNodeHeadOffset);
-        if (head == 0) throw TBEArchiveFullErrorException(path_);
+        if (head == 0) {
+            failedCleanly_ = true;
+            throw TBEArchiveFullErrorException(path_);
+        }
     }
     const Node node = ReadNode(ReadHeader(), head);
     WriteU32(kFreeNodeHeadOffset, node.parent);
@@ -554,7 +560,10 @@ void TBE_File::GrowNodeArea(uint32_t nodes) {
         end += blockSize;
     }
     const uint64_t newCount = (end - header.nodeAreaStart) / kNodeSize;
-    if (newCount <= oldCount) throw TBEArchiveFullErrorException(path_);
+    if (newCount <= oldCount) {
+        failedCleanly_ = true;
+        throw TBEArchiveFullErrorException(path_);
+    }
 
     for (const auto& [block, live] : blocks)
         if (!live) UnlinkFreeRecord(block);
