@@ -72,6 +72,8 @@ std::optional<ArchiveJournal> ParseArchiveJournal(std::string_view bytes) {
     if (GetU64(bytes, body) != Fnv1a(bytes.substr(0, body))) return std::nullopt;
     ArchiveJournal journal;
     journal.lengthBefore = GetU64(bytes, sizeof kMagic);
+    // Archive offsets are 32-bit: no archive was ever longer.
+    if (journal.lengthBefore > 0xFFFFFFFFULL) return std::nullopt;
     const uint32_t count = GetU32(bytes, sizeof kMagic + 8);
     size_t at = kHeaderBytes;
     for (uint32_t i = 0; i < count; ++i) {

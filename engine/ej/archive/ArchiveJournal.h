@@ -33,7 +33,8 @@ std::string JournalPathOf(const std::string& archivePath);
 
 std::string SerializeArchiveJournal(const ArchiveJournal& journal);
 // The journal in `bytes`, or none when they are not a whole, sound journal
-// (cut short, checksum wrong, a region outside the old length).
+// (cut short, checksum wrong, an old length past 32-bit offsets, a region
+// outside the old length).
 std::optional<ArchiveJournal> ParseArchiveJournal(std::string_view bytes);
 
 // Writes the journal side file and commits it (file and folder) to disk.

@@ -271,6 +271,10 @@ TEST(ArchiveJournalTest, ReadsBackWhatWasWrittenAndNothingCutOrAltered) {
     // A region past the old length is refused even with a sound checksum.
     journal.regions[1].offset = 8500;
     EXPECT_FALSE(ParseArchiveJournal(SerializeArchiveJournal(journal)));
+    // No archive is longer than 32-bit offsets reach.
+    journal.regions.clear();
+    journal.lengthBefore = 0x100000000ULL;
+    EXPECT_FALSE(ParseArchiveJournal(SerializeArchiveJournal(journal)));
 }
 
 // ------------------------------------------------------------ salvage
