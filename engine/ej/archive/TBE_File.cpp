@@ -8,6 +8,7 @@
 
 #include "engine/ej/archive/ArchiveFormat.h"
 #include "engine/ej/archive/ArchiveJournal.h"
+#include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileException.h"
 
 namespace pennaro {
@@ -171,6 +172,9 @@ bool TBE_File::RollBackInterruptedChange() {
     if (!stream_.IsWritable() || !JournalFileExists(journalPath)) return false;
     try {
         EditingUse use(*this);
+        // A journal of a writer killed while writing it is never renamed
+        // into place; its temporary file is dropped here.
+        RemoveStaleTemporaryFiles(journalPath);
         stream_.RefreshSize();
         if (stream_.Size() < kUpdateFlagOffset + 2) return false;
         if (stream_.ReadU16(kUpdateFlagOffset) == 0) {
@@ -195,8 +199,15 @@ void TBE_File::RepairOnOpen() {
         try {
             EditingUse use(*this);
             stream_.RefreshSize();
+            // A writer may have died since the rollback above was tried.
+            const std::string journalPath = JournalPathOf(path_);
+            if (stream_.ReadU16(kUpdateFlagOffset) != 0) {
+                if (const auto journal = ReadArchiveJournal(journalPath))
+                    RollBackArchive(stream_, *journal, journalPath);
+            }
             // What is left of a journal cannot be used any more.
-            RemoveArchiveJournal(JournalPathOf(path_));
+            RemoveArchiveJournal(journalPath);
+            RemoveStaleTemporaryFiles(journalPath);
             stream_.RefreshSize();
             needsRepair_ = false;
             if (!Validate()) throw TBEBadFileErrorException();
