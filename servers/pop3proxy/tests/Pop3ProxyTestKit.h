@@ -1,0 +1,132 @@
+#pragma once
+// What the proxy's session tests share: notices and a mail sink that
+// record, a proxy on an ephemeral port in front of a test server, and a
+// raw client's POP3 conversation.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/net/testing/RawClient.h"
+#include "platform/net/testing/TableResolver.h"
+#include "servers/pop3proxy/NotifierMaker.h"
+#include "servers/pop3proxy/Pop3ProxySettings.h"
+#include "servers/pop3proxy/Pop3ServerThread.h"
+
+namespace pennaro::testing {
+
+inline constexpr Milliseconds kTestBound{10'000};
+
+class RecordingNotices : public ProxyNotices {
+public:
+    void Warn(const ProxyNotice& notice) override {
+        {
+            std::lock_guard guard(lock_);
+            warnings_.push_back(notice);
+        }
+        changed_.notify_all();
+    }
+    void Log(const std::string& line) override {
+        std::lock_guard guard(lock_);
+        lines_.push_back(line);
+    }
+    // Waits until count warnings of this kind were given; false at the bound.
+    bool WaitForWarnings(ProxyWarning warning, std::size_t count) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, kTestBound, [&] { return CountLocked(warning) >= count; });
+    }
+    std::size_t Count(ProxyWarning warning) const {
+        std::lock_guard guard(lock_);
+        return CountLocked(warning);
+    }
+    std::vector<ProxyNotice> Warnings() const {
+        std::lock_guard guard(lock_);
+        return warnings_;
+    }
+    // Every warning and log line as one text.
+    std::string AllText() const {
+        std::lock_guard guard(lock_);
+        std::string text;
+        for (const auto& notice : warnings_) text += notice.text + " " + notice.detail + "\n";
+        for (const auto& line : lines_) text += line + "\n";
+        return text;
+    }
+
+private:
+    std::size_t CountLocked(ProxyWarning warning) const {
+        std::size_t count = 0;
+        for (const auto& notice : warnings_) count += notice.warning == warning;
+        return count;
+    }
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<ProxyNotice> warnings_;
+    std::vector<std::string> lines_;
+};
+
+class RecordingSink : public RetrievedMailSink {
+public:
+    void QueueMail(std::unique_ptr<EMail2> mail) override {
+        std::lock_guard guard(lock_);
+        mails_.push_back(std::move(mail));
+    }
+    // The lines of each mail received so far, written back.
+    std::vector<std::vector<std::string>> MailLines() const {
+        std::lock_guard guard(lock_);
+        std::vector<std::vector<std::string>> all;
+        for (const auto& mail : mails_) {
+            all.emplace_back();
+            mail->GetMail(all.back());
+        }
+        return all;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::unique_ptr<EMail2>> mails_;
+};
+
+// Points the settings at the mail server and starts a proxy on an
+// ephemeral port.
+class ProxyUnderTest {
+public:
+    ProxyUnderTest(const std::string& serverAddress, std::uint16_t serverPort, Pop3ProxyTimeouts timeouts = {}) {
+        PrefFile prefs = OpenProxyServerPrefs();
+        prefs.WriteDWORD("ProxyBasedTranslationPort", 0);
+        prefs.WriteString("MailServerAddress", serverAddress);
+        prefs.WriteDWORD("MailServerPort", serverPort);
+        OpenMailerRulePrefs().WriteDWORD("Mail Limit Size", 1);
+        Pop3ServerOptions options;
+        options.resolver = &resolver;
+        options.notices = &notices;
+        options.sink = &sink;
+        options.timeouts = timeouts;
+        proxy = std::make_unique<Pop3ServerThread>(options);
+    }
+    ~ProxyUnderTest() { proxy.reset(); }
+
+    std::uint16_t Port() const { return proxy->ListeningPort(); }
+
+    NotifierMaker maker;
+    TableResolver resolver;
+    RecordingNotices notices;
+    RecordingSink sink;
+    std::unique_ptr<Pop3ServerThread> proxy;
+};
+
+// Sends a command and reads one reply line, or a whole multi-line reply.
+inline std::string Ask(RawClient& client, const std::string& command, bool multiLine = false) {
+    client.Send(command + "\r\n");
+    std::string reply = client.ReadLine(kTestBound);
+    if (!multiLine || reply.rfind("-", 0) == 0) return reply;
+    for (std::string line; !(line = client.ReadLine(kTestBound)).empty();) {
+        reply += line;
+        if (line == ".\r\n") break;
+    }
+    return reply;
+}
+
+}  // namespace pennaro::testing
