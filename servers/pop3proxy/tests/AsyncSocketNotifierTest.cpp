@@ -91,8 +91,8 @@ TEST(AsyncSocketNotifier, ReadComesBackWhileDataIsLeftAndCloseComesOnce) {
     // The peer ends with bytes still queued: both read and close come.
     pair.client.Send("gh", 5s);
     pair.client.Close();
-    std::set<long> seen = DrainEvents(*notifier, kClientEvents, kBound);
-    EXPECT_TRUE(seen.count(FD_CLOSE));
+    EXPECT_EQ(notifier->WaitForEvents(FD_CLOSE, kBound), WAIT_OBJECT_0);
+    EXPECT_EQ(notifier->WaitForEvents(FD_READ, kBound), WAIT_OBJECT_0);
     ASSERT_EQ(::recv(pair.server.Descriptor(), buffer, sizeof buffer, 0), 2);
     EXPECT_EQ(::recv(pair.server.Descriptor(), buffer, sizeof buffer, 0), 0);
     // Close was reported once; an ended connection reports nothing more
