@@ -8,6 +8,7 @@
 
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/service/TranslationOptions.h"
 #include "platform/text/TextConversions.h"
 
 namespace {
@@ -28,10 +29,7 @@ std::vector<std::u16string> Corpus() {
 }
 
 void BM_TranslateLongSentences(benchmark::State& state) {
-    std::vector<std::uint16_t> numbers;
-    for (const Dictionary_EX& dictionary : Bundled().dictionaries)
-        numbers.push_back(std::uint16_t(dictionary.GetDictionaryId()));
-    LineTranslator translator(Bundled(), MakeDefaultTranslation(numbers));
+    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
     translator.Options().segmentLongSentences = std::uint8_t(state.range(0));
     const std::vector<std::u16string> corpus = Corpus();
     for (auto _ : state)

@@ -10,6 +10,7 @@
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/service/TranslationOptions.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ const CoreData& Bundled() {
 }
 
 void BM_BuildScoreStore(benchmark::State& state) {
-    std::vector<std::uint16_t> numbers;
-    for (const Dictionary_EX& dictionary : Bundled().dictionaries)
-        numbers.push_back(std::uint16_t(dictionary.GetDictionaryId()));
-    LineTranslator translator(Bundled(), MakeDefaultTranslation(numbers));
+    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
     translator.Options().analysisMode = 20;
     double seconds = 0;
     std::int64_t ids = 0;

@@ -23,8 +23,9 @@ const char kTranslateUsage[] =
     "of more than 120 words unchanged. Switches may follow a text, written\n"
     "--switch VALUE or --switch=VALUE; after --, every argument is a text.\n"
     "  --politeness da|desu|dearu  plain, polite (the default) or written style\n"
-    "  --dictionary FILE           a dictionary in place of the system dictionary\n"
+    "  --dictionary FILE           a dictionary in place of the default list\n"
     "                              (repeatable)\n"
+    "  --user-dictionary FILE      a user dictionary before the list (repeatable)\n"
     "  --grammar FILE, --rules FILE  other grammar and transfer rule tables\n"
     "  --align                     each sentence's word alignment on standard error\n"
     "  --version, --help\n";
@@ -66,6 +67,8 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             parsed.inputs.push_back({TranslateInput::Kind::File, value()});
         } else if (arg == "--dictionary") {
             parsed.dictionaries.push_back(value());
+        } else if (arg == "--user-dictionary") {
+            parsed.userDictionaries.push_back(value());
         } else if (arg == "--grammar") {
             parsed.grammar = value();
         } else if (arg == "--rules") {

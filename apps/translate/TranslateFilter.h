@@ -25,8 +25,11 @@ struct TranslateArguments {
     // Texts and files in order; none means standard input.
     std::vector<TranslateInput> inputs;
     std::optional<std::int32_t> politeness;
-    // Replace the data folder's files when given.
+    // Replace the data folder's files when given; dictionaries replace the
+    // default list of the preference set the translator decodes.
     std::vector<std::string> dictionaries;
+    // Added before the dictionary list.
+    std::vector<std::string> userDictionaries;
     std::optional<std::string> grammar;
     std::optional<std::string> rules;
     bool align = false;

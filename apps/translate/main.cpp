@@ -4,10 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "apps/translate/ErrorLines.h"
 #include "apps/translate/TranslateFilter.h"
-#include "engine/ej/entry/DefaultOptions.h"
 #include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/ProgramFolder.h"
+#include "engine/ej/service/TranslationOptions.h"
 
 int main(int argc, char** argv) {
     using namespace pennaro;
@@ -27,11 +29,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        const CoreData data = CoreData::Load(PathsFor(arguments, ProgramFolder()));
-        std::vector<std::uint16_t> numbers;
-        for (const Dictionary_EX& dictionary : data.dictionaries)
-            numbers.push_back(static_cast<std::uint16_t>(dictionary.GetDictionaryId()));
-        DefaultTranslation defaults = MakeDefaultTranslation(numbers);
+        // The engine's default preference set decoded, with the files the
+        // switches name; its failures are reported as the engine reports them.
+        const auto prefs = DecodeHostPreferences(
+            {arguments.dictionaries, arguments.userDictionaries}, MakeErrorLines(std::cerr).Get());
+        const CoreData data(*SharedCoreTables(PathsFor(arguments, ProgramFolder())),
+                            prefs->options.dictionaries);
+        DefaultTranslation defaults = TranslationOptionsFrom(prefs->options);
         if (arguments.politeness) defaults.options.politenessCode = *arguments.politeness;
         LineTranslator translator(data, defaults);
         if (arguments.inputs.empty()) arguments.inputs.push_back({TranslateInput::Kind::File, "-"});
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
     } catch (const CoreDataError& e) {
         std::cerr << "pennaro-translate: " << e.what() << '\n';
         return 1;
+    } catch (long) {
+        return 1;  // reported
     }
     return std::cout ? 0 : 1;
 }

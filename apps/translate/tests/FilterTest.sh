@@ -74,6 +74,21 @@ status=$?
 grep -q "missing.sdej" "$work/err" || fail "the message does not name the missing dictionary: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "a failed start wrote to standard output"
 
+# A dictionary named by --dictionary is opened where it is, not in the data
+# folder: a copy of the system dictionary elsewhere translates the same.
+data="$(dirname "$program")/../data"
+cp "$data/Quillon E to J Dictionary.sdej" "$work/copy.sdej"
+out="$(echo "I read a book." | "$program" --dictionary "$work/copy.sdej" 2> "$work/err")" ||
+    fail "exit status $? with a dictionary outside the data folder: $(cat "$work/err")"
+[ "$out" = "$(echo "I read a book." | "$program" 2>/dev/null)" ] ||
+    fail "a copy of the system dictionary translated differently: $out"
+
+# A user dictionary that cannot be opened fails likewise, named as given.
+echo "I read a book." | "$program" --user-dictionary "$work/mine.MQUEJ" > "$work/out" 2> "$work/err" &&
+    fail "a user dictionary that cannot be opened did not fail"
+grep -q "'$work/mine.MQUEJ'" "$work/err" || fail "the message does not name the user dictionary: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "a failed start wrote to standard output"
+
 # A damaged rule table likewise.
 printf 'not a table' > "$work/bad.dat"
 echo "I read a book." | "$program" --rules "$work/bad.dat" > /dev/null 2> "$work/err" && fail "a damaged rule table did not fail"

@@ -10,9 +10,11 @@ namespace {
 
 TEST(TranslateArgumentsTest, SwitchesReplaceTheDataFolderFiles) {
     const TranslateArguments args = ParseTranslateArguments(
-        {"--politeness", "Dearu", "--dictionary", "a.sdej", "--dictionary", "b.sdej", "--rules",
-         "r.dat", "--align"});
+        {"--politeness", "Dearu", "--dictionary", "a.sdej", "--user-dictionary", "u.MQUEJ",
+         "--dictionary", "b.sdej", "--rules", "r.dat", "--align", "--user-dictionary=v.MQUEJ"});
     EXPECT_EQ(args.politeness, kWrittenStyle);
+    EXPECT_EQ(args.dictionaries, (std::vector<std::string>{"a.sdej", "b.sdej"}));
+    EXPECT_EQ(args.userDictionaries, (std::vector<std::string>{"u.MQUEJ", "v.MQUEJ"}));
     EXPECT_TRUE(args.align);
     const CoreDataPaths paths = PathsFor(args, "/d");
     EXPECT_EQ(paths.dictionaries, (std::vector<std::string>{"a.sdej", "b.sdej"}));
@@ -29,6 +31,7 @@ TEST(TranslateArgumentsTest, BadSwitchesAreRefused) {
                                                                   {"-x"},
                                                                   {"text", "-x"},
                                                                   {"--file"},
+                                                                  {"--user-dictionary"},
                                                                   {"--align=yes"},
                                                                   {"--politeness=keigo"}})
         EXPECT_THROW(ParseTranslateArguments(args), std::invalid_argument) << args[0];

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "engine/ej/compiled/CompiledDictionary.h"
 #include "engine/ej/features/FeatureTableFile.h"
@@ -57,19 +60,43 @@ CoreDataPaths CoreDataPaths::InDataFolder(const std::string& folder) {
     return paths;
 }
 
-CoreData CoreData::Load(const CoreDataPaths& paths) {
-    CoreData data;
-    for (const std::string& path : paths.dictionaries) data.dictionaries.push_back(OpenDictionary(path));
+CoreTables CoreTables::Load(const CoreDataPaths& paths) {
+    CoreTables tables;
     std::shared_ptr<const FeatureTable> features = LoadFile(
         paths.features, "feature table", [&] { return LoadFeatureTable(paths.features); });
-    data.morphology.features = features;
-    data.morphology.morphology = LoadFile(paths.morphology, "morphology table",
-                                          [&] { return LoadMorphologyTables(paths.morphology); });
-    data.grammar = LoadFile(paths.grammar, "grammar table",
-                            [&] { return LoadGrammarTables(paths.grammar, features); });
-    data.rules = LoadFile(paths.rules, "transfer rule table",
-                          [&] { return LoadTransferTables(paths.rules); });
-    return data;
+    tables.morphology.features = features;
+    tables.morphology.morphology = LoadFile(paths.morphology, "morphology table",
+                                            [&] { return LoadMorphologyTables(paths.morphology); });
+    tables.grammar = LoadFile(paths.grammar, "grammar table",
+                              [&] { return LoadGrammarTables(paths.grammar, features); });
+    tables.rules = LoadFile(paths.rules, "transfer rule table",
+                            [&] { return LoadTransferTables(paths.rules); });
+    return tables;
+}
+
+std::shared_ptr<const CoreTables> SharedCoreTables(const CoreDataPaths& paths) {
+    using Key = std::tuple<std::string, std::string, std::string, std::string>;
+    static std::mutex mutex;
+    static std::map<Key, std::shared_ptr<const CoreTables>> read;
+    const Key key{paths.features, paths.morphology, paths.grammar, paths.rules};
+    // Reading under the lock: a second request for the same files waits for
+    // the first instead of reading them again.
+    std::lock_guard lock(mutex);
+    auto& tables = read[key];
+    if (!tables) tables = std::make_shared<const CoreTables>(CoreTables::Load(paths));
+    return tables;
+}
+
+CoreData::CoreData(const CoreTables& tables, std::vector<Dictionary_EX> openedDictionaries)
+    : dictionaries(std::move(openedDictionaries)),
+      morphology(tables.morphology),
+      grammar(tables.grammar),
+      rules(tables.rules) {}
+
+CoreData CoreData::Load(const CoreDataPaths& paths) {
+    std::vector<Dictionary_EX> dictionaries;
+    for (const std::string& path : paths.dictionaries) dictionaries.push_back(OpenDictionary(path));
+    return CoreData(CoreTables::Load(paths), std::move(dictionaries));
 }
 
 }  // namespace pennaro

@@ -1,6 +1,8 @@
 #pragma once
-// Everything the core reads while it translates, opened once: the
-// dictionaries in stacking order, the morphology, grammar and transfer tables.
+// Everything the core reads while it translates: its own tables (features,
+// morphology, grammar, transfer rules), read once per data folder and shared
+// read-only by every translator, and the dictionaries in stacking order,
+// which the caller opens (the engine service from a preference set).
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,13 +36,32 @@ struct CoreDataPaths {
     static CoreDataPaths InDataFolder(const std::string& folder);
 };
 
+struct CoreTables {
+    MorphologyTableSet morphology;
+    std::shared_ptr<const GrammarTables> grammar;
+    std::shared_ptr<const TransferTables> rules;
+
+    // Reads the tables of `paths` (its dictionaries are not opened). Throws
+    // CoreDataError.
+    static CoreTables Load(const CoreDataPaths& paths);
+};
+
+// The tables of `paths`, read on the first request and shared by every later
+// request for the same files (a failed read is retried next time). Throws
+// CoreDataError.
+std::shared_ptr<const CoreTables> SharedCoreTables(const CoreDataPaths& paths);
+
 struct CoreData {
     std::vector<Dictionary_EX> dictionaries;
     MorphologyTableSet morphology;
     std::shared_ptr<const GrammarTables> grammar;
     std::shared_ptr<const TransferTables> rules;
 
-    // Throws CoreDataError.
+    CoreData() = default;
+    CoreData(const CoreTables& tables, std::vector<Dictionary_EX> openedDictionaries);
+
+    // The tables and the compiled dictionaries of `paths`, for programs that
+    // name their files themselves. Throws CoreDataError.
     static CoreData Load(const CoreDataPaths& paths);
 };
 

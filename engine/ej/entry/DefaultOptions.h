@@ -1,10 +1,10 @@
 #pragma once
-// The translation options of the engine's default preference set, decoded as
-// the engine decodes them for a translation chain. DefaultOptions.md lists
-// each preference with the value it gives.
+// The options a translator runs with: the core's option block and the three
+// flags it gives every sentence. The engine service fills them from a decoded
+// preference set (engine/ej/service/TranslationOptions.h); DefaultOptions.md
+// lists what the engine's default set gives.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "engine/ej/core/TranslatorOptions.h"
@@ -33,13 +33,6 @@ struct DefaultTranslation {
     TranslatorOptions options;
     SentenceFlags flags;
 };
-
-// The defaults, with the dictionary weights of the given dictionary numbers
-// (in stacking order).
-DefaultTranslation MakeDefaultTranslation(std::span<const std::uint16_t> dictionaryNumbers);
-
-// The 16-bit speed of a TranslationSpeed code (0, 25, 50, 75, 100).
-std::uint16_t SpeedOfTranslationSpeed(int code);
 
 // "da", "desu" or "dearu" (any letter case) as a politeness code.
 std::optional<std::int32_t> PolitenessCodeOf(std::string_view keyword);

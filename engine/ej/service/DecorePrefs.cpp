@@ -75,9 +75,9 @@ void DecodeOptions(const PreferencesAccessor& preferences, DecorePrefs& prefs) {
             : std::string();
 }
 
-std::shared_ptr<CachedDecorePrefs> BuildCachedDecorePrefs(const PreferencesAccessor& preferences,
-                                                          IDispatch* errorInterface,
-                                                          bool noSystemDictionaryAllowed) {
+std::shared_ptr<CachedDecorePrefs> BuildCachedDecorePrefs(
+    const PreferencesAccessor& preferences, IDispatch* errorInterface,
+    bool noSystemDictionaryAllowed, const std::vector<std::string>& locationsAtGivenPath) {
     auto record = std::make_shared<CachedDecorePrefs>();
     record->noSystemDictionaryAllowed = noSystemDictionaryAllowed;
     record->html = ReadFlagPreference(preferences, "HTML");
@@ -86,7 +86,7 @@ std::shared_ptr<CachedDecorePrefs> BuildCachedDecorePrefs(const PreferencesAcces
         record->htmlBaseUrl = preferences.GetPreferenceW(u"HTMLBaseURL");
         record->htmlLinkPrefix = preferences.GetPreferenceW(u"HTMLLinkPrefix");
     }
-    LoadDictionaries(*record, preferences, errorInterface);
+    LoadDictionaries(*record, preferences, errorInterface, locationsAtGivenPath);
     DecodeOptions(preferences, record->options);
     record->sgmlPublicId =
         ConvertCp932ToWideString(preferences.GetPreferenceA("SGMLPublicDocTypeID").c_str());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ej/lexicon/DictionaryHandles.h"
+#include "engine/ej/service/MemoryArchiveHandle.h"
 #include "platform/com/Unknown.h"
 
 namespace pennaro {
@@ -42,6 +43,8 @@ inline constexpr std::size_t kTranslationOfYouOption = 34;
 
 struct DecorePrefs {
     std::vector<Dictionary_EX> dictionaries;
+    // The translation memory archives, in list order.
+    std::vector<MemoryArchiveHandle> archives;
     std::int32_t speed = 50;
     // HonorPriority twice, ShowArts, TransDialog, TransParenAtEnd,
     // ShortenRepeatedLetters.
@@ -83,8 +86,10 @@ struct CachedDecorePrefs {
 
 // Decodes a set into a new record, its dictionaries opened (warnings go to
 // `errorInterface`). Throws what opening and checking the dictionaries throw.
-std::shared_ptr<CachedDecorePrefs> BuildCachedDecorePrefs(const PreferencesAccessor& preferences,
-                                                          IDispatch* errorInterface,
-                                                          bool noSystemDictionaryAllowed);
+// `locationsAtGivenPath` is for a host program only (clients cannot name
+// any): the dictionary locations it lists are opened at the path they spell.
+std::shared_ptr<CachedDecorePrefs> BuildCachedDecorePrefs(
+    const PreferencesAccessor& preferences, IDispatch* errorInterface,
+    bool noSystemDictionaryAllowed, const std::vector<std::string>& locationsAtGivenPath = {});
 
 }  // namespace pennaro

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <vector>
@@ -43,7 +44,7 @@ Dictionary_EX NoUserDictionaryStore(const std::string& path, std::uint16_t) {
     throw FileException(path);
 }
 
-void NoMemoryArchiveStore(const std::string& path, std::uint32_t) {
+MemoryArchiveHandle NoMemoryArchiveStore(const std::string& path, std::uint32_t) {
     throw FileException(path);
 }
 
@@ -120,8 +121,10 @@ Dictionary_EX OpenDictionary(const std::string& path,
 }
 
 void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& preferences,
-                      IDispatch* errorInterface) {
+                      IDispatch* errorInterface,
+                      const std::vector<std::string>& locationsAtGivenPath) {
     record.options.dictionaries.clear();
+    record.options.archives.clear();
     record.names = {};
 
     std::optional<std::string> learningFolder;
@@ -154,11 +157,13 @@ void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& pref
     for (std::size_t position = 0; position < list.size(); ++position) {
         const std::string& location = list[position];
         std::string name = NormalizeSystemDictionaryLocation(location);
-        const std::string path = DictionaryLocationToPath(location);
+        const bool atGivenPath = std::find(locationsAtGivenPath.begin(), locationsAtGivenPath.end(),
+                                           location) != locationsAtGivenPath.end();
+        const std::string path = atGivenPath ? location : DictionaryLocationToPath(location);
         const bool builtIn = location.starts_with("builtin://");
         if (HasDictionarySuffix(location, ".MQMEJ")) {
             const std::uint32_t number = kFirstArchiveNumber + static_cast<std::uint32_t>(position);
-            CurrentArchiveOpener()(path, number);
+            record.options.archives.push_back(CurrentArchiveOpener()(path, number));
             record.names.Add(std::move(name), number);
             continue;
         }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ej/lexicon/DictionaryHandles.h"
+#include "engine/ej/service/MemoryArchiveHandle.h"
 #include "platform/com/Unknown.h"
 
 namespace pennaro {
@@ -19,7 +21,8 @@ class PreferencesAccessor;
 // FileException naming the file, so a set that names one fails clearly.
 using UserDictionaryOpener =
     std::function<Dictionary_EX(const std::string& path, std::uint16_t number)>;
-using MemoryArchiveOpener = std::function<void(const std::string& path, std::uint32_t number)>;
+using MemoryArchiveOpener =
+    std::function<MemoryArchiveHandle(const std::string& path, std::uint32_t number)>;
 void SetUserDictionaryOpener(UserDictionaryOpener opener);  // empty: the default
 void SetMemoryArchiveOpener(MemoryArchiveOpener opener);    // empty: the default
 
@@ -35,12 +38,15 @@ Dictionary_EX OpenDictionary(const std::string& path,
                              const std::optional<std::string>& learningFolder,
                              IDispatch* errorInterface, std::uint32_t& userCounter);
 
-// Fills the record's dictionaries and name table from the set: the learning
-// folder (UseLearning, LearningDirectory), the built-in extras inserted
-// before the main system dictionary, each location opened in order, the
-// numbers checked. Throws the dictionary list errors, FileException and
+// Fills the record's dictionaries, archives and name table from the set: the
+// learning folder (UseLearning, LearningDirectory), the built-in extras
+// inserted before the main system dictionary, each location opened in order,
+// the numbers checked. A location listed in `locationsAtGivenPath` (a host
+// program's own files) is opened at the path it spells, not in the folder
+// its suffix chooses. Throws the dictionary list errors, FileException and
 // SymlinkException.
 void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& preferences,
-                      IDispatch* errorInterface);
+                      IDispatch* errorInterface,
+                      const std::vector<std::string>& locationsAtGivenPath = {});
 
 }  // namespace pennaro

@@ -10,6 +10,7 @@
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/service/TranslationOptions.h"
 #include "engine/ej/parse/AlternativeSelector.h"
 #include "engine/ej/parsetree/ParseTreeBuilder.h"
 #include "engine/ej/tree/ParseTreeNode.h"
@@ -43,10 +44,7 @@ std::vector<Leaf> Leaves(const ParseTreeNode* tree) {
 class AlternativeTranslationsTest : public ::testing::Test {
 protected:
     AlternativeTranslationsTest() {
-        std::vector<std::uint16_t> numbers;
-        for (const Dictionary_EX& dictionary : Bundled().dictionaries)
-            numbers.push_back(std::uint16_t(dictionary.GetDictionaryId()));
-        defaults_ = MakeDefaultTranslation(numbers);
+        defaults_ = DefaultTranslationFor(Bundled().dictionaries);
     }
 
     std::u16string Translate(std::uint16_t mode, const LineTranslator::RankedHook& hook = {}) {

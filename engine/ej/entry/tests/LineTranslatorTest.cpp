@@ -8,6 +8,7 @@
 #include "engine/ej/grammar/GrammarCompiler.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/morphology/tests/MorphologyFixtures.h"
+#include "engine/ej/service/TranslationOptions.h"
 #include "platform/text/TextConversions.h"
 
 namespace pennaro {
@@ -46,8 +47,7 @@ protected:
         data_.dictionaries.push_back(dictionary);
         data_.morphology = testing::ShippedTables();
         data_.grammar = CompileGrammar({{"fixture", kGrammar}}, data_.morphology.features);
-        const std::uint16_t numbers[] = {1};
-        defaults_ = MakeDefaultTranslation(numbers);
+        defaults_ = DefaultTranslationFor(data_.dictionaries);
     }
 
     static void Word(const Dictionary_EX& dictionary, const std::string& headword,

@@ -8,6 +8,7 @@
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/service/TranslationOptions.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/TextConversions.h"
 
@@ -38,10 +39,7 @@ struct Outcome {
 };
 
 Outcome Translate(const std::string& line, bool segment) {
-    std::vector<std::uint16_t> numbers;
-    for (const Dictionary_EX& dictionary : Bundled().dictionaries)
-        numbers.push_back(std::uint16_t(dictionary.GetDictionaryId()));
-    LineTranslator translator(Bundled(), MakeDefaultTranslation(numbers));
+    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
     translator.Options().segmentLongSentences = segment ? 1 : 0;
     Outcome outcome;
     translator.SetRankedHook([&](SentenceAnalysis& analysis) {

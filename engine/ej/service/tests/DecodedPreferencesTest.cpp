@@ -58,6 +58,15 @@ class PENNARO_MODULE_LOCAL ForwardingPreferences
     HRESULT IsPostEditDictionaryName(BSTR, LONG*) override { return E_NOTIMPL; }
 };
 
+class FixtureArchive : public MemoryArchiveBody {
+  public:
+    explicit FixtureArchive(std::uint32_t number) : number_(number) {}
+    std::uint32_t GetArchiveNumber() const override { return number_; }
+
+  private:
+    std::uint32_t number_;
+};
+
 std::string CompiledBytes(std::uint16_t id) {
     FixtureDictionary dictionary;
     dictionary.id = id;
@@ -184,6 +193,48 @@ TEST_F(DecodedPreferencesTest, Learning) {
     EXPECT_FALSE(fs::exists(UserDataFolder() + "/EJTranslation/LEARNING/a"));
 }
 
+TEST_F(DecodedPreferencesTest, ALearningFileThatCannotBeAttachedIsAWarning) {
+    Put("UseLearning", "1");
+    Put("LearningDirectory", "file:///_PENNAROUSER");
+    // The weights file's name is taken by a folder: attaching it throws.
+    const std::string weights = GetUserDataFolder(kLearningFolder) +
+                                "/_PENNAROUSER/Quillon E to J Dictionary- Weights.xml";
+    fs::create_directories(weights);
+    sink_->logged.clear();
+    const auto record = Build();
+    ASSERT_EQ(sink_->logged.size(), 1u);
+    EXPECT_EQ(sink_->logged[0].severity, 2);
+    EXPECT_EQ(sink_->logged[0].code, 16);
+    ASSERT_EQ(record->options.dictionaries.size(), 1u);
+    EXPECT_EQ(record->options.dictionaries[0].GetLearningInterface(true), nullptr);
+
+    // Without the obstacle the dictionary learns, and nothing is reported.
+    fs::remove(weights);
+    prefs_->IncrementChangeCount();
+    sink_->logged.clear();
+    const auto learning = Build();
+    EXPECT_TRUE(sink_->logged.empty());
+    EXPECT_NE(learning->options.dictionaries[0].GetLearningInterface(true), nullptr);
+}
+
+TEST_F(DecodedPreferencesTest, ArchivesOutliveTheirRecord) {
+    SetMemoryArchiveOpener([](const std::string&, std::uint32_t number) {
+        return std::make_shared<FixtureArchive>(number);
+    });
+    List({u"builtin://Quillon E to J Dictionary.sdej", u"file:///a.MQMEJ", u"file:///b.mqmej"});
+    LocalPreferences view(prefs_.Get(), sink_.Get(), false);
+    const DecorePrefs copy = view.GetDecorePrefs();
+    ASSERT_EQ(copy.archives.size(), 2u);
+    std::weak_ptr<MemoryArchiveBody> watched = copy.archives[1];
+    EXPECT_EQ(copy.archives[1]->GetArchiveNumber(), 1002u);
+    prefs_->IncrementChangeCount();
+    List({u"builtin://Quillon E to J Dictionary.sdej"});
+    EXPECT_TRUE(Build()->options.archives.empty());
+    EXPECT_FALSE(watched.expired());  // the job's copy holds it
+    // The job's view keeps the record it took.
+    EXPECT_EQ(view.GetDecorePrefs().archives.size(), 2u);
+}
+
 TEST_F(DecodedPreferencesTest, BuiltInExtras) {
     WriteTestFile(program_ + "/Extra.sdej", CompiledBytes(2));
     WriteTestFile(program_ + "/Tech.td", CompiledBytes(300));
@@ -210,14 +261,18 @@ TEST_F(DecodedPreferencesTest, NumbersAndFixtureOpeners) {
         return dictionary;
     });
     std::vector<std::uint32_t> archiveNumbers;
-    SetMemoryArchiveOpener(
-        [&](const std::string&, std::uint32_t number) { archiveNumbers.push_back(number); });
+    SetMemoryArchiveOpener([&](const std::string&, std::uint32_t number) {
+        archiveNumbers.push_back(number);
+        return std::make_shared<FixtureArchive>(number);
+    });
     List({u"file:///a.mquej", u"file:///any/folder/b.MQUEJ",
           u"builtin://Quillon E to J Dictionary.sdej", u"file:///memory.mqmej",
           u"file:///rules.SEFEJ"});
     const auto record = Build();
     EXPECT_EQ(record->names.numbers, (std::vector<std::uint32_t>{10001, 10002, 1, 1003}));
     EXPECT_EQ(archiveNumbers, std::vector<std::uint32_t>{1003});
+    ASSERT_EQ(record->options.archives.size(), 1u);
+    EXPECT_EQ(record->options.archives[0]->GetArchiveNumber(), 1003u);
     const std::string users = GetUserDataFolder(kUserDictionaryFolder);
     EXPECT_EQ(userPaths, (std::vector<std::string>{users + "/a.mquej", users + "/b.MQUEJ"}));
 
