@@ -16,6 +16,7 @@
 #include "engine/ej/service/EngineExceptions.h"
 #include "engine/ej/service/PreferenceVocabulary.h"
 #include "engine/ej/service/PreferencesAccessor.h"
+#include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/SymbolicLinks.h"
 #include "engine/ej/service/TranslationErrorHelper.h"
 #include "engine/ej/service/UserDataLocations.h"
@@ -118,6 +119,12 @@ Dictionary_EX OpenDictionary(const std::string& path,
         if (e.FileName() == path) throw;
         throw FileException(path, e.ErrorNumber());
     }
+}
+
+Dictionary_EX OpenMainSystemDictionary(const std::optional<std::string>& learningFolder) {
+    std::uint32_t userCounter = kUserDictionaryCounterStart;
+    return OpenDictionary(GetProgramFolder(kMainSystemDictionaryName), learningFolder, nullptr,
+                          userCounter);
 }
 
 void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& preferences,

@@ -38,6 +38,11 @@ Dictionary_EX OpenDictionary(const std::string& path,
                              const std::optional<std::string>& learningFolder,
                              IDispatch* errorInterface, std::uint32_t& userCounter);
 
+// The program folder's main system dictionary, opened by OpenDictionary
+// (learning in `learningFolder` when one is given, warnings dropped), for the
+// services that browse it.
+Dictionary_EX OpenMainSystemDictionary(const std::optional<std::string>& learningFolder);
+
 // Fills the record's dictionaries, archives and name table from the set: the
 // learning folder (UseLearning, LearningDirectory), the built-in extras
 // inserted before the main system dictionary, each location opened in order,

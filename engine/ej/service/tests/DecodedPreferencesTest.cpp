@@ -15,6 +15,7 @@
 #include "engine/ej/service/UserDataLocations.h"
 #include "engine/ej/service/tests/RegistryFixture.h"
 #include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "platform/files/FileException.h"
 #include "platform/files/SuitePaths.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/text/TextConversions.h"
@@ -215,6 +216,23 @@ TEST_F(DecodedPreferencesTest, ALearningFileThatCannotBeAttachedIsAWarning) {
     const auto learning = Build();
     EXPECT_TRUE(sink_->logged.empty());
     EXPECT_NE(learning->options.dictionaries[0].GetLearningInterface(true), nullptr);
+}
+
+TEST_F(DecodedPreferencesTest, TheMainSystemDictionaryForBrowsing) {
+    const Dictionary_EX plain = OpenMainSystemDictionary(std::nullopt);
+    EXPECT_EQ(plain.GetDictionaryId(), 1);
+    EXPECT_EQ(plain.GetLearningInterface(true), nullptr);
+    const std::string folder = MakeTestFolder("learned");
+    const Dictionary_EX learning = OpenMainSystemDictionary(folder + "/mine");
+    EXPECT_NE(learning.GetLearningInterface(true), nullptr);
+    EXPECT_TRUE(sink_->logged.empty());
+    fs::remove(program_ + "/" + kMainSystemDictionaryName);
+    try {
+        OpenMainSystemDictionary(std::nullopt);
+        ADD_FAILURE() << "a missing main dictionary opened";
+    } catch (const FileException& e) {
+        EXPECT_EQ(e.FileName(), program_ + "/" + kMainSystemDictionaryName);
+    }
 }
 
 TEST_F(DecodedPreferencesTest, ArchivesOutliveTheirRecord) {
