@@ -24,7 +24,18 @@ T* TakeFirst(std::mutex& lock, std::set<T*>& set) {
 
 }  // namespace
 
-Pop3ServerThread::Pop3ServerThread(Pop3ServerOptions options) : options_(std::move(options)) { Start(); }
+Pop3ServerThread::Pop3ServerThread(Pop3ServerOptions options) : options_(std::move(options)) {
+    if (options_.engine) translateThread_ = std::make_unique<Pop3TranslateThread>(*options_.engine, options_.rules);
+    Start();
+}
+
+bool Pop3ServerThread::IsTranslating() const { return translateThread_ && translateThread_->IsTranslating(); }
+
+bool Pop3ServerThread::HaveTranslateMail() const { return translateThread_ && translateThread_->HaveTranslateMail(); }
+
+void Pop3ServerThread::SetTranslateEngine(const std::string& enginePair, const std::string& enginePreference) {
+    if (translateThread_) translateThread_->SetTranslateEngine(enginePair, enginePreference);
+}
 
 Pop3ServerThread::~Pop3ServerThread() { Stop(); }
 
@@ -153,7 +164,10 @@ void Pop3ServerThread::OnEnd() {
         std::lock_guard guard(listenerLock_);
         if (listener_) listener_->Close();
     }
+    // The agents give untaken mails back to the translation thread as they
+    // stop: it goes last.
     GarbageCollection(true);
+    if (translateThread_) translateThread_->Stop();
 }
 
 Pop3Agent* Pop3ServerThread::CreateAgent() {
@@ -165,7 +179,7 @@ Pop3Agent* Pop3ServerThread::CreateAgent() {
     settings.notices = options_.notices;
     settings.sink = options_.sink;
     settings.timeouts = options_.timeouts;
-    auto* agent = new ProxyAgent(std::move(settings));
+    Pop3Agent* agent = translateThread_ ? translateThread_->GetPop3Agent(settings) : new ProxyAgent(std::move(settings));
     std::lock_guard guard(agentLock_);
     agents_.insert(agent);
     return agent;

@@ -18,6 +18,7 @@
 #include "platform/net/Connect.h"
 #include "platform/net/Listener.h"
 #include "servers/pop3proxy/Pop3ConnectionThread.h"
+#include "servers/pop3proxy/Pop3TranslateThread.h"
 #include "servers/pop3proxy/ProxyNotices.h"
 #include "servers/pop3proxy/RetrievedMailSink.h"
 
@@ -26,7 +27,11 @@ namespace pennaro {
 struct Pop3ServerOptions {
     const NameResolver* resolver = &SystemResolver();
     ProxyNotices* notices = &StandardErrorNotices();
+    // Without an engine retrieved mails go to sink and every session is
+    // relayed; with one, a translation thread takes them and serves them.
     RetrievedMailSink* sink = nullptr;
+    MailTranslationEngine* engine = nullptr;
+    MailRuleCheck* rules = nullptr;
     Pop3ProxyTimeouts timeouts;
 };
 
@@ -47,6 +52,12 @@ public:
     // Deletes at most one finished connection and one finished agent; with
     // all, stops and deletes every connection and agent.
     void GarbageCollection(bool all);
+
+    // The translation thread's answers; false without one.
+    bool IsTranslating() const;
+    bool HaveTranslateMail() const;
+    void SetTranslateEngine(const std::string& enginePair, const std::string& enginePreference);
+    Pop3TranslateThread* TranslateThread() { return translateThread_.get(); }
 
     std::size_t ConnectionCount() const;
     std::size_t AgentCount() const;
@@ -74,6 +85,7 @@ private:
     void WarnIfServerIsProxy();
 
     const Pop3ServerOptions options_;
+    std::unique_ptr<Pop3TranslateThread> translateThread_;
 
     mutable std::mutex listenerLock_;
     std::unique_ptr<Listener> listener_;

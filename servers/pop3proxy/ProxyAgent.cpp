@@ -210,7 +210,10 @@ bool ProxyAgent::ReceiveResponse(std::string& line) {
             line = std::move(*next);
             if (passSent_) {
                 passSent_ = false;
-                if (line.rfind("+OK", 0) == 0) LastAcceptedAccount::Replace(MakeAccountKey(pendingUser_, pendingPassword_));
+                if (line.rfind("+OK", 0) == 0) {
+                    sessionAccount_ = MakeAccountKey(pendingUser_, pendingPassword_);
+                    LastAcceptedAccount::Replace(sessionAccount_);
+                }
                 WipeSecret(pendingPassword_);
             }
             return true;
@@ -236,7 +239,7 @@ bool ProxyAgent::HandleCommand(const std::string& line) {
     if (relay == Pop3Relay::Retrieve && settings_.sink) {
         if (auto copy = reader.TakeMailCopy()) {
             auto mail = std::make_unique<EMail2>();
-            if (mail->SetMail(*copy)) settings_.sink->QueueMail(std::move(mail));
+            if (mail->SetMail(*copy)) settings_.sink->QueueMail(std::move(mail), sessionAccount_);
         }
     }
     return true;

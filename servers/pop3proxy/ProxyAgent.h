@@ -83,6 +83,7 @@ private:
     std::string pendingUser_;
     std::string pendingPassword_;
     bool passSent_ = false;
+    AccountKey sessionAccount_;  // set by the accepted login
 };
 
 }  // namespace pennaro

@@ -69,9 +69,14 @@ private:
 
 class RecordingSink : public RetrievedMailSink {
 public:
-    void QueueMail(std::unique_ptr<EMail2> mail) override {
+    void QueueMail(std::unique_ptr<EMail2> mail, const AccountKey& account) override {
         std::lock_guard guard(lock_);
         mails_.push_back(std::move(mail));
+        accounts_.push_back(account);
+    }
+    std::vector<AccountKey> Accounts() const {
+        std::lock_guard guard(lock_);
+        return accounts_;
     }
     // The lines of each mail received so far, written back.
     std::vector<std::vector<std::string>> MailLines() const {
@@ -87,13 +92,16 @@ public:
 private:
     mutable std::mutex lock_;
     std::vector<std::unique_ptr<EMail2>> mails_;
+    std::vector<AccountKey> accounts_;
 };
 
 // Points the settings at the mail server and starts a proxy on an
 // ephemeral port.
 class ProxyUnderTest {
 public:
-    ProxyUnderTest(const std::string& serverAddress, std::uint16_t serverPort, Pop3ProxyTimeouts timeouts = {}) {
+    // With an engine the proxy translates (and the sink stays empty).
+    ProxyUnderTest(const std::string& serverAddress, std::uint16_t serverPort, Pop3ProxyTimeouts timeouts = {},
+                   MailTranslationEngine* engine = nullptr) {
         PrefFile prefs = OpenProxyServerPrefs();
         prefs.WriteDWORD("ProxyBasedTranslationPort", 0);
         prefs.WriteString("MailServerAddress", serverAddress);
@@ -104,11 +112,13 @@ public:
         options.notices = &notices;
         options.sink = &sink;
         options.timeouts = timeouts;
+        options.engine = engine;
         proxy = std::make_unique<Pop3ServerThread>(options);
     }
     ~ProxyUnderTest() { proxy.reset(); }
 
     std::uint16_t Port() const { return proxy->ListeningPort(); }
+    Pop3TranslateThread* translator() { return proxy->TranslateThread(); }
 
     NotifierMaker maker;
     TableResolver resolver;
