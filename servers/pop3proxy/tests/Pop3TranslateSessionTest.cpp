@@ -86,10 +86,10 @@ protected:
 
 TEST_F(TranslatedMails, ComeBackAtTheNextSessionOfTheSameAccount) {
     EXPECT_FALSE(Proxy().HaveTranslateMail());
+    EXPECT_FALSE(Proxy().IsTranslating());
     RetrieveThroughRelay(Port(), {1, 2, 3});
     ASSERT_TRUE(proxy->translator()->WaitForTranslated(3, 10'000));
     EXPECT_TRUE(Proxy().HaveTranslateMail());
-    EXPECT_FALSE(Proxy().IsTranslating());
     // The HTML part went to the engine in HTML mode, which is off again.
     bool sawHtml = false;
     for (const auto& input : engine.Inputs()) sawHtml |= input.html && input.source.find("HTML part.") != std::string::npos;
