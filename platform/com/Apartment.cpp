@@ -112,6 +112,7 @@ void Apartment::ServeIncoming() {
         call->result = result;
         call->state = CallRecord::Done;
         SetEvent(call->done);
+        if (call->completed) call->completed();
     }
 }
 
@@ -128,6 +129,7 @@ void Apartment::End() {
             call->result = RPC_E_DISCONNECTED;
             call->state = CallRecord::Done;
             SetEvent(call->done);
+            if (call->completed) call->completed();
         }
     }
 }
@@ -229,6 +231,12 @@ void WaitBeforeRetry(ULONGLONG due, Apartment* mine) {
 HRESULT CallInApartment(const std::shared_ptr<Apartment>& home,
                         const std::function<HRESULT()>& work) {
     if (!home || !home->SingleThreaded() || home->Thread() == GetCurrentThreadId()) return work();
+    return PostAndAwait(home->Thread(), [&] { return std::make_shared<CallRecord>(work); },
+                        [&](const std::shared_ptr<CallRecord>& call) { return home->Post(call); });
+}
+
+HRESULT PostAndAwait(DWORD callee, const std::function<std::shared_ptr<CallRecord>()>& make,
+                     const std::function<bool(const std::shared_ptr<CallRecord>&)>& post) {
     const std::uint64_t chain = chains.serving != 0 ? chains.serving : ++lastChain;
     const std::shared_ptr<Apartment> joined = currentThread.joins > 0 ? currentThread.apartment : nullptr;
     Apartment* mine = joined && joined->SingleThreaded() ? joined.get() : nullptr;
@@ -237,14 +245,14 @@ HRESULT CallInApartment(const std::shared_ptr<Apartment>& home,
     const DWORD start = GetTickCount();
     HRESULT hr;
     while (true) {
-        auto call = std::make_shared<CallRecord>(work);
+        const std::shared_ptr<CallRecord> call = make();
         call->chain = chain;
-        if (!home->Post(call)) {
+        if (!post(call)) {
             hr = RPC_E_DISCONNECTED;
             break;
         }
         if (mine) {
-            hr = AwaitOnBoundThread(call, *mine, home->Thread(), start);
+            hr = AwaitOnBoundThread(call, *mine, callee, start);
             if (FAILED(hr)) break;
         } else {
             WaitForSingleObject(call->done, INFINITE);
@@ -259,7 +267,7 @@ HRESULT CallInApartment(const std::shared_ptr<Apartment>& home,
         // many milliseconds. Without a filter the call is rejected.
         const ULONGLONG turnedAway = GetTickCount64();
         IMessageFilter* filter = mine ? currentThread.filter.Get() : nullptr;
-        const DWORD answer = filter ? filter->RetryRejectedCall(home->Thread(), GetTickCount() - start,
+        const DWORD answer = filter ? filter->RetryRejectedCall(callee, GetTickCount() - start,
                                                                 call->verdict)
                                     : static_cast<DWORD>(-1);
         if (answer == static_cast<DWORD>(-1)) {

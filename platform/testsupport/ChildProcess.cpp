@@ -65,6 +65,17 @@ std::string ChildProcess::ReadLine() {
     }
 }
 
+void ChildProcess::WriteLine(const std::string& line) {
+    const std::string text = line + "\n";
+    std::size_t at = 0;
+    while (toChild_ >= 0 && at < text.size()) {
+        const ssize_t n = write(toChild_, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += static_cast<std::size_t>(n);
+    }
+}
+
 int ChildProcess::Finish() {
     if (toChild_ >= 0) {
         close(toChild_);

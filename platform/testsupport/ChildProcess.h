@@ -19,6 +19,8 @@ public:
     // The next line the child writes, without its line feed; empty when the
     // child ends (or says nothing within a generous minute).
     std::string ReadLine();
+    // Writes `line` and a line feed to the child's stdin (while it runs).
+    void WriteLine(const std::string& line);
     // Closes the child's stdin (its cue to let go) and waits for it to end;
     // answers its exit status, or -1 when it did not exit normally.
     int Finish();

@@ -37,6 +37,10 @@ struct CallRecord {
     // The error info a failing call left on the apartment's thread; it goes
     // back with the failure to the caller's thread.
     void* errorInfo = nullptr;  // IErrorInfo*, one reference
+    // Runs once the call is Done (after `done` is set), on the thread that
+    // finished it: a call that came from another process is answered from
+    // here, also when the apartment ended before running it.
+    std::function<void()> completed;
 };
 
 class Apartment {
@@ -82,5 +86,15 @@ std::shared_ptr<Apartment> MultiThreadedApartment();
 // Runs `work` on `home`'s thread (directly when that is this thread or
 // `home` is multithreaded), serving calls made to this thread while waiting.
 HRESULT CallInApartment(const std::shared_ptr<Apartment>& home, const std::function<HRESULT()>& work);
+
+// The wait of a call handed to another thread or process: `make` gives a new
+// record, `post` hands it over (false when the callee is gone:
+// RPC_E_DISCONNECTED). A thread of a single-threaded apartment serves calls
+// made to it meanwhile and asks its message filter; a verdict that turned
+// the call away goes to the filter's RetryRejectedCall (`callee` is the
+// thread it is told of), which may post a new record. Error info of a
+// failed call is set on the calling thread.
+HRESULT PostAndAwait(DWORD callee, const std::function<std::shared_ptr<CallRecord>()>& make,
+                     const std::function<bool(const std::shared_ptr<CallRecord>&)>& post);
 
 }  // namespace pennaro::detail

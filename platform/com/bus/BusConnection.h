@@ -1,0 +1,93 @@
+#pragma once
+// One connection to the session bus, owned by an I/O thread of its own.
+// sd-bus is not thread-safe: no sd-bus object (connection, message, slot) is
+// touched on another thread. Other threads hand the I/O thread requests
+// (bodies in buffers of their own) and wake it through an eventfd; it copies
+// bodies into messages and out of them, and never runs object code: incoming
+// calls go to the handler of their object path, which runs on a worker pool
+// thread.
+//
+// Calls have no time-out: a call ends with its reply, or with the peer gone
+// (RPC_E_SERVER_DIED during the call, RPC_E_DISCONNECTED for a peer or
+// object already gone), or with this connection dropped.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/HResult.h"
+#include "platform/com/detail/ApartmentState.h"
+
+namespace pennaro::bus {
+
+// The outcome of a call that came from the bus. Reply or Fail once; a
+// responder dropped unanswered fails the call with RPC_E_DISCONNECTED.
+class Responder {
+public:
+    Responder() = default;
+    Responder(Responder&&) noexcept = default;
+    Responder& operator=(Responder&&) noexcept = default;
+    ~Responder();
+    // A body over the bus's limit is answered with kWireValueTooLarge.
+    void Reply(std::vector<std::byte> body);
+    void Fail(HRESULT hr);
+    // The callee's message filter turned the call away without running it
+    // (SERVERCALL_RETRYLATER or SERVERCALL_REJECTED); the caller's filter
+    // decides about a retry.
+    void TurnAway(DWORD verdict);
+
+private:
+    friend class BusConnection;
+    struct Link;
+    std::shared_ptr<Link> link_;
+};
+
+class BusConnection {
+public:
+    // The handler of the calls to one object path, run on a worker thread.
+    using Handler = std::function<void(std::vector<std::byte> request, Responder responder)>;
+
+    // Connects to the session bus and starts the I/O thread.
+    static HRESULT Open(std::unique_ptr<BusConnection>* connection);
+    // The process's connection, opened at first use; null (with the reason
+    // in *hr) when there is no session bus.
+    static BusConnection* ForProcess(HRESULT* hr = nullptr);
+    ~BusConnection();  // stops the I/O thread; calls still waiting fail
+    BusConnection(const BusConnection&) = delete;
+    BusConnection& operator=(const BusConnection&) = delete;
+
+    const std::string& UniqueName() const;
+
+    // Calls to `path` go to `handler` until it is withdrawn.
+    void Export(const std::string& path, Handler handler);
+    void Withdraw(const std::string& path);
+
+    // Sends `request` to object `path` of the process owning bus name
+    // `destination`. The record is completed (result, reply, done set)
+    // from the I/O thread; false when this connection is closed.
+    bool Send(const std::string& destination, const std::string& path,
+              std::shared_ptr<const std::vector<std::byte>> request,
+              const std::shared_ptr<detail::CallRecord>& call,
+              std::shared_ptr<std::vector<std::byte>> reply);
+    // Sends and waits as a call between apartments does (a thread-bound
+    // caller keeps serving incoming calls). The transport's failure, or
+    // S_OK with the reply body.
+    HRESULT Call(const std::string& destination, const std::string& path,
+                 std::vector<std::byte> request, std::vector<std::byte>* reply);
+
+    // Runs on the I/O thread once the connection to the bus is lost.
+    void OnDisconnect(std::function<void()> handler);
+
+    // For tests: the connection's default method-call time-out, which calls
+    // must never use.
+    void SetDefaultTimeoutForTest(std::uint64_t microseconds);
+
+    struct State;
+
+private:
+    explicit BusConnection(std::unique_ptr<State> state);
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace pennaro::bus
