@@ -79,6 +79,11 @@ USHORT FeaturesOf(VARTYPE vt) {
 constexpr ULONGLONG kTooMany = std::numeric_limits<ULONGLONG>::max();
 
 ULONGLONG CountOf(const SAFEARRAYBOUND* bounds, UINT dims) {
+    // An empty dimension empties the array, whatever the others hold and in
+    // whichever order they are listed.
+    for (UINT i = 0; i < dims; ++i) {
+        if (bounds[i].cElements == 0) return 0;
+    }
     ULONGLONG count = 1;
     for (UINT i = 0; i < dims; ++i) {
         const ULONGLONG n = bounds[i].cElements;

@@ -149,6 +149,23 @@ TEST(SafeArrayTest, EmptyArrayIsNotAnEmptyVariant) {
     EXPECT_EQ(VariantChangeType(&asText, &copy, 0, VT_BSTR), DISP_E_TYPEMISMATCH);
 }
 
+TEST(SafeArrayTest, AnEmptyDimensionEmptiesTheArrayWhateverTheOthersHold) {
+    // Dimensions whose product would overflow, with an empty first one: the
+    // array holds nothing, counted in either order of the dimensions.
+    const SAFEARRAYBOUND bounds[] = {{0, 2}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0}};
+    for (VARTYPE vt : {VT_R8, VT_BSTR, VT_VARIANT}) {
+        SCOPED_TRACE(vt);
+        SAFEARRAY* array = SafeArrayCreate(vt, 4, bounds);
+        ASSERT_NE(array, nullptr);
+        EXPECT_EQ(SafeArrayElementCount(array), 0u);
+        SAFEARRAY* copy = nullptr;
+        ASSERT_EQ(SafeArrayCopy(array, &copy), S_OK);
+        EXPECT_EQ(SafeArrayElementCount(copy), 0u);
+        EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
+        EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+    }
+}
+
 TEST(SafeArrayTest, LockedArrayIsNotDestroyed) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 1);
     void* data = nullptr;
