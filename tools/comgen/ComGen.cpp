@@ -8,6 +8,7 @@
 
 #include "tools/comgen/HeaderWriter.h"
 #include "tools/comgen/IdlParser.h"
+#include "tools/comgen/RemoteWriter.h"
 #include "tools/comgen/SourceWriter.h"
 #include "tools/common/ToolUsage.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     } catch (const ParseError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const RemoteError& e) {
         std::cerr << e.what() << "\n";
         return 1;
     }

@@ -44,6 +44,8 @@ struct Interface {
     InterfaceKind kind = InterfaceKind::Custom;
     std::vector<Member> members;
     bool imported = false;  // described in another source
+    bool local = false;     // never crosses a process: no process proxy or stub
+    int line = 0;
 };
 
 struct CoClass {

@@ -199,6 +199,7 @@ private:
 
     Interface InterfaceHeader(bool dispatchOnly) {
         Interface face;
+        face.line = Peek().line;
         face.name = ExpectWord("interface name");
         face.imported = imported_;
         if (dispatchOnly) {
@@ -216,6 +217,8 @@ private:
                 face.kind = InterfaceKind::Dual;
             } else if (attr == "custom") {
                 face.kind = InterfaceKind::Custom;
+            } else if (attr == "local") {
+                face.local = true;
             } else if (attr == "helpstring") {
                 face.help = Expect(TokenKind::String, "help string").text;
             } else {

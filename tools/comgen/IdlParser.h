@@ -17,7 +17,8 @@
 // Interfaces may also stand outside a library. `custom` interfaces (the
 // default) have no dispatch information; `dual` ones derive from IDispatch
 // and are callable both ways; a dispinterface is callable through IDispatch
-// only. Comments are // to the end of the line.
+// only. A `local` interface never crosses a process: it gets no process proxy
+// or stub. Comments are // to the end of the line.
 #include <stdexcept>
 #include <string>
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "tools/comgen/RemoteWriter.h"
+
 namespace pennaro::comgen {
 
 namespace {
@@ -131,10 +133,12 @@ void WriteProxies(const Model& model, std::ostream& out) {
             << face.name << "*>(new Proxy_" << face.name << "(manager, target));\n}\n\n";
     }
     out << "}  // namespace\n\n";
+    WriteRemotes(model, out);
     out << "bool " << ProxyRegistrationName(model) << "() {\n";
     for (const std::string& name : model.file.interfaceOrder) {
         out << "    RegisterProxyFactory(" << name << "::kIid, &MakeProxy_" << name << ");\n";
     }
+    WriteRemoteRegistrations(model, out);
     out << "    return true;\n}\n\n";
 }
 

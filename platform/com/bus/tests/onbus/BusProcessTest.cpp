@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 
 #include "platform/com/Activation.h"
@@ -121,6 +122,23 @@ TEST_F(BusProcessTest, ARetryLaterVerdictIsRetriedByTheCallersFilter) {
     EXPECT_EQ(filter->verdicts, std::vector<DWORD>{SERVERCALL_RETRYLATER});
     EXPECT_EQ(filter->thread, thread) << "the client's own filter decided";
     filter->Release();
+}
+
+TEST(BusServerProcess, ExitsWhenItsBusConnectionDrops) {
+    // A daemon of the test's own, which the test can take away.
+    ChildProcess daemon("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    const std::string address = daemon.ReadLine();
+    ASSERT_FALSE(address.empty()) << "no second daemon";
+    const std::string previous = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    ChildProcess server(BUS_TEST_SERVER, {});
+    setenv("DBUS_SESSION_BUS_ADDRESS", previous.c_str(), 1);
+    const std::string name = server.ReadLine();
+    ASSERT_FALSE(name.empty());
+    daemon.Kill();
+    // The server's input stays open: only the lost connection ends it.
+    EXPECT_EQ(server.ReadLine(), "") << "the server said more, or did not end";
+    EXPECT_EQ(server.Finish(), 3);
 }
 
 }  // namespace

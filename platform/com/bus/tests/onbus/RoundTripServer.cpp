@@ -1,0 +1,162 @@
+// The server process of the round-trip tests. It exports one object at
+// /roundtrip, prints its unique bus name, and serves until its input
+// closes. Hold() prints "arrived" and waits for a line "release". A lost
+// bus connection ends the process with status 3.
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include "platform/com/Activation.h"
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/bus/BusConnection.h"
+#include "platform/com/bus/RemoteObjects.h"
+#include "platform/com/bus/tests/onbus/RoundTrip.h"
+
+namespace pennaro::testing {
+namespace {
+
+std::mutex mutex;
+std::condition_variable released;
+int releases = 0;
+
+void Say(const std::string& line) {
+    std::lock_guard lock(mutex);
+    std::cout << line << std::endl;
+}
+
+// Copies a value through an out slot and an in-out slot (the in-out slot
+// gets the value, what it held before is dropped).
+class RoundTripObject : public CComObjectRootEx<CComMultiThreadModel>,
+                        public IDispatchImpl<RoundTripObject, IRoundTrip>,
+                        public IRoundTripArrays,
+                        public ISupportErrorInfo {
+public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<RoundTripObject, IRoundTrip>(),
+            InterfaceEntryOf<RoundTripObject, IDispatch, IRoundTrip>(),
+            InterfaceEntryOf<RoundTripObject, IRoundTripArrays>(),
+            InterfaceEntryOf<RoundTripObject, ISupportErrorInfo>(),
+            InterfaceMapEnd()};
+        return map;
+    }
+
+    HRESULT EchoText(BSTR text, BSTR* copy, BSTR* both) override {
+        *copy = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
+        SysFreeString(*both);
+        *both = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
+        return S_OK;
+    }
+    HRESULT EchoValue(VARIANT value, VARIANT* copy, VARIANT* both) override {
+        VariantCopy(copy, &value);
+        return VariantCopy(both, &value);
+    }
+    template <typename T>
+    static HRESULT Echo(T value, T* copy, T* both) {
+        *copy = value;
+        *both = value;
+        return S_OK;
+    }
+    HRESULT EchoLong(LONG v, LONG* c, LONG* b) override { return Echo(v, c, b); }
+    HRESULT EchoUnsigned(UINT v, UINT* c, UINT* b) override { return Echo(v, c, b); }
+    HRESULT EchoBool(VARIANT_BOOL v, VARIANT_BOOL* c, VARIANT_BOOL* b) override { return Echo(v, c, b); }
+    HRESULT EchoFloat(FLOAT v, FLOAT* c, FLOAT* b) override { return Echo(v, c, b); }
+    HRESULT EchoError(SCODE v, SCODE* c, SCODE* b) override { return Echo(v, c, b); }
+    HRESULT MakeDispatch(IDispatch** made) override {
+        return static_cast<IRoundTrip*>(this)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(made));
+    }
+    HRESULT MakeUnknown(IUnknown** made) override {
+        return static_cast<IRoundTrip*>(this)->QueryInterface(IID_IRoundTripArrays, reinterpret_cast<void**>(made));
+    }
+    HRESULT Fail(BSTR description) override {
+        ComPtr<ICreateErrorInfo> create;
+        CreateErrorInfo(&create);
+        create->SetGUID(IID_IRoundTrip);
+        create->SetSource(const_cast<OLECHAR*>(u"RoundTripServer"));
+        create->SetDescription(description);
+        create->SetHelpFile(const_cast<OLECHAR*>(u"roundtrip.hlp"));
+        create->SetHelpContext(4711);
+        ComPtr<IErrorInfo> info;
+        create->QueryInterface(IID_IErrorInfo, info.AsOutVoid());
+        SetErrorInfo(0, info.Get());
+        return DISP_E_EXCEPTION;
+    }
+    HRESULT Hold() override {
+        Say("arrived");
+        std::unique_lock lock(mutex);
+        released.wait(lock, [] { return releases > 0; });
+        --releases;
+        return S_OK;
+    }
+    HRESULT Combine(LONG count, BSTR text, BSTR* combined) override {
+        std::u16string result;
+        for (LONG i = 0; i < count; ++i) result += BstrView(text);
+        *combined = Bstr(result).Detach();
+        return S_OK;
+    }
+    HRESULT MakeText(LONG units, BSTR* text) override {
+        *text = SysAllocStringLen(nullptr, static_cast<UINT>(units));
+        return *text ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT Measure(BSTR text, LONG* units) override {
+        *units = static_cast<LONG>(SysStringLen(text));
+        return S_OK;
+    }
+    HRESULT EchoArray(SAFEARRAY* array, SAFEARRAY** copy, SAFEARRAY** both) override {
+        SafeArrayCopy(array, copy);
+        SafeArrayDestroy(*both);
+        return SafeArrayCopy(array, both);
+    }
+    HRESULT Sum(SAFEARRAY* bytes, LONG* total) override {
+        *total = 0;
+        const auto* data = static_cast<const BYTE*>(bytes->pvData);
+        for (ULONGLONG i = 0; i < SafeArrayElementCount(bytes); ++i) *total += data[i];
+        return S_OK;
+    }
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
+        return iid == IID_IRoundTrip ? S_OK : S_FALSE;
+    }
+};
+
+}  // namespace
+}  // namespace pennaro::testing
+
+int main(int, char** argv) {
+    using namespace pennaro;
+    using namespace pennaro::testing;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    ComPtr<ITypeLib> library;
+    const std::u16string self(argv[0], argv[0] + std::strlen(argv[0]));
+    if (FAILED(TypeLibraryOf(TypeLibrary_PennaroRoundTripLib(), &library)) ||
+        FAILED(RegisterTypeLib(library.Get(), self.c_str(), nullptr))) {
+        std::cerr << "cannot register the type library\n";
+        return 2;
+    }
+    HRESULT hr = S_OK;
+    bus::BusConnection* connection = bus::BusConnection::ForProcess(&hr);
+    if (connection == nullptr) {
+        std::cerr << "no session bus\n";
+        return 2;
+    }
+    connection->OnDisconnect([] { _exit(3); });
+    CComObject<RoundTripObject>* object = nullptr;
+    CComObject<RoundTripObject>::CreateInstance(&object);
+    ComPtr<IRoundTrip> root(static_cast<IRoundTrip*>(object));
+    if (FAILED(bus::ExportObject(root.Get(), "/roundtrip"))) return 2;
+    Say(connection->UniqueName());
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "release") {
+            std::lock_guard lock(mutex);
+            ++releases;
+            released.notify_all();
+        }
+    }
+    bus::WithdrawObject("/roundtrip");
+    return 0;
+}
