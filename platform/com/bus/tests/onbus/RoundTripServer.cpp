@@ -115,7 +115,8 @@ public:
     HRESULT Sum(SAFEARRAY* bytes, LONG* total) override {
         *total = 0;
         const auto* data = static_cast<const BYTE*>(bytes->pvData);
-        for (ULONGLONG i = 0; i < SafeArrayElementCount(bytes); ++i) *total += data[i];
+        const ULONGLONG count = SafeArrayElementCount(bytes);
+        for (ULONGLONG i = 0; i < count; ++i) *total += data[i];
         return S_OK;
     }
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
