@@ -195,6 +195,21 @@ TEST_F(ProcessRoundTrip, ADispatchResultIsNotAnUnknownResult) {
     EXPECT_EQ(object->QueryInterface(IID_IClassFactory, factory.AsOutVoid()), E_NOINTERFACE);
 }
 
+TEST_F(ProcessRoundTrip, QueryInterfaceAnswersAreKeptFoundAndNotFound) {
+    ComPtr<IRoundTripArrays> arrays;
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(object->QueryInterface(IID_IRoundTripArrays, arrays.AsOutVoid()), S_OK);
+    arrays.Reset();
+    ASSERT_EQ(object->QueryInterface(IID_IClassFactory, factory.AsOutVoid()), E_NOINTERFACE);
+    server.Kill();
+    // With the server gone, the answers already given stand; a question
+    // not asked before needs the server.
+    EXPECT_EQ(object->QueryInterface(IID_IRoundTripArrays, arrays.AsOutVoid()), S_OK);
+    EXPECT_EQ(object->QueryInterface(IID_IClassFactory, factory.AsOutVoid()), E_NOINTERFACE);
+    ComPtr<ISupportErrorInfo> support;
+    EXPECT_EQ(object->QueryInterface(IID_ISupportErrorInfo, support.AsOutVoid()), RPC_E_DISCONNECTED);
+}
+
 TEST_F(ProcessRoundTrip, ALateBoundCallByNameWithNamedArgumentsMatchesTheVtableCall) {
     Bstr direct;
     Bstr text = Text(u"ab");
