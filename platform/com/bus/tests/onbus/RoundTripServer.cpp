@@ -107,6 +107,15 @@ public:
         *units = static_cast<LONG>(SysStringLen(text));
         return S_OK;
     }
+    HRESULT MakeSecond(IUnknown** made) override {
+        std::lock_guard lock(secondMutex_);
+        if (!second_) {
+            CComObject<RoundTripObject>* object = nullptr;
+            CComObject<RoundTripObject>::CreateInstance(&object);
+            second_ = static_cast<IRoundTrip*>(object);
+        }
+        return second_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(made));
+    }
     HRESULT EchoArray(SAFEARRAY* array, SAFEARRAY** copy, SAFEARRAY** both) override {
         SafeArrayCopy(array, copy);
         SafeArrayDestroy(*both);
@@ -122,6 +131,10 @@ public:
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
         return iid == IID_IRoundTrip ? S_OK : S_FALSE;
     }
+
+private:
+    std::mutex secondMutex_;
+    ComPtr<IRoundTrip> second_;
 };
 
 }  // namespace

@@ -210,6 +210,28 @@ TEST_F(ProcessRoundTrip, QueryInterfaceAnswersAreKeptFoundAndNotFound) {
     EXPECT_EQ(object->QueryInterface(IID_ISupportErrorInfo, support.AsOutVoid()), RPC_E_DISCONNECTED);
 }
 
+TEST_F(ProcessRoundTrip, ProxiesCountLocallyAndTheLastReleaseReachesTheServer) {
+    ComPtr<IUnknown> first, again;
+    ASSERT_EQ(object->MakeSecond(&first), S_OK);
+    ASSERT_EQ(object->MakeSecond(&again), S_OK);
+    EXPECT_EQ(first.Get(), again.Get()) << "one object, one identity";
+    ComPtr<IRoundTrip> typed;
+    ASSERT_EQ(first->QueryInterface(IID_IRoundTrip, typed.AsOutVoid()), S_OK);
+    first.Reset();
+    again.Reset();
+    // Still held through `typed`: the object is still there.
+    LONG units = 0;
+    Bstr text = Text(u"four");
+    ASSERT_EQ(typed->Measure(text.Get(), &units), S_OK);
+    EXPECT_EQ(units, 4);
+    typed.Reset();
+    // The last local release sent the remote one: the object's path is gone.
+    ComPtr<IRoundTrip> stale;
+    EXPECT_EQ(ConnectToObject(name, "/o/1", IID_IRoundTrip, stale.AsOutVoid()), RPC_E_DISCONNECTED);
+    // The server still answers on the root object.
+    ASSERT_EQ(object->Measure(text.Get(), &units), S_OK);
+}
+
 TEST_F(ProcessRoundTrip, ALateBoundCallByNameWithNamedArgumentsMatchesTheVtableCall) {
     Bstr direct;
     Bstr text = Text(u"ab");
