@@ -92,7 +92,8 @@ void Pop3ConnectionThread::Session() {
             return;
         }
         if (read != ReadResult::Line) return;
-        const Pop3Command command = ParsePop3Command(line);
+        Pop3Command command = ParsePop3Command(line);
+        WipeSecret(command.argument);  // a copy of a password, unused here
         if (command.Is("QUIT")) {
             Relay(line);
             return;

@@ -25,12 +25,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The text after the command word's blank.
-std::string ArgumentOf(const std::string& line) {
-    const std::size_t blank = line.find(' ');
-    return blank == std::string::npos ? std::string() : line.substr(blank + 1);
-}
-
 }  // namespace
 
 ProxyAgent::ProxyAgent(ProxyAgentSettings settings) : settings_(std::move(settings)) { Start(); }
@@ -188,15 +182,16 @@ bool ProxyAgent::SendCommand(const std::string& line) {
 }
 
 void ProxyAgent::NoteAccount(const std::string& line) {
-    const Pop3Command command = ParsePop3Command(line);
+    Pop3Command command = ParsePop3Command(line);
     passSent_ = false;
     if (command.Is("USER")) {
-        pendingUser_ = ArgumentOf(line);
+        pendingUser_ = command.argument;
     } else if (command.Is("PASS")) {
         WipeSecret(pendingPassword_);
-        pendingPassword_ = ArgumentOf(line);
+        pendingPassword_ = command.argument;
         passSent_ = true;
     }
+    WipeSecret(command.argument);
 }
 
 bool ProxyAgent::ReceiveResponse(std::string& line) {

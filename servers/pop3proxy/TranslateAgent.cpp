@@ -1,7 +1,5 @@
 #include "servers/pop3proxy/TranslateAgent.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <exception>
 
 #include "servers/pop3proxy/Pop3Command.h"
@@ -12,37 +10,6 @@
 namespace pennaro {
 
 namespace {
-
-std::string ArgumentOf(const std::string& line) {
-    const std::size_t blank = line.find(' ');
-    return blank == std::string::npos ? std::string() : line.substr(blank + 1);
-}
-
-// A message number: leading blanks skipped, the digits read, the rest
-// ignored; anything else reads as 0.
-long NumberOf(const std::string& argument) {
-    return std::strtol(argument.c_str(), nullptr, 10);
-}
-
-bool IsDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
-}
-
-// The blank-separated words of text.
-std::vector<std::string> WordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
-        const std::size_t end = text.find(' ', at);
-        words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end;
-    }
-    return words;
-}
 
 std::int32_t SizeOf(const EMail2& mail) { return mail.singlePartMode ? mail.size : mail.multipartSize; }
 
@@ -151,8 +118,8 @@ bool TranslateAgent::SendCommand(const std::string& line) {
     }
     if (relay) return relay->SendCommand(line);
 
-    const Pop3Command command = ParsePop3Command(line);
-    std::string argument = ArgumentOf(line);
+    Pop3Command command = ParsePop3Command(line);
+    std::string& argument = command.argument;
     if (command.Is("QUIT")) {
         std::lock_guard guard(lock_);
         if (loggedIn_) quitAfterLogin_ = true;
@@ -206,13 +173,13 @@ bool TranslateAgent::SendCommand(const std::string& line) {
                 if (!records_[i].deleted) Reply(entry(i + 1, *records_[i].mail));
             }
             Reply(".");
-        } else if (Record* record = Named(argument)) {
-            Reply("+OK " + entry(static_cast<std::size_t>(NumberOf(argument)), *record->mail));
+        } else if (Record* record = Named(Pop3MessageNumber(argument))) {
+            Reply("+OK " + entry(static_cast<std::size_t>(Pop3MessageNumber(argument)), *record->mail));
         } else {
             Reply("-ERR no such message.");
         }
     } else if (command.Is("RETR")) {
-        if (Record* record = Named(argument)) {
+        if (Record* record = Named(Pop3MessageNumber(argument))) {
             Reply("+OK");
             ServeMail(*record->mail, -1);
             Reply(".");
@@ -220,18 +187,18 @@ bool TranslateAgent::SendCommand(const std::string& line) {
             Reply("-ERR no such message.");
         }
     } else if (command.Is("TOP")) {
-        const std::vector<std::string> words = WordsOf(argument);
-        if (words.size() < 2 || !IsDigits(words[0]) || !IsDigits(words[1])) {
+        const auto top = ParsePop3Top(argument);
+        if (!top) {
             Reply("-ERR syntax error");
-        } else if (Record* record = Named(words[0])) {
+        } else if (Record* record = Named(top->message)) {
             Reply("+OK");
-            ServeMail(*record->mail, static_cast<std::int32_t>(std::min<long>(NumberOf(words[1]), INT32_MAX)));
+            ServeMail(*record->mail, top->lines);
             Reply(".");
         } else {
             Reply("-ERR no such message.");
         }
     } else if (command.Is("DELE")) {
-        if (Record* record = Named(argument)) {
+        if (Record* record = Named(Pop3MessageNumber(argument))) {
             record->deleted = true;
             Reply("+OK");
         } else {
@@ -246,8 +213,7 @@ bool TranslateAgent::SendCommand(const std::string& line) {
     return true;
 }
 
-TranslateAgent::Record* TranslateAgent::Named(const std::string& argument) {
-    const long number = NumberOf(argument);
+TranslateAgent::Record* TranslateAgent::Named(std::int64_t number) {
     if (number < 1 || static_cast<std::size_t>(number) > records_.size()) return nullptr;
     Record& record = records_[static_cast<std::size_t>(number - 1)];
     return record.deleted ? nullptr : &record;

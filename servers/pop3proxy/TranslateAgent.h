@@ -49,7 +49,7 @@ private:
         bool deleted = false;
     };
     // The mail that number names, or null.
-    Record* Named(const std::string& argument);
+    Record* Named(std::int64_t number);
     void Reply(std::string line) { replies_.push_back(std::move(line)); }
     void ServeMail(const EMail2& mail, std::int32_t limit);
     bool Login(const std::string& password);
