@@ -9,9 +9,12 @@
 // destruction no longer touches the set, and Registered() answers false; no
 // other operation may be called on a detached iterator.
 //
-// Not safe for concurrent use; the owner serialises.
+// Changes of the set are serialised by the owner. Lookups may run on
+// several threads at once: the registration list has a lock of its own, so
+// iterators may be made, copied and destroyed concurrently.
 #include <cstddef>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -72,6 +75,7 @@ public:
         [[gnu::noinline]] void Link(SetWithSmartIterators* set) {
             set_ = set;
             if (set_ == nullptr) return;
+            std::lock_guard hold(set_->listLock_);
             previous_ = nullptr;
             next_ = set_->head_;
             if (next_ != nullptr) next_->previous_ = this;
@@ -79,6 +83,7 @@ public:
         }
         void Unlink() {
             if (set_ == nullptr) return;
+            std::lock_guard hold(set_->listLock_);
             if (previous_ != nullptr) previous_->next_ = next_;
             else set_->head_ = next_;
             if (next_ != nullptr) next_->previous_ = previous_;
@@ -96,6 +101,7 @@ public:
     SetWithSmartIterators(const SetWithSmartIterators&) = delete;
     SetWithSmartIterators& operator=(const SetWithSmartIterators&) = delete;
     ~SetWithSmartIterators() {
+        std::lock_guard hold(listLock_);
         for (SmartIterator* it = head_; it != nullptr;) {
             SmartIterator* next = it->next_;
             it->set_ = nullptr;
@@ -128,8 +134,11 @@ public:
     void EraseAt(SmartIterator& at) {
         const auto element = at.element_;
         const auto successor = std::next(element);
-        for (SmartIterator* it = head_; it != nullptr; it = it->next_) {
-            if (it->element_ == element) it->element_ = successor;
+        {
+            std::lock_guard hold(listLock_);
+            for (SmartIterator* it = head_; it != nullptr; it = it->next_) {
+                if (it->element_ == element) it->element_ = successor;
+            }
         }
         tree_.erase(element);
     }
@@ -147,6 +156,7 @@ public:
 
 private:
     Tree tree_;
+    std::mutex listLock_;
     SmartIterator* head_ = nullptr;
 };
 

@@ -285,6 +285,9 @@ void UDFile_EX_50::Cache(std::uint32_t id, std::unique_ptr<UDEntryInOSS_EX> entr
         const std::size_t ceiling = std::max<std::size_t>(id + 1, file_->FileSize() / streamfile::kBlockSize);
         cache_.resize(std::min(ceiling, std::max<std::size_t>(id + 1, cache_.size() + kCacheGrowth)));
     }
+    // Orders compare group leaders; knowing it now keeps concurrent
+    // lookups from writing the entry's cached index.
+    if (entry) entry->HeadFormIndex();
     cache_[id] = std::move(entry);
 }
 

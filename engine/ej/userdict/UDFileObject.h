@@ -1,0 +1,54 @@
+#pragma once
+// The user dictionary file objects of the engine's process: one UDFile per
+// open file (IUDFile, IUDFileTranslation, IPersistFile, ISupportErrorInfo)
+// owning the file's store behind a reader/writer gate, found through the
+// process's table of open files, and the iterators it hands out (each holds
+// a reference on its file, so the store outlives them).
+//
+// The table is keyed by a file's canonical path: the folder through
+// realpath, the file name spelled as the folder holds it when only the
+// letter case differs (an exact name is kept, so two files differing in
+// case are two keys). It holds no reference: a UDFile enters itself after a
+// successful load and leaves when it is destroyed. Opens run one at a time
+// under the table's lock, so a second open of a path that is being loaded
+// waits and then finds the object (or opens anew after a failure).
+#include <string>
+
+#include "engine/ej/userdict/UserDictionary.h"
+#include "platform/com/HResult.h"
+
+namespace pennaro {
+
+inline constexpr CLSID CLSID_UDFile = MakeGuid("{04249ED9-6E0D-4157-B583-053FFB64CF5D}");
+inline constexpr HRESULT STG_E_FILEALREADYEXISTS = ToHResult(0x80030050);
+inline constexpr HRESULT UD_E_NONUNIQUEENTRY = ToHResult(0x80040201);
+// IPersistFile::Load's mode bit that makes a new file.
+inline constexpr DWORD kUDFileCreateMode = 0x1000;
+
+// The key of a file in the table.
+std::string CanonicalUserDictionaryPath(const std::u16string& path);
+
+// The object of the file, made and loaded when the table has none:
+// QueryInterface of it for `iid`. A path in the table opened with the create
+// bit gives STG_E_FILEALREADYEXISTS and changes nothing (an open dictionary
+// is never replaced under its object). Load's failure is answered as it is.
+HRESULT OpenUserDictionaryFileObject(const std::u16string& path, DWORD mode, REFIID iid,
+                                     void** object);
+// Whether a file object has the file open in this process.
+bool IsUserDictionaryFileOpen(const std::u16string& path);
+// Removes every table entry of the path; true when exactly one went.
+bool RevokeUserDictionaryFile(const std::u16string& path);
+
+// The IDispatch of the file's object. openKind 0 creates a new file, 1
+// opens an existing one, any other value is the load mode. A failure is
+// thrown as an HResultError (UDEntryGroup.h) and *result is left alone.
+void OpenEJUserDictionaryFile(IDispatch** result, const std::u16string& path, int openKind);
+
+// A new file object with no file loaded, with one reference (the table
+// makes its objects so; Load enters a loaded one into the table).
+IPersistFile* NewUDFileObject();
+
+// The IFileROT of the table, with one reference.
+IFileROT* NewUDFileEJROT();
+
+}  // namespace pennaro
