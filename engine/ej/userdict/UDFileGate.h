@@ -4,7 +4,9 @@
 // (changes, loading, saving) that waits until no shared holder is left and
 // then keeps the gate's critical section, so no new shared holder starts.
 // The manual-reset event is signalled exactly while nobody holds the gate
-// shared. A thread holding the gate shared must not take it exclusively.
+// shared. While an exclusive taker waits, new shared takers wait for it. A
+// thread holding the gate must not take it again exclusively, nor shared
+// while holding it exclusively.
 #include "platform/sync/CriticalSection.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
@@ -13,26 +15,45 @@ namespace pennaro {
 
 class UDFileGate {
 public:
-    UDFileGate() : idle_(CreateEvent(TRUE, TRUE)) {}
-    ~UDFileGate() { CloseHandle(idle_); }
+    UDFileGate() : idle_(CreateEvent(TRUE, TRUE)), noWriterWaiting_(CreateEvent(TRUE, TRUE)) {}
+    ~UDFileGate() {
+        CloseHandle(idle_);
+        CloseHandle(noWriterWaiting_);
+    }
     UDFileGate(const UDFileGate&) = delete;
     UDFileGate& operator=(const UDFileGate&) = delete;
 
+    // New shared holders stand back while an exclusive taker waits, so a
+    // stream of lookups never keeps an edit waiting for ever.
     void LockShared() {
-        CriticalSectionHolder hold(section_);
-        if (holders_++ == 0) ResetEvent(idle_);
+        for (;;) {
+            section_.Enter();
+            if (writersWaiting_ == 0) {
+                if (holders_++ == 0) ResetEvent(idle_);
+                section_.Leave();
+                return;
+            }
+            section_.Leave();
+            WaitForSingleObject(noWriterWaiting_, INFINITE);
+        }
     }
     void UnlockShared() {
         CriticalSectionHolder hold(section_);
         if (--holders_ == 0) SetEvent(idle_);
     }
     void LockExclusive() {
+        section_.Enter();
+        if (writersWaiting_++ == 0) ResetEvent(noWriterWaiting_);
+        section_.Leave();
         for (;;) {
             WaitForSingleObject(idle_, INFINITE);
             section_.Enter();
-            if (holders_ == 0) return;
+            if (holders_ == 0) break;
             section_.Leave();
         }
+        // Holding the critical section keeps new shared holders out until
+        // UnlockExclusive.
+        if (--writersWaiting_ == 0) SetEvent(noWriterWaiting_);
     }
     void UnlockExclusive() { section_.Leave(); }
 
@@ -60,7 +81,9 @@ public:
 private:
     CriticalSection section_;
     int holders_ = 0;
+    int writersWaiting_ = 0;
     HANDLE idle_;
+    HANDLE noWriterWaiting_;
 };
 
 }  // namespace pennaro

@@ -111,8 +111,10 @@ HRESULT HResultOf(const std::exception_ptr& failure) {
 template <class Self>
 class IdentifiedIterator : public UDDispatchStubs<IInternalObjectIdentification> {
 public:
-    IdentifiedIterator() : id_(Iterators().Enter(Kind(), static_cast<Self*>(this))) {}
+    IdentifiedIterator() = default;
     ~IdentifiedIterator() { Forget(); }
+    // Called once the whole object is made (from FinalConstruct).
+    void Remember(Self* self) { id_ = Iterators().Enter(Kind(), self); }
     // Called before the object's members go, so no comparison reaches them.
     void Forget() {
         if (id_ != 0) Iterators().Leave(id_);
@@ -149,7 +151,7 @@ protected:
     int Id() const { return id_; }
 
 private:
-    int id_;
+    int id_ = 0;
 };
 
 // What an iterator of a file needs of it: its gate, and a reference.
@@ -166,6 +168,10 @@ public:
     FileHold hold;  // released after the handle, which reads the file's indexes
     Handle handle;
 
+    HRESULT FinalConstruct() {
+        this->Remember(static_cast<Self*>(this));
+        return S_OK;
+    }
     void FinalRelease() { this->Forget(); }
 
     HRESULT Current(IUDEntryGroup** group) override {
@@ -289,6 +295,10 @@ public:
     }
     std::vector<ComPtr<IUDEntryGroup>> groups;
 
+    HRESULT FinalConstruct() {
+        Remember(this);
+        return S_OK;
+    }
     void FinalRelease() { Forget(); }
     HRESULT Current(IUDEntryGroup** group) override {
         if (position_ >= groups.size()) return DISP_E_BADINDEX;
