@@ -14,6 +14,8 @@
 
 namespace pennaro {
 
+class MarkupTags;
+
 class EnglishQuoteCloser : public Filter {
 public:
     EnglishQuoteCloser() = default;
@@ -29,6 +31,11 @@ public:
 
     bool DoubleOpen() const { return doubleOpen_; }
     bool SingleOpen() const { return singleOpen_; }
+
+    // The chain's markup tags (null for plain text), given by the sentence
+    // ender that reads through this closer.
+    void SetMarkupTags(const MarkupTags* tags) { markupTags_ = tags; }
+    const MarkupTags* GetMarkupTags() const { return markupTags_; }
 
 protected:
     // A Word token "'" followed by the text of next (when it has one).
@@ -56,6 +63,7 @@ private:
     bool prevPeriod_ = false;
     bool doubleOpen_ = false;
     bool singleOpen_ = false;
+    const MarkupTags* markupTags_ = nullptr;
     std::deque<TokenId> output_;
     std::vector<TokenId> held_;
     std::deque<TokenId> lookahead_;

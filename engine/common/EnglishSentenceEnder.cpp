@@ -7,6 +7,7 @@
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenTests.h"
 #include "engine/common/TokenTextTable.h"
+#include "engine/common/markup/MarkupTags.h"
 #include "platform/text/WideCharClass.h"
 
 namespace pennaro {
@@ -64,6 +65,13 @@ void EnglishSentenceEnder::SetQuoteCloser(EnglishQuoteCloser* closer) {
     quoteCloser_->SetProducer(GetProducer());
     quoteCloser_->SetTokenIdAllocator(Allocator());
     quoteCloser_->SetTokenTextTable(TextTable());
+    quoteCloser_->SetMarkupTags(markupTags_);
+}
+
+void EnglishSentenceEnder::SetMarkupTags(const MarkupTags* tags) {
+    markupTags_ = tags;
+    quoteCloser_->SetMarkupTags(tags);
+    newlineDetector_->SetMarkupTags(tags);
 }
 
 bool EnglishSentenceEnder::SetUserSentenceEndFile(const std::string& path) {
@@ -104,6 +112,23 @@ void EnglishSentenceEnder::ReadToken() {
     TokenId token = kNoTokenId;
     quoteCloser_->Produce(token);
     pending_.push_back(token);
+    // Inside PRE, SCRIPT and STYLE every line is a line of its own.
+    // Asked through the syntax alone, which this library needs no code of.
+    const MarkupSyntax* syntax = markupTags_;
+    if (syntax != nullptr && TextTable() != nullptr && syntax->IsMarkupToken(token)) {
+        const unsigned type = TokenTypeOf(token);
+        if (type != MarkupTokenType::SGMLStartTag && type != MarkupTokenType::SGMLEndTag) return;
+        const std::u16string_view text = TextTable()->TextOf(token);
+        if (syntax->IsTagNamed(text, u"PRE") || syntax->IsTagNamed(text, u"SCRIPT") ||
+            syntax->IsTagNamed(text, u"STYLE")) {
+            if (type == MarkupTokenType::SGMLStartTag) {
+                SetNewlinesSignificant(true);
+                lineStart_ = true;
+            } else {
+                SetNewlinesSignificant(false);
+            }
+        }
+    }
 }
 
 bool EnglishSentenceEnder::EnsureToken(std::size_t i) {

@@ -82,8 +82,10 @@ public:
     // The chain's set of serial numbers of list-number full stops (and of the
     // hyphens in '3-1.'); null records nothing.
     void SetListNumberPeriods(std::set<std::uint32_t>* periods) { listNumberPeriods_ = periods; }
-    // The chain's markup tags; null for plain text.
-    void SetMarkupTags(const MarkupTags* tags) { markupTags_ = tags; }
+    // The chain's markup tags; null for plain text. They go to the quote
+    // closer and the newline detector too. With tags, newlines end
+    // sentences from a PRE, SCRIPT or STYLE start tag to its end tag.
+    void SetMarkupTags(const MarkupTags* tags);
     const MarkupTags* GetMarkupTags() const { return markupTags_; }
 
     bool LineStart() const { return lineStart_; }

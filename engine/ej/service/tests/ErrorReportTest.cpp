@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/ej/service/ErrorMessageTable.h"
 #include "engine/ej/service/ErrorMessageText.h"
+#include "engine/ej/service/MarkupSchemeErrorReport.h"
 #include "engine/ej/service/TranslationErrorHelper.h"
 #include "engine/ej/service/tests/ServiceTestObjects.h"
 #include "platform/com/ErrorInfo.h"
@@ -193,6 +195,31 @@ TEST_F(LogErrorTest, NoClientNoReportAndAFailingClientThrows) {
     } catch (long hr) {
         EXPECT_EQ(hr, E_ACCESSDENIED);
     }
+}
+
+TEST_F(LogErrorTest, MarkupSchemeMessagesReachTheClientWithTheirTexts) {
+    MarkupSchemeErrorReport report(sink_.Get());
+    SGMLMarkupTags tags;
+    MarkupSchemeCache cache;
+    MarkupSchemeReader reader(cache);
+    reader.Parse(tags, "file:///damaged.sgm", "stray <TAG NAME=\"X\" EMPTY TREATASEMPTY>", &report);
+    EXPECT_FALSE(reader.Load(tags, "builtin://NoSuchScheme", nullptr, &report));
+    ASSERT_EQ(sink_->logged.size(), 3u);
+    const std::pair<LONG, std::string> expected[] = {
+        {28, "Ignoring unrecognized input in markup scheme file: 'stray'"},
+        {31, "Ignoring EMPTY attribute because 'X' is also marked as atomic (TREATASEMPTY)."},
+        {27, "Cannot find the markup scheme file 'NoSuchScheme'"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sink_->logged[i].code, expected[i].first);
+        EXPECT_EQ(sink_->logged[i].severity, i == 2 ? 3 : 2);
+        EXPECT_EQ(Narrow(sink_->logged[i].summary), expected[i].second);
+    }
+    // A failing client does not stop the reader.
+    sink_->result = E_ACCESSDENIED;
+    SGMLMarkupTags more;
+    reader.Parse(more, "file:///damaged.sgm", "stray <TAG NAME=\"Y\">", &report);
+    EXPECT_EQ(more.Tags().count(u"Y"), 1u);
 }
 
 }  // namespace
