@@ -20,7 +20,8 @@ const char kTranslateUsage[] =
     "each TEXT, then each FILE (\"-\" is standard input), in the order given; with no\n"
     "TEXT and no --file, standard input. Input and output are UTF-8. A line is read\n"
     "as one sentence; a line of several sentences comes back partly glossed, a line\n"
-    "of more than 120 words unchanged. Switches may follow a text, written\n"
+    "of more than 120 words (or 400 words and signs, or 256 KiB) unchanged.\n"
+    "Switches may follow a text, written\n"
     "--switch VALUE or --switch=VALUE; after --, every argument is a text.\n"
     "  --politeness da|desu|dearu  plain, polite (the default) or written style\n"
     "  --dictionary FILE           a dictionary in place of the default list\n"
@@ -149,10 +150,45 @@ std::string TranslateOneLine(const std::string& line, LineTranslator& translator
     }
 }
 
+namespace {
+
+// Reads one line into line, at most kMaxFilterLineBytes of it. A longer line
+// is not held: what was read and the rest of the line go to out unchanged,
+// with its line end, and the result is false. At the end of the input, with
+// nothing read, the stream fails.
+bool ReadBoundedLine(std::istream& in, std::ostream& out, std::string& line) {
+    line.clear();
+    std::streambuf& buffer = *in.rdbuf();
+    for (;;) {
+        const int c = buffer.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            if (line.empty()) in.setstate(std::ios::eofbit | std::ios::failbit);
+            return true;
+        }
+        if (c == '\n') return true;
+        if (line.size() == kMaxFilterLineBytes) {
+            // Over the bound: the rest of the line streams through.
+            out << line;
+            out.put(char(c));
+            break;
+        }
+        line.push_back(char(c));
+    }
+    line.clear();
+    for (int c; (c = buffer.sbumpc()) != std::char_traits<char>::eof() && c != '\n';) out.put(char(c));
+    out << '\n';
+    out.flush();
+    return false;
+}
+
+}  // namespace
+
 void RunTranslateFilter(std::istream& in, std::ostream& out, std::ostream& err,
                         LineTranslator& translator, bool align) {
     std::string line;
-    while (std::getline(in, line)) {
+    while (in) {
+        if (!ReadBoundedLine(in, out, line)) continue;
+        if (!in) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out << TranslateOneLine(line, translator, align ? &err : nullptr) << '\n';
         out.flush();

@@ -47,6 +47,10 @@ std::string TranslateVersionText();
 
 CoreDataPaths PathsFor(const TranslateArguments& arguments, const std::string& dataFolder);
 
+// A line longer than this many bytes is copied out unchanged, never held
+// whole nor translated, so that no line can take the translator's memory.
+inline constexpr std::size_t kMaxFilterLineBytes = 256 * 1024;
+
 // Reads to the end of the input; every line, translated or not, gives one
 // output line. With align, each translated sentence's alignment records go
 // to err.

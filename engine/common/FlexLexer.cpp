@@ -30,7 +30,9 @@ int FlexLexer::Refill(std::size_t offset) {
             start_ = 0;
         }
         const std::size_t room = kBufferSize - count_;
-        if (room == 0) LexerError("input buffer overflow, can't enlarge buffer because scanner uses REJECT");
+        // A match as long as the buffer ends there; the rest of its run is
+        // the next match.
+        if (room == 0) return -1;
         const int read = LexerInput(buffer_.data() + count_, static_cast<int>(std::min(room, kReadSize)));
         if (read < 0) LexerError("input in flex scanner failed");
         if (read == 0) {

@@ -1,7 +1,9 @@
 #pragma once
 // The base of the engine's scanners over 16-bit text: a buffer of 65,535
 // characters refilled through LexerInput at most 8,192 characters at a time,
-// from which a scanner takes its matches. A match may not outgrow the buffer.
+// from which a scanner takes its matches. A match never outgrows the buffer:
+// at the buffer's length the text reads as ending, so a longer run of text is
+// cut into matches of that length.
 #include <cstddef>
 #include <stdexcept>
 #include <vector>

@@ -211,9 +211,18 @@ TEST_F(LexTokenizerTest, LongTextIsHandedOverInPieces) {
     EXPECT_EQ(RunText(text), expected);
 }
 
-TEST_F(LexTokenizerTest, WordOverTheBufferFails) {
-    EXPECT_NO_THROW(RunText(std::u16string(FlexLexer::kBufferSize - 1, u'a')));
-    EXPECT_THROW(RunText(std::u16string(FlexLexer::kBufferSize + 10, u'a')), ScannerError);
+// A word longer than the buffer is cut at the buffer's length, silently (the
+// sentence collector refuses such tokens); nothing of it is lost.
+TEST_F(LexTokenizerTest, WordOverTheBufferIsCutAtItsLength) {
+    const std::size_t size = FlexLexer::kBufferSize;
+    EXPECT_EQ(RunText(std::u16string(size - 1, u'a')), (Tokens{{kWord, std::u16string(size - 1, u'a')}}));
+    testing::internal::CaptureStderr();
+    const Tokens got = RunText(std::u16string(size + 10, u'a') + u" b");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(got, (Tokens{{kWord, std::u16string(size, u'a')},
+                           {kWord, std::u16string(10, u'a')},
+                           {kSpace, u" "},
+                           {kWord, u"b"}}));
 }
 
 TEST_F(LexTokenizerTest, EofAgainAndAgain) {

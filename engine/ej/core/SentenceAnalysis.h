@@ -16,6 +16,7 @@
 #include "engine/ej/core/Chart.h"
 #include "engine/ej/tree/DictionaryChoice.h"
 #include "engine/ej/core/DomainCounts.h"
+#include "engine/ej/core/EffortBudget.h"
 #include "engine/ej/core/ParseState.h"
 #include "engine/ej/core/TranslatorOptions.h"
 #include "engine/ej/lexicon/DictionaryHandles.h"
@@ -113,6 +114,11 @@ public:
     float parseBudgetFactor = 1.0f;
     float parseThreshold = 3.0e38f;
     std::int32_t edgeCount = 0;
+    // The sentence's effort budget: the caller's when given (one budget over
+    // all attempts at the sentence), otherwise this analysis's own.
+    EffortBudget* sharedBudget = nullptr;
+    EffortBudget ownBudget;
+    EffortBudget& Budget() { return sharedBudget ? *sharedBudget : ownBudget; }
     std::uint16_t searchLevel;
 
     // The pipeline's texts and ids of the sentence.

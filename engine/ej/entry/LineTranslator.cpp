@@ -1,5 +1,7 @@
 #include "engine/ej/entry/LineTranslator.h"
 
+#include <algorithm>
+
 #include "engine/common/EnglishTokenizerChain.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/ej/core/SentenceAnalysis.h"
@@ -47,8 +49,20 @@ LineTranslator::LineTranslator(const CoreData& data, const DefaultTranslation& d
       flags_(defaults.flags),
       services_(MakeLookupServices(data.morphology.morphology)) {}
 
-std::vector<SentenceTranslation> LineTranslator::TranslateLine(const std::u16string& line) {
+std::vector<SentenceTranslation> LineTranslator::TranslateLine(const std::u16string& text) {
     std::vector<SentenceTranslation> sentences;
+    if (text.size() > kMaxLineCharacters) {
+        SentenceTranslation whole;
+        whole.outcome = SentenceTranslation::Outcome::Refused;
+        whole.refusal = Refusal::LineTooLong;
+        whole.source = whole.text = text;
+        sentences.push_back(std::move(whole));
+        return sentences;
+    }
+    // The pipeline holds its texts NUL-terminated: a NUL inside the line is
+    // only a blank, never the line's end.
+    std::u16string line = text;
+    std::replace(line.begin(), line.end(), u'\0', u' ');
     // Text the engine cannot read goes round it (KeptRuns.h).
     const KeptLine kept = KeepRuns(line, [&](const std::u16string& run) {
         const std::string headword = ConvertWideToCp932String(run.c_str());
@@ -88,24 +102,32 @@ SentenceTranslation LineTranslator::TranslateCollected(EnglishTokenizerChain& ch
         return result;
     }
     SentenceTranslation attempt;
+    EffortBudget budget(effortLimits_);
+    unsigned attempts = 0;
     const bool translated = TranslateWithRetry(options_, [&] {
         attempt = SentenceTranslation{};
-        return TranslateSentence(chain, sentence, attempt);
+        ++attempts;
+        return TranslateSentence(chain, sentence, budget, attempt);
     });
     if (!translated) {
         result.outcome = SentenceTranslation::Outcome::GivenUp;
+        result.effort = budget;
+        result.attempts = attempts;
         return result;
     }
     attempt.outcome = SentenceTranslation::Outcome::Translated;
     attempt.source = result.source;
+    attempt.effort = budget;
+    attempt.attempts = attempts;
     return attempt;
 }
 
 bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const CollectedSentence& sentence,
-                                       SentenceTranslation& result) {
+                                       EffortBudget& budget, SentenceTranslation& result) {
     // Each sentence gets its own stack, so that its scratch areas go with it.
     const Dictionary_EX dictionarySet = BuildRewritingStack(data_.dictionaries, data_.morphology);
     SentenceAnalysis analysis(options_);
+    analysis.sharedBudget = &budget;
     flags_.ApplyTo(analysis);
 
     SentenceTokenizer tokenizer(chain.Allocator());
@@ -140,7 +162,9 @@ bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const Colle
     const std::string source = ConvertWideToCp932String(SourceText(sentence.ids, chain.Texts()).c_str());
     result.alignment = ToCharacterOffsets(CollectAlignment(root, analysis, &analysis.chart), source, *output);
     result.text = ConvertCp932ToWideString(output->c_str());
-    return true;
+    // Nothing out (a line of quotes, which Japanese does without) would lose
+    // the line: it is no translation.
+    return !result.text.empty();
 }
 
 }  // namespace pennaro

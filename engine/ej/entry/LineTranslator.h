@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ej/core/EffortBudget.h"
 #include "engine/ej/core/TranslatorOptions.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/DefaultOptions.h"
@@ -33,6 +34,9 @@ struct SentenceTranslation {
     std::u16string text;
     // Offsets in characters of text and source.
     std::vector<AlignmentRecord> alignment;
+    // What the sentence's attempts spent, all of them from one budget.
+    EffortBudget effort;
+    unsigned attempts = 0;
 };
 
 class LineTranslator {
@@ -44,6 +48,8 @@ public:
     std::vector<SentenceTranslation> TranslateLine(const std::u16string& line);
 
     TranslatorOptions& Options() { return options_; }
+    // Each sentence's budget starts with these.
+    void SetEffortLimits(const EffortBudget::Limits& limits) { effortLimits_ = limits; }
 
     // Called for every sentence once its parses are ranked and before its
     // tree is built: the alternative-translation service chooses there,
@@ -55,13 +61,14 @@ private:
     SentenceTranslation TranslateCollected(EnglishTokenizerChain& chain,
                                            const CollectedSentence& sentence);
     bool TranslateSentence(EnglishTokenizerChain& chain, const CollectedSentence& sentence,
-                           SentenceTranslation& result);
+                           EffortBudget& budget, SentenceTranslation& result);
 
     const CoreData& data_;
     TranslatorOptions options_;
     SentenceFlags flags_;
     LookupServices services_;
     RankedHook rankedHook_;
+    EffortBudget::Limits effortLimits_ = EffortBudget::kSentenceLimits;
 };
 
 }  // namespace pennaro

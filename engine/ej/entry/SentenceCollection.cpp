@@ -12,6 +12,10 @@ bool IsWordLike(unsigned type) {
            type == TokenType::InternetName;
 }
 
+bool IsBlank(unsigned type) {
+    return type == TokenType::Newline || type == TokenType::Space || type == TokenType::Tab;
+}
+
 bool IsKept(unsigned type) {
     return IsTextTokenType(type) || type == TokenType::Eof || type == TokenType::EndOfSentence ||
            type == TokenType::UserCancel || type == TokenType::NoTranslate ||
@@ -31,17 +35,22 @@ CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTe
             refuse(Refusal::Separator);
         } else if (type == TokenType::ContinueSentence || type == TokenType::IgnoredEndOfSentence) {
             continue;
-        } else if (IsTextTokenType(type) && type != TokenType::Newline && type != TokenType::Space &&
-                   type != TokenType::Tab && texts.TextOf(id).size() > kMaxTokenCharacters) {
+        } else if (IsTextTokenType(type) && !IsBlank(type) && texts.TextOf(id).size() > kMaxTokenCharacters) {
             refuse(Refusal::OverlongToken);
         }
         if (IsKept(type)) sentence.ids.push_back(id);
     }
     std::size_t words = 0;
-    for (TokenId id : sentence.ids)
-        if (IsWordLike(TokenTypeOf(id))) ++words;
+    std::size_t parserTokens = 0;
+    for (TokenId id : sentence.ids) {
+        const unsigned type = TokenTypeOf(id);
+        if (IsWordLike(type)) ++words;
+        if (IsTextTokenType(type) && !IsBlank(type)) ++parserTokens;
+    }
     if (words > kMaxWords) {
         refuse(Refusal::TooManyWords);
+    } else if (parserTokens > kMaxParserTokens) {
+        refuse(Refusal::TooManyTokens);
     } else if (sentence.ids.size() < 2) {
         refuse(Refusal::TooFewTokens);
     } else if (words > kLongSentenceThreshold) {

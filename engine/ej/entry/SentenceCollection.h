@@ -14,10 +14,12 @@ class TokenTextTable;
 enum class Refusal {
     None,
     TooManyWords,   // more word-like tokens than the maximum
+    TooManyTokens,  // more tokens for the parser (punctuation and quotes too) than the maximum
     OverlongToken,  // a text token longer than 80 characters
     Separator,
     TooFewTokens,   // nothing but the sentence's end
     NoEnglish,      // nothing but text kept from the engine (Japanese, other scripts)
+    LineTooLong,    // a line of more characters than the maximum, not read at all
 };
 
 struct CollectedSentence {
@@ -31,6 +33,12 @@ struct CollectedSentence {
 inline constexpr std::size_t kMaxWords = 120;
 inline constexpr std::size_t kLongSentenceThreshold = 120;
 inline constexpr std::size_t kMaxTokenCharacters = 80;
+// Every token but blanks reaches the parser, whose chart grows with the
+// square of their count and its work with the cube.
+inline constexpr std::size_t kMaxParserTokens = 400;
+// A longer line is not tokenized at all, whatever it holds: its tokens alone
+// would take memory in proportion.
+inline constexpr std::size_t kMaxLineCharacters = 256 * 1024;
 
 // The sentence's ids as they leave the sentence retriever, its end last.
 CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTextTable& texts);

@@ -105,6 +105,8 @@ void ChartParser::ParseWindow(std::uint16_t c, std::uint16_t d) {
 }
 
 void ChartParser::ParseCell(std::uint16_t q, std::uint16_t r) {
+    // The split loop below visits q pairs of cells.
+    sentence_.Budget().SpendCellPairs(q);
     lengthMinusOne_ = q;
     last_ = r;
     cell_ = &CellOf(q, r);
@@ -130,6 +132,9 @@ void ChartParser::ParseCell(std::uint16_t q, std::uint16_t r) {
     if (sentence_.IsSingleBest()) SuppressRivals();
     IndexCell();
     ReleaseWorkingRecords();
+    sentence_.Budget().SpendChartBytes(cell_->records.capacity() * sizeof(ChartRecord) +
+                                       cell_->keyIndex.capacity() * sizeof(CellIndexEntry) +
+                                       cell_->features.CapacityBytes());
 }
 
 void ChartParser::ParseWithFallback() {
@@ -149,6 +154,7 @@ void ChartParser::PickLexicalCover() {
         if (start < cover) continue;
         for (std::size_t last = n; last-- > start;) {
             ChartCell& cell = chart.Cell(start, last);
+            sentence_.Budget().SpendFallbackSteps(1 + cell.records.size() + cell.items.size());
             const std::uint16_t lengthMinusOne = std::uint16_t(last - start);
             // A parsed cell offers its lexical records, an unparsed one its items.
             int best = -1;

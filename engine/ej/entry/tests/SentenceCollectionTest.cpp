@@ -20,6 +20,13 @@ std::u16string Words(std::size_t n) {
     return text + u".";
 }
 
+// n quotes, blank-separated, before a full stop: n + 1 tokens for the parser.
+std::u16string Quotes(std::size_t n) {
+    std::u16string text;
+    for (std::size_t i = 0; i < n; ++i) text += u"' ";
+    return text + u".";
+}
+
 TEST(SentenceCollectionTest, RefusalsAndTheirLimits) {
     const struct {
         std::u16string line;
@@ -32,6 +39,11 @@ TEST(SentenceCollectionTest, RefusalsAndTheirLimits) {
         {u"a " + std::u16string(81, u'x') + u" b", Refusal::OverlongToken},
         // Blanks are no words, however many.
         {u"a" + std::u16string(81, u' ') + u"b", Refusal::None},
+        // Quotes and brackets are no words, but each is a token for the parser.
+        {Quotes(kMaxParserTokens - 1), Refusal::None},
+        {Quotes(kMaxParserTokens), Refusal::TooManyTokens},
+        {u"(" + Words(120) + u")" + Quotes(kMaxParserTokens - 124), Refusal::None},
+        {u"(" + Words(120) + u")" + Quotes(kMaxParserTokens - 123), Refusal::TooManyTokens},
     };
     for (const auto& row : rows) {
         const CollectedSentence sentence = Collect(row.line);

@@ -1,0 +1,182 @@
+// Lines built to stall or break the translator, through the filter with the
+// bundled data: each gives exactly one line out, within the sentence's effort
+// budget (read from the budget's own counters), and the line after it
+// translates as usual.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "apps/translate/TranslateFilter.h"
+#include "engine/ej/entry/CoreData.h"
+#include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/service/TranslationOptions.h"
+#include "platform/text/CodePage.h"
+
+namespace pennaro {
+namespace {
+
+using Outcome = SentenceTranslation::Outcome;
+
+const CoreData& Bundled() {
+    static const CoreData data = CoreData::Load(CoreDataPaths::InDataFolder(PENNARO_EJ_DATA_DIR));
+    return data;
+}
+
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+std::u16string Wide(const std::string& utf8) { return DecodeCodePage(utf8, kCodePageUtf8).value(); }
+
+const std::string kNextLine = "The cat sat on the mat.";
+
+// How a hostile line ends: refused before the parser, parsed until the
+// budget stops it, or translated (then its output holds `translated`).
+struct Row {
+    const char* name;
+    std::string line;
+    Outcome outcome;
+    Refusal refusal;
+    bool budgetEnds;
+    const char* translated = nullptr;
+};
+
+std::vector<Row> Rows() {
+    // Quotes before a full stop, one token short of the parser's maximum.
+    const std::string costly = Repeat("' ", kMaxParserTokens - 1) + ".";
+    return {
+        {"5000 quotes", Repeat("' ", 5000), Outcome::Refused, Refusal::TooManyTokens, false},
+        {"5000 parentheses", Repeat("( ", 5000), Outcome::Refused, Refusal::TooManyTokens, false},
+        {"2000 nested brackets", Repeat("[", 2000) + Repeat("]", 2000), Outcome::Refused,
+         Refusal::TooManyTokens, false},
+        {"10000 semicolons", Repeat("; ", 10000), Outcome::Refused, Refusal::TooManyTokens, false},
+        {"1 MB of punctuation", Repeat("' ( [ ; ", 1 << 17), Outcome::Refused, Refusal::LineTooLong,
+         false},
+        {"1 MB of words", Repeat("the cat ", 1 << 17), Outcome::Refused, Refusal::LineTooLong, false},
+        {"200 kB of words", Repeat("the cat ", 25000), Outcome::Refused, Refusal::TooManyWords, false},
+        {"10000 commas", Repeat(", ", 10000), Outcome::Refused, Refusal::TooManyWords, false},
+        {"a 70000-character token", "The " + Repeat("a", 70000) + " sat.", Outcome::Refused,
+         Refusal::OverlongToken, false},
+        {"just under the token limit", costly, Outcome::GivenUp, Refusal::None, true},
+        // A NUL inside a line is a blank, not the end of the text.
+        {"a NUL", std::string("The cat\0sat on the mat.", 23), Outcome::Translated, Refusal::None, false,
+         "マット"},
+    };
+}
+
+class HostileLinesTest : public testing::Test {
+protected:
+    HostileLinesTest() : translator_(Bundled(), DefaultTranslationFor(Bundled().dictionaries)) {}
+
+    LineTranslator translator_;
+};
+
+TEST_F(HostileLinesTest, EachEndsWithinTheBudgetAndTheNextLineTranslates) {
+    const EffortBudget::Limits limits = EffortBudget::kSentenceLimits;
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        const std::vector<SentenceTranslation> sentences = translator_.TranslateLine(Wide(row.line));
+        ASSERT_EQ(sentences.size(), 1u);
+        const SentenceTranslation& s = sentences[0];
+        EXPECT_EQ(s.outcome, row.outcome);
+        EXPECT_EQ(s.refusal, row.refusal);
+        EXPECT_LE(s.effort.CellPairs(), limits.cellPairs);
+        EXPECT_LE(s.effort.ChartBytes(), limits.chartBytes);
+        EXPECT_LE(s.effort.FallbackSteps(), limits.fallbackSteps);
+        if (row.budgetEnds) {
+            // Ended by the hit-limit path: the pair count reached its limit.
+            EXPECT_GT(s.effort.Overruns(), 0u);
+            EXPECT_EQ(s.effort.CellPairs(), limits.cellPairs);
+        } else if (!row.translated) {
+            EXPECT_EQ(s.attempts, 0u);
+            EXPECT_EQ(s.effort.CellPairs(), 0u);
+        } else {
+            EXPECT_EQ(s.effort.Overruns(), 0u);
+        }
+
+        // Through the filter: one line out for each line in, the hostile line
+        // unchanged and the next one in Japanese.
+        std::istringstream in(row.line + "\n" + kNextLine + "\n");
+        std::ostringstream out, err;
+        RunTranslateFilter(in, out, err, translator_, false);
+        std::istringstream lines(out.str());
+        std::string first, second, third;
+        ASSERT_TRUE(std::getline(lines, first));
+        ASSERT_TRUE(std::getline(lines, second));
+        EXPECT_FALSE(std::getline(lines, third));
+        if (row.translated)
+            EXPECT_NE(first.find(row.translated), std::string::npos) << first;
+        else
+            EXPECT_TRUE(first == row.line) << first.size() << " bytes out";
+        EXPECT_NE(second.find("猫"), std::string::npos) << second;
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
+// The filter holds at most its bound of a line: a line at the bound is read
+// (and refused, too many words), one past it streams through unchanged, and
+// neither disturbs the lines around it.
+TEST_F(HostileLinesTest, LinesPastTheReadBoundStreamThrough) {
+    // With its carriage return, the line is as long as the bound.
+    const std::string at = Repeat("a", kMaxFilterLineBytes - 3) + " b";
+    const std::string past = Repeat("the cat ", kMaxFilterLineBytes / 8) + "sat.";
+    std::istringstream in(kNextLine + "\n" + at + "\r\n" + past + "\n" + kNextLine);
+    std::ostringstream out, err;
+    RunTranslateFilter(in, out, err, translator_, false);
+    const std::string cat = TranslateOneLine(kNextLine, translator_, nullptr);
+    EXPECT_NE(cat.find("猫"), std::string::npos);
+    const std::string expected = cat + "\n" + at + "\n" + past + "\n" + cat + "\n";
+    EXPECT_TRUE(out.str() == expected) << out.str().size() << " bytes out, " << expected.size() << " expected";
+}
+
+// A NUL reads as the blank it stands for: the same translation as with one.
+TEST_F(HostileLinesTest, ANulTranslatesAsABlank) {
+    const std::string line("The cat\0sat on the mat.", 23);
+    const std::vector<SentenceTranslation> sentences = translator_.TranslateLine(Wide(line));
+    ASSERT_EQ(sentences.size(), 1u);
+    EXPECT_EQ(sentences[0].source, u"The cat sat on the mat.");
+    EXPECT_EQ(TranslateOneLine(line, translator_, nullptr), TranslateOneLine(kNextLine, translator_, nullptr));
+}
+
+// A sentence of nothing but quotes has no Japanese: it comes back as it was,
+// never as an empty line.
+TEST_F(HostileLinesTest, NothingButQuotesComesBackUnchanged) {
+    for (const std::string line : {"'", "\"\"", "' ' '"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(TranslateOneLine(line, translator_, nullptr), line);
+    }
+}
+
+// The retry at the lower effort spends what the first attempt left: the
+// counter does not restart, so both attempts overrun the one budget.
+TEST_F(HostileLinesTest, TheRetrySpendsTheSameBudget) {
+    translator_.Options().searchLevel = 0;
+    translator_.Options().fallbackAllowed = 1;
+    const std::string costly = Repeat("' ", kMaxParserTokens - 1) + ".";
+    const std::vector<SentenceTranslation> sentences = translator_.TranslateLine(Wide(costly));
+    ASSERT_EQ(sentences.size(), 1u);
+    const SentenceTranslation& s = sentences[0];
+    EXPECT_EQ(s.attempts, 2u);
+    EXPECT_EQ(s.effort.Overruns(), 2u);
+    EXPECT_EQ(s.effort.CellPairs(), EffortBudget::kSentenceLimits.cellPairs);
+
+    // A sentence a small budget cannot parse is still translated, by the
+    // fallback of its second attempt, from what the first attempt left.
+    EffortBudget::Limits small = EffortBudget::kSentenceLimits;
+    small.cellPairs = 100;
+    translator_.SetEffortLimits(small);
+    const auto retried = translator_.TranslateLine(u"The old man who lived near the river said that the children were tired.");
+    ASSERT_EQ(retried.size(), 1u);
+    EXPECT_EQ(retried[0].outcome, Outcome::Translated);
+    EXPECT_EQ(retried[0].attempts, 2u);
+    EXPECT_EQ(retried[0].effort.Overruns(), 2u);
+    EXPECT_EQ(retried[0].effort.CellPairs(), 100u);
+    EXPECT_GT(retried[0].effort.FallbackSteps(), 0u);
+}
+
+}  // namespace
+}  // namespace pennaro

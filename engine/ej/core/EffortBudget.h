@@ -1,0 +1,48 @@
+#pragma once
+// The work one sentence may do, whatever its text: the chart parser's visits
+// to pairs of cells (its time grows with the cube of the token count), the
+// bytes its finished cells hold, and the steps of the fallback's lexical
+// cover. A spend past a limit throws HitLimitException, so that the sentence
+// ends the way any other analysis limit ends it: through the fallback, or
+// with its text unchanged. The budget belongs to the sentence, not to an
+// attempt: a second attempt spends what the first one left.
+#include <cstdint>
+
+namespace pennaro {
+
+class EffortBudget {
+public:
+    struct Limits {
+        std::uint64_t cellPairs;
+        std::uint64_t chartBytes;
+        std::uint64_t fallbackSteps;
+    };
+    // A sentence of 120 words and its punctuation stays well inside these;
+    // a line of a few hundred quotes or brackets does not.
+    static constexpr Limits kSentenceLimits{1'500'000, 128ull << 20, 1'000'000};
+
+    EffortBudget() : EffortBudget(kSentenceLimits) {}
+    explicit EffortBudget(Limits limits) : limits_(limits) {}
+
+    void SpendCellPairs(std::uint64_t count) { Spend(cellPairs_, count, limits_.cellPairs); }
+    void SpendChartBytes(std::uint64_t count) { Spend(chartBytes_, count, limits_.chartBytes); }
+    void SpendFallbackSteps(std::uint64_t count) { Spend(fallbackSteps_, count, limits_.fallbackSteps); }
+
+    std::uint64_t CellPairs() const { return cellPairs_; }
+    std::uint64_t ChartBytes() const { return chartBytes_; }
+    std::uint64_t FallbackSteps() const { return fallbackSteps_; }
+    // How many spends went past a limit (each threw).
+    unsigned Overruns() const { return overruns_; }
+    const Limits& LimitsOf() const { return limits_; }
+
+private:
+    void Spend(std::uint64_t& counter, std::uint64_t count, std::uint64_t limit);
+
+    Limits limits_;
+    std::uint64_t cellPairs_ = 0;
+    std::uint64_t chartBytes_ = 0;
+    std::uint64_t fallbackSteps_ = 0;
+    unsigned overruns_ = 0;
+};
+
+}  // namespace pennaro
