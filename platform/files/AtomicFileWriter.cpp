@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <random>
+#include <system_error>
 
 #include "platform/files/FileException.h"
+#include "platform/files/OfdLock.h"
 #include "platform/files/PathHelpers.h"
 
 namespace pennaro {
@@ -45,6 +47,14 @@ AtomicFileWriter::AtomicFileWriter(std::string path, std::optional<mode_t> mode)
         fd_.Reset(::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                          mode.value_or(0666)));
         if (!fd_.IsOpen() && errno != EEXIST && errno != EINTR) ThrowFileExceptionForErrno(path_);
+        // The lock marks the file as live until the rename. A cleaner that
+        // found it unlocked in the moment between the open and the lock holds
+        // it now and removes it: this name is given up for another.
+        try {
+            if (fd_.IsOpen() && !TryLockRange(fd_.Get(), RangeLockKind::Exclusive, 0, 0)) fd_.Reset();
+        } catch (const std::system_error&) {
+            // A file system without such locks: no cleaner can take one there either.
+        }
     }
     if (!fd_.IsOpen()) ThrowFileExceptionForErrno(path_);
     // A rewrite keeps the permissions the file had, unless told otherwise.
@@ -78,6 +88,10 @@ void AtomicFileWriter::Write(std::string_view bytes) {
 void AtomicFileWriter::Commit() {
     if (committed_ || !fd_.IsOpen()) throw FileException(path_, EBADF);
     if (::fsync(fd_.Get()) != 0) ThrowFileExceptionForErrno(path_);
+    // A second descriptor of the same open file description keeps the lock
+    // through the rename once the first is closed.
+    const FileDescriptor lock(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!lock.IsOpen()) ThrowFileExceptionForErrno(path_);
     if (::close(fd_.Release()) != 0) {
         const int error = errno;
         ::unlink(temporaryPath_.c_str());
@@ -92,6 +106,7 @@ void AtomicFileWriter::Commit() {
     }
     committed_ = true;
     SyncFolderOf(path_);
+    RemoveStaleTemporaryFiles(path_);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
@@ -107,9 +122,25 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix) {
-            ::unlink(JoinPath(folder, entry->d_name).c_str());
+        if (std::string_view(entry->d_name).substr(0, prefix.size()) != prefix) continue;
+        const std::string name = JoinPath(folder, entry->d_name);
+        const FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.IsOpen()) {
+            // A link left where a file was expected is no one's.
+            if (errno == ELOOP) ::unlink(name.c_str());
+            continue;
         }
+        struct stat opened {}, named {};
+        try {
+            // Held by its writer: live. Taken here, it stays taken until the
+            // name is gone, so no writer can start using it meanwhile.
+            if (!TryLockRange(fd.Get(), RangeLockKind::Shared, 0, 0)) continue;
+        } catch (const std::system_error&) {
+            continue;
+        }
+        if (::fstat(fd.Get(), &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            ::unlink(name.c_str());
     }
     ::closedir(dir);
 }

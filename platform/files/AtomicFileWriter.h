@@ -3,7 +3,10 @@
 // whole file, never a mixture: the new contents go to a temporary file in
 // the same folder, which is flushed to disk and renamed over the old one.
 // For files no lock is held on: the rename replaces the inode, so a lock that
-// must outlive the rewrite belongs on a stable side file.
+// must outlive the rewrite belongs on a stable side file. The temporary file
+// itself is held under an OFD lock from its creation to the rename, which
+// tells a live writer's temporary file from one a killed writer left; each
+// successful rewrite removes the latter.
 #include <sys/types.h>
 
 #include <optional>
@@ -50,8 +53,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::optional<mode_t> mode = std::nullopt);
 
 // Removes the temporary files that writers of `path` killed before their
-// rename left behind. Call it only under a lock that every writer of the
-// file holds while its temporary file exists: then every one found is stale.
+// rename left behind: those no writer holds locked. A live writer's
+// temporary file is kept.
 void RemoveStaleTemporaryFiles(const std::string& path);
 
 }  // namespace pennaro

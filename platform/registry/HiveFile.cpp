@@ -220,6 +220,8 @@ bool HiveFile::Modify(const std::function<bool(RegistryKey&)>& change) {
                    std::strerror(errno) + "); the previous backup is kept");
             ::unlink(linking.c_str());
         }
+        // Under the writers' lock every other backup link is a killed writer's.
+        RemoveStaleTemporaryFiles(backup);
     }
     try {
         WriteFileAtomically(path_, FormatHive(tree_), kHiveMode);

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <set>
 
 #include "platform/files/FileException.h"
@@ -129,6 +131,48 @@ TEST(AtomicFileWriter, StaleTemporaryFilesOfThePathAreRemovedAndNothingElse) {
                                       "xdata.xml.tmp-1"};
     expected.insert(std::string(FileNameOf(live.TemporaryPath())));
     EXPECT_EQ(NamesIn(folder), expected);
+}
+
+// A writer killed between writing its temporary file and the rename leaves
+// it behind; the next successful write of the same file removes it.
+TEST(AtomicFileWriter, ATemporaryFileOfAKilledWriterGoesWithTheNextWrite) {
+    const std::string folder = testing::MakeTestFolder("killed");
+    const std::string path = folder + "/data.xml";
+    WriteFileAtomically(path, "old");
+    for (int crash = 0; crash < 3; ++crash) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AtomicFileWriter writer(path);
+            writer.Write("half of the new");
+            raise(SIGKILL);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_EQ(NamesIn(folder).size(), 4u);
+    WriteFileAtomically(path, "new");
+    EXPECT_EQ(testing::ReadTestFile(path), "new");
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"data.xml"});
+}
+
+// A second writer busy on the same file keeps its temporary file through
+// another writer's commit and completes its own.
+TEST(AtomicFileWriter, ABusyWritersTemporaryFileIsKept) {
+    const std::string folder = testing::MakeTestFolder("busy");
+    const std::string path = folder + "/data.xml";
+    AtomicFileWriter busy(path);
+    busy.Write("from the busy writer");
+    WriteFileAtomically(path, "from the quick writer");
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"data.xml", std::string(FileNameOf(busy.TemporaryPath()))}));
+    // Even when asked directly.
+    RemoveStaleTemporaryFiles(path);
+    EXPECT_EQ(NamesIn(folder).size(), 2u);
+    busy.Commit();
+    EXPECT_EQ(testing::ReadTestFile(path), "from the busy writer");
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"data.xml"});
 }
 
 }  // namespace

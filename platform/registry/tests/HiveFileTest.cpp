@@ -68,6 +68,19 @@ TEST_F(HiveFileTest, AnotherReaderSeesEachWrite) {
                                                            "HKEY_CURRENT_USER.reg.lock"}));
 }
 
+// Writers killed before their renames left a hive temporary file and a
+// backup link; the next write removes both.
+TEST_F(HiveFileTest, TemporariesOfKilledWritersGoWithTheNextWrite) {
+    HiveFile hive(folder_, u"HKEY_CURRENT_USER");
+    ASSERT_TRUE(SetNumber(hive, u"k", u"n", 1));
+    for (const char* left : {".tmp-4242-0-17", ".bak.tmp-4242"})
+        testing::WriteTestFile(hive.Path() + left, "left by a killed writer");
+    ASSERT_TRUE(SetNumber(hive, u"k", u"n", 2));
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"HKEY_CURRENT_USER.reg",
+                                                           "HKEY_CURRENT_USER.reg.bak",
+                                                           "HKEY_CURRENT_USER.reg.lock"}));
+}
+
 TEST_F(HiveFileTest, ConcurrentWritersInTwoProcessesLoseNothing) {
     constexpr std::uint32_t kWrites = 40;
     pid_t child = fork();
