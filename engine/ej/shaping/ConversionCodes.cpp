@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ranges>
 #include <span>
 #include <utility>
 #include <vector>
@@ -115,7 +114,7 @@ private:
         } else if (code_.nestCount > 0) {
             for (ParseTreeNode* built : nested) s->AppendChild(built);
         } else {
-            for (ParseTreeNode* built : std::views::reverse(nested)) InsertFirstChild(s, built);
+            for (auto built = nested.rbegin(); built != nested.rend(); ++built) InsertFirstChild(s, *built);
         }
         for (; next < items.size(); ++next) Append(Build(items[next]));
     }
@@ -172,7 +171,7 @@ bool ApplyConversionCodes(ParseTreeNode* root, const SentenceAnalysis& analysis,
     if (root == nullptr) return true;
     // Reverse pre-order: every node after its descendants. Steps change only
     // the subtree of their node, which has been visited already.
-    for (ParseTreeNode* node : std::views::reverse(PreOrder(root))) {
+    for (ParseTreeNode* node : ReversePreOrder(root)) {
         const GrammarRuleInfo* info = RuleInfoOf(node, grammar);
         if (info != nullptr) RunSteps(node, grammar.Steps(*info), pass, analysis, grammar);
     }

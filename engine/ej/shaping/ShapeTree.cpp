@@ -1,7 +1,6 @@
 // Placeholders for empty elements, output templates, '@' nodes and head
 // semantics of inserted nominal nodes.
 #include <algorithm>
-#include <ranges>
 #include <span>
 #include <vector>
 
@@ -116,7 +115,7 @@ bool ShapeTree(ParseTreeNode* root, const GrammarTables& grammar) {
     if (root == nullptr) return true;
     // Reverse pre-order: every node after all of its descendants. A node's
     // work changes only its own child list, so the list stays valid.
-    for (ParseTreeNode* node : std::views::reverse(shaping::PreOrder(root))) {
+    for (ParseTreeNode* node : shaping::ReversePreOrder(root)) {
         if (node->child == nullptr) continue;
         const GrammarRuleInfo* info = shaping::RuleInfoOf(node, grammar);
         if (info == nullptr) continue;
@@ -125,7 +124,7 @@ bool ShapeTree(ParseTreeNode* root, const GrammarTables& grammar) {
         ApplyTemplate(node, grammar, elements);
     }
     DissolveBelow(root, IsAtSignNode);
-    for (ParseTreeNode* node : std::views::reverse(shaping::PreOrder(root))) CopyHeadSemantics(node);
+    for (ParseTreeNode* node : shaping::ReversePreOrder(root)) CopyHeadSemantics(node);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ej/shaping/TreeEdits.h"
 
+#include <algorithm>
+
 namespace pennaro::shaping {
 
 ParseTreeNode* NewInsertedNode(std::int32_t label) {
@@ -54,6 +56,12 @@ ParseTreeNode* DissolveNode(ParseTreeNode* node) {
 std::vector<ParseTreeNode*> PreOrder(ParseTreeNode* root) {
     std::vector<ParseTreeNode*> nodes;
     for (ParseTreeNode* node = root; node != nullptr; node = PreOrderNext(node, root)) nodes.push_back(node);
+    return nodes;
+}
+
+std::vector<ParseTreeNode*> ReversePreOrder(ParseTreeNode* root) {
+    std::vector<ParseTreeNode*> nodes = PreOrder(root);
+    std::reverse(nodes.begin(), nodes.end());
     return nodes;
 }
 

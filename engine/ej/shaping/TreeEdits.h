@@ -52,6 +52,8 @@ ParseTreeNode* DissolveNode(ParseTreeNode* node);
 
 // Every node below the root (not its siblings), the root first, in pre-order.
 std::vector<ParseTreeNode*> PreOrder(ParseTreeNode* root);
+// The same nodes in reverse: every node after all of its descendants.
+std::vector<ParseTreeNode*> ReversePreOrder(ParseTreeNode* root);
 // The node after `node` in pre-order within the root's subtree, or none.
 ParseTreeNode* PreOrderNext(ParseTreeNode* node, const ParseTreeNode* root);
 // The first node of the root's subtree with that label, in pre-order.
