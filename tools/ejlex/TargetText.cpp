@@ -29,13 +29,6 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 
 }  // namespace
 
-int JapaneseCategoryIndexOfName(std::string_view name) {
-    const char* const* names = JapaneseCategoryNames();
-    for (int i = 2; i < kJapaneseCategoryCount; ++i)
-        if (names[i] && name == names[i]) return i;
-    return 0;
-}
-
 std::optional<JapaneseWordClass> JapaneseWordClassOf(std::string_view name) {
     JapaneseWordClass cls;
     cls.targetPOS = JapaneseCategoryIndexOfName(name);

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace pennaro {
+#include "engine/ej/data/JapaneseCategoryNames.h"
 
-// Position of a name in the Japanese part-of-speech list; 0 when absent.
-int JapaneseCategoryIndexOfName(std::string_view name);
+namespace pennaro {
 
 // How the words of one Japanese part of speech are written.
 struct JapaneseWordClass {

@@ -8,6 +8,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# The translator writes nothing outside its PENNARO_HOME: not even into HOME.
+export HOME="$work/home"
+mkdir "$HOME"
 
 long_word="$(printf 'x%.0s' $(seq 81))"
 
@@ -96,6 +99,8 @@ grep -q "bad.dat" "$work/err" || fail "the message does not name the damaged tab
 
 # Unknown switches are refused with the usage.
 "$program" --frobnicate < /dev/null > /dev/null 2>&1 && fail "an unknown switch was accepted"
+
+[ -z "$(ls -A "$HOME")" ] || fail "the translator wrote into HOME: $(ls -A "$HOME")"
 
 if [ "$failures" -eq 0 ]; then echo "filter test passed"; fi
 exit "$failures"

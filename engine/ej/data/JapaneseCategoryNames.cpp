@@ -36,4 +36,11 @@ int JapanesePOSIndexOfCode(int code) {
     return 0;
 }
 
+int JapaneseCategoryIndexOfName(std::string_view name) {
+    // Positions 0 and 1 hold the placeholders <<BAD>> and <<UNKNOWN>>.
+    for (int index = 2; index < kJapaneseCategoryNameCount; ++index)
+        if (name == ej_tables::kJapaneseCategoryNames[index]) return index;
+    return 0;
+}
+
 }  // namespace pennaro

@@ -2,6 +2,8 @@
 // Japanese part-of-speech names and codes. A paraphrase's target part of
 // speech is a position in the name list (0 "<<BAD>>", 1 "<<UNKNOWN>>", ...);
 // a separate table gives names their numeric codes.
+#include <string_view>
+
 namespace pennaro {
 
 inline constexpr int kJapaneseCategoryNameCount = 269;
@@ -25,5 +27,9 @@ int JapanesePOSCodeOfIndex(int index);
 // The position of the name of the first table row with the code; 0 when no
 // row has the code or its name is not in the list.
 int JapanesePOSIndexOfCode(int code);
+
+// The first position of the name in the list; 0 when it is not there or is
+// one of the two placeholders that open the list.
+int JapaneseCategoryIndexOfName(std::string_view name);
 
 }  // namespace pennaro

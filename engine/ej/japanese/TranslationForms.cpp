@@ -5,6 +5,7 @@
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/data/POSCodes.h"
+#include "engine/ej/japanese/ConjugationSteps.h"
 #include "engine/ej/japanese/ConjugationTable.h"
 #include "engine/ej/japanese/CopulaEndings.h"
 #include "engine/ej/japanese/Cp932Text.h"
@@ -33,28 +34,6 @@ bool ContainsEnglishLetters(std::string_view text) {
         pos += len;
     }
     return false;
-}
-
-// End of the run of two-byte characters that begins the text.
-std::size_t EndOfLeadingDoubleByteRun(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && CharacterLengthAt(text, pos) == 2) pos += 2;
-    return pos;
-}
-
-// Writes a form's replacement over the bytes just before the last hyphen, where
-// the dictionary-form ending of the notation stands.
-void WriteReplacement(std::string& text, std::string_view replacement) {
-    std::size_t dash = text.rfind('-');
-    if (dash == std::string::npos) return;
-    std::size_t floor = EndOfLeadingDoubleByteRun(text);
-    // The stem in braces is literal text: overwriting its closing brace would
-    // turn the rest of the word into garbage, and a stem written in kanji (来,
-    // 来ている) already stands for the syllable the replacement would change.
-    std::size_t brace = text.rfind('}', dash);
-    if (brace != std::string::npos) floor = std::max(floor, brace + 1);
-    if (dash < floor || dash - floor < replacement.size()) return;
-    text.replace(dash - replacement.size(), replacement.size(), replacement);
 }
 
 }  // namespace
@@ -115,7 +94,7 @@ std::string ConjugateJapanese(std::string_view notation, int japaneseCategoryInd
             const ConjugationRecord& cell = table->Record(ConjugationBank::A, *cls, column);
             std::string text(notation);
             DenormaliseCopulaEnding(text, code);
-            if (!cell.ending.empty()) WriteReplacement(text, cell.ending);
+            if (!cell.ending.empty()) WriteEndingBeforeHyphen(text, cell.ending);
             text += cell.suffix;
             return RomajiToKanaString(text, false);
         }

@@ -5,6 +5,7 @@
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/features/CoreDiagnostics.h"
+#include "engine/ej/japanese/ConjugationSteps.h"
 #include "engine/ej/japanese/Cp932Text.h"
 #include "engine/ej/japanese/EndingPosition.h"
 #include "engine/ej/transfer/TransferInterpreter.h"
@@ -199,14 +200,7 @@ void TransferPattern::ApplyKind(const PatternItem& item, ParseTreeNode* target) 
             break;
         case act::kSetForm: {
             run_.tables.AddKeys(KeyTrieKind::Forms, text, run_.keys);
-            const char* const* names = JapaneseCategoryNames();
-            int index = 0;
-            for (int i = 0; names[i] != nullptr; ++i)
-                if (text == names[i]) {
-                    index = i;
-                    break;
-                }
-            target->formIndex = index;
+            target->formIndex = JapaneseCategoryIndexOfName(text);
             break;
         }
         case act::kReplaceEnding: {
@@ -259,6 +253,30 @@ void TransferPattern::ApplyKind(const PatternItem& item, ParseTreeNode* target) 
             if (WildcardMatches(word, text, &captures))
                 word = ExpandTemplate(run_.tables.SecondText(item), captures);
             SetJapanese(target, std::move(word));
+            break;
+        }
+        case act::kConjugate: {
+            std::string error;
+            const auto steps = ParseConjugationSteps(text, error);
+            const auto word = steps ? ConjugateThroughSteps(target->japanese, target->formIndex, *steps)
+                                    : std::nullopt;
+            if (!word) {
+                // As synthesis does for a word it cannot conjugate: the text
+                // stays, and the diagnostic says why.
+                const std::string steps_text(text);
+                RecordCoreDiagnostic(
+                    FormatBounded(kCoreDiagnosticArea - 1,
+                                  "In synthesis, word %s cannot be conjugated through %s",
+                                  target->japanese.c_str(), steps_text.c_str()),
+                    FormatBounded(kCoreDiagnosticArea - 1, "%s, %s", target->japanese.c_str(),
+                                  steps_text.c_str()));
+                break;
+            }
+            SetJapanese(target, word->text);
+            // The form features become the node's marks, which the alignment
+            // reports as the target part of speech; the word is finished.
+            target->markBits = std::uint16_t((target->markBits & ~0xFC00u) | word->features);
+            target->formIndex = JapaneseCategoryIndexOfName("TensedV");
             break;
         }
         default:

@@ -120,6 +120,9 @@ inline constexpr uint8_t kMark = 14;
 inline constexpr uint8_t kReplacePrefix = 19;
 inline constexpr uint8_t kPaste = 21;
 inline constexpr uint8_t kRewrite = 27;
+// The project's own kind: puts the word into a form through a chain of
+// conjugation steps (engine/ej/japanese/ConjugationSteps.h).
+inline constexpr uint8_t kConjugate = 29;
 }  // namespace transfer_action
 
 // Whether an action kind reads a second text from the item's operand.

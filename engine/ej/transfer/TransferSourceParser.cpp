@@ -7,6 +7,7 @@
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/data/SemanticAtoms.h"
 #include "engine/ej/data/SemanticSlots.h"
+#include "engine/ej/japanese/ConjugationSteps.h"
 #include "engine/ej/transfer/TransferOptions.h"
 #include "engine/ej/transfer/TransferSourceRules.h"
 #include "platform/text/CodePage.h"
@@ -275,7 +276,7 @@ SourceItem ReadTest(const std::string& verb, ItemReader& in, RuleState& state) {
 bool IsActionWord(const std::string& w) {
     for (const char* a : {"up", "right", "left", "nth", "found", "insert-after", "insert-before",
                           "relabel", "set-slot", "set-form", "replace-ending", "set-japanese",
-                          "mark", "replace-prefix", "paste", "rewrite"})
+                          "mark", "replace-prefix", "paste", "rewrite", "conjugate"})
         if (w == a) return true;
     return false;
 }
@@ -326,6 +327,10 @@ SourceItem ReadAction(std::string verb, ItemReader& in, RuleState& state) {
         item.text = text("text to replace");
         item.second = text("replacement");
         if (item.text.empty()) Fault("empty text to replace");
+    } else if (verb == "conjugate") {
+        item.kind = a::kConjugate, item.text = text("steps");
+        std::string error;
+        if (!ParseConjugationSteps(item.text, error)) Fault(error);
     } else if (verb == "mark") {
         item.kind = a::kMark;
         item.text = std::to_string(NumberOr(text("mark"), 1, 6, "a mark"));

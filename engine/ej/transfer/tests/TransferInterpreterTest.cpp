@@ -191,7 +191,21 @@ TEST(TransferActions, EachActionKind) {
          "S[N=abc-d N=abc]", "S[N=d:abc\\ N=abc]"},
         {"rewrite by characters", "rule\n at label N ; rewrite ?* \\1-\\2\n",
          "S[N=本屋]", "S[N=本-屋]"},
+        {"conjugate through a chain", "rule\n at form VCk ; conjugate Cont+i>Polite+su\n",
+         "S[VI01/VCk=書k]", "S[VI01/TensedV=書i-tei-masu]"},
+        {"conjugate: each word in its own class", "rule\n at label VI01 ; conjugate Past\n",
+         "S[VI01/VCk=書k VI01/VV=食be VI01/Vsu=勉強su]",
+         "S[VI01/TensedV=書i-ta VI01/TensedV=食be-ta VI01/TensedV=勉強si-ta]"},
+        {"conjugate sets the form features as marks", "rule\n at form ADJ ; conjugate Attributive\n",
+         "S[ADJ/ADJ=高]", "S[ADJ/TensedV=高-i*4000]"},
     });
+}
+
+TEST(TransferActions, ConjugateLeavesAWordWithoutAClassAndRecordsADiagnostic) {
+    RecordCoreDiagnostic("", "");
+    auto tables = CompileRules("rule\n at label N ; conjugate Past\n");
+    EXPECT_EQ(RunRules(*tables, "S[N/N=hon]").tree, "S[N/N=hon]");
+    EXPECT_EQ(LastCoreDiagnostic(), "In synthesis, word hon cannot be conjugated through Past");
 }
 
 TEST(TransferActions, GroupingMarkNeedsGlomsShown) {
