@@ -77,6 +77,16 @@ std::string Replaced(std::string text, const std::string& key, const std::string
     return text;
 }
 
+// The first form name a form pattern matches ("NA*" gives NAna, "V*" VCb).
+std::string FormMatching(const std::string& pattern) {
+    if (pattern.find('*') == std::string::npos) return pattern;
+    const std::string prefix = pattern.substr(0, pattern.find('*'));
+    for (const char* const* name = JapaneseCategoryNames() + 2; *name != nullptr; ++name)
+        if (std::string_view(*name).starts_with(prefix) && std::string_view(*name).find(' ') == std::string_view::npos)
+            return *name;
+    return Replaced(pattern, "*", "na");
+}
+
 // A tree that a bundled rule's pattern matches, made from the rule's own
 // tests: each element a leaf after the one before (a leaf of label, form,
 // text and word slot as the element asks), inside the ancestors it names.
@@ -90,7 +100,7 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
             const std::string text = tables.ItemText(item);
             switch (item.Kind()) {
                 case transfer_test::kLabel: label = Replaced(text, "*", ""); break;
-                case transfer_test::kForm: form = Replaced(text, "*", "na"); break;
+                case transfer_test::kForm: form = FormMatching(text); break;
                 case transfer_test::kJapanese: word = text; break;
                 case transfer_test::kJapaneseLike: word = Replaced(Replaced(text, "*", "書"), "?", "書"); break;
                 case transfer_test::kWordSlot: slot = Replaced(text, "*", "1"); break;
