@@ -91,9 +91,18 @@ TEST_F(TranslatedMails, ComeBackAtTheNextSessionOfTheSameAccount) {
     ASSERT_TRUE(proxy->translator()->WaitForTranslated(3, 10'000));
     EXPECT_TRUE(Proxy().HaveTranslateMail());
     // The HTML part went to the engine in HTML mode, which is off again.
-    bool sawHtml = false;
-    for (const auto& input : engine.Inputs()) sawHtml |= input.html && input.source.find("HTML part.") != std::string::npos;
-    EXPECT_TRUE(sawHtml);
+    const auto inputs = engine.Inputs();
+    std::size_t page = inputs.size();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i].source.find("HTML part.") != std::string::npos) page = i;
+    }
+    ASSERT_LT(page + 1, inputs.size());  // the page, then the Japanese mail's text
+    EXPECT_TRUE(inputs[page].html);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (i != page) {
+            EXPECT_FALSE(inputs[i].html) << inputs[i].source;
+        }
+    }
     EXPECT_FALSE(engine.HtmlMode());
 
     RawClient client(Port());
