@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/ejlex/EdictReader.h"
+#include "tools/edict/EdictReader.h"
 #include "tools/ejlex/LexiconModel.h"
 #include "tools/ejlex/WordNetReader.h"
 

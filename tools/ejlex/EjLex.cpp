@@ -13,7 +13,7 @@
 #include "engine/ej/lexsource/LexiconEncoding.h"
 #include "platform/text/CodePage.h"
 #include "tools/ejlex/EdictImport.h"
-#include "tools/ejlex/EdictReader.h"
+#include "tools/edict/EdictReader.h"
 #include "tools/ejlex/InflectionForms.h"
 #include "tools/ejlex/LexiconBuilder.h"
 #include "tools/common/ToolUsage.h"
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
         std::ifstream edictFile(args["--edict"], std::ios::binary);
         if (!edictFile) throw std::runtime_error("cannot read " + args["--edict"]);
         EdictReadResult edict = ReadEdict(edictFile);
+        if (!edict.error.empty())
+            throw std::runtime_error(args["--edict"] + ": " + edict.error);
 
         Lexicon imported;
         EdictImport import(wordnet, atoms);

@@ -3,7 +3,7 @@
 #include "engine/ej/data/JapaneseCategoryNames.h"
 #include "engine/ej/japanese/ConjugationTable.h"
 #include "engine/ej/japanese/Cp932Text.h"
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
 
 namespace pennaro {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
 #include "engine/ej/japanese/WidthMode.h"
 

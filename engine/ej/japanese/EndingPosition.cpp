@@ -4,7 +4,7 @@
 
 #include "engine/ej/features/CoreDiagnostics.h"
 #include "engine/ej/japanese/Cp932Text.h"
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 
 namespace pennaro {
 namespace {

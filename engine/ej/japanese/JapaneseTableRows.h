@@ -7,16 +7,6 @@
 
 namespace pennaro {
 
-// A kana string (one or two characters, code page 932) and its romaji.
-struct KanaRomajiRow {
-    std::string_view kana;
-    std::string_view romaji;
-};
-
-extern const std::span<const KanaRomajiRow> HiraganaRomajiTable;
-extern const std::span<const KanaRomajiRow> KatakanaRomajiTable;
-extern const std::span<const KanaRomajiRow> KanaDigraphRomajiTable;
-
 // One form name of a conjugation table, in form order.
 struct ConjugationFormName {
     std::string_view name;

@@ -1,7 +1,7 @@
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
 
 #include "engine/ej/japanese/Cp932Text.h"
-#include "engine/ej/japanese/JapaneseTableRows.h"
+#include "engine/common/KanaRomajiRows.h"
 #include "engine/ej/japanese/RomajiMarkup.h"
 
 namespace pennaro {

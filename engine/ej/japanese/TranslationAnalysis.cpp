@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/ej/japanese/Cp932Text.h"
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 #include "engine/ej/japanese/TranslationForms.h"
 #include "engine/ej/strings/DbcsSuffix.h"
 

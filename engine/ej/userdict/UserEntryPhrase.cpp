@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
 
 namespace pennaro {

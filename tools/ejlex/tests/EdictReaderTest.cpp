@@ -1,4 +1,4 @@
-#include "tools/ejlex/EdictReader.h"
+#include "tools/edict/EdictReader.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,35 @@ TEST(EdictReader, ReadsEucJpIntoCodePage932AndDropsWhatItCannotWrite) {
     EXPECT_EQ(r.entries[0].line, 2u);
     EXPECT_EQ(r.entries[1].headword, Sjis("犬"));
     EXPECT_EQ(r.entries[1].line, 5u);
+    EXPECT_TRUE(r.error.empty());
+}
+
+TEST(EdictReader, ADamagedLineCostsOnlyItself) {
+    std::string file = EucJp("本 [ほん] /(n) book/\n");
+    file += "\xa4\xff\xfe /(n) broken bytes/\n";                   // not EUC-JP
+    file += EucJp("猫 [ねこ] /(n) ") + std::string(kMaxEdictLineBytes, 'x') + "/\n";  // too long
+    file += EucJp("犬 [いぬ] /(n) dog/");                             // no final line end
+    std::istringstream in(file);
+    EdictReadResult r = ReadEdict(in);
+    EXPECT_TRUE(r.error.empty());
+    EXPECT_EQ(r.lines, 4u);
+    EXPECT_EQ(r.undecodable, 1u);
+    EXPECT_EQ(r.malformed, 1u);
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_EQ(r.entries[0].headword, Sjis("本"));
+    EXPECT_EQ(r.entries[1].headword, Sjis("犬"));
+    EXPECT_EQ(r.entries[1].line, 4u);
+}
+
+TEST(EdictReader, RefusesAFileBeyondTheSizeLimit) {
+    std::string file = EucJp("犬 [いぬ] /(n) dog/\n");
+    file.resize(kMaxEdictFileBytes + 1, '\n');
+    std::istringstream in(file);
+    EdictReadResult r = ReadEdict(in);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(r.entries.empty());
+    std::istringstream exact(file.substr(0, kMaxEdictFileBytes));
+    EXPECT_EQ(ReadEdict(exact).entries.size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/ejlex/EdictReader.h"
+#include "tools/edict/EdictReader.h"
 #include "tools/ejlex/WordNetReader.h"
 #include "tools/ejlex/tests/Cp932.h"
 

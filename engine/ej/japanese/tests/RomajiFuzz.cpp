@@ -7,7 +7,7 @@
 
 #include "engine/ej/japanese/CopulaEndings.h"
 #include "engine/ej/japanese/Cp932Text.h"
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 #include "engine/ej/japanese/RomajiMarkup.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
 #include "engine/ej/japanese/TranslationAnalysis.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ej/japanese/Cp932Text.h"
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 #include "platform/testsupport/Sjis.h"
 
 namespace pennaro {

@@ -1,4 +1,4 @@
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 
 #include <gtest/gtest.h>
 

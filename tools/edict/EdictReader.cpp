@@ -1,6 +1,6 @@
-#include "tools/ejlex/EdictReader.h"
+#include "tools/edict/EdictReader.h"
 
-#include <iterator>
+#include <optional>
 
 #include "platform/text/CodePage.h"
 
@@ -159,20 +159,39 @@ bool ParseEdictLine(std::string_view line, std::string& headword, std::string& r
 
 EdictReadResult ReadEdict(std::istream& in) {
     EdictReadResult result;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto wide = DecodeCodePage(bytes, kCodePageEucJp);
-    if (!wide) return result;
-    auto utf8 = EncodeCodePage(*wide, kCodePageUtf8);
-    if (!utf8) return result;
-    std::string_view text = *utf8;
+    std::string bytes;
+    char chunk[1 << 16];
+    while (bytes.size() <= kMaxEdictFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxEdictFileBytes) {
+        result.error = "the file is larger than " + std::to_string(kMaxEdictFileBytes >> 20) +
+                       " MB, not an EDICT file";
+        return result;
+    }
+    if (in.bad()) {
+        result.error = "the file could not be read";
+        return result;
+    }
+    std::string_view text = bytes;
     std::size_t pos = 0;
     std::string headword, reading;
     while (pos < text.size()) {
         auto nl = text.find('\n', pos);
         if (nl == std::string_view::npos) nl = text.size();
-        std::string_view line = text.substr(pos, nl - pos);
+        std::string_view raw = text.substr(pos, nl - pos);
         pos = nl + 1;
         ++result.lines;
+        if (raw.size() > kMaxEdictLineBytes) {
+            ++result.malformed;
+            continue;
+        }
+        auto wide = DecodeCodePage(raw, kCodePageEucJp);
+        auto utf8 = wide ? EncodeCodePage(*wide, kCodePageUtf8) : std::nullopt;
+        if (!utf8) {
+            ++result.undecodable;
+            continue;
+        }
+        std::string_view line = *utf8;
         if (result.lines == 1 && line.find("EDICT") != std::string_view::npos)
             continue;  // the header line
         if (Trim(line).empty()) continue;

@@ -2,7 +2,8 @@
 // Reader of the EDICT Japanese-English dictionary file (EUC-JP, one line per
 // written form and reading). Japanese text comes back in code page 932; a
 // line whose Japanese cannot be written in code page 932 is dropped and
-// counted.
+// counted. Each line is decoded on its own, so a damaged line costs only
+// itself; a file too large to be an EDICT file is refused as a whole.
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -30,15 +31,21 @@ struct EdictReadResult {
     std::vector<EdictEntry> entries;
     std::size_t lines = 0;
     std::size_t notCp932 = 0;   // dropped: Japanese outside code page 932
-    std::size_t malformed = 0;  // dropped: no gloss field
+    std::size_t malformed = 0;  // dropped: no gloss field, or longer than kMaxEdictLineBytes
+    std::size_t undecodable = 0;  // dropped: not EUC-JP
+    std::string error;            // non-empty: the file was not read (nothing in entries)
 };
+
+inline constexpr std::size_t kMaxEdictFileBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxEdictLineBytes = 64 * 1024;
 
 // Parses one line already in UTF-8 (without its line end). False for a line
 // that is not an entry (the header line, a line without glosses).
 bool ParseEdictLine(std::string_view utf8Line, std::string& headword, std::string& reading,
                     EdictEntry& entry);
 
-// Reads a whole EDICT file in EUC-JP.
+// Reads a whole EDICT file in EUC-JP; reads at most kMaxEdictFileBytes + 1
+// bytes of the stream.
 EdictReadResult ReadEdict(std::istream& in);
 
 // The parts of speech EDICT marks verbs' transitivity with.

@@ -1,14 +1,22 @@
-#include "engine/ej/japanese/KanaToRomaji.h"
+#include "engine/common/KanaToRomaji.h"
 
 #include <algorithm>
 #include <span>
 
-#include "engine/ej/japanese/Cp932Text.h"
-#include "engine/ej/japanese/JapaneseTableRows.h"
+#include "engine/common/KanaRomajiRows.h"
+#include "platform/text/ShiftJis.h"
 
 namespace pennaro {
 
 namespace {
+
+// Length (1 or 2) of the code page 932 character that starts at pos.
+std::size_t CharacterLengthAt(std::string_view text, std::size_t pos) {
+    return IsDBCSLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+                   text[pos + 1] != '\0'
+               ? 2
+               : 1;
+}
 
 const KanaRomajiRow* FindKana(std::span<const KanaRomajiRow> table, std::string_view kana) {
     for (const auto& row : table)

@@ -1,0 +1,61 @@
+// jelex: writes the J-to-E dictionary index (the system dictionary, or a
+// technical dictionary) from an EDICT-format file and an optional core list.
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "engine/je/vendor/lexicon/LexiconIndex.h"
+#include "tools/common/ToolUsage.h"
+#include "tools/jelex/JeLexiconSource.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: jelex --edict FILE [--core FILE] --out FILE\n"
+    "Writes the J-to-E dictionary index of an EDICT-format file (EUC-JP), with the\n"
+    "entries of the core list (UTF-8) first when one is given.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace pennaro;
+    using namespace pennaro::je;
+    if (tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
+    std::map<std::string, std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--edict" || arg == "--core" || arg == "--out") && i + 1 < argc)
+            args[arg] = argv[++i];
+        else
+            return tools::UsageError(kUsage, ("jelex: unexpected argument " + arg).c_str());
+    }
+    if (!args.count("--edict") || !args.count("--out"))
+        return tools::UsageError(kUsage, "jelex: --edict and --out are needed");
+    try {
+        std::vector<LexiconEntry> core;
+        if (args.count("--core")) {
+            std::ifstream coreFile(args["--core"]);
+            if (!coreFile) throw std::runtime_error("cannot read " + args["--core"]);
+            CoreListResult read = ReadCoreList(coreFile);
+            if (!read.error.empty()) throw std::runtime_error(args["--core"] + ": " + read.error);
+            core = std::move(read.entries);
+        }
+        std::ifstream edictFile(args["--edict"], std::ios::binary);
+        if (!edictFile) throw std::runtime_error("cannot read " + args["--edict"]);
+        EdictReadResult edict = ReadEdict(edictFile);
+        if (!edict.error.empty()) throw std::runtime_error(args["--edict"] + ": " + edict.error);
+        if (edict.entries.empty()) throw std::runtime_error(args["--edict"] + ": no entries");
+        const std::size_t coreCount = core.size();
+        auto entries = IndexEntries(std::move(core), edict.entries);
+        SaveLexiconIndex(args["--out"], entries);
+        std::cerr << "jelex: " << coreCount << " core entries, EDICT " << edict.entries.size()
+                  << " entries read (" << edict.notCp932 << " not in code page 932, "
+                  << edict.malformed << " malformed, " << edict.undecodable
+                  << " not EUC-JP); " << entries.size() << " entries written\n";
+    } catch (const std::exception& e) {
+        std::cerr << "jelex: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
