@@ -7,6 +7,7 @@
 
 #include "engine/je/vendor/VendorErrors.h"
 #include "engine/je/vendor/VendorFileFormat.h"
+#include "engine/je/vendor/lexicon/LexiconIndex.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/ShiftJis.h"
@@ -127,6 +128,12 @@ std::vector<std::string> ListBaseNames(const std::string& folder, std::string_vi
     return names;
 }
 
+std::string TechnicalDictionaryPath(const VendorFolders& folders, std::string_view name) {
+    if (!IsValidDictionaryName(name)) return {};
+    return FindFile(FolderOfSet(folders, DictionarySet::Technical), name, kTechnicalExtension)
+        .value_or(std::string());
+}
+
 std::vector<std::string> PresentDictionaries(const VendorFolders& folders, DictionarySet set) {
     const std::string folder = FolderOfSet(folders, set);
     switch (set) {
@@ -142,8 +149,16 @@ int CheckDictionary(const VendorFolders& folders, DictionarySet set, std::string
     const int missing = set == DictionarySet::Memory ? kMemoryNotFound : kDictionaryNotFound;
     if (!IsValidDictionaryName(name)) return missing;
     const std::string folder = FolderOfSet(folders, set);
-    if (set == DictionarySet::Technical)
-        return FindFile(folder, name, kTechnicalExtension) ? kVendorSuccess : missing;
+    if (set == DictionarySet::Technical) {
+        const std::string path = TechnicalDictionaryPath(folders, name);
+        if (path.empty()) return missing;
+        try {
+            LexiconIndex::Open(path);
+        } catch (const LexiconIndexError&) {
+            return kBadFileMagic;
+        }
+        return kVendorSuccess;
+    }
     const auto check = [&](auto kinds) {
         // The first file is the dictionary itself; the others only when present.
         bool first = true;

@@ -41,6 +41,11 @@ enum class DictionarySet { User, Technical, Memory };
 // tm2_usr/*.tmd).
 std::vector<std::string> PresentDictionaries(const VendorFolders& folders, DictionarySet set);
 
+// The on-disk path of a technical dictionary (name.jtd in JEPATH_TECH,
+// whatever the case of its ASCII letters); empty when there is none or the
+// name is not valid.
+std::string TechnicalDictionaryPath(const VendorFolders& folders, std::string_view name);
+
 // 0 when the dictionary or memory is present and its files open; otherwise
 // kDictionaryNotFound / kMemoryNotFound or the code of the refused file.
 int CheckDictionary(const VendorFolders& folders, DictionarySet set, std::string_view name);

@@ -61,8 +61,8 @@ int VMT_CALL mt_set_src(int context, const char* text) {
     return Call([&](VendorSession& s) { return s.SetSource(context, text); });
 }
 
-int VMT_CALL mt_exc_trans(int context, int, VendorSentenceResult*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_exc_trans(int context, int, VendorSentenceResult* result) {
+    return Call([&](VendorSession& s) { return s.Translate(context, result); });
 }
 
 int VMT_CALL mt_exc_trans_mx(int context, int, VendorSentenceResult*, int, int*) {
@@ -78,12 +78,12 @@ int VMT_CALL mt_memorize_tw_preference(int context, int, int32_t, const char*, i
     return NotAvailableYet(context);
 }
 
-int VMT_CALL mt_dic_show_ex(int context, const char*, const VendorDictionaryRow**) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_dic_show_ex(int context, const char* word, const VendorDictionaryRow** table) {
+    return Call([&](VendorSession& s) { return s.ShowEntries(context, word, table); });
 }
 
-int VMT_CALL mt_dic_get_sw_pos_cand(int context, const char*, VendorTextList*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_dic_get_sw_pos_cand(int context, const char* word, VendorTextList* candidates) {
+    return Call([&](VendorSession& s) { return s.ConjugationCandidates(context, word, candidates); });
 }
 
 int VMT_CALL mt_dic_create_new_transdic(int context, const char* name) {
@@ -106,8 +106,9 @@ int VMT_CALL mt_tm_make_tgt(int context, const char*, const char**, const char*,
     return NotAvailableYet(context);
 }
 
-int VMT_CALL mt_exc_trans_and_chktm(int context, int, const int*, VendorSentenceResult*) {
-    return NotAvailableYet(context);
+// No memory is consulted yet: the sentence is translated as by mt_exc_trans.
+int VMT_CALL mt_exc_trans_and_chktm(int context, int, const int*, VendorSentenceResult* result) {
+    return Call([&](VendorSession& s) { return s.Translate(context, result); });
 }
 
 int VMT_CALL mt_set_new_env(int context, const VendorEnvironmentSetting* setting) {

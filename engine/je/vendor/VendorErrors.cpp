@@ -34,6 +34,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kMemoryNotFound, "指定された事例文ファイルが見つかりません。"},
     {kBadDictionaryName, "辞書の名前が正しくありません。"},
     {kBadFileMagic, "辞書ファイルの形式が正しくありません。"},
+    {kSystemDictionaryUnusable, "システム辞書がないか、壊れています。"},
     {kNewerFileVersion, "辞書ファイルのバージョンがこのライブラリより新しいため開けません。"},
     {kFileUnreadable, "辞書ファイルを読み込めません。"},
     {kFileNotCreated, "ファイルを作成できません。"},

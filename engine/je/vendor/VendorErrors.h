@@ -29,6 +29,7 @@ enum VendorErrorCode : int {
     kNewerFileVersion = 1031,
     kFileUnreadable = 1032,
     kFileNotCreated = 1033,
+    kSystemDictionaryUnusable = 1034,  // SYS/jesystem.jtd missing or damaged
     kNotAvailableYet = 1040,
     kNotSupported = 1041,
     kInvalidArgument = 1042,

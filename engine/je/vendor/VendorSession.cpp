@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kFolderKey[] = "JE";
 constexpr char kSystemDataFile[] = "jeuser.master";
+constexpr char kSystemDictionaryFile[] = "jesystem.jtd";
+constexpr char kSystemDictionaryName[] = "jesystem";
 
 // A string value of the key, whole; empty when absent or not a string.
 std::string ReadFolderValue(HKEY key, const char* name) {
@@ -88,6 +90,12 @@ int VendorSession::InitializeLibrary(const VendorLibrarySettings* settings) {
     // A second start (after a failed one) takes the new folders and keeps
     // the context.
     keyPath_ = settings->keyPath;
+    if (folders.system != folders_.system) {
+        systemIndex_.reset();  // opened again from the new folder on first use
+        dictionaries_ = JeDictionaries();
+        technicalValue_.clear();
+        technicalIndexes_.clear();
+    }
     folders_ = std::move(folders);
     libraryInitialized_ = true;
     return kVendorSuccess;
@@ -95,6 +103,10 @@ int VendorSession::InitializeLibrary(const VendorLibrarySettings* settings) {
 
 int VendorSession::TerminateLibrary() {
     context_.reset();
+    dictionaries_ = JeDictionaries();
+    technicalIndexes_.clear();
+    technicalValue_.clear();
+    systemIndex_.reset();
     libraryInitialized_ = false;
     return kVendorSuccess;
 }
@@ -187,6 +199,95 @@ int VendorSession::GetPossibleValues(int context, const char* name, VendorTextLi
     c->possibleValuePointers.push_back(nullptr);
     values->count = static_cast<int32_t>(c->possibleValues.size());
     values->texts = c->possibleValuePointers.data();
+    return kVendorSuccess;
+}
+
+const JeDictionaries* VendorSession::DictionariesFor(Context& c, int& code) {
+    if (!systemIndex_) {
+        try {
+            systemIndex_ = LexiconIndex::Open(JoinPath(NativePath(folders_.system), kSystemDictionaryFile));
+        } catch (const LexiconIndexError&) {
+            code = Fail(kSystemDictionaryUnusable);
+            return nullptr;
+        }
+        dictionaries_.SetSystem(systemIndex_.get(), kSystemDictionaryName);
+    }
+    std::string technical;
+    c.environment.Get("DICT_TECH", technical);
+    if (technical != technicalValue_) {
+        dictionaries_.ClearTechnical();
+        technicalIndexes_.clear();
+        technicalValue_ = technical;
+        if (technical != kDoNotUse) {
+            std::string_view rest = technical;
+            for (;;) {
+                const std::size_t slash = rest.find('/');
+                const std::string name(rest.substr(0, slash));
+                const std::string path = TechnicalDictionaryPath(folders_, name);
+                try {
+                    if (path.empty()) throw LexiconIndexError(name);
+                    technicalIndexes_.push_back(LexiconIndex::Open(path));
+                } catch (const LexiconIndexError&) {
+                    // Gone or damaged since DICT_TECH was set.
+                    dictionaries_.ClearTechnical();
+                    technicalIndexes_.clear();
+                    technicalValue_.clear();
+                    code = Fail(kDictionaryNotFound);
+                    return nullptr;
+                }
+                dictionaries_.AddTechnical(technicalIndexes_.back().get(), name);
+                if (slash == std::string_view::npos) break;
+                rest.remove_prefix(slash + 1);
+            }
+        }
+    }
+    return &dictionaries_;
+}
+
+int VendorSession::Translate(int context, VendorSentenceResult* result) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!result) return Fail(kInvalidArgument);
+    const JeDictionaries* dictionaries = DictionariesFor(*c, code);
+    if (!dictionaries) return code;
+    const SourceSentence sentence = NextSentence(c->source, c->sentenceCursor);
+    if (sentence.normalised.empty()) {
+        c->sentenceCursor = c->source.size();
+        c->sentenceResult.FillEnd(*result);
+        return kVendorSuccess;
+    }
+    if (!analyzer_) analyzer_ = std::make_unique<JapaneseAnalyzer>();
+    std::string katakana;
+    c->environment.Get("KATA_ROMAN", katakana);
+    TransferOptions options;
+    options.katakanaInLatin = katakana == "ON";
+    SentenceTransfer transfer =
+        TransferWords(analyzer_->Words(sentence.normalised), *dictionaries, options);
+    c->sentenceCursor = sentence.end;
+    c->sentenceResult.Fill(sentence.normalised, std::move(transfer), *result);
+    return kVendorSuccess;
+}
+
+int VendorSession::ShowEntries(int context, const char* word, const VendorDictionaryRow** table) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!word || !table) return Fail(kInvalidArgument);
+    const JeDictionaries* dictionaries = DictionariesFor(*c, code);
+    if (!dictionaries) return code;
+    *table = c->dictionaryTable.Fill(pennaro::je::ShowEntries(*dictionaries, word));
+    return kVendorSuccess;
+}
+
+int VendorSession::ConjugationCandidates(int context, const char* word, VendorTextList* candidates) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!word || !candidates) return Fail(kInvalidArgument);
+    const JeDictionaries* dictionaries = DictionariesFor(*c, code);
+    if (!dictionaries) return code;
+    c->conjugationClasses.Fill(pennaro::je::ConjugationCandidates(*dictionaries, word), *candidates);
     return kVendorSuccess;
 }
 

@@ -3,6 +3,7 @@
 // started with, its customisation context and the last failure. Every entry
 // point runs as one call on the session, under its lock, so calls from many
 // threads are taken one at a time and nothing is bound to a thread.
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 #include "engine/je/vendor/VendorDictionaryFiles.h"
 #include "engine/je/vendor/VendorEnvironment.h"
 #include "engine/je/vendor/VendorLibrary.h"
+#include "engine/je/vendor/VendorResults.h"
+#include "engine/je/vendor/analysis/JapaneseWords.h"
+#include "engine/je/vendor/lexicon/JeDictionaries.h"
+#include "engine/je/vendor/lexicon/LexiconIndex.h"
 
 namespace pennaro::je {
 
@@ -33,6 +38,13 @@ public:
     int SetEnvironment(int context, const VendorEnvironmentSetting* setting);
     int GetEnvironment(int context, const char* name, const char** value);
     int GetPossibleValues(int context, const char* name, VendorTextList* values);
+    // The next sentence of the source, translated word by word; after the
+    // last one, success with a result without a source sentence.
+    int Translate(int context, VendorSentenceResult* result);
+    // mt_dic_show_ex: the rows of the word; a null table when none.
+    int ShowEntries(int context, const char* word, const VendorDictionaryRow** table);
+    // mt_dic_get_sw_pos_cand: the word's conjugation classes.
+    int ConjugationCandidates(int context, const char* word, VendorTextList* candidates);
     int CreateUserDictionary(int context, const char* name);
     int CreateMemory(int context, const char* name);
     // An entry point whose work the library does not offer yet / never.
@@ -55,11 +67,17 @@ private:
         std::string environmentValue;
         std::vector<std::string> possibleValues;
         std::vector<const char*> possibleValuePointers;
+        SentenceResultHolder sentenceResult;
+        DictionaryTableHolder dictionaryTable;
+        TextListHolder conjugationClasses;
     };
 
     int Fail(int code);
     // The context, or null with the failure recorded.
     Context* ContextOf(int context, int& code);
+    // The dictionaries for the context's DICT_TECH, the system dictionary
+    // opened on first use; null with the failure recorded.
+    const JeDictionaries* DictionariesFor(Context& c, int& code);
 
     std::mutex mutex_;
     bool libraryInitialized_ = false;
@@ -67,6 +85,11 @@ private:
     VendorFolders folders_;
     std::optional<Context> context_;  // number 1 once created
     int lastError_ = 0;
+    std::unique_ptr<LexiconIndex> systemIndex_;
+    std::string technicalValue_;  // the DICT_TECH value the technical indexes are for
+    std::vector<std::unique_ptr<LexiconIndex>> technicalIndexes_;
+    JeDictionaries dictionaries_;
+    std::unique_ptr<JapaneseAnalyzer> analyzer_;
 };
 
 }  // namespace pennaro::je

@@ -29,6 +29,9 @@ LoadedVendorLibrary::LoadedVendorLibrary(const std::string& folder) {
     errorMessage = Resolve<decltype(errorMessage)>("mt_get_err_msg");
     setSource = Resolve<decltype(setSource)>("mt_set_src");
     translate = Resolve<decltype(translate)>("mt_exc_trans");
+    translateAndCheckMemory = Resolve<decltype(translateAndCheckMemory)>("mt_exc_trans_and_chktm");
+    showEntries = Resolve<decltype(showEntries)>("mt_dic_show_ex");
+    conjugationCandidates = Resolve<decltype(conjugationCandidates)>("mt_dic_get_sw_pos_cand");
     sourceSentence = Resolve<decltype(sourceSentence)>("mt_get_src_sent");
     setEnvironment = Resolve<decltype(setEnvironment)>("mt_set_new_env");
     getEnvironment = Resolve<decltype(getEnvironment)>("mt_get_env_value");

@@ -32,6 +32,9 @@ public:
     decltype(&mt_get_err_msg) errorMessage = nullptr;
     decltype(&mt_set_src) setSource = nullptr;
     decltype(&mt_exc_trans) translate = nullptr;
+    decltype(&mt_exc_trans_and_chktm) translateAndCheckMemory = nullptr;
+    decltype(&mt_dic_show_ex) showEntries = nullptr;
+    decltype(&mt_dic_get_sw_pos_cand) conjugationCandidates = nullptr;
     decltype(&mt_get_src_sent) sourceSentence = nullptr;
     decltype(&mt_set_new_env) setEnvironment = nullptr;
     decltype(&mt_get_env_value) getEnvironment = nullptr;

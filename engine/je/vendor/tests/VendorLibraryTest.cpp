@@ -187,8 +187,12 @@ TEST_F(VendorLibraryTest, CallsOnMissingContextsFailWithTheirOwnCode) {
 
 TEST_F(VendorLibraryTest, LaterWorkFailsCleanly) {
     Start();
-    VendorSentenceResult result{};
-    ExpectKnownFailure(library_->translate(VMT_CONTEXT, 0, &result), kNotAvailableYet, "translation");
+    VendorSentenceResult results[4]{};
+    int count = 0;
+    const auto translateMany = library_->Resolve<decltype(&mt_exc_trans_mx)>("mt_exc_trans_mx");
+    ASSERT_NE(translateMany, nullptr);
+    ExpectKnownFailure(translateMany(VMT_CONTEXT, 0, results, 4, &count), kNotAvailableYet, "alternatives");
+    ExpectKnownFailure(library_->translate(VMT_CONTEXT, 0, nullptr), kInvalidArgument, "no result record");
     VendorSimilarSentence found{};
     ExpectKnownFailure(library_->searchMemory(VMT_CONTEXT, "x", &found), kNotSupported, "search");
     ExpectKnownFailure(library_->setSource(VMT_CONTEXT, nullptr), kInvalidArgument, "null text");

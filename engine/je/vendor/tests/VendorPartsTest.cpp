@@ -77,7 +77,8 @@ TEST(VendorErrors, EveryCodeHasItsOwnText) {
                          kSystemDataFileMissing, kUserFolderMissing, kNoSuchContext, kUnsupportedContext,
                          kUnknownEnvironmentName, kEnvironmentValueNotAllowed, kDictionaryNotFound,
                          kTooManyDictionaries, kMemoryNotFound, kBadDictionaryName, kBadFileMagic,
-                         kNewerFileVersion, kFileUnreadable, kFileNotCreated, kNotAvailableYet, kNotSupported,
+                         kNewerFileVersion, kFileUnreadable, kFileNotCreated, kSystemDictionaryUnusable,
+                         kNotAvailableYet, kNotSupported,
                          kInvalidArgument};
     std::set<std::string> texts;
     const std::string unknown = VendorErrorMessage(-1);
