@@ -181,12 +181,16 @@ EdictReadResult ReadEdict(std::istream& in) {
         std::string_view raw = text.substr(pos, nl - pos);
         pos = nl + 1;
         ++result.lines;
+        if (raw.empty() || raw == "\r") continue;
         if (raw.size() > kMaxEdictLineBytes) {
             ++result.malformed;
             continue;
         }
+        // Decoding replaces invalid bytes rather than failing: a line is
+        // EUC-JP when it comes back unchanged.
         auto wide = DecodeCodePage(raw, kCodePageEucJp);
-        auto utf8 = wide ? EncodeCodePage(*wide, kCodePageUtf8) : std::nullopt;
+        auto back = wide ? EncodeCodePage(*wide, kCodePageEucJp) : std::nullopt;
+        auto utf8 = back && *back == raw ? EncodeCodePage(*wide, kCodePageUtf8) : std::nullopt;
         if (!utf8) {
             ++result.undecodable;
             continue;

@@ -103,7 +103,7 @@ TEST(EdictReader, ADamagedLineCostsOnlyItself) {
 
 TEST(EdictReader, RefusesAFileBeyondTheSizeLimit) {
     std::string file = EucJp("犬 [いぬ] /(n) dog/\n");
-    file.resize(kMaxEdictFileBytes + 1, '\n');
+    file.resize(kMaxEdictFileBytes + 1, 'x');  // one line too long to be an entry
     std::istringstream in(file);
     EdictReadResult r = ReadEdict(in);
     EXPECT_FALSE(r.error.empty());

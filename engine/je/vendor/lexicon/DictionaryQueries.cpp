@@ -49,21 +49,13 @@ bool IsUpperIchidan(const LexiconEntry& entry) {
     return false;
 }
 
-const std::string& Name(const char* utf8) {
-    static thread_local std::vector<std::pair<const char*, std::string>> cache;
-    for (const auto& [key, value] : cache)
-        if (key == utf8) return value;
-    cache.emplace_back(utf8, Cp932OfUtf8(utf8));
-    return cache.back().second;
-}
-
 void AddRows(const FoundEntry& found, std::string_view headword, std::vector<DictionaryRow>& rows,
              const char* forcedPartOfSpeech = nullptr) {
     std::vector<DictionaryRow> ofEntry;
     for (const auto& sense : found.entry.senses) {
         if (sense.glosses.empty()) continue;
         const std::string pos =
-            forcedPartOfSpeech ? Name(forcedPartOfSpeech) : RowPartOfSpeech(found.entry, sense);
+            forcedPartOfSpeech ? Cp932Literal(forcedPartOfSpeech) : RowPartOfSpeech(found.entry, sense);
         auto row = std::find_if(ofEntry.begin(), ofEntry.end(),
                                 [&](const DictionaryRow& r) { return r.partOfSpeech == pos; });
         if (row == ofEntry.end()) {
@@ -112,14 +104,14 @@ std::string RowPartOfSpeech(const LexiconEntry& entry, const LexiconSense& sense
         name = "接続詞";
     else if (Has(t, "n-pr"))
         name = "固有名詞";
-    return Name(name);
+    return Cp932Literal(name);
 }
 
 std::vector<DictionaryRow> ShowEntries(const JeDictionaries& dictionaries, std::string_view word) {
     std::vector<DictionaryRow> rows;
     if (word.empty()) return rows;
     for (const auto& found : dictionaries.Find(word)) AddRows(found, found.entry.headword, rows);
-    const std::string& suru = Name("する");
+    const std::string& suru = Cp932Literal("する");
     if (rows.empty() && EndsWith(word, suru) && word.size() > suru.size()) {
         for (const auto& found : dictionaries.Find(word.substr(0, word.size() - suru.size()))) {
             FoundEntry verb{{}, found.dictionary};
@@ -138,7 +130,7 @@ std::vector<std::string> ConjugationCandidates(const JeDictionaries& dictionarie
     std::array<bool, kClasses> classes{};
     for (const auto& found : dictionaries.Find(word))
         for (const auto& sense : found.entry.senses) ClassesOfTags(sense.tags, classes);
-    const std::string& suru = Name("する");
+    const std::string& suru = Cp932Literal("する");
     const bool suruVerb = EndsWith(word, suru);
     if (suruVerb && word.size() > suru.size())
         for (const auto& found : dictionaries.Find(word.substr(0, word.size() - suru.size())))
@@ -146,10 +138,10 @@ std::vector<std::string> ConjugationCandidates(const JeDictionaries& dictionarie
                 if (Has(sense.tags, "vs")) classes[kSahen] = true;
     if (std::none_of(classes.begin(), classes.end(), [](bool b) { return b; })) {
         // By the ending: the word is unknown.
-        auto ends = [&](const char* utf8) { return EndsWith(word, Name(utf8)); };
+        auto ends = [&](const char* utf8) { return EndsWith(word, Cp932Literal(utf8)); };
         if (suruVerb) {
             classes[kSahen] = true;
-        } else if (word == Name("来る") || word == Name("くる")) {
+        } else if (word == Cp932Literal("来る") || word == Cp932Literal("くる")) {
             classes[kKahen] = true;
         } else if (ends("る")) {
             classes[kIchidan] = classes[kGodan] = true;
@@ -164,7 +156,7 @@ std::vector<std::string> ConjugationCandidates(const JeDictionaries& dictionarie
     }
     std::vector<std::string> names;
     for (int c = 0; c < kClasses; ++c)
-        if (classes[c]) names.push_back(Name(kClassNames[c]));
+        if (classes[c]) names.push_back(Cp932Literal(kClassNames[c]));
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <optional>
 #include <tuple>
 
@@ -20,15 +21,6 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-const std::string& Cp932(const char* utf8) {
-    // Each literal is converted once; the cache holds a handful of texts.
-    static thread_local std::vector<std::pair<const char*, std::string>> cache;
-    for (const auto& [key, value] : cache)
-        if (key == utf8) return value;
-    cache.emplace_back(utf8, Cp932OfUtf8(utf8));
-    return cache.back().second;
-}
-
 bool IsNumber(const JapaneseWord& w) { return w.partOfSpeech == "名詞" && w.subclass == "数"; }
 
 bool IsCompoundPart(const JapaneseWord& w) {
@@ -42,7 +34,7 @@ bool IsFunctionWord(const JapaneseWord& w) {
 }
 
 bool IsTitle(const JapaneseWord& w) {
-    return w.text == Cp932("さん") || w.text == Cp932("様") || w.text == Cp932("氏");
+    return w.text == Cp932Literal("さん") || w.text == Cp932Literal("様") || w.text == Cp932Literal("氏");
 }
 
 bool IsProperNoun(const JapaneseWord& w) {
@@ -144,7 +136,7 @@ constexpr Punctuation kPunctuation[] = {
 // A word with English of its own: punctuation, Latin letters, digits.
 bool CarryAsWritten(const JapaneseWord& w, TransferredWord& out) {
     for (const auto& p : kPunctuation)
-        if (w.text == Cp932(p.japanese)) {
+        if (w.text == Cp932Literal(p.japanese)) {
             out.english = p.english;
             out.spacing = p.spacing;
             return true;
@@ -361,19 +353,19 @@ private:
             numberWord.english = count;
             counterWord.english = one ? singular : plural;
         };
-        if (counter == Cp932("人")) {
+        if (counter == Cp932Literal("人")) {
             counted("person", "people");
-        } else if (counter == Cp932("本")) {
+        } else if (counter == Cp932Literal("本")) {
             numberWord.english = count;
-        } else if (counter == Cp932("枚")) {
+        } else if (counter == Cp932Literal("枚")) {
             counted("sheet", "sheets");
-        } else if (counter == Cp932("時")) {
+        } else if (counter == Cp932Literal("時")) {
             counterWord.english = "o'clock";
-        } else if (counter == Cp932("年")) {
+        } else if (counter == Cp932Literal("年")) {
             // A year of four digits is a date: the digits alone.
             if (!number.whole || *number.whole < 1000 || *number.whole > 9999)
                 counted("year", "years");
-        } else if (counter == Cp932("月")) {
+        } else if (counter == Cp932Literal("月")) {
             const auto month = number.whole ? MonthName(*number.whole) : std::string_view();
             if (!month.empty()) {
                 numberWord.english = month;
@@ -381,7 +373,7 @@ private:
             } else {
                 counted("month", "months");
             }
-        } else if (counter == Cp932("日")) {
+        } else if (counter == Cp932Literal("日")) {
             // After a month (its number and counter, or one word of both).
             const std::size_t here = result_.words.size();
             const bool date = lastMonth_ && (*lastMonth_ + 2 == here || *lastMonth_ + 1 == here);
@@ -404,6 +396,16 @@ private:
 std::string Cp932OfUtf8(std::string_view utf8) {
     auto wide = DecodeCodePage(utf8, kCodePageUtf8);
     return wide ? ConvertWideToCp932String(wide->c_str()) : std::string();
+}
+
+const std::string& Cp932Literal(const char* utf8) {
+    // Keyed by the literal's address; the code has a few dozen of them. A
+    // deque keeps the texts handed out in place as it grows.
+    static thread_local std::deque<std::pair<const char*, std::string>> cache;
+    for (const auto& [key, value] : cache)
+        if (key == utf8) return value;
+    cache.emplace_back(utf8, Cp932OfUtf8(utf8));
+    return cache.back().second;
 }
 
 std::string HiraganaOfKatakana(std::string_view cp932) {

@@ -57,6 +57,8 @@ std::vector<std::string> TargetTexts(const SentenceTransfer& transfer);
 
 // UTF-8 (as mecab gives it) to code page 932; katakana readings to hiragana.
 std::string Cp932OfUtf8(std::string_view utf8);
+// The code page 932 form of a UTF-8 literal of the code, converted once.
+const std::string& Cp932Literal(const char* utf8);
 std::string HiraganaOfKatakana(std::string_view cp932);
 
 }  // namespace pennaro::je
