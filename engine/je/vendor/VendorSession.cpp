@@ -107,6 +107,7 @@ int VendorSession::TerminateLibrary() {
     technicalIndexes_.clear();
     technicalValue_.clear();
     systemIndex_.reset();
+    analyzer_.reset();
     libraryInitialized_ = false;
     return kVendorSuccess;
 }

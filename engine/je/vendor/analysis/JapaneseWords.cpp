@@ -17,17 +17,31 @@ constexpr std::string_view kMarkerClose = "\x81\xB3";
 constexpr std::string_view kFullWidthComma = "\x81\x43";
 constexpr std::string_view kFullWidthStop = "\x81\x44";
 
-MeCab::Model& SharedModel() {
-    static std::once_flag once;
-    static MeCab::Model* model = nullptr;
-    std::call_once(once, [] {
+// The model is shared while any analyzer exists; the last one releases it,
+// so a library that is unloaded leaves nothing of mecab behind.
+std::mutex modelMutex;
+MeCab::Model* sharedModel = nullptr;
+std::size_t modelUsers = 0;
+
+MeCab::Model& AcquireModel() {
+    std::lock_guard<std::mutex> lock(modelMutex);
+    if (!sharedModel) {
         // An empty resource file: nothing is read from ~/.mecabrc or /etc/mecabrc.
         const std::string folder = MecabDictionaryFolder();
         const char* argv[] = {"mecab", "-r", "/dev/null", "-d", folder.c_str()};
-        model = MeCab::createModel(5, const_cast<char**>(argv));
-    });
-    if (!model) throw std::runtime_error("cannot load the mecab dictionary " + MecabDictionaryFolder());
-    return *model;
+        sharedModel = MeCab::createModel(5, const_cast<char**>(argv));
+        if (!sharedModel) throw std::runtime_error("cannot load the mecab dictionary " + folder);
+    }
+    ++modelUsers;
+    return *sharedModel;
+}
+
+void ReleaseModel() {
+    std::lock_guard<std::mutex> lock(modelMutex);
+    if (modelUsers > 0 && --modelUsers == 0) {
+        delete sharedModel;
+        sharedModel = nullptr;
+    }
 }
 
 std::string Utf8(std::string_view cp932) {
@@ -249,13 +263,20 @@ struct JapaneseAnalyzer::Tagger {
 };
 
 JapaneseAnalyzer::JapaneseAnalyzer() : tagger_(std::make_unique<Tagger>()) {
-    MeCab::Model& model = SharedModel();
+    MeCab::Model& model = AcquireModel();
     tagger_->tagger = model.createTagger();
     tagger_->lattice = model.createLattice();
-    if (!tagger_->tagger || !tagger_->lattice) throw std::runtime_error("cannot make a mecab tagger");
+    if (!tagger_->tagger || !tagger_->lattice) {
+        tagger_.reset();
+        ReleaseModel();
+        throw std::runtime_error("cannot make a mecab tagger");
+    }
 }
 
-JapaneseAnalyzer::~JapaneseAnalyzer() = default;
+JapaneseAnalyzer::~JapaneseAnalyzer() {
+    tagger_.reset();
+    ReleaseModel();
+}
 
 std::vector<JapaneseWord> JapaneseAnalyzer::Words(std::string_view sentence) {
     std::vector<JapaneseWord> words;

@@ -27,9 +27,10 @@ struct JapaneseWord {
     bool markerSpan = false;
 };
 
-// One analysis at a time per analyzer; analyzers share the process's one
-// mecab model, loaded from the dictionary folder the build found (never from
-// a user's or the system's mecab resource file).
+// One analysis at a time per analyzer; analyzers share one mecab model while
+// any of them exists (the last one releases it), loaded from the dictionary
+// folder the build found (never from a user's or the system's mecab
+// resource file).
 class JapaneseAnalyzer {
 public:
     JapaneseAnalyzer();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
@@ -400,8 +401,11 @@ std::string Cp932OfUtf8(std::string_view utf8) {
 
 const std::string& Cp932Literal(const char* utf8) {
     // Keyed by the literal's address; the code has a few dozen of them. A
-    // deque keeps the texts handed out in place as it grows.
-    static thread_local std::deque<std::pair<const char*, std::string>> cache;
+    // deque keeps the texts handed out in place as it grows; a plain static
+    // (not per thread) is freed when a library holding this code is unloaded.
+    static std::mutex mutex;
+    static std::deque<std::pair<const char*, std::string>> cache;
+    std::lock_guard<std::mutex> lock(mutex);
     for (const auto& [key, value] : cache)
         if (key == utf8) return value;
     cache.emplace_back(utf8, Cp932OfUtf8(utf8));

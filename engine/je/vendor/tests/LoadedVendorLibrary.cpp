@@ -16,7 +16,11 @@ const std::string kControlName(kVendorControlName);
 
 LoadedVendorLibrary::LoadedVendorLibrary(const std::string& folder) {
     const std::string path = JoinPath(folder, VMT_LIBRARY_FILE_NAME);
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after dlclose, as the engine keeps it for the life of its
+    // process: the platform layer's process-wide stores inside the library
+    // (the registry's) are never freed, and unmapping them would leave them
+    // unreachable.
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
         ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
         return;
