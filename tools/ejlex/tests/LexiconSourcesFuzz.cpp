@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/ejlex/EdictReader.h"
+#include "tools/edict/EdictReader.h"
 #include "tools/ejlex/WordNetReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
