@@ -7,6 +7,7 @@
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenTests.h"
 #include "engine/common/TokenTextTable.h"
+#include "engine/common/markup/MarkupTags.h"
 #include "platform/text/WideCharClass.h"
 
 namespace pennaro {
@@ -70,6 +71,12 @@ bool EnglishQuoteCloser::IsCloser(const TokenId* held) const {
            (type == TokenType::Word && TextOf(*held) == u",");
 }
 
+bool EnglishQuoteCloser::IsMarkup(TokenId token) const {
+    // Asked through the syntax alone, which this library needs no code of.
+    const MarkupSyntax* syntax = markupTags_;
+    return syntax != nullptr && syntax->IsMarkupToken(token);
+}
+
 TokenId EnglishQuoteCloser::Peek() {
     if (lookahead_.empty()) lookahead_.push_back(Pull());
     return lookahead_.front();
@@ -104,7 +111,19 @@ TokenId& EnglishQuoteCloser::Produce(TokenId& out) {
             case TokenType::SingleOpenQuote:
             case TokenType::SingleCloseQuote: HandleSingleQuote(token); break;
             case TokenType::Plus: HandlePlus(token); break;
-            default: Push(token, IsWhite(token), false); break;
+            default:
+                if (IsMarkup(token)) {
+                    // Markup keeps its place among the held tokens and
+                    // changes no decision.
+                    if (held_.empty()) {
+                        output_.push_back(token);
+                    } else {
+                        held_.push_back(token);
+                    }
+                } else {
+                    Push(token, IsWhite(token), false);
+                }
+                break;
         }
     }
     out = output_.front();

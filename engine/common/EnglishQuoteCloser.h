@@ -45,6 +45,7 @@ private:
     TokenId Peek();
     TokenId Take();
     void Push(TokenId token, bool white, bool period);
+    bool IsMarkup(TokenId token) const;
     const TokenId* HeldToken() const { return held_.empty() ? nullptr : &held_.front(); }
 
     void HandleDoubleQuote(TokenId token);
