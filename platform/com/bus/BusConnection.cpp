@@ -106,6 +106,7 @@ int ReadBody(sd_bus_message* message, std::vector<std::byte>* body) {
 struct Responder::Link {
     std::weak_ptr<BusConnection::State> state;
     std::uint64_t ticket = 0;
+    std::string caller;  // unique bus name of the calling connection
     bool answered = false;
 };
 
@@ -122,6 +123,7 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
     std::vector<std::function<void()>> requests;  // run on the I/O thread
     std::map<std::string, std::shared_ptr<Handler>> exports;
     std::function<void()> onDisconnect;
+    std::function<void(const std::string&)> onNameVanished;
 
     // I/O thread only.
     struct Outgoing {
@@ -231,6 +233,7 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         responder.link_ = std::make_shared<Responder::Link>();
         responder.link_->state = self->weak_from_this();
         responder.link_->ticket = ticket;
+        if (const char* sender = sd_bus_message_get_sender(message)) responder.link_->caller = sender;
         auto held = std::make_shared<std::pair<std::vector<std::byte>, Responder>>(std::move(body),
                                                                                 std::move(responder));
         self->workers.Post([handler, held] { (*handler)(std::move(held->first), std::move(held->second)); });
@@ -264,9 +267,31 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         sd_bus_message_unref(call);
     }
 
+    // A unique name left the bus: the handler runs on a worker, since it
+    // releases objects.
+    static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+        auto* self = static_cast<State*>(userdata);
+        const char* name = nullptr;
+        const char* before = nullptr;
+        const char* after = nullptr;
+        if (sd_bus_message_read(message, "sss", &name, &before, &after) < 0) return 0;
+        if (name == nullptr || name[0] != ':' || after == nullptr || after[0] != '\0') return 0;
+        std::function<void(const std::string&)> handler;
+        {
+            std::lock_guard lock(self->mutex);
+            handler = self->onNameVanished;
+        }
+        if (handler) self->workers.Post([handler, gone = std::string(name)] { handler(gone); });
+        return 0;
+    }
+
     void Run() {
         sd_bus_slot* fallback = nullptr;
         sd_bus_add_fallback(bus, &fallback, "/", &State::OnIncoming, this);
+        sd_bus_slot* vanished = nullptr;
+        sd_bus_match_signal_async(bus, &vanished, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "NameOwnerChanged", &State::OnNameOwnerChanged,
+                                  nullptr, this);
         bool lost = false;
         while (true) {
             std::vector<std::function<void()>> batch;
@@ -313,6 +338,7 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         for (auto& [ticket, message] : incoming) sd_bus_message_unref(message);
         incoming.clear();
         sd_bus_slot_unref(fallback);
+        sd_bus_slot_unref(vanished);
         if (disconnected) disconnected();
     }
 };
@@ -321,6 +347,11 @@ using State = BusConnection::State;
 
 Responder::~Responder() {
     if (link_ && !link_->answered) Fail(RPC_E_DISCONNECTED);
+}
+
+const std::string& Responder::Caller() const {
+    static const std::string none;
+    return link_ ? link_->caller : none;
 }
 
 void Responder::Reply(std::vector<std::byte> body) {
@@ -448,6 +479,11 @@ HRESULT BusConnection::Call(const std::string& destination, const std::string& p
         });
     if (SUCCEEDED(hr)) *reply = std::move(*answer);
     return hr;
+}
+
+void BusConnection::OnNameVanished(std::function<void(const std::string&)> handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->onNameVanished = std::move(handler);
 }
 
 void BusConnection::OnDisconnect(std::function<void()> handler) {

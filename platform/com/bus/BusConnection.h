@@ -36,6 +36,8 @@ public:
     // (SERVERCALL_RETRYLATER or SERVERCALL_REJECTED); the caller's filter
     // decides about a retry.
     void TurnAway(DWORD verdict);
+    // The unique bus name of the connection that made the call.
+    const std::string& Caller() const;
 
 private:
     friend class BusConnection;
@@ -78,6 +80,10 @@ public:
 
     // Runs on the I/O thread once the connection to the bus is lost.
     void OnDisconnect(std::function<void()> handler);
+
+    // Runs on a worker thread for every unique name that leaves the bus
+    // (a peer's connection closed, or its process died).
+    void OnNameVanished(std::function<void(const std::string&)> handler);
 
     // For tests: the connection's default method-call time-out, which calls
     // must never use.

@@ -9,6 +9,7 @@
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/TypeLibrary.h"
 #include "platform/com/bus/BusConnection.h"
+#include "platform/com/bus/ExportCounts.h"
 #include "platform/com/detail/ApartmentState.h"
 
 namespace pennaro::bus {
@@ -17,6 +18,9 @@ namespace {
 
 // Control members, asked with IID_IUnknown.
 constexpr UINT kControlQueryInterface = 0;
+// Counts one reference for another connection, to which the caller is
+// about to forward a reference (the name follows).
+constexpr UINT kControlForward = 1;
 constexpr UINT kControlRelease = 2;
 
 struct IidLess {
@@ -51,17 +55,29 @@ struct Exported {
     ComPtr<IUnknown> identity;
     // The apartment of a thread-bound object; null for a free-threaded one.
     std::shared_ptr<pennaro::detail::Apartment> home;
-    ULONG remoteReferences = 0;
     bool pinned = false;  // exported at a chosen path until withdrawn
 };
 
 HRESULT ImportReference(const ObjectReference& reference, REFIID iid, void** object, bool counted);
+// A proxy being handed on to `receiver`: its own object's reference.
+HRESULT ForwardReference(IUnknown* identity, const std::string& receiver, ObjectReference* reference);
 
-class ObjectTable final : public WireObjects {
+class ObjectTable {
 public:
-    HRESULT Export(IUnknown* object, REFIID iid, ObjectReference* reference) override {
+    // A reference to `object` for the connection `receiver`, counted there.
+    HRESULT Export(IUnknown* object, REFIID iid, const std::string& receiver, ObjectReference* reference) {
+        ComPtr<IUnknown> identity;
+        HRESULT hr = object->QueryInterface(IID_IUnknown, identity.AsOutVoid());
+        if (FAILED(hr)) return hr;
+        // A proxy stands for an object of another process: the receiver
+        // connects to that process directly.
+        hr = ForwardReference(identity.Get(), receiver, reference);
+        if (hr != S_FALSE) {
+            reference->iid = iid;
+            return hr;
+        }
         std::shared_ptr<Exported> entry;
-        const HRESULT hr = Enter(object, std::string(), &entry);
+        hr = Enter(object, std::string(), receiver, &entry);
         if (FAILED(hr)) return hr;
         reference->owner = connection_->UniqueName();
         reference->path = entry->path;
@@ -69,12 +85,10 @@ public:
         return S_OK;
     }
 
-    HRESULT Import(const ObjectReference& reference, REFIID iid, void** object) override {
-        return ImportReference(reference, iid, object, true);
-    }
-
-    // Adds `object` (one more remote reference, or pinned at `path`).
-    HRESULT Enter(IUnknown* object, const std::string& path, std::shared_ptr<Exported>* entry) {
+    // Adds `object`: one more remote reference held by `holder`, or pinned
+    // at `path`.
+    HRESULT Enter(IUnknown* object, const std::string& path, const std::string& holder,
+                  std::shared_ptr<Exported>* entry) {
         HRESULT hr = S_OK;
         BusConnection* connection = BusConnection::ForProcess(&hr);
         if (connection == nullptr) return hr;
@@ -88,7 +102,7 @@ public:
         auto found = byIdentity_.find(identity.Get());
         if (found != byIdentity_.end() && path.empty()) {
             *entry = found->second;
-            ++(*entry)->remoteReferences;
+            counts_.Add((*entry)->path, holder);
             return S_OK;
         }
         auto made = std::make_shared<Exported>();
@@ -97,8 +111,8 @@ public:
         auto here = pennaro::detail::CurrentApartmentObject();
         if (here && here->SingleThreaded()) made->home = here;
         made->pinned = !path.empty();
-        made->remoteReferences = path.empty() ? 1 : 0;
         if (byPath_.count(made->path)) return E_INVALIDARG;
+        if (path.empty()) counts_.Add(made->path, holder);
         byPath_[made->path] = made;
         byIdentity_.emplace(identity.Get(), made);
         std::weak_ptr<Exported> weak = made;
@@ -109,21 +123,44 @@ public:
         return S_OK;
     }
 
-    // Drops `count` remote references; the last one withdraws the object.
-    void Drop(const std::string& path, ULONG count, bool withdrawPinned = false) {
+    // Counts one more reference held by `holder` on an exported object.
+    HRESULT AddFor(const std::string& path, const std::string& holder) {
+        std::lock_guard lock(mutex_);
+        if (!byPath_.count(path)) return RPC_E_DISCONNECTED;
+        counts_.Add(path, holder);
+        return S_OK;
+    }
+
+    // Drops `count` of the references `holder` holds; the last reference
+    // withdraws the object.
+    void Drop(const std::string& path, const std::string& holder, ULONG count) {
         ComPtr<IUnknown> last;  // released outside the lock
         std::lock_guard lock(mutex_);
         auto found = byPath_.find(path);
         if (found == byPath_.end()) return;
-        Exported& entry = *found->second;
-        entry.remoteReferences -= std::min(count, entry.remoteReferences);
-        if (withdrawPinned ? !entry.pinned : (entry.pinned || entry.remoteReferences != 0)) return;
-        if (auto same = byIdentity_.find(entry.identity.Get()); same != byIdentity_.end() && same->second == found->second) {
-            byIdentity_.erase(same);
+        if (!counts_.Release(path, holder, count) || found->second->pinned) return;
+        Remove(found, last);
+    }
+
+    // Withdraws an object exported at a chosen path.
+    void Unpin(const std::string& path) {
+        ComPtr<IUnknown> last;
+        std::lock_guard lock(mutex_);
+        auto found = byPath_.find(path);
+        if (found == byPath_.end() || !found->second->pinned) return;
+        counts_.Forget(path);
+        Remove(found, last);
+    }
+
+    // `holder` left the bus: what it held is released.
+    void Vanished(const std::string& holder) {
+        std::vector<ComPtr<IUnknown>> last;
+        std::lock_guard lock(mutex_);
+        for (const std::string& path : counts_.Vanish(holder)) {
+            auto found = byPath_.find(path);
+            if (found == byPath_.end() || found->second->pinned) continue;
+            Remove(found, last.emplace_back());
         }
-        connection_->Withdraw(path);
-        last = std::move(entry.identity);
-        byPath_.erase(found);
     }
 
     std::shared_ptr<Exported> Find(const std::string& path) {
@@ -135,17 +172,52 @@ public:
     static void Serve(std::shared_ptr<Exported> target, std::vector<std::byte> request, Responder responder);
 
 private:
+    using Entries = std::map<std::string, std::shared_ptr<Exported>>;
+    void Remove(Entries::iterator found, ComPtr<IUnknown>& last) {
+        const std::string path = found->first;
+        Exported& entry = *found->second;
+        if (auto same = byIdentity_.find(entry.identity.Get()); same != byIdentity_.end() && same->second == found->second) {
+            byIdentity_.erase(same);
+        }
+        connection_->Withdraw(path);
+        last = std::move(entry.identity);
+        byPath_.erase(found);
+    }
+
     std::mutex mutex_;
     BusConnection* connection_ = nullptr;
     std::map<IUnknown*, std::shared_ptr<Exported>> byIdentity_;
-    std::map<std::string, std::shared_ptr<Exported>> byPath_;
+    Entries byPath_;
+    ExportCounts counts_;
     std::uint64_t lastPath_ = 0;
 };
 
 ObjectTable& Objects() {
-    static auto* table = new ObjectTable;
+    static auto* table = [] {
+        auto* made = new ObjectTable;
+        if (BusConnection* connection = BusConnection::ForProcess()) {
+            connection->OnNameVanished([made](const std::string& holder) { made->Vanished(holder); });
+        }
+        return made;
+    }();
     return *table;
 }
+
+// The references of one message, counted for the connection that receives
+// it.
+class ReferencesFor final : public WireObjects {
+public:
+    explicit ReferencesFor(std::string receiver) : receiver_(std::move(receiver)) {}
+    HRESULT Export(IUnknown* object, REFIID iid, ObjectReference* reference) override {
+        return Objects().Export(object, iid, receiver_, reference);
+    }
+    HRESULT Import(const ObjectReference& reference, REFIID iid, void** object) override {
+        return ImportReference(reference, iid, object, true);
+    }
+
+private:
+    std::string receiver_;
+};
 
 void WriteErrorInfo(IUnknown* object, REFIID iid, WireWriter& out) {
     ComPtr<ISupportErrorInfo> support;
@@ -199,11 +271,26 @@ HRESULT ReadErrorInfo(WireReader& in) {
     return S_OK;
 }
 
+thread_local const std::string* runningCaller = nullptr;
+
+// Names the caller of the call the thread runs, until the scope ends.
+class CallerScope {
+public:
+    explicit CallerScope(const std::string& caller) : outer_(runningCaller) { runningCaller = &caller; }
+    ~CallerScope() { runningCaller = outer_; }
+    CallerScope(const CallerScope&) = delete;
+    CallerScope& operator=(const CallerScope&) = delete;
+
+private:
+    const std::string* outer_;
+};
+
 // A call that arrived, held until it is answered.
 struct Incoming {
     std::vector<std::byte> request;
     std::unique_ptr<WireReader> in;
     Responder responder;
+    std::unique_ptr<ReferencesFor> references;  // for the caller
 };
 
 void ReplyWith(Incoming& call, WireWriter& reply) {
@@ -216,7 +303,8 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
     call->request = std::move(request);
     call->responder = std::move(responder);
     if (!target) return call->responder.Fail(RPC_E_DISCONNECTED);
-    call->in = std::make_unique<WireReader>(call->request, &Objects());
+    call->references = std::make_unique<ReferencesFor>(call->responder.Caller());
+    call->in = std::make_unique<WireReader>(call->request, call->references.get());
     WireReader& in = *call->in;
     IID iid{};
     std::uint32_t method = 0;
@@ -235,8 +323,15 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
         } else if (method == kControlRelease) {
             std::uint32_t count = 0;
             if (FAILED(in.ReadUI4(&count)) || FAILED(in.Finish())) return call->responder.Fail(kWireBadMessage);
-            Objects().Drop(target->path, count);
+            Objects().Drop(target->path, call->responder.Caller(), count);
             reply.WriteError(S_OK);
+        } else if (method == kControlForward) {
+            Bstr receiver;
+            if (FAILED(in.ReadBstr(&receiver)) || FAILED(in.Finish()) || receiver.Get() == nullptr) {
+                return call->responder.Fail(kWireBadMessage);
+            }
+            const std::u16string_view name(receiver.Get(), SysStringLen(receiver.Get()));
+            reply.WriteError(Objects().AddFor(target->path, std::string(name.begin(), name.end())));
         } else {
             return call->responder.Fail(kWireBadMessage);
         }
@@ -253,9 +348,13 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
         return ReplyWith(*call, reply);
     }
     auto work = [call, face, entry, iid, method]() -> HRESULT {
-        WireWriter outs(&Objects());
+        WireWriter outs(call->references.get());
         HRESULT result = S_OK;
-        const HRESULT transport = entry.stub(face.Get(), method, *call->in, outs, &result);
+        HRESULT transport = S_OK;
+        {
+            CallerScope caller(call->responder.Caller());
+            transport = entry.stub(face.Get(), method, *call->in, outs, &result);
+        }
         if (FAILED(transport)) {
             call->responder.Fail(transport);
             return S_OK;
@@ -264,7 +363,7 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
             call->responder.Fail(outs.Status());
             return S_OK;
         }
-        WireWriter reply(&Objects());
+        WireWriter reply(call->references.get());
         reply.WriteError(result);
         if (FAILED(result)) {
             WriteErrorInfo(face.Get(), iid, reply);
@@ -303,7 +402,7 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
 class RemoteProxyManager final : public IUnknown {
 public:
     RemoteProxyManager(BusConnection* connection, std::string owner, std::string path)
-        : connection_(connection), owner_(std::move(owner)), path_(std::move(path)) {}
+        : connection_(connection), owner_(std::move(owner)), path_(std::move(path)), references_for_owner_(owner_) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return ++references_; }
@@ -316,6 +415,12 @@ public:
     std::atomic<ULONG> references_{0};
     std::atomic<ULONG> remoteReferences_{0};
     std::string Key() const { return owner_ + path_; }
+    const std::string& Owner() const { return owner_; }
+    const std::string& Path() const { return path_; }
+    // The references of a call's [in] values, counted for the owner.
+    WireObjects* ReferencesForOwner() { return &references_for_owner_; }
+    // Asks the owner to count one reference for `receiver`.
+    HRESULT Forward(const std::string& receiver);
 
 private:
     ~RemoteProxyManager() {
@@ -331,6 +436,7 @@ private:
     std::map<IID, std::pair<IUnknown*, RemoteProxy*>, IidLess> proxies_;
     std::map<IID, bool, IidLess> answers_;  // remote QueryInterface, found or not
     bool contacted_ = false;  // the object answered once: it exists
+    ReferencesFor references_for_owner_;
 };
 
 namespace {
@@ -345,17 +451,28 @@ std::map<std::string, RemoteProxyManager*>& Imports() {
     return *imports;
 }
 
+HRESULT ForwardReference(IUnknown* identity, const std::string& receiver, ObjectReference* reference) {
+    auto* manager = dynamic_cast<RemoteProxyManager*>(identity);
+    if (manager == nullptr) return S_FALSE;
+    reference->owner = manager->Owner();
+    reference->path = manager->Path();
+    // Counted for the receiver even when it is the owner: this process may
+    // release its proxy before the reference arrives.
+    return manager->Forward(receiver);
+}
+
 HRESULT ImportReference(const ObjectReference& reference, REFIID iid, void** object, bool counted) {
     *object = nullptr;
     HRESULT hr = S_OK;
     BusConnection* connection = BusConnection::ForProcess(&hr);
     if (connection == nullptr) return hr;
     if (reference.owner == connection->UniqueName()) {
-        // Back home: the object itself.
+        // Back home: the object itself; the reference was counted for this
+        // process by the sender.
         std::shared_ptr<Exported> entry = Objects().Find(reference.path);
         if (!entry) return RPC_E_DISCONNECTED;
         hr = entry->identity->QueryInterface(iid, object);
-        if (counted) Objects().Drop(reference.path, 1);
+        if (counted) Objects().Drop(reference.path, connection->UniqueName(), 1);
         return hr;
     }
     RemoteProxyManager* manager = nullptr;
@@ -384,6 +501,22 @@ HRESULT RemoteProxyManager::AskRemote(REFIID iid) {
     if (FAILED(hr)) return hr;
     WireReader in(reply);
     HRESULT answer = E_NOINTERFACE;
+    if (FAILED(in.ReadError(&answer)) || FAILED(in.Finish())) return kWireBadMessage;
+    return answer;
+}
+
+HRESULT RemoteProxyManager::Forward(const std::string& receiver) {
+    WireWriter request;
+    request.WriteGuid(IID_IUnknown);
+    request.WriteUI4(kControlForward);
+    const std::u16string name(receiver.begin(), receiver.end());  // bus names are ASCII
+    Bstr text{std::u16string_view(name)};
+    request.WriteBstr(text.Get());
+    std::vector<std::byte> reply;
+    HRESULT hr = Call(request.Take(), &reply);
+    if (FAILED(hr)) return hr;
+    WireReader in(reply);
+    HRESULT answer = E_UNEXPECTED;
     if (FAILED(in.ReadError(&answer)) || FAILED(in.Finish())) return kWireBadMessage;
     return answer;
 }
@@ -455,6 +588,8 @@ ULONG RemoteProxyManager::Release() {
     return 0;
 }
 
+std::string CurrentCaller() { return runningCaller ? *runningCaller : std::string(); }
+
 bool RegisterRemoteInterface(REFIID iid, StubFunction stub, RemoteProxyFactory proxy) {
     std::lock_guard lock(RegistryMutex());
     Registry()[iid] = RemoteEntry{stub, proxy};
@@ -469,10 +604,10 @@ HRESULT ConnectToObject(const std::string& owner, const std::string& path, REFII
 HRESULT ExportObject(IUnknown* object, const std::string& path) {
     if (object == nullptr || path.empty() || path.front() != '/') return E_INVALIDARG;
     std::shared_ptr<Exported> entry;
-    return Objects().Enter(object, path, &entry);
+    return Objects().Enter(object, path, std::string(), &entry);
 }
 
-void WithdrawObject(const std::string& path) { Objects().Drop(path, 0, true); }
+void WithdrawObject(const std::string& path) { Objects().Unpin(path); }
 
 // ---- Proxies ------------------------------------------------------------------
 
@@ -481,7 +616,7 @@ ULONG RemoteProxy::ProxyAddRef() { return manager_->AddRef(); }
 ULONG RemoteProxy::ProxyRelease() { return manager_->Release(); }
 
 WireWriter RemoteProxy::Begin(UINT method) {
-    WireWriter request(&Objects());
+    WireWriter request(manager_->ReferencesForOwner());
     request.WriteGuid(iid_);
     request.WriteUI4(method);
     return request;
@@ -491,7 +626,7 @@ HRESULT RemoteProxy::Send(WireWriter& request, Reply* reply) {
     if (FAILED(request.Status())) return request.Status();
     HRESULT hr = manager_->Call(request.Take(), &reply->bytes_);
     if (FAILED(hr)) return hr;
-    reply->reader_ = std::make_unique<WireReader>(reply->bytes_, &Objects());
+    reply->reader_ = std::make_unique<WireReader>(reply->bytes_, manager_->ReferencesForOwner());
     HRESULT result = S_OK;
     if (FAILED(reply->reader_->ReadError(&result))) return kWireBadMessage;
     if (FAILED(result) && FAILED(ReadErrorInfo(*reply->reader_))) return kWireBadMessage;

@@ -56,6 +56,10 @@ HRESULT ConnectToObject(const std::string& owner, const std::string& path, REFII
 HRESULT ExportObject(IUnknown* object, const std::string& path);
 void WithdrawObject(const std::string& path);
 
+// The unique bus name of the connection whose call the calling thread is
+// running; empty outside a call from another process.
+std::string CurrentCaller();
+
 // The base of generated process proxies.
 class RemoteProxy {
 public:

@@ -2,8 +2,19 @@
 // /roundtrip, prints its unique bus name, and serves until its input
 // closes. Hold() prints "arrived" and waits for a line "release". A lost
 // bus connection ends the process with status 3.
+//
+// When the last object MakeLocked made goes, it prints "unlocked". With
+// --locked, it then exits with status 0 (its input closing first gives
+// status 1).
+//
+// With --relay NAME, MakeSecond hands out a locked object of the server
+// NAME instead of one of its own.
+//
+// With --hold NAME, it is a client instead: it takes a locked object from
+// the server NAME, prints "holding" and keeps it until its input closes.
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <iostream>
@@ -23,11 +34,44 @@ namespace {
 std::mutex mutex;
 std::condition_variable released;
 int releases = 0;
+std::atomic<int> locks{0};
+bool exitWhenUnlocked = false;
+ComPtr<IUnknown> relayed;  // an object of another server, for --relay
 
 void Say(const std::string& line) {
     std::lock_guard lock(mutex);
     std::cout << line << std::endl;
 }
+
+// Counts itself into the server's lock count while it lives.
+class Locked : public CComObjectRootEx<CComMultiThreadModel>, public IRoundTripArrays, public IRoundTripCaller {
+public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<Locked, IRoundTripArrays>(),
+                                                 InterfaceEntryOf<Locked, IRoundTripCaller>(), InterfaceMapEnd()};
+        return map;
+    }
+    HRESULT Caller(BSTR* name) override {
+        const std::string caller = bus::CurrentCaller();
+        *name = Bstr(std::u16string_view(std::u16string(caller.begin(), caller.end()))).Detach();
+        return S_OK;
+    }
+    HRESULT FinalConstruct() {
+        ++locks;
+        return S_OK;
+    }
+    void FinalRelease() {
+        if (--locks == 0) {
+            Say("unlocked");
+            if (exitWhenUnlocked) _exit(0);
+        }
+    }
+    HRESULT EchoArray(SAFEARRAY*, SAFEARRAY**, SAFEARRAY**) override { return E_NOTIMPL; }
+    HRESULT Sum(SAFEARRAY*, LONG* total) override {
+        *total = locks;
+        return S_OK;
+    }
+};
 
 // Copies a value through an out slot and an in-out slot (the in-out slot
 // gets the value, what it held before is dropped).
@@ -107,7 +151,19 @@ public:
         *units = static_cast<LONG>(SysStringLen(text));
         return S_OK;
     }
+    HRESULT Reflect(IUnknown* given, IUnknown** back) override {
+        *back = given;
+        if (given) given->AddRef();
+        return S_OK;
+    }
+    HRESULT MakeLocked(IUnknown** made) override {
+        CComObject<Locked>* object = nullptr;
+        HRESULT hr = CComObject<Locked>::CreateInstance(&object);
+        if (FAILED(hr)) return hr;
+        return object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(made));
+    }
     HRESULT MakeSecond(IUnknown** made) override {
+        if (relayed) return relayed->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(made));
         std::lock_guard lock(secondMutex_);
         if (!second_) {
             CComObject<RoundTripObject>* object = nullptr;
@@ -140,7 +196,7 @@ private:
 }  // namespace
 }  // namespace pennaro::testing
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     using namespace pennaro;
     using namespace pennaro::testing;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -158,6 +214,28 @@ int main(int, char** argv) {
         return 2;
     }
     connection->OnDisconnect([] { _exit(3); });
+    const std::string mode = argc > 1 ? argv[1] : "";
+    exitWhenUnlocked = mode == "--locked";
+    if (mode == "--hold" && argc > 2) {
+        ComPtr<IRoundTrip> server;
+        ComPtr<IUnknown> held;
+        if (FAILED(bus::ConnectToObject(argv[2], "/roundtrip", IID_IRoundTrip, server.AsOutVoid())) ||
+            FAILED(server->MakeLocked(&held))) {
+            return 2;
+        }
+        Say("holding");
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        return 0;
+    }
+    if (mode == "--relay" && argc > 2) {
+        ComPtr<IRoundTrip> server;
+        if (FAILED(bus::ConnectToObject(argv[2], "/roundtrip", IID_IRoundTrip, server.AsOutVoid())) ||
+            FAILED(server->MakeLocked(&relayed))) {
+            return 2;
+        }
+    }
     CComObject<RoundTripObject>* object = nullptr;
     CComObject<RoundTripObject>::CreateInstance(&object);
     ComPtr<IRoundTrip> root(static_cast<IRoundTrip*>(object));
@@ -172,5 +250,6 @@ int main(int, char** argv) {
         }
     }
     bus::WithdrawObject("/roundtrip");
-    return 0;
+    relayed.Reset();
+    return mode == "--locked" ? 1 : 0;
 }
