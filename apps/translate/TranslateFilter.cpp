@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "apps/translate/TranslateReport.h"
 #include "engine/ej/entry/DefaultOptions.h"
 #include "engine/ej/entry/LineTranslator.h"
 #include "platform/text/CodePage.h"
@@ -29,6 +30,7 @@ const char kTranslateUsage[] =
     "  --user-dictionary FILE      a user dictionary before the list (repeatable)\n"
     "  --grammar FILE, --rules FILE  other grammar and transfer rule tables\n"
     "  --align                     each sentence's word alignment on standard error\n"
+    "  --report                    each sentence's parse result on standard error\n"
     "  --version, --help\n";
 
 std::string TranslateVersionText() { return std::string("pennaro-translate ") + kSuiteVersionText + "\n"; }
@@ -76,6 +78,8 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             parsed.rules = value();
         } else if (arg == "--align") {
             parsed.align = true;
+        } else if (arg == "--report") {
+            parsed.report = true;
         } else if (arg == "--help" || arg == "-h") {
             parsed.help = true;
         } else if (arg == "--version") {
@@ -127,7 +131,8 @@ void WriteAlignment(std::ostream& out, const SentenceTranslation& sentence) {
 }  // namespace
 
 std::string TranslateOneLine(const std::string& line, LineTranslator& translator,
-                             std::ostream* alignment) {
+                             std::ostream* alignment, TranslateReport* report) {
+    if (report) report->NextLine();
     if (line.empty()) return line;
     try {
         // Invalid UTF-8 decodes to U+FFFD, which the translator keeps.
@@ -137,6 +142,7 @@ std::string TranslateOneLine(const std::string& line, LineTranslator& translator
         bool translated = false;
         for (const SentenceTranslation& sentence : sentences) {
             text += sentence.text;
+            if (report) report->Sentence(sentence);
             if (sentence.outcome == SentenceTranslation::Outcome::Translated) {
                 translated = true;
                 if (alignment) WriteAlignment(*alignment, sentence);
@@ -156,7 +162,7 @@ namespace {
 // is not held: what was read and the rest of the line go to out unchanged,
 // with its line end, and the result is false. At the end of the input, with
 // nothing read, the stream fails.
-bool ReadBoundedLine(std::istream& in, std::ostream& out, std::string& line) {
+bool ReadBoundedLine(std::istream& in, std::ostream& out, std::string& line, TranslateReport* report) {
     line.clear();
     std::streambuf& buffer = *in.rdbuf();
     for (;;) {
@@ -175,6 +181,10 @@ bool ReadBoundedLine(std::istream& in, std::ostream& out, std::string& line) {
         line.push_back(char(c));
     }
     line.clear();
+    if (report) {
+        report->NextLine();
+        report->UnreadLine();
+    }
     for (int c; (c = buffer.sbumpc()) != std::char_traits<char>::eof() && c != '\n';) out.put(char(c));
     out << '\n';
     out.flush();
@@ -184,13 +194,13 @@ bool ReadBoundedLine(std::istream& in, std::ostream& out, std::string& line) {
 }  // namespace
 
 void RunTranslateFilter(std::istream& in, std::ostream& out, std::ostream& err,
-                        LineTranslator& translator, bool align) {
+                        LineTranslator& translator, bool align, TranslateReport* report) {
     std::string line;
     while (in) {
-        if (!ReadBoundedLine(in, out, line)) continue;
+        if (!ReadBoundedLine(in, out, line, report)) continue;
         if (!in) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        out << TranslateOneLine(line, translator, align ? &err : nullptr) << '\n';
+        out << TranslateOneLine(line, translator, align ? &err : nullptr, report) << '\n';
         out.flush();
     }
 }

@@ -12,6 +12,7 @@
 namespace pennaro {
 
 class LineTranslator;
+class TranslateReport;
 
 // One input in the order given: a text operand, or a file ("-" standard input).
 struct TranslateInput {
@@ -33,6 +34,7 @@ struct TranslateArguments {
     std::optional<std::string> grammar;
     std::optional<std::string> rules;
     bool align = false;
+    bool report = false;
     bool help = false;
     bool version = false;
 };
@@ -53,12 +55,13 @@ inline constexpr std::size_t kMaxFilterLineBytes = 256 * 1024;
 
 // Reads to the end of the input; every line, translated or not, gives one
 // output line. With align, each translated sentence's alignment records go
-// to err.
+// to err; with a report, each sentence's parse result.
 void RunTranslateFilter(std::istream& in, std::ostream& out, std::ostream& err,
-                        LineTranslator& translator, bool align);
+                        LineTranslator& translator, bool align, TranslateReport* report = nullptr);
 
-// The output line for one input line (without line ends), UTF-8 both.
+// The output line for one input line (without line ends), UTF-8 both. The
+// report, when given, is told of the line and of each of its sentences.
 std::string TranslateOneLine(const std::string& line, LineTranslator& translator,
-                             std::ostream* alignment);
+                             std::ostream* alignment, TranslateReport* report = nullptr);
 
 }  // namespace pennaro

@@ -6,6 +6,7 @@
 
 #include "apps/translate/ErrorLines.h"
 #include "apps/translate/TranslateFilter.h"
+#include "apps/translate/TranslateReport.h"
 #include "engine/ej/entry/LineTranslator.h"
 #include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/ProgramFolder.h"
@@ -38,24 +39,28 @@ int main(int argc, char** argv) {
         DefaultTranslation defaults = TranslationOptionsFrom(prefs->options);
         if (arguments.politeness) defaults.options.politenessCode = *arguments.politeness;
         LineTranslator translator(data, defaults);
+        TranslateReport reportLines(std::cerr);
+        TranslateReport* report = arguments.report ? &reportLines : nullptr;
         if (arguments.inputs.empty()) arguments.inputs.push_back({TranslateInput::Kind::File, "-"});
         for (const TranslateInput& input : arguments.inputs) {
             if (input.kind == TranslateInput::Kind::Text && input.value.empty()) {
                 std::cout << '\n';  // an empty text is an empty line
+                if (report) report->NextLine();
             } else if (input.kind == TranslateInput::Kind::Text) {
                 std::istringstream text(input.value);
-                RunTranslateFilter(text, std::cout, std::cerr, translator, arguments.align);
+                RunTranslateFilter(text, std::cout, std::cerr, translator, arguments.align, report);
             } else if (input.value == "-") {
-                RunTranslateFilter(std::cin, std::cout, std::cerr, translator, arguments.align);
+                RunTranslateFilter(std::cin, std::cout, std::cerr, translator, arguments.align, report);
             } else {
                 std::ifstream file(input.value, std::ios::binary);
                 if (!file) {
                     std::cerr << "pennaro-translate: cannot read " << input.value << '\n';
                     return 1;
                 }
-                RunTranslateFilter(file, std::cout, std::cerr, translator, arguments.align);
+                RunTranslateFilter(file, std::cout, std::cerr, translator, arguments.align, report);
             }
         }
+        if (report) report->Summary();
     } catch (const CoreDataError& e) {
         std::cerr << "pennaro-translate: " << e.what() << '\n';
         return 1;

@@ -66,6 +66,25 @@ kept_case "an accented French word" "I like the garçon." "garçon"
 # A line of Japanese is no English: it comes back as it is, without する.
 [ "$(printf 'こんにちは\n' | "$program" 2>/dev/null)" = "こんにちは" ] || fail "a Japanese line was changed"
 
+# --report: each sentence's parse result with its input line number on
+# standard error, and a summary; standard output is unchanged.
+quotes="$(printf '" %.0s' $(seq 390))"
+printf 'I read a book.\n\n%s\n%s.\n' "$(printf 'word %.0s' $(seq 121))" "$quotes" |
+    "$program" --report > "$work/out" 2> "$work/err" || fail "exit status $? with --report"
+[ "$(wc -l < "$work/out")" -eq 4 ] || fail "--report changed standard output"
+expected='report: line 1: parsed
+report: line 3: refused (more than 120 words)
+report: line 4: ended by the effort budget
+report: 3 sentences in 4 lines: 1 parsed, 0 fallback, 1 refused, 1 ended by the effort budget, 0 not translated'
+[ "$(cat "$work/err")" = "$expected" ] || fail "--report wrote: $(cat "$work/err")"
+# Texts and files count their lines together; a sentence the grammar cannot
+# read whole (words in no English order) is reported as the fallback's.
+printf 'The cat sat.\n' > "$work/more"
+"$program" --report "I read a book." --file "$work/more" "I the a book read." \
+    > /dev/null 2> "$work/err" || fail "exit status $? with --report over texts and a file"
+grep -q '^report: line 2: parsed$' "$work/err" || fail "the file's line was not line 2: $(cat "$work/err")"
+grep -q '^report: line 3: fallback$' "$work/err" || fail "no fallback reported: $(cat "$work/err")"
+
 # Nothing in, nothing out.
 "$program" < /dev/null > "$work/out" 2>/dev/null || fail "exit status $? on empty input"
 [ ! -s "$work/out" ] || fail "empty input gave output"

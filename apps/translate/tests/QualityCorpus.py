@@ -76,6 +76,7 @@ class Row:
         self.source = source
         self.references = references
         self.output = ""
+        self.result = ""  # the translator's --report result of the row's sentence(s)
 
 
 def read_corpus(folder):
@@ -123,7 +124,7 @@ def translate(rows, translators, environment):
         program = translators.get(direction)
         if program is None:
             raise SystemExit(f"no translator given for {direction}")
-        command = [program]
+        command = [program, "--report"]
         if style != "-":
             command += ["--politeness", STYLE_SWITCH[style]]
         text = "".join(row.source + "\n" for row in batch)
@@ -137,6 +138,16 @@ def translate(rows, translators, environment):
             raise SystemExit(f"{' '.join(command)}: {len(batch)} lines in, {len(lines)} out")
         for row, line in zip(batch, lines):
             row.output = line
+        # "report: line N: result": a row's line number is its place in the batch.
+        for report in result.stderr.split("\n"):
+            parts = report.split(": ", 2)
+            if len(parts) == 3 and parts[0] == "report" and parts[1].startswith("line "):
+                number = int(parts[1][5:])
+                if 1 <= number <= len(batch):
+                    row = batch[number - 1]
+                    # A row of several sentences takes the first result that is not "parsed".
+                    if row.result in ("", "parsed"):
+                        row.result = parts[2]
 
 
 def read_floors(path):
@@ -180,18 +191,23 @@ def main(argv):
         by_group[row.group].append(row)
         if args.v:
             mark = "=" if row.exact else " "
-            print(f"{row.score:6.1f} {mark} [{row.style}] {row.source}\n         {row.output}")
+            print(f"{row.score:6.1f} {mark} [{row.style}] {row.source}  ({row.result})\n         {row.output}")
 
     floors = read_floors(args.floors)
     figures = {}
-    print(f"{'group':28s} {'rows':>4s} {'exact':>6s} {'floor':>6s} {'chrF':>6s} {'floor':>6s}")
+    print(f"{'group':28s} {'rows':>4s} {'exact':>6s} {'floor':>6s} {'chrF':>6s} {'floor':>6s} {'fallback':>8s}")
     for group, group_rows in sorted(by_group.items()):
         exact = sum(r.exact for r in group_rows) / len(group_rows)
         score = sum(r.score for r in group_rows) / len(group_rows)
         figures[group] = (exact, score)
         floor = floors.get(group)
         shown = f"{floor[0]:6.2f} {score:6.1f} {floor[1]:6.1f}" if floor else f"{'-':>6s} {score:6.1f} {'-':>6s}"
-        print(f"{group:28s} {len(group_rows):4d} {exact:6.2f} {shown}")
+        fallbacks = sum(r.result == "fallback" for r in group_rows)
+        print(f"{group:28s} {len(group_rows):4d} {exact:6.2f} {shown} {fallbacks:8d}")
+        for r in group_rows:
+            # The effort budget is for hostile input: no sentence of the corpus may reach it.
+            if r.result.startswith("ended by the effort budget"):
+                failures.append(f"{group}.tsv:{r.line_number}: ended by the effort budget")
         if len(group_rows) < MIN_ROWS:
             failures.append(f"{group}: {len(group_rows)} rows, at least {MIN_ROWS} needed")
         if floor is None:
@@ -208,7 +224,8 @@ def main(argv):
 
     total = sum(r.score for r in rows) / max(len(rows), 1)
     exact_rows = sum(r.exact for r in rows)
-    print(f"all: chrF {total:.1f}  exact {exact_rows}/{len(rows)}")
+    parsed_rows = sum(r.result == "parsed" for r in rows)
+    print(f"all: chrF {total:.1f}  exact {exact_rows}/{len(rows)}  parsed {parsed_rows}/{len(rows)}")
 
     if args.write_floors:
         with open(args.write_floors, "w", encoding="utf-8") as f:

@@ -11,11 +11,13 @@ namespace {
 TEST(TranslateArgumentsTest, SwitchesReplaceTheDataFolderFiles) {
     const TranslateArguments args = ParseTranslateArguments(
         {"--politeness", "Dearu", "--dictionary", "a.sdej", "--user-dictionary", "u.MQUEJ",
-         "--dictionary", "b.sdej", "--rules", "r.dat", "--align", "--user-dictionary=v.MQUEJ"});
+         "--dictionary", "b.sdej", "--rules", "r.dat", "--align", "--user-dictionary=v.MQUEJ", "--report"});
     EXPECT_EQ(args.politeness, kWrittenStyle);
     EXPECT_EQ(args.dictionaries, (std::vector<std::string>{"a.sdej", "b.sdej"}));
     EXPECT_EQ(args.userDictionaries, (std::vector<std::string>{"u.MQUEJ", "v.MQUEJ"}));
     EXPECT_TRUE(args.align);
+    EXPECT_TRUE(args.report);
+    EXPECT_FALSE(ParseTranslateArguments({"text"}).report);
     const CoreDataPaths paths = PathsFor(args, "/d");
     EXPECT_EQ(paths.dictionaries, (std::vector<std::string>{"a.sdej", "b.sdej"}));
     EXPECT_EQ(paths.rules, "r.dat");
@@ -33,6 +35,7 @@ TEST(TranslateArgumentsTest, BadSwitchesAreRefused) {
                                                                   {"--file"},
                                                                   {"--user-dictionary"},
                                                                   {"--align=yes"},
+                                                                  {"--report=yes"},
                                                                   {"--politeness=keigo"}})
         EXPECT_THROW(ParseTranslateArguments(args), std::invalid_argument) << args[0];
 }

@@ -149,6 +149,8 @@ bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const Colle
         return false;
     const std::uint16_t parsed = stages::ParseSentence(analysis, {data_.grammar.get()});
     if (parsed != kParsed && parsed != kParsedByFallback && parsed != kParsedAfterLimit) return false;
+    result.fallback = parsed != kParsed || analysis.fallbackRoots ||
+                      (analysis.flags & SentenceAnalysis::kFallbackUsed) != 0;
     stages::PrepareScores(analysis);
     if (rankedHook_) rankedHook_(analysis);
     ParseTreeNode* root = stages::BuildParseTree(analysis, {data_.grammar.get()});

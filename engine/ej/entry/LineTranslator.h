@@ -37,6 +37,8 @@ struct SentenceTranslation {
     // What the sentence's attempts spent, all of them from one budget.
     EffortBudget effort;
     unsigned attempts = 0;
+    // Translated through the fallback (the grammar read no whole sentence).
+    bool fallback = false;
 };
 
 class LineTranslator {

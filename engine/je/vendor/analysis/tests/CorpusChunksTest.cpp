@@ -89,12 +89,15 @@ TEST(JapaneseCorpus, EveryGroupAnalysesWithinTheContractAndItsChunksAsListed) {
         const auto rows = Rows(entry.path());
         EXPECT_GE(rows.size(), 8u) << entry.path();
         for (const auto& row : rows) {
-            ASSERT_GE(row.size(), 2u) << entry.path();
+            // The quality corpus's row: direction, style (none for ja-en), source, references.
+            ASSERT_GE(row.size(), 3u) << entry.path();
             EXPECT_EQ(row[0], "ja-en");
-            const SourceSentence sentence = NextSentence(Cp932(row[1]), 0);
+            EXPECT_EQ(row[1], "-");
+            const std::string& source = row[2];
+            const SourceSentence sentence = NextSentence(Cp932(source), 0);
             const std::vector<JapaneseWord> words = analyzer.Words(sentence.normalised);
-            EXPECT_EQ(ContractProblems(sentence.normalised, words), std::vector<std::string>()) << row[1];
-            const auto expected = chunkTable.find(row[1]);
+            EXPECT_EQ(ContractProblems(sentence.normalised, words), std::vector<std::string>()) << source;
+            const auto expected = chunkTable.find(source);
             if (expected == chunkTable.end()) continue;
             ++checkedChunks;
             EXPECT_EQ(DescribeChunks(words, ChunkWords(words, &analyzer)), expected->second);
