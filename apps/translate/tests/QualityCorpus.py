@@ -15,6 +15,9 @@ one file per construction group (<group>.tsv). A row is
 with the style one of desu (polite), da (plain), dearu (formal written), or
 - where the direction has no styles. Lines starting with # are comments.
 
+A row whose output holds a run of ASCII letters that is no word of its
+source (English leaking into the Japanese) fails.
+
 The floors file holds a line per group: "<direction>/<group> <TAB> exact
 <TAB> chrF", exact as a fraction of the group's rows and chrF as the group's
 mean sentence score. A group with no floor, a floor of chrF 0, or fewer than
@@ -29,6 +32,7 @@ space removed; each row takes its best reference.
 import argparse
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -192,6 +196,22 @@ def main(argv):
         if args.v:
             mark = "=" if row.exact else " "
             print(f"{row.score:6.1f} {mark} [{row.style}] {row.source}  ({row.result})\n         {row.output}")
+
+    # English never leaks into the Japanese: every run of ASCII letters in an
+    # output is a word of its source (a name, an acronym, an unknown word).
+    # Full-width letters are the dictionary's own renderings (ＭＢ).
+    for row in rows:
+        # Source words whole ("don't" is no "don"), their punctuation stripped;
+        # a word with an apostrophe that is no contraction (o'clock) also
+        # stands for its pieces, which the tokenizer keeps apart.
+        words = {w.strip(".,;:!?\"()[]{}") for w in row.source.split()}
+        for word in list(words):
+            pieces = re.split(r"['’]", word)
+            if len(pieces) > 1 and pieces[-1].lower() not in ("t", "s", "re", "ll", "ve", "d", "m"):
+                words.update(pieces)
+        leaked = set(re.findall(r"[A-Za-z]+(?:['’][A-Za-z]+)*", row.output)) - words
+        if leaked:
+            failures.append(f"{row.group}.tsv:{row.line_number}: English in the output: {' '.join(sorted(leaked))}")
 
     floors = read_floors(args.floors)
     figures = {}
