@@ -5,11 +5,17 @@
 //   characters, a NUL, quotes one token short of the parser's maximum), each
 //   followed by an ordinary sentence. Reports the time of one pass and the
 //   process's peak memory.
+//   wordnet: 2,000 usage examples of the installed WordNet (the quoted
+//   examples of its glosses, verbs first), single thread: sentences per
+//   second and peak memory; wordnet_startup: loading the bundled data and
+//   making the translator.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "apps/translate/TranslateFilter.h"
 #include "engine/ej/entry/CoreData.h"
@@ -68,5 +74,56 @@ void BM_TranslateHostile(benchmark::State& state) {
     state.counters["peak_MB_before"] = before;
 }
 BENCHMARK(BM_TranslateHostile)->Name("translate/hostile")->Unit(benchmark::kMillisecond);
+
+// The quoted usage examples of WordNet's glosses ("| gloss; \"example\""),
+// in file order, verbs first.
+std::vector<std::string> WordNetExamples(std::size_t count) {
+    std::vector<std::string> examples;
+    for (const char* part : {"data.verb", "data.noun", "data.adj", "data.adv"}) {
+        std::ifstream file(std::string(PENNARO_WORDNET_DIR) + "/" + part);
+        for (std::string line; examples.size() < count && std::getline(file, line);) {
+            if (line.empty() || line[0] == ' ') continue;  // the licence header
+            const std::size_t gloss = line.find(" | ");
+            if (gloss == std::string::npos) continue;
+            for (std::size_t open = line.find('"', gloss); open != std::string::npos && examples.size() < count;) {
+                const std::size_t close = line.find('"', open + 1);
+                if (close == std::string::npos) break;
+                if (close > open + 1) examples.push_back(line.substr(open + 1, close - open - 1));
+                open = line.find('"', close + 1);
+            }
+        }
+    }
+    return examples;
+}
+
+void BM_TranslateWordNet(benchmark::State& state) {
+    const std::vector<std::string> examples = WordNetExamples(2000);
+    if (examples.size() < 2000) {
+        state.SkipWithError("fewer than 2,000 WordNet examples (is wordnet-base installed?)");
+        return;
+    }
+    std::string input;
+    for (const std::string& example : examples) input += example + "\n";
+    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
+    for (auto _ : state) {
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        RunTranslateFilter(in, out, err, translator, false);
+        benchmark::DoNotOptimize(out.str());
+    }
+    state.counters["sentences/s"] =
+        benchmark::Counter(double(examples.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_TranslateWordNet)->Name("translate/wordnet")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        const CoreData data = CoreData::Load(CoreDataPaths::InDataFolder(PENNARO_EJ_DATA_DIR));
+        LineTranslator translator(data, DefaultTranslationFor(data.dictionaries));
+        benchmark::DoNotOptimize(&translator);
+    }
+}
+BENCHMARK(BM_StartUp)->Name("translate/wordnet_startup")->Unit(benchmark::kMillisecond);
 
 }  // namespace
