@@ -117,7 +117,7 @@ int VendorSession::CreateContext(int context, const char* controlName) {
     if (context != VMT_CONTEXT) return Fail(kUnsupportedContext);
     if (!controlName) return Fail(kInvalidArgument);
     if (!context_) {
-        context_.emplace();
+        context_.emplace(Context{});
         context_->controlName = controlName;
     }
     return kVendorSuccess;
