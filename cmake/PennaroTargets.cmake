@@ -70,8 +70,8 @@ endfunction()
 # An in-process server: a shared library loaded through InprocServer32.
 # Only its entry points are exported; everything else, its server
 # scaffolding included, stays private to it. It carries no copy of the
-# platform layer: the object layer, registry, queues and text calls it makes
-# are its host's (see pennaro_com_host), so class objects, apartments, error
+# platform layer: the object layer, registry, queues, windows and text calls
+# it makes are its host's (see pennaro_com_host), so class objects, apartments, error
 # info and handles are one per process. LIBS must not bring in platform libraries.
 function(pennaro_add_inproc_server name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -90,12 +90,13 @@ endfunction()
 # pennaro_com_host(<target>)
 # A program that loads in-process servers: it carries the whole platform
 # layer and exports it, so that a loaded server shares the program's class
-# objects, apartments, error info, handles and queues instead of its own copies.
+# objects, apartments, error info, handles, queues and windows instead of its
+# own copies.
 function(pennaro_com_host target)
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  target_link_libraries(${target} PRIVATE pennaro_com)
+  target_link_libraries(${target} PRIVATE pennaro_ui pennaro_com)
   set(_archives)
-  foreach(_lib pennaro_com pennaro_registry pennaro_sync pennaro_text pennaro_files)
+  foreach(_lib pennaro_ui pennaro_com pennaro_registry pennaro_sync pennaro_text pennaro_files)
     list(APPEND _archives $<TARGET_FILE:${_lib}>)
   endforeach()
   target_link_options(${target} PRIVATE

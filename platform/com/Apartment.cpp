@@ -180,7 +180,7 @@ HRESULT AwaitOnBoundThread(const std::shared_ptr<CallRecord>& call, Apartment& m
         IMessageFilter* filter = currentThread.filter.Get();
         const DWORD r = filter ? MsgWaitForMultipleObjectsEx(2, handles, INFINITE, QS_ALLINPUT,
                                                              MWMO_NEWMESSAGES)
-                               : WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+                               : MsgWaitForMultipleObjectsEx(2, handles, INFINITE, QS_SENDMESSAGE, 0);
         if (r == WAIT_OBJECT_0) return S_OK;
         if (r == WAIT_OBJECT_0 + 1) {
             mine.ServeIncoming();
@@ -220,7 +220,7 @@ void WaitBeforeRetry(ULONGLONG due, Apartment* mine) {
             continue;
         }
         const HANDLE handles[2] = {wakeup.Event(), mine->IncomingEvent()};
-        if (WaitForMultipleObjects(2, handles, FALSE, remaining) == WAIT_OBJECT_0 + 1) {
+        if (MsgWaitForMultipleObjectsEx(2, handles, remaining, QS_SENDMESSAGE, 0) == WAIT_OBJECT_0 + 1) {
             mine->ServeIncoming();
         }
     }
@@ -242,6 +242,15 @@ HRESULT PostAndAwait(DWORD callee, const std::function<std::shared_ptr<CallRecor
     Apartment* mine = joined && joined->SingleThreaded() ? joined.get() : nullptr;
     if (mine) mine->BeginOutgoingWait();
     chains.waiting.push_back(chain);
+    // Messages sent to this thread are served while it waits; one whose
+    // handler throws ends the wait, and the bookkeeping is undone all the same.
+    struct EndWait {
+        Apartment* mine;
+        ~EndWait() {
+            chains.waiting.pop_back();
+            if (mine) mine->EndOutgoingWait();
+        }
+    } endWait{mine};
     const DWORD start = GetTickCount();
     HRESULT hr;
     while (true) {
@@ -276,8 +285,6 @@ HRESULT PostAndAwait(DWORD callee, const std::function<std::shared_ptr<CallRecor
         }
         if (answer >= 100) WaitBeforeRetry(turnedAway + answer, mine);
     }
-    chains.waiting.pop_back();
-    if (mine) mine->EndOutgoingWait();
     return hr;
 }
 

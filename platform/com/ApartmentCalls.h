@@ -5,8 +5,9 @@
 // bound to that thread: other threads reach it through proxies that hand
 // each call to the thread's queue and wait for it. A thread bound to its
 // apartment serves such calls in its message loop (DispatchObjectCall), and
-// also while it waits for an outgoing call of its own, so two apartments
-// calling each other do not deadlock. Objects of the multithreaded
+// also while it waits for an outgoing call of its own (messages sent to the
+// thread by other threads are served then too), so two apartments calling
+// each other do not deadlock. Objects of the multithreaded
 // apartment are called directly from any thread.
 //
 // Interface pointers passed as arguments (not inside VARIANTs) are wrapped

@@ -1,8 +1,10 @@
 #include "platform/sync/MessageQueue.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "platform/sync/LastError.h"
+#include "platform/sync/SentMessages.h"
 #include "platform/sync/TickCount.h"
 #include "platform/sync/Wait.h"
 #include "platform/sync/detail/MessageQueue.h"
@@ -18,6 +20,12 @@ using sync_detail::WaitLock;
 bool IsOneClass(DWORD status) { return status != 0 && (status & (status - 1)) == 0; }
 
 }  // namespace
+
+void EnsureMessageQueue() {
+    auto& self = sync_detail::CurrentThread();
+    std::lock_guard guard(WaitLock());
+    sync_detail::EnsureQueue(self);
+}
 
 BOOL PostQueueMessage(DWORD threadId, const MSG& message, DWORD statusClass) {
     if (!IsOneClass(statusClass) || (statusClass & ~(QS_ALLINPUT | QS_ALLPOSTMESSAGE))) {
@@ -54,12 +62,18 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // PM_NOYIELD is accepted: there is no other thread to yield to.
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    const MessageFilter filter{window, filterMin, filterMax};
     auto& self = sync_detail::CurrentThread();
+    ServeSentMessages();
+    {
+        std::lock_guard guard(WaitLock());
+        if (sync_detail::EnsureQueue(self).TakePosted(filter, remove, *msg)) return TRUE;
+    }
+    if (sync_detail::TakeSynthesized(filter, remove, *msg)) return TRUE;
     std::lock_guard guard(WaitLock());
-    return sync_detail::EnsureQueue(self).Take({window, filterMin, filterMax},
-                                               (removeFlags & PM_REMOVE) != 0, *msg)
-               ? TRUE
-               : FALSE;
+    return sync_detail::EnsureQueue(self).TakeQuit(filter, remove, *msg) ? TRUE : FALSE;
 }
 
 BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
@@ -68,17 +82,52 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
         return -1;
     }
     auto& self = sync_detail::CurrentThread();
-    const MessageFilter filter{window, filterMin, filterMax};
-    std::unique_lock lock(WaitLock());
-    sync_detail::MessageQueue& queue = sync_detail::EnsureQueue(self);
-    if (!queue.Take(filter, true, *msg)) {
+    for (;;) {
+        unsigned long long generation;
+        {
+            std::lock_guard guard(WaitLock());
+            generation = sync_detail::EnsureQueue(self).SynthesizedGeneration();
+        }
+        if (PeekMessage(msg, window, filterMin, filterMax, PM_REMOVE))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        std::unique_lock lock(WaitLock());
+        sync_detail::MessageQueue& queue = sync_detail::EnsureQueue(self);
+        // Anything that could pass now, or a sent message, means look again;
+        // otherwise sleep until the queue changes or the next timer is due.
+        if (queue.HasSent() || queue.HasMessageFor(QS_ALLEVENTS | QS_ALLPOSTMESSAGE, true) ||
+            queue.SynthesizedGeneration() != generation) {
+            continue;
+        }
         queue.AddWaiter(&self.waiter);
-        do {
+        const unsigned long long due = queue.NextTimerDue();
+        const ULONGLONG now = GetTickCount64();
+        // A timer already due that did not pass the filter wakes nothing.
+        if (due == ~0ull || due <= now) {
             self.waiter.wake.wait(lock);
-        } while (!queue.Take(filter, true, *msg));
+        } else {
+            self.waiter.wake.wait_for(lock, std::chrono::milliseconds(due - now));
+        }
         queue.RemoveWaiter(&self.waiter);
     }
-    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+    auto& self = sync_detail::CurrentThread();
+    std::lock_guard guard(WaitLock());
+    sync_detail::MessageQueue& queue = sync_detail::EnsureQueue(self);
+    DWORD now = 0;
+    DWORD arrived = 0;
+    for (DWORD bit = 1; bit <= QS_ALLPOSTMESSAGE; bit <<= 1) {
+        if (!(flags & bit)) continue;
+        if (queue.HasMessageFor(bit)) now |= bit;
+        if (queue.HasMessageFor(bit, true)) arrived |= bit;
+    }
+    queue.MarkLooked();
+    return (arrived << 16) | now;
+}
+
+BOOL GetInputState() {
+    return (GetQueueStatus(QS_KEY | QS_MOUSEBUTTON) & 0xFFFF) ? TRUE : FALSE;
 }
 
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,

@@ -7,13 +7,20 @@
 // posted to a thread without a queue are refused (ERROR_INVALID_THREAD_ID);
 // a queue goes, with what it holds, when its thread ends.
 //
-// Retrieval order: posted messages in the order posted, then input messages
-// (keyboard, mouse) in theirs, then a quit requested by PostQuitMessage.
+// Retrieval order: messages sent by other threads are served first (see
+// SentMessages.h), then posted messages in the order posted, then input
+// messages (keyboard, mouse) in theirs, then what the window layer makes on
+// demand (WM_PAINT, WM_TIMER; see SynthesizedMessages.h), then a quit
+// requested by PostQuitMessage.
 #include "platform/sync/Handle.h"
 #include "platform/sync/MessageTypes.h"
 #include "platform/sync/WinTypes.h"
 
 namespace pennaro {
+
+// Gives the calling thread its queue now (nothing else happens); for the
+// layers that make things messages will be posted to.
+void EnsureMessageQueue();
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -35,8 +42,16 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 // when PM_REMOVE is given), FALSE when none passes the filter.
 BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 
+// The classes of `flags` (QS_*) waiting in the calling thread's queue in the
+// low word, those that arrived since the thread's last GetQueueStatus,
+// GetMessage or PeekMessage in the high word. A look.
+DWORD GetQueueStatus(UINT flags);
+// Whether keyboard or mouse input is waiting.
+BOOL GetInputState();
+
 // Waits for the objects as WaitForMultipleObjects does, or for a message of a
-// class in `wakeMask` to be waiting in the calling thread's queue, which ends
+// class in `wakeMask` to be waiting (with QS_SENDMESSAGE, messages sent to
+// the thread are served inside the wait, which goes on) in the calling thread's queue, which ends
 // the wait with WAIT_OBJECT_0 + count. The wait ends whenever such a message is
 // waiting, whether or not it was there at an earlier look: a caller that takes
 // one message per wake never leaves the next one stranded. `count` may be 0.

@@ -9,6 +9,7 @@
 
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
+#include "platform/sync/detail/ThreadState.h"
 
 namespace pennaro {
 namespace {
@@ -51,6 +52,10 @@ ScopedTickClock::~ScopedTickClock() {
 }
 
 void NotifyTickClockMoved() {
+    {
+        std::lock_guard guard(sync_detail::WaitLock());
+        sync_detail::WakeQueuesWaitingForTimers();
+    }
     Wakeups& wakeups = TheWakeups();
     std::lock_guard lock(wakeups.mutex);
     for (HANDLE event : wakeups.events) SetEvent(event);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/sync/LastError.h"
+#include "platform/sync/SentMessages.h"
+#include "platform/sync/TickCount.h"
 #include "platform/sync/detail/KernelObject.h"
 #include "platform/sync/detail/ThreadState.h"
 #include "platform/sync/detail/WaitForObjects.h"
@@ -88,9 +90,20 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD mil
     std::unique_lock lock(WaitLock());
     MessageQueue* queue = wakeMask ? &EnsureQueue(self) : nullptr;
 
+    // Messages sent to this thread are served inside the wait, which goes on.
+    const bool servesSent = (wakeMask & QS_SENDMESSAGE) != 0;
+    const DWORD endMask = wakeMask & ~QS_SENDMESSAGE;
+    auto serveSent = [&] {
+        while (servesSent && queue->HasSent()) {
+            lock.unlock();
+            ServeSentMessages();
+            lock.lock();
+        }
+    };
     auto check = [&]() -> std::optional<DWORD> {
+        serveSent();
         if (auto taken = TryTake(objects, waitAll, self)) return taken;
-        if (queue && queue->HasMessageFor(wakeMask, newOnly)) {
+        if (queue && endMask && queue->HasMessageFor(endMask, newOnly)) {
             queue->MarkLooked();
             return WAIT_OBJECT_0 + count;
         }
@@ -104,7 +117,18 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD mil
     if (queue) sources.push_back(queue);
     Registration registration(std::move(sources), self.waiter);
     for (;;) {
-        if (milliseconds == INFINITE) {
+        // A timer of this thread falling due on the tick clock ends the wait
+        // too (a manual clock that moves wakes it through its queue).
+        const unsigned long long due =
+            queue && (endMask & QS_TIMER) ? queue->NextTimerDue() : ~0ull;
+        const ULONGLONG now = due != ~0ull ? GetTickCount64() : 0;
+        const bool timerSooner =
+            due != ~0ull && due > now &&
+            (milliseconds == INFINITE ||
+             std::chrono::steady_clock::now() + std::chrono::milliseconds(due - now) < deadline);
+        if (timerSooner) {
+            self.waiter.wake.wait_for(lock, std::chrono::milliseconds(due - now));
+        } else if (milliseconds == INFINITE) {
             self.waiter.wake.wait(lock);
         } else if (self.waiter.wake.wait_until(lock, deadline) == std::cv_status::timeout) {
             if (auto result = check()) return *result;

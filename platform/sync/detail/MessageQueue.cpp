@@ -1,5 +1,7 @@
 #include "platform/sync/detail/MessageQueue.h"
 
+#include "platform/sync/TickCount.h"
+
 namespace pennaro::sync_detail {
 namespace {
 
@@ -19,7 +21,53 @@ void MessageQueue::PostQuit(int exitCode) {
     WakeWaiters();
 }
 
+void MessageQueue::PostSent(std::shared_ptr<SentRecord> record) {
+    sent_.push_back(std::move(record));
+    WakeWaiters();
+}
+
+std::shared_ptr<SentRecord> MessageQueue::TakeSent() {
+    while (!sent_.empty()) {
+        std::shared_ptr<SentRecord> record = std::move(sent_.front());
+        sent_.pop_front();
+        if (!record->abandoned) return record;
+    }
+    return nullptr;
+}
+
+bool MessageQueue::HasSent() const {
+    for (const auto& record : sent_)
+        if (!record->abandoned) return true;
+    return false;
+}
+
+void MessageQueue::FailSent() {
+    for (auto& record : sent_) {
+        record->failed = true;
+        record->state = SentRecord::Done;
+        if (record->sender) record->sender->wake.notify_one();
+    }
+    sent_.clear();
+}
+
+void MessageQueue::SetSynthesizedStatus(DWORD statusClasses, unsigned long long nextTimerDue) {
+    synthesizedStatus_ = statusClasses;
+    nextTimerDue_ = nextTimerDue;
+    ++synthesizedGeneration_;
+    WakeWaiters();
+}
+
+bool MessageQueue::HasTimerDue() const {
+    return nextTimerDue_ != ~0ull && GetTickCount64() >= nextTimerDue_;
+}
+
 bool MessageQueue::HasMessageFor(DWORD wakeMask, bool newOnly) const {
+    if ((wakeMask & QS_SENDMESSAGE) && HasSent()) return true;
+    // What is made on demand is never "new": it ends a wait whenever it is there.
+    if (!newOnly) {
+        if (wakeMask & synthesizedStatus_) return true;
+        if ((wakeMask & QS_TIMER) && HasTimerDue()) return true;
+    }
     const unsigned long long after = newOnly ? lastLook_ : 0;
     // A posted message answers both posted-message classes.
     DWORD postedMask = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
@@ -56,10 +104,13 @@ bool MessageQueue::TakeFrom(std::deque<Entry>& entries, const MessageFilter& fil
     return false;
 }
 
-bool MessageQueue::Take(const MessageFilter& filter, bool remove, MSG& out) {
+bool MessageQueue::TakePosted(const MessageFilter& filter, bool remove, MSG& out) {
     MarkLooked();
     if (TakeFrom(posted_, filter, remove, out)) return true;
-    if (TakeFrom(input_, filter, remove, out)) return true;
+    return TakeFrom(input_, filter, remove, out);
+}
+
+bool MessageQueue::TakeQuit(const MessageFilter& filter, bool remove, MSG& out) {
     if (!quitPending_) return false;
     MSG quit;
     quit.message = WM_QUIT;

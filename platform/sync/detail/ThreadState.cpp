@@ -53,6 +53,7 @@ void EndCurrentThread() {
     owned.swap(thread.ownedMutexes);
     for (auto& mutex : owned) mutex->OwnerEnded(thread);
     if (thread.queue) {
+        thread.queue->FailSent();
         Queues().erase(thread.id);
         thread.queue.reset();
     }
@@ -64,6 +65,11 @@ MessageQueue& EnsureQueue(ThreadState& thread) {
         if (!thread.ended) Queues()[thread.id] = thread.queue;
     }
     return *thread.queue;
+}
+
+void WakeQueuesWaitingForTimers() {
+    for (auto& [id, queue] : Queues())
+        if (queue->NextTimerDue() != ~0ull) queue->WakeWaiters();
 }
 
 MessageQueue* FindQueue(DWORD threadId) {

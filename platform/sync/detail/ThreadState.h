@@ -42,4 +42,8 @@ MessageQueue& EnsureQueue(ThreadState& thread);
 // thread has none (or has ended).
 MessageQueue* FindQueue(DWORD threadId);
 
+// Under WaitLock(): wakes the threads waiting on a queue with a timer, as
+// the tick clock moved other than with real time.
+void WakeQueuesWaitingForTimers();
+
 }  // namespace pennaro::sync_detail

@@ -1,0 +1,50 @@
+// The window layer's part of each thread's queue: WM_PAINT and WM_TIMER
+// made when asked, and what a window's end takes with it.
+#include <mutex>
+
+#include "platform/sync/SynthesizedMessages.h"
+#include "platform/sync/Thread.h"
+#include "platform/ui/detail/Timers.h"
+#include "platform/ui/detail/WindowLifetime.h"
+#include "platform/ui/detail/WindowTable.h"
+
+namespace pennaro::ui_detail {
+
+bool TakePaintMessage(HWND filterWindow, UINT first, UINT last, MSG& out);
+bool TakeTimerMessage(HWND filterWindow, UINT first, UINT last, bool remove, MSG& out);
+void StopTimersOf(HWND window);
+
+namespace {
+
+class WindowQueueMessages : public SynthesizedMessages {
+public:
+    bool Take(HWND window, UINT filterMin, UINT filterMax, bool remove, MSG& out) override {
+        std::lock_guard guard(TableLock());
+        return TakePaintMessage(window, filterMin, filterMax, out) ||
+               TakeTimerMessage(window, filterMin, filterMax, remove, out);
+    }
+};
+
+// Installed before main runs, whenever the window layer is linked in.
+const bool installed = [] {
+    static auto* provider = new WindowQueueMessages;
+    SetSynthesizedMessages(provider);
+    return true;
+}();
+
+}  // namespace
+
+void WindowCreated(HWND window) {
+    std::lock_guard guard(TableLock());
+    if (Window* w = FindWindowEntry(window)) UpdateQueueStatus(w->thread);
+}
+
+void WindowDestroying(HWND /*window*/) {}
+
+void WindowDestroyed(HWND window) {
+    std::lock_guard guard(TableLock());
+    StopTimersOf(window);
+    UpdateQueueStatus(GetCurrentThreadId());
+}
+
+}  // namespace pennaro::ui_detail

@@ -1,0 +1,190 @@
+#include "platform/ui/WindowMessages.h"
+
+#include <map>
+#include <optional>
+#include <mutex>
+
+#include "platform/com/ApartmentCalls.h"
+#include "platform/sync/LastError.h"
+#include "platform/sync/Thread.h"
+#include "platform/sync/TickCount.h"
+#include "platform/sync/Wait.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Windows.h"
+#include "platform/ui/detail/Timers.h"
+#include "platform/ui/detail/WindowTable.h"
+
+namespace pennaro {
+
+using namespace ui_detail;
+
+namespace {
+
+// The window's thread (0 for the desktop), or nothing for a stale handle.
+std::optional<DWORD> ThreadOf(HWND window) {
+    std::lock_guard guard(TableLock());
+    Window* w = FindWindowOrFail(window);
+    if (!w) return std::nullopt;
+    return w->thread;
+}
+
+// Calls the window's procedure on the calling thread, its own.
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC procedure;
+    {
+        std::lock_guard guard(TableLock());
+        Window* w = FindWindowOrFail(window);
+        if (!w) return 0;
+        if (w->thread != GetCurrentThreadId()) return 0;
+        procedure = w->procedure;
+    }
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+// Runs on the window's thread for a message another thread sent: the
+// window may have gone while the message waited.
+SentMessageHandler Delivery(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return [=]() -> LRESULT {
+        if (!IsWindow(window)) return 0;
+        return CallProcedure(window, message, wParam, lParam);
+    };
+}
+
+}  // namespace
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto thread = ThreadOf(window);
+    if (!thread || *thread == 0) return 0;
+    if (*thread == GetCurrentThreadId()) return CallProcedure(window, message, wParam, lParam);
+    LRESULT result = 0;
+    SendToThread(*thread, Delivery(window, message, wParam, lParam), SMTO_NORMAL, INFINITE,
+                 &result);
+    return result;
+}
+
+LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeout, ULONG_PTR* result) {
+    if (result) *result = 0;
+    const auto thread = ThreadOf(window);
+    if (!thread) return 0;
+    if (*thread == 0) return TRUE;
+    LRESULT answer = 0;
+    if (!SendToThread(*thread, Delivery(window, message, wParam, lParam), flags, timeout, &answer))
+        return 0;
+    if (result) *result = static_cast<ULONG_PTR>(answer);
+    return TRUE;
+}
+
+BOOL SendNotifyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto thread = ThreadOf(window);
+    if (!thread) return FALSE;
+    if (*thread == 0) return TRUE;
+    return SendNotifyToThread(*thread, Delivery(window, message, wParam, lParam));
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg;
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    if (!window) return PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
+    const auto thread = ThreadOf(window);
+    if (!thread) return FALSE;
+    if (*thread == 0) return TRUE;  // the desktop takes nothing
+    return PostQueueMessage(*thread, msg, QS_POSTMESSAGE);
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == kObjectCallMessage) {
+        DispatchObjectCall(*msg);
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        LRESULT answer = 0;
+        if (CallTimerProcedure(*msg, answer)) return answer;
+    }
+    if (!msg->hwnd) return 0;
+    return CallProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT CallWindowProc(const WNDPROC& procedure, HWND window, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_NCCREATE: {
+            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (cs && cs->lpszName) {
+                std::lock_guard guard(TableLock());
+                if (Window* w = FindWindowEntry(window)) w->text = cs->lpszName;
+            }
+            return TRUE;
+        }
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_SETTEXT: {
+            std::lock_guard guard(TableLock());
+            Window* w = FindWindowOrFail(window);
+            if (!w) return FALSE;
+            const auto* text = reinterpret_cast<const char16_t*>(lParam);
+            w->text = text ? text : u"";
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<char16_t*>(lParam);
+            if (!buffer || wParam == 0) return 0;
+            std::lock_guard guard(TableLock());
+            Window* w = FindWindowOrFail(window);
+            const std::u16string text = w ? w->text : std::u16string();
+            const std::size_t copied = std::min<std::size_t>(text.size(), wParam - 1);
+            std::copy_n(text.begin(), copied, buffer);
+            buffer[copied] = 0;
+            return static_cast<LRESULT>(copied);
+        }
+        case WM_GETTEXTLENGTH: {
+            std::lock_guard guard(TableLock());
+            Window* w = FindWindowOrFail(window);
+            return w ? static_cast<LRESULT>(w->text.size()) : 0;
+        }
+        case WM_ERASEBKGND: {
+            std::lock_guard guard(TableLock());
+            Window* w = FindWindowEntry(window);
+            return w && w->windowClass && w->windowClass->background ? 1 : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+UINT RegisterWindowMessage(const char16_t* name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    static auto* registered = new std::map<std::u16string, UINT>;
+    static UINT next = 0xC000;
+    std::lock_guard guard(TableLock());
+    const std::u16string key = FoldCase(name);
+    auto it = registered->find(key);
+    if (it != registered->end()) return it->second;
+    if (next > 0xFFFF) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    registered->emplace(key, next);
+    return next++;
+}
+
+}  // namespace pennaro

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/sync/MessageTypes.h"
+
+namespace pennaro::ui_detail {
+
+// For DispatchMessage: calls the TIMERPROC a WM_TIMER carries, when its
+// timer still exists (answer: 0).
+bool CallTimerProcedure(const MSG& msg, LRESULT& answer);
+
+// Under TableLock(): tells the thread's queue what it can make now.
+void UpdateQueueStatus(DWORD thread);
+
+}  // namespace pennaro::ui_detail
