@@ -67,9 +67,15 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
     const MessageFilter filter{window, filterMin, filterMax};
     auto& self = sync_detail::CurrentThread();
     ServeSentMessages();
+    DWORD status = 0;
+    bool taken;
     {
         std::lock_guard guard(WaitLock());
-        if (sync_detail::EnsureQueue(self).TakePosted(filter, remove, *msg)) return TRUE;
+        taken = sync_detail::EnsureQueue(self).TakePosted(filter, remove, *msg, &status);
+    }
+    if (taken) {
+        if (remove && (status & QS_INPUT)) sync_detail::NoteInputRetrieved(*msg);
+        return TRUE;
     }
     if (sync_detail::TakeSynthesized(filter, remove, *msg)) return TRUE;
     std::lock_guard guard(WaitLock());

@@ -34,5 +34,9 @@ bool TakeSynthesized(const MessageFilter& filter, bool remove, MSG& out) {
     return p && p->Take(filter.hwnd, filter.first, filter.last, remove, out);
 }
 
+void NoteInputRetrieved(const MSG& message) {
+    if (SynthesizedMessages* p = provider.load()) p->InputRetrieved(message);
+}
+
 }  // namespace sync_detail
 }  // namespace pennaro

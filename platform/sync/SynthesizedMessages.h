@@ -19,6 +19,9 @@ public:
     // finds a message for the calling thread passing the filter (as
     // GetMessage's) and, when `remove`, consumes it.
     virtual bool Take(HWND window, UINT filterMin, UINT filterMax, bool remove, MSG& out) = 0;
+    // Called without locks when the calling thread removed a keyboard or
+    // mouse message from its queue (the keyboard state follows those).
+    virtual void InputRetrieved(const MSG& /*message*/) {}
 };
 
 // Installs the process's provider (null: none). The provider must outlive

@@ -4,6 +4,7 @@
 
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -23,6 +24,7 @@ public:
         return TakePaintMessage(window, filterMin, filterMax, out) ||
                TakeTimerMessage(window, filterMin, filterMax, remove, out);
     }
+    void InputRetrieved(const MSG& message) override { NoteKeyRetrieved(message); }
 };
 
 // Installed before main runs, whenever the window layer is linked in.
@@ -42,9 +44,12 @@ void WindowCreated(HWND window) {
 void WindowDestroying(HWND /*window*/) {}
 
 void WindowDestroyed(HWND window) {
-    std::lock_guard guard(TableLock());
-    StopTimersOf(window);
-    UpdateQueueStatus(GetCurrentThreadId());
+    {
+        std::lock_guard guard(TableLock());
+        StopTimersOf(window);
+        UpdateQueueStatus(GetCurrentThreadId());
+    }
+    WindowGone(window);
 }
 
 }  // namespace pennaro::ui_detail

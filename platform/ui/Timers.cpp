@@ -81,6 +81,15 @@ bool TakeTimerMessage(HWND filterWindow, UINT first, UINT last, bool remove, MSG
     return true;
 }
 
+ULONGLONG NextTimerDueOfThisThread() {
+    const DWORD self = GetCurrentThreadId();
+    std::lock_guard guard(TableLock());
+    ULONGLONG due = kNoTimerDue;
+    for (const auto& [key, timer] : TheTimers().byKey)
+        if (timer.thread == self) due = std::min(due, timer.due);
+    return due;
+}
+
 void StopTimersOf(HWND window) {
     auto& byKey = TheTimers().byKey;
     std::erase_if(byKey, [&](const auto& entry) { return entry.first.first == window.Value(); });

@@ -9,6 +9,7 @@
 #include "platform/sync/Thread.h"
 #include "platform/sync/TickCount.h"
 #include "platform/sync/Wait.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Windows.h"
 #include "platform/ui/detail/Timers.h"
@@ -128,6 +129,19 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(window);
             return 0;
+        case WM_NCHITTEST:
+            return DefaultHitTest(window, POINT{static_cast<std::int16_t>(lParam & 0xFFFF),
+                                                static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)});
+        case WM_MOUSEACTIVATE:
+            return MA_ACTIVATE;
+        case WM_SETCURSOR: {
+            // Over the client area the class cursor shows.
+            if ((lParam & 0xFFFF) != HTCLIENT) return FALSE;
+            const auto cursor = HCURSOR{GetClassLongPtr(window, GCLP_HCURSOR)};
+            if (!cursor) return FALSE;
+            SetCursor(cursor);
+            return TRUE;
+        }
         case WM_PAINT: {
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);

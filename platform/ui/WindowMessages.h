@@ -34,8 +34,9 @@ LRESULT CallWindowProc(const WNDPROC& procedure, HWND window, UINT message, WPAR
                        LPARAM lParam);
 // The default behaviours: WM_CLOSE destroys the window; WM_PAINT validates;
 // text messages;
-// WM_NCCREATE keeps the window name; WM_ERASEBKGND, WM_SETCURSOR; anything
-// else answers 0.
+// WM_NCCREATE keeps the window name; WM_NCHITTEST over the plain frame;
+// WM_SETCURSOR shows the class cursor over the client area; WM_ERASEBKGND
+// answers whether the class has a background; anything else answers 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Values from 0xC000 up; the same name (without regard to case) answers the

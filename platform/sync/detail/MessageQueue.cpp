@@ -94,20 +94,21 @@ bool MessageQueue::Passes(const MSG& message, const MessageFilter& filter) {
 }
 
 bool MessageQueue::TakeFrom(std::deque<Entry>& entries, const MessageFilter& filter, bool remove,
-                            MSG& out) {
+                            MSG& out, DWORD* status) {
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (!Passes(it->message, filter)) continue;
         out = it->message;
+        if (status) *status = it->status;
         if (remove) entries.erase(it);
         return true;
     }
     return false;
 }
 
-bool MessageQueue::TakePosted(const MessageFilter& filter, bool remove, MSG& out) {
+bool MessageQueue::TakePosted(const MessageFilter& filter, bool remove, MSG& out, DWORD* status) {
     MarkLooked();
-    if (TakeFrom(posted_, filter, remove, out)) return true;
-    return TakeFrom(input_, filter, remove, out);
+    if (TakeFrom(posted_, filter, remove, out, status)) return true;
+    return TakeFrom(input_, filter, remove, out, status);
 }
 
 bool MessageQueue::TakeQuit(const MessageFilter& filter, bool remove, MSG& out) {

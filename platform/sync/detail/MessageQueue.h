@@ -56,7 +56,8 @@ public:
     void MarkLooked() { lastLook_ = nextSequence_ - 1; }
     // Finds the first message that passes the filter: posted messages in
     // order, then input. Removes it when asked. A look.
-    bool TakePosted(const MessageFilter& filter, bool remove, MSG& out);
+    // `status`, when not null, receives the message's class.
+    bool TakePosted(const MessageFilter& filter, bool remove, MSG& out, DWORD* status = nullptr);
     // A pending quit that passes the filter.
     bool TakeQuit(const MessageFilter& filter, bool remove, MSG& out);
     // TakePosted, then TakeQuit.
@@ -72,7 +73,7 @@ private:
     };
     static bool Passes(const MSG& message, const MessageFilter& filter);
     static bool TakeFrom(std::deque<Entry>& entries, const MessageFilter& filter, bool remove,
-                         MSG& out);
+                         MSG& out, DWORD* status);
 
     std::deque<Entry> posted_;
     std::deque<Entry> input_;
@@ -90,5 +91,7 @@ private:
 // Asks the installed synthesized-message provider, without locks (false
 // when there is none).
 bool TakeSynthesized(const MessageFilter& filter, bool remove, MSG& out);
+// Tells the provider that an input message was removed (without locks).
+void NoteInputRetrieved(const MSG& message);
 
 }  // namespace pennaro::sync_detail

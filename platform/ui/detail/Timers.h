@@ -11,3 +11,10 @@ bool CallTimerProcedure(const MSG& msg, LRESULT& answer);
 void UpdateQueueStatus(DWORD thread);
 
 }  // namespace pennaro::ui_detail
+
+namespace pennaro::ui_detail {
+
+// The earliest due time of the calling thread's timers (kNoTimerDue: none).
+ULONGLONG NextTimerDueOfThisThread();
+
+}  // namespace pennaro::ui_detail

@@ -119,3 +119,16 @@ namespace pennaro::ui_detail {
 std::vector<Window*> WindowsOfThread(DWORD thread);
 
 }  // namespace pennaro::ui_detail
+
+namespace pennaro::ui_detail {
+
+// Under TableLock(): the window's rectangle and its client area's origin,
+// in screen coordinates.
+RECT ScreenRectUnderLock(const Window& window);
+POINT ClientOriginUnderLock(const Window& window);
+
+// Without TableLock(): a window hidden or disabled loses the focus and the
+// capture it or its descendants held.
+void ForgetHiddenOrDisabled(HWND window);
+
+}  // namespace pennaro::ui_detail

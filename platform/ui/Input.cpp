@@ -1,0 +1,324 @@
+#include "platform/ui/Input.h"
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+#include "platform/sync/LastError.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/Windows.h"
+#include "platform/sync/Thread.h"
+#include "platform/ui/detail/InputState.h"
+#include "platform/ui/detail/WindowTable.h"
+
+namespace pennaro {
+namespace ui_detail {
+
+namespace {
+
+constexpr UINT VK_CAPITAL = 0x14;
+constexpr BYTE kDown = 0x80;
+constexpr BYTE kToggled = 0x01;
+
+struct InputState {
+    HWND focus;
+    HWND active;
+    HWND capture;
+    HCURSOR cursor;
+    POINT cursorPos;
+    std::array<BYTE, 256> keys{};       // as retrieved
+    std::array<BYTE, 256> asyncKeys{};  // as injected
+};
+
+InputState& State() {
+    static auto* state = new InputState;
+    return *state;
+}
+
+void Press(std::array<BYTE, 256>& keys, UINT vk, bool down) {
+    BYTE& key = keys[vk & 0xFF];
+    if (down && !(key & kDown)) key ^= kToggled;
+    key = down ? static_cast<BYTE>(key | kDown) : static_cast<BYTE>(key & ~kDown);
+}
+
+bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// Under TableLock(): the deepest visible window under a screen point among
+// `window`'s children, or `window`.
+const Window* DeepestUnder(const Window& window, POINT point) {
+    for (HWND child : window.children) {
+        const Window* c = FindWindowEntry(child);
+        if (c && (c->style & WS_VISIBLE) && Contains(ScreenRectUnderLock(*c), point))
+            return DeepestUnder(*c, point);
+    }
+    return &window;
+}
+
+}  // namespace
+
+void NoteKeyInjected(UINT vk, bool down) {
+    std::lock_guard guard(TableLock());
+    Press(State().asyncKeys, vk, down);
+}
+
+void NoteKeyRetrieved(const MSG& msg) {
+    std::lock_guard guard(TableLock());
+    auto& keys = State().keys;
+    switch (msg.message) {
+        case WM_KEYDOWN: Press(keys, static_cast<UINT>(msg.wParam), true); break;
+        case WM_KEYUP: Press(keys, static_cast<UINT>(msg.wParam), false); break;
+        case WM_LBUTTONDOWN: Press(keys, VK_LBUTTON, true); break;
+        case WM_LBUTTONUP: Press(keys, VK_LBUTTON, false); break;
+        case WM_RBUTTONDOWN: Press(keys, VK_RBUTTON, true); break;
+        case WM_RBUTTONUP: Press(keys, VK_RBUTTON, false); break;
+        default: break;
+    }
+}
+
+HWND WindowUnderPoint(POINT point) {
+    std::lock_guard guard(TableLock());
+    for (HWND top : Desktop().children) {
+        const Window* w = FindWindowEntry(top);
+        if (w && (w->style & WS_VISIBLE) && Contains(w->rect, point))
+            return DeepestUnder(*w, point)->handle;
+    }
+    return {};
+}
+
+void ForgetHiddenOrDisabled(HWND window) {
+    HWND lostFocus;
+    HWND lostCapture;
+    {
+        std::lock_guard guard(TableLock());
+        InputState& state = State();
+        auto within = [&](HWND h) {
+            for (const Window* w = FindWindowEntry(h); w && w != &Desktop(); w = FindWindowEntry(w->parent))
+                if (w->handle == window) return true;
+            return false;
+        };
+        if (state.focus && within(state.focus)) lostFocus = state.focus;
+        if (state.capture && within(state.capture)) lostCapture = state.capture;
+    }
+    if (lostFocus) SetFocus(HWND{});
+    if (lostCapture) ReleaseCapture();
+}
+
+void WindowGone(HWND window) {
+    std::lock_guard guard(TableLock());
+    InputState& state = State();
+    for (HWND* held : {&state.focus, &state.active, &state.capture})
+        if (*held == window) *held = HWND{};
+}
+
+}  // namespace ui_detail
+
+using namespace ui_detail;
+
+HWND SetFocus(HWND window) {
+    HWND previous;
+    {
+        std::lock_guard guard(TableLock());
+        previous = State().focus;
+        if (window) {
+            Window* w = FindWindowOrFail(window);
+            if (!w || !VisibleUnderLock(*w) || (w->style & WS_DISABLED)) return {};
+        }
+        if (previous == window) return previous;
+        State().focus = window;
+    }
+    if (window) {
+        const HWND top = GetAncestor(window, GA_ROOT);
+        if (top && top != GetActiveWindow()) SetActiveWindow(top);
+    }
+    if (previous) SendMessage(previous, WM_KILLFOCUS, window.Value(), 0);
+    if (window) SendMessage(window, WM_SETFOCUS, previous.Value(), 0);
+    return previous;
+}
+
+HWND GetFocus() {
+    std::lock_guard guard(TableLock());
+    return State().focus;
+}
+
+HWND SetActiveWindow(HWND window) {
+    HWND previous;
+    {
+        std::lock_guard guard(TableLock());
+        previous = State().active;
+        if (window) {
+            Window* w = FindWindowOrFail(window);
+            if (!w || (w->style & WS_CHILD)) return {};
+        }
+        if (previous == window) return previous;
+        State().active = window;
+    }
+    const auto other = [](HWND h) { return static_cast<LPARAM>(h.Value()); };
+    if (previous) {
+        SendMessage(previous, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(previous, WM_ACTIVATE, WA_INACTIVE, other(window));
+    }
+    if (window) {
+        SendMessage(window, WM_NCACTIVATE, TRUE, 0);
+        SendMessage(window, WM_ACTIVATE, WA_ACTIVE, other(previous));
+    }
+    return previous;
+}
+
+HWND GetActiveWindow() {
+    std::lock_guard guard(TableLock());
+    return State().active;
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+BOOL SetForegroundWindow(HWND window) {
+    if (!IsWindow(window)) return FALSE;
+    SetActiveWindow(GetAncestor(window, GA_ROOT));
+    return TRUE;
+}
+
+HWND SetCapture(HWND window) {
+    HWND previous;
+    {
+        std::lock_guard guard(TableLock());
+        if (!FindWindowOrFail(window)) return {};
+        previous = std::exchange(State().capture, window);
+    }
+    if (previous && previous != window)
+        SendMessage(previous, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(window.Value()));
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    HWND previous;
+    {
+        std::lock_guard guard(TableLock());
+        previous = std::exchange(State().capture, HWND{});
+    }
+    if (previous) SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    std::lock_guard guard(TableLock());
+    return State().capture;
+}
+
+HWND WindowFromPoint(POINT point) {
+    const HWND under = WindowUnderPoint(point);
+    return IsWindowEnabled(under) ? under : HWND{};
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+    std::lock_guard guard(TableLock());
+    Window* p = FindWindowOrFail(parent);
+    if (!p) return {};
+    if (!Contains(ClientRectUnderLock(*p), point)) return {};
+    for (HWND child : p->children) {
+        const Window* c = FindWindowEntry(child);
+        if (c && Contains(c->rect, point)) return child;
+    }
+    return parent;
+}
+
+LRESULT DefaultHitTest(HWND window, POINT screen) {
+    std::lock_guard guard(TableLock());
+    Window* w = FindWindowEntry(window);
+    if (!w) return HTNOWHERE;
+    const RECT outer = ScreenRectUnderLock(*w);
+    if (!Contains(outer, screen)) return HTNOWHERE;
+    const POINT origin = ClientOriginUnderLock(*w);
+    const RECT client = ClientRectUnderLock(*w);
+    const POINT local{screen.x - origin.x, screen.y - origin.y};
+    if (Contains(client, local)) return HTCLIENT;
+    const RECT insets = FrameInsets(w->style, w->exStyle);
+    if ((w->style & WS_CAPTION) == WS_CAPTION && local.y < 0 &&
+        local.y >= -kCaptionHeight && screen.y >= outer.top + insets.top - kCaptionHeight)
+        return HTCAPTION;
+    if ((w->style & WS_VSCROLL) && local.x >= client.right && local.x < client.right + kScrollBarSize &&
+        local.y >= 0 && local.y < client.bottom)
+        return HTVSCROLL;
+    if ((w->style & WS_HSCROLL) && local.y >= client.bottom && local.y < client.bottom + kScrollBarSize &&
+        local.x >= 0 && local.x < client.right)
+        return HTHSCROLL;
+    return HTBORDER;
+}
+
+short GetKeyState(int virtualKey) {
+    std::lock_guard guard(TableLock());
+    const BYTE key = State().keys[static_cast<UINT>(virtualKey) & 0xFF];
+    return static_cast<short>(((key & 0x80) ? 0x8000 : 0) | (key & 0x01));
+}
+
+short GetAsyncKeyState(int virtualKey) {
+    std::lock_guard guard(TableLock());
+    const BYTE key = State().asyncKeys[static_cast<UINT>(virtualKey) & 0xFF];
+    return static_cast<short>((key & 0x80) ? 0x8000 : 0);
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    std::lock_guard guard(TableLock());
+    *point = State().cursorPos;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    std::lock_guard guard(TableLock());
+    State().cursorPos = POINT{x, y};
+    return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    std::lock_guard guard(TableLock());
+    return std::exchange(State().cursor, cursor);
+}
+
+HCURSOR GetCursor() {
+    std::lock_guard guard(TableLock());
+    return State().cursor;
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, std::uint64_t id) {
+    if (instance || id < IDC_ARROW || id > IDC_WAIT) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return {};
+    }
+    return HCURSOR{id};
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+    const UINT vk = static_cast<UINT>(msg->wParam);
+    char16_t ch = 0;
+    if (vk == VK_PACKET) {
+        ch = static_cast<char16_t>((static_cast<std::uint64_t>(msg->lParam) >> 32) & 0xFFFF);
+    } else {
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const bool caps = GetKeyState(VK_CAPITAL) & 1;
+        if (vk >= 'A' && vk <= 'Z') {
+            if (control) ch = static_cast<char16_t>(vk - 'A' + 1);
+            else ch = static_cast<char16_t>((shift != caps) ? vk : vk - 'A' + 'a');
+        } else if (vk >= '0' && vk <= '9' && !control) {
+            static constexpr char16_t kShifted[] = u")!@#$%^&*(";
+            ch = shift ? kShifted[vk - '0'] : static_cast<char16_t>(vk);
+        } else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB ||
+                   vk == VK_ESCAPE) {
+            ch = static_cast<char16_t>(vk == VK_RETURN ? u'\r' : vk);
+        }
+    }
+    if (ch == 0) return FALSE;
+    MSG character = *msg;
+    character.message = WM_CHAR;
+    character.wParam = ch;
+    character.lParam = msg->lParam & 0xFFFFFFFF;
+    const DWORD thread = msg->hwnd ? GetWindowThreadProcessId(msg->hwnd, nullptr) : GetCurrentThreadId();
+    return PostQueueMessage(thread, character, QS_POSTMESSAGE);
+}
+
+}  // namespace pennaro

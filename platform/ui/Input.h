@@ -1,0 +1,89 @@
+#pragma once
+// Input state of the process: focus, active window, capture, the keyboard
+// state and the cursor, and where mouse input goes.
+//
+// Keyboard messages go to the focus window, mouse messages to the capture
+// or to the window under the point; disabled and hidden windows get none.
+// The key state (GetKeyState) follows the keyboard messages as they are
+// retrieved from a queue; the asynchronous state and the cursor follow the
+// input as it is injected.
+#include "platform/ui/WindowTypes.h"
+
+namespace pennaro {
+
+// Sends WM_KILLFOCUS to the window losing the focus, then WM_SETFOCUS to the
+// one gaining it; answers the previous focus. A hidden or disabled window
+// cannot take it (null answered).
+HWND SetFocus(HWND window);
+HWND GetFocus();
+
+// Sends WM_NCACTIVATE and WM_ACTIVATE (WA_INACTIVE) to the top-level window
+// losing activation, then to the one gaining it (WA_ACTIVE).
+inline constexpr WPARAM WA_INACTIVE = 0;
+inline constexpr WPARAM WA_ACTIVE = 1;
+inline constexpr WPARAM WA_CLICKACTIVE = 2;
+HWND SetActiveWindow(HWND window);
+HWND GetActiveWindow();
+HWND GetForegroundWindow();
+BOOL SetForegroundWindow(HWND window);
+
+// The window that had the capture hears WM_CAPTURECHANGED.
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// The topmost visible window (child included) under a screen point, or null.
+HWND WindowFromPoint(POINT point);
+// The child of `parent` (or `parent` itself) under a point of its client area.
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+
+inline constexpr LRESULT HTNOWHERE = 0;
+inline constexpr LRESULT HTCLIENT = 1;
+inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTHSCROLL = 6;
+inline constexpr LRESULT HTVSCROLL = 7;
+inline constexpr LRESULT HTBORDER = 18;
+// What DefWindowProc answers to WM_NCHITTEST for a screen point over the
+// plain frame.
+LRESULT DefaultHitTest(HWND window, POINT screenPoint);
+
+// Virtual keys.
+inline constexpr UINT VK_LBUTTON = 0x01;
+inline constexpr UINT VK_RBUTTON = 0x02;
+inline constexpr UINT VK_BACK = 0x08;
+inline constexpr UINT VK_TAB = 0x09;
+inline constexpr UINT VK_RETURN = 0x0D;
+inline constexpr UINT VK_SHIFT = 0x10;
+inline constexpr UINT VK_CONTROL = 0x11;
+inline constexpr UINT VK_MENU = 0x12;
+inline constexpr UINT VK_ESCAPE = 0x1B;
+inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_LEFT = 0x25;
+inline constexpr UINT VK_UP = 0x26;
+inline constexpr UINT VK_RIGHT = 0x27;
+inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_DELETE = 0x2E;
+inline constexpr UINT VK_F1 = 0x70;
+// A character typed as such: the UTF-16 unit travels in bits 32-47 of the
+// key message's lParam.
+inline constexpr UINT VK_PACKET = 0xE7;
+
+// High bit (0x8000 as SHORT) when down; low bit toggled by each press.
+short GetKeyState(int virtualKey);
+short GetAsyncKeyState(int virtualKey);
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+HCURSOR SetCursor(HCURSOR cursor);  // recorded: the cursor now shown
+HCURSOR GetCursor();
+inline constexpr std::uint64_t IDC_ARROW = 32512;
+inline constexpr std::uint64_t IDC_IBEAM = 32513;
+inline constexpr std::uint64_t IDC_WAIT = 32514;
+// The system cursors by their ids; others (resources) come with drawing.
+HCURSOR LoadCursor(HINSTANCE instance, std::uint64_t id);
+
+// Posts WM_CHAR for a WM_KEYDOWN that makes a character with the key state
+// of the moment (shift, control, caps lock), and for VK_PACKET. TRUE when
+// it posted one.
+BOOL TranslateMessage(const MSG* msg);
+
+}  // namespace pennaro
