@@ -2,49 +2,14 @@
 // NextStream, read each to its end, delete one. Nothing may crash or hang,
 // and only the container's own exceptions may leave it. The deletion is
 // made in a batch that is then dropped, so nothing is written back.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <typeinfo>
 
 #include "engine/ej/streamfile/MultiStreamFile.h"
+#include "platform/testsupport/FuzzScratchFile.h"
 
 namespace {
-
-// A plain array, so the name is still there when the exit handler runs.
-char scratchName[] = "/tmp/streamfile-fuzz-XXXXXX";
-
-void RemoveScratchFile() {
-    ::unlink(scratchName);
-    ::unlink((std::string(scratchName) + ".lock").c_str());
-}
-
-const char* InputPath() {
-    static const bool made = [] {
-        const int fd = ::mkstemp(scratchName);
-        if (fd < 0) std::abort();
-        ::close(fd);
-        std::atexit(RemoveScratchFile);
-        return true;
-    }();
-    (void)made;
-    return scratchName;
-}
-
-void WriteInput(const uint8_t* data, size_t size) {
-    const int fd = ::open(InputPath(), O_WRONLY | O_TRUNC);
-    if (fd < 0) std::abort();
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-}
 
 bool IsListed(const pennaro::FileException& e) {
     using pennaro::MultiStreamFile;
@@ -57,9 +22,9 @@ bool IsListed(const pennaro::FileException& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using pennaro::MultiStreamFile;
-    WriteInput(data, size);
+    const char* const path = pennaro::test::WriteFuzzScratchFile(data, size);
     try {
-        MultiStreamFile file(0x2FAD0807, InputPath(), MultiStreamFile::kOpenExisting);
+        MultiStreamFile file(0x2FAD0807, path, MultiStreamFile::kOpenExisting);
         unsigned lastSeen = 1;
         char buffer[512];
         for (std::size_t guard = 0; guard <= file.FileSize() / 64 + 1; ++guard) {

@@ -3,52 +3,18 @@
 // and make changes in a batch that is then dropped, so nothing is written
 // back. Nothing may crash or hang, and only the store's and the container's
 // own exceptions may leave it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <typeinfo>
 
 #include "engine/ej/userdict/UDFile_EX_50.h"
 #include "engine/ej/userdict/UserDictExceptions.h"
+#include "platform/testsupport/FuzzScratchFile.h"
 
 namespace {
 
 using namespace pennaro;
-
-// A plain array, so the name is still there when the exit handler runs.
-char scratchName[] = "/tmp/userdict-fuzz-XXXXXX";
-
-void RemoveScratchFile() {
-    ::unlink(scratchName);
-    ::unlink((std::string(scratchName) + ".lock").c_str());
-}
-
-const char* InputPath() {
-    static const bool made = [] {
-        const int fd = ::mkstemp(scratchName);
-        if (fd < 0) std::abort();
-        ::close(fd);
-        std::atexit(RemoveScratchFile);
-        return true;
-    }();
-    (void)made;
-    return scratchName;
-}
-
-void WriteInput(const uint8_t* data, size_t size) {
-    const int fd = ::open(InputPath(), O_WRONLY | O_TRUNC);
-    if (fd < 0) std::abort();
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-}
 
 bool IsListed(const FileException& e) {
     return typeid(e) == typeid(CorruptFile) || typeid(e) == typeid(CorruptUDFile) ||
@@ -98,9 +64,9 @@ void Exercise(UDFile_EX_50& store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    WriteInput(data, size);
+    const char* const path = test::WriteFuzzScratchFile(data, size);
     try {
-        UDFile_EX_50 store(InputPath(), false);
+        UDFile_EX_50 store(path, false);
         Exercise(store);
     } catch (const FileException& e) {
         if (!IsListed(e)) std::abort();
