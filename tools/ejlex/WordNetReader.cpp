@@ -1,7 +1,9 @@
 #include "tools/ejlex/WordNetReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace pennaro {
@@ -62,7 +64,8 @@ void WordNet::ReadIndex(WordNetPos pos, std::istream& in) {
         int synsetCount = 0, pointerCount = 0;
         if (!(fields >> lemma >> p >> synsetCount >> pointerCount)) continue;
         std::string skip;
-        for (int i = 0; i < pointerCount; ++i) fields >> skip;
+        for (int i = 0; i < pointerCount && (fields >> skip); ++i) {
+        }
         int senseCount = 0, tagged = 0;
         fields >> senseCount >> tagged;
         WordNetLemma& entry = lemmas[lemma];
@@ -70,6 +73,19 @@ void WordNet::ReadIndex(WordNetPos pos, std::istream& in) {
         for (int i = 0; i < synsetCount && (fields >> offset); ++i) entry.synsets.push_back(offset);
     }
 }
+
+namespace {
+
+// A field of hex digits, as the data files write word counts and numbers;
+// nothing for a damaged one.
+std::optional<int> HexNumber(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+}  // namespace
 
 void WordNet::ReadData(WordNetPos pos, std::istream& in) {
     auto& lexFiles = synsetLexFile_[static_cast<int>(pos)];
@@ -84,22 +100,26 @@ void WordNet::ReadData(WordNetPos pos, std::istream& in) {
         if (!(fields >> offset >> lexFile >> type >> hexCount)) continue;
         lexFiles[offset] = lexFile;
         if (pos != WordNetPos::Verb) continue;
-        int wordCount = static_cast<int>(std::stol(hexCount, nullptr, 16));
+        const std::optional<int> wordCount = HexNumber(hexCount);
+        if (!wordCount) continue;
         std::vector<std::string> words;
         std::string word, lexId;
-        for (int i = 0; i < wordCount && (fields >> word >> lexId); ++i)
+        for (int i = 0; i < *wordCount && (fields >> word >> lexId); ++i)
             words.push_back(LemmaOfWord(word));
         int pointerCount = 0;
         fields >> pointerCount;
         std::string a, b, c, d;
-        for (int i = 0; i < pointerCount; ++i) fields >> a >> b >> c >> d;
+        for (int i = 0; i < pointerCount && (fields >> a >> b >> c >> d); ++i) {
+        }
         int frameCount = 0;
         if (!(fields >> frameCount)) continue;
         for (int i = 0; i < frameCount; ++i) {
             std::string plus, hexWord;
             int frame = 0;
             if (!(fields >> plus >> frame >> hexWord)) break;
-            int w = static_cast<int>(std::stol(hexWord, nullptr, 16));
+            const std::optional<int> number = HexNumber(hexWord);
+            if (!number) break;
+            const int w = *number;
             for (int k = 0; k < static_cast<int>(words.size()); ++k)
                 if (w == 0 || w == k + 1) verbFrames_[words[k]].insert(frame);
         }

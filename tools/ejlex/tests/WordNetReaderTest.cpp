@@ -24,6 +24,25 @@ TEST(WordNetReader, LexicographerFilesFramesAndExceptions) {
     EXPECT_EQ(wn.Part(WordNetPos::Verb).exceptions.size(), 3u);
 }
 
+// Damaged lines of a data file (a word count or frame word that is no hex
+// number, a pointer count far beyond the line) are skipped; the good lines
+// around them still count.
+TEST(WordNetReader, DamagedDataLinesAreSkipped) {
+    WordNet wn;
+    std::istringstream index("read v 1 0 1 0 00000001\nopen v 1 0 1 0 00000002\n");
+    wn.ReadIndex(WordNetPos::Verb, index);
+    std::istringstream data(
+        "00000009 31 v zz read 0 000 | no count\n"
+        "00000008 31 v 01 read 0 2000000000 | pointers beyond the line\n"
+        "00000001 31 v 01 read 0 000 01 + 08 xq | bad frame word\n"
+        "00000002 29 v 01 open 0 000 01 + 01 00 | good\n");
+    wn.ReadData(WordNetPos::Verb, data);
+    wn.Finish();
+    EXPECT_EQ(wn.Find(WordNetPos::Verb, "open")->frames, (std::set<int>{1}));
+    EXPECT_EQ(wn.Find(WordNetPos::Verb, "open")->lexFiles, (std::vector<int>{29}));
+    EXPECT_TRUE(wn.Find(WordNetPos::Verb, "read")->frames.empty());
+}
+
 TEST(WordNetReader, SenseCountsAddUpByPartOfSpeech) {
     WordNet wn;
     std::istringstream counts(
