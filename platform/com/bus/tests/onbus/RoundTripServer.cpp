@@ -36,6 +36,7 @@ std::condition_variable released;
 int releases = 0;
 std::atomic<int> locks{0};
 bool exitWhenUnlocked = false;
+std::mutex exitMutex;  // taken by the exit of an unlocked --locked server
 ComPtr<IUnknown> relayed;  // an object of another server, for --relay
 
 void Say(const std::string& line) {
@@ -62,6 +63,9 @@ public:
     }
     void FinalRelease() {
         if (--locks == 0) {
+            // Held to the exit, so that main, seeing its input close after
+            // the test read "unlocked", cannot end the process first.
+            if (exitWhenUnlocked) exitMutex.lock();
             Say("unlocked");
             if (exitWhenUnlocked) _exit(0);
         }
@@ -249,7 +253,13 @@ int main(int argc, char** argv) {
             released.notify_all();
         }
     }
+    if (exitWhenUnlocked) {
+        // Still locked when the input closed: a failure, unless the last
+        // lock is falling right now (its exit holds the mutex and wins).
+        std::lock_guard lock(exitMutex);
+        return 1;
+    }
     bus::WithdrawObject("/roundtrip");
     relayed.Reset();
-    return mode == "--locked" ? 1 : 0;
+    return 0;
 }
