@@ -60,6 +60,38 @@ enum : VARTYPE {
     VT_TYPEMASK = 0x0FFF,
 };
 
+// Size in bytes of a scalar of type `vt` (VT_EMPTY and VT_NULL: 0); -1 for a
+// type that holds no fixed-size scalar (texts, objects, variants, arrays).
+inline int ScalarSize(VARTYPE vt) {
+    switch (vt) {
+        case VT_EMPTY:
+        case VT_NULL:
+            return 0;
+        case VT_I1:
+        case VT_UI1:
+            return 1;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            return 2;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_ERROR:
+        case VT_R4:
+            return 4;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_DATE:
+        case VT_CY:
+            return 8;
+        default:
+            return -1;
+    }
+}
+
 inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 inline constexpr LCID LOCALE_NEUTRAL = 0x0000;

@@ -29,25 +29,6 @@ SAFEARRAYBOUND& BoundOf(SAFEARRAY* array, UINT dim) {
 
 ULONG ElementSize(VARTYPE vt) {
     switch (vt) {
-        case VT_I1:
-        case VT_UI1:
-            return 1;
-        case VT_I2:
-        case VT_UI2:
-        case VT_BOOL:
-            return 2;
-        case VT_I4:
-        case VT_UI4:
-        case VT_INT:
-        case VT_UINT:
-        case VT_R4:
-        case VT_ERROR:
-            return 4;
-        case VT_I8:
-        case VT_UI8:
-        case VT_R8:
-        case VT_DATE:
-            return 8;
         case VT_BSTR:
             return sizeof(BSTR);
         case VT_DISPATCH:
@@ -55,8 +36,12 @@ ULONG ElementSize(VARTYPE vt) {
             return sizeof(IUnknown*);
         case VT_VARIANT:
             return sizeof(VARIANT);
-        default:
-            return 0;
+        case VT_CY:
+            return 0;  // no array of currency values
+        default: {
+            const int size = ScalarSize(vt);
+            return size > 0 ? ULONG(size) : 0;
+        }
     }
 }
 

@@ -26,38 +26,6 @@ inline constexpr char kTagVariant = 'V';
 inline constexpr char kTagArray = 'A';
 inline constexpr char kTagObject = 'O';
 
-// Size in bytes of a scalar of type `vt` (VT_EMPTY and VT_NULL: 0); -1 for a
-// type that is not a scalar on the wire.
-inline int ScalarSize(VARTYPE vt) {
-    switch (vt) {
-        case VT_EMPTY:
-        case VT_NULL:
-            return 0;
-        case VT_I1:
-        case VT_UI1:
-            return 1;
-        case VT_I2:
-        case VT_UI2:
-        case VT_BOOL:
-            return 2;
-        case VT_I4:
-        case VT_UI4:
-        case VT_INT:
-        case VT_UINT:
-        case VT_ERROR:
-        case VT_R4:
-            return 4;
-        case VT_I8:
-        case VT_UI8:
-        case VT_R8:
-        case VT_DATE:
-        case VT_CY:
-            return 8;
-        default:
-            return -1;
-    }
-}
-
 // Element types an array may have on the wire.
 inline bool IsArrayElementType(VARTYPE vt) {
     return (ScalarSize(vt) > 0 && vt != VT_CY) || vt == VT_BSTR || vt == VT_VARIANT ||
