@@ -238,6 +238,21 @@ uint16_t TBE_File::FormatVersion() const { return stream_.ReadU16(kVersionOffset
 
 uint16_t TBE_File::UpdateFlag() const { return stream_.ReadU16(kUpdateFlagOffset); }
 
+void TBE_File::WriteFreshHeader(uint32_t nodeAreaEnd, uint32_t freeNodeHead, uint32_t fileLength,
+                                uint32_t recordCount) {
+    unsigned char header[kHeaderSize] = {};
+    std::memcpy(header + kTagOffset, kTag, sizeof kTag);
+    StoreBigEndianU16(header + kVersionOffset, kCurrentVersion);
+    StoreBigEndianU16(header + kCharacterSetOffset, kShiftJisCharacterSet);
+    StoreBigEndianU16(header + kUpdateFlagOffset, 1);
+    StoreBigEndianU32(header + kNodeAreaStartOffset, kHeaderSize);
+    StoreBigEndianU32(header + kNodeAreaEndOffset, nodeAreaEnd);
+    StoreBigEndianU32(header + kFreeNodeHeadOffset, freeNodeHead);
+    StoreBigEndianU32(header + kFileLengthOffset, fileLength);
+    StoreBigEndianU32(header + kRecordCountOffset, recordCount);
+    stream_.Write(0, header, sizeof header);
+}
+
 void TBE_File::LayOutNewArchive() {
     ExclusiveUse use(*this, hasLockSlots_);
     stream_.RefreshSize();
@@ -248,17 +263,8 @@ void TBE_File::LayOutNewArchive() {
     }
 
     UpdateScope bracket(*this);
-    unsigned char header[kHeaderSize] = {};
-    std::memcpy(header + kTagOffset, kTag, sizeof kTag);
-    StoreBigEndianU16(header + kVersionOffset, kCurrentVersion);
-    StoreBigEndianU16(header + kCharacterSetOffset, kShiftJisCharacterSet);
-    StoreBigEndianU16(header + kUpdateFlagOffset, 1);
-    StoreBigEndianU32(header + kNodeAreaStartOffset, kHeaderSize);
-    stream_.Write(0, header, sizeof header);
+    WriteFreshHeader(kNewArchiveSize, kHeaderSize, kNewArchiveSize, 0);
     FormatFreeNodes(kHeaderSize, kNodesPerGrowth);
-    WriteU32(kFreeNodeHeadOffset, kHeaderSize);
-    WriteU32(kNodeAreaEndOffset, kNewArchiveSize);
-    WriteU32(kFileLengthOffset, kNewArchiveSize);
     bracket.Commit();
 }
 

@@ -259,6 +259,11 @@ private:
     void GrowNodeArea(uint32_t nodes);
     uint32_t FreeNodesAtLeast(uint32_t wanted);
     void FormatFreeNodes(uint32_t from, uint32_t count);
+    // Writes the header of a node area laid out anew from the header's end:
+    // tag, this version and character set, the update flag set (the caller's
+    // update bracket clears it), and the given area end, free-node head, file
+    // length and record count.
+    void WriteFreshHeader(uint32_t nodeAreaEnd, uint32_t freeNodeHead, uint32_t fileLength, uint32_t recordCount);
     // Rebuilding (TBE_FileRebuild.cpp).
     bool IndexBlock(uint32_t offset);
     void SalvageTail(uint32_t position, uint64_t size);

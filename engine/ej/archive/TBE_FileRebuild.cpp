@@ -44,17 +44,8 @@ bool TBE_File::RebuildIndex() {
         const auto nodeCount = static_cast<uint32_t>((first - kHeaderSize) / kNodeSize);
 
         UpdateScope bracket(*this);
-        unsigned char header[kHeaderSize] = {};
-        std::memcpy(header + kTagOffset, kTag, sizeof kTag);
-        StoreBigEndianU16(header + kVersionOffset, kCurrentVersion);
-        StoreBigEndianU16(header + kCharacterSetOffset, kShiftJisCharacterSet);
-        StoreBigEndianU16(header + kUpdateFlagOffset, 1);
-        StoreBigEndianU32(header + kNodeAreaStartOffset, kHeaderSize);
-        StoreBigEndianU32(header + kNodeAreaEndOffset, static_cast<uint32_t>(first));
-        StoreBigEndianU32(header + kFreeNodeHeadOffset, nodeCount > 0 ? kHeaderSize : 0);
-        StoreBigEndianU32(header + kFileLengthOffset, static_cast<uint32_t>(size));
-        StoreBigEndianU32(header + kRecordCountOffset, expected);
-        stream_.Write(0, header, sizeof header);
+        WriteFreshHeader(static_cast<uint32_t>(first), nodeCount > 0 ? kHeaderSize : 0, static_cast<uint32_t>(size),
+                         expected);
         if (nodeCount > 0) FormatFreeNodes(kHeaderSize, nodeCount);
 
         // Every block up to the end (the header's count is what is being
