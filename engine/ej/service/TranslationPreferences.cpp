@@ -180,6 +180,8 @@ HRESULT TranslationPreferences::MergeInPreferences(IDispatch* copyFromPreference
     }
 }
 
+// Validation and the dictionary-name questions are not built yet: they answer
+// E_NOTIMPL, the interface's own "not implemented", never a made-up result.
 HRESULT TranslationPreferences::Validate(IDispatch*) {
     return E_NOTIMPL;
 }
