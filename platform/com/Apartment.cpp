@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -28,11 +29,23 @@ struct ChainState {
 };
 
 thread_local ChainState chains;
-std::atomic<std::uint64_t> lastChain{0};
+
+// Chains are numbered from a random base: an id travels to other processes,
+// whose own chains must not take it for one of theirs.
+std::uint64_t RandomChainBase() {
+    std::random_device source;
+    return (std::uint64_t{source()} << 32 | source()) & ~std::uint64_t{0xFFFFFFFF};
+}
+
+std::atomic<std::uint64_t> lastChain{RandomChainBase()};
 
 }  // namespace
 
 namespace detail {
+
+ServingChain::ServingChain(std::uint64_t chain) : outer_(std::exchange(chains.serving, chain)) {}
+
+ServingChain::~ServingChain() { chains.serving = outer_; }
 
 CallRecord::CallRecord(std::function<HRESULT()> w)
     : work(std::move(w)), done(CreateEvent(TRUE, FALSE)), callerThread(GetCurrentThreadId()) {}

@@ -89,9 +89,20 @@ using ProxyFactory = IUnknown* (*)(detail::ProxyManager* manager, IUnknown* targ
 bool RegisterProxyFactory(REFIID iid, ProxyFactory factory);
 
 namespace detail {
+// The base of proxies for objects of other processes (and of their
+// managers). Any thread may call them, so they pass between apartments and
+// through marshal streams as they stand: one identity, no thread proxy,
+// and no reference sent to their owner.
+class ProcessProxyBase {
+public:
+    virtual ~ProcessProxyBase() = default;
+};
+
+inline bool IsProcessProxy(IUnknown* object) { return dynamic_cast<ProcessProxyBase*>(object) != nullptr; }
+
 // `object` (an interface `iid`) living in `home`, as usable from the
 // calling thread: the object itself, or a proxy when it is bound to another
-// thread. Adds a reference in either case.
+// thread (never for a process proxy). Adds a reference in either case.
 HRESULT WrapInterface(IUnknown* object, REFIID iid, const std::shared_ptr<Apartment>& home,
                       void** out);
 }  // namespace detail

@@ -191,7 +191,7 @@ HRESULT WrapInterface(IUnknown* object, REFIID iid, const std::shared_ptr<Apartm
         *out = object;
         return S_OK;
     }
-    if (!home || !home->SingleThreaded() || home->Thread() == GetCurrentThreadId()) {
+    if (!home || !home->SingleThreaded() || home->Thread() == GetCurrentThreadId() || IsProcessProxy(object)) {
         object->AddRef();
         *out = object;
         return S_OK;
@@ -238,7 +238,8 @@ HRESULT InterfaceProxy::WrapForCallee(IUnknown* object, REFIID iid, void** out) 
     *out = nullptr;
     if (object == nullptr) return S_OK;
     const auto caller = detail::CurrentApartmentObject();
-    if (!caller || !caller->SingleThreaded() || dynamic_cast<InterfaceProxy*>(object)) {
+    if (!caller || !caller->SingleThreaded() || dynamic_cast<InterfaceProxy*>(object) ||
+        detail::IsProcessProxy(object)) {
         object->AddRef();
         *out = object;
         return S_OK;
@@ -444,7 +445,10 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID iid, IUnknown* object, IStr
     HRESULT hr = object->QueryInterface(iid, reference.object.AsOutVoid());
     if (FAILED(hr)) return hr;
     reference.iid = iid;
-    reference.home = home;
+    // A process proxy belongs to no apartment: read on another thread it is
+    // the same proxy, and released unread it is released here, not in the
+    // apartment of the thread that wrote the stream (which may be waiting).
+    if (!detail::IsProcessProxy(reference.object.Get())) reference.home = home;
     ComPtr<IStream> inner;
     hr = CreateStreamOnHGlobal(HGLOBAL(), TRUE, &inner);
     if (FAILED(hr)) return hr;

@@ -107,6 +107,7 @@ struct Responder::Link {
     std::weak_ptr<BusConnection::State> state;
     std::uint64_t ticket = 0;
     std::string caller;  // unique bus name of the calling connection
+    std::uint64_t chain = 0;
     bool answered = false;
 };
 
@@ -199,6 +200,8 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         sd_bus_message* message = nullptr;
         int r = sd_bus_message_new_method_call(bus, &message, destination.c_str(), path.c_str(),
                                                kInterface, kMember);
+        const std::uint64_t chain = entry->call->chain;
+        if (r >= 0) r = sd_bus_message_append_basic(message, 't', &chain);
         if (r >= 0) r = AppendBody(message, *request);
         // No time-out: sd-bus would apply its default (25 s) for 0. The
         // slot floats: it goes with the reply or with the connection.
@@ -221,8 +224,9 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
             return sd_bus_reply_method_errorf(message, SD_BUS_ERROR_UNKNOWN_OBJECT, "no object at %s",
                                               sd_bus_message_get_path(message));
         }
+        std::uint64_t chain = 0;
         std::vector<std::byte> body;
-        if (ReadBody(message, &body) < 0) {
+        if (sd_bus_message_read_basic(message, 't', &chain) <= 0 || ReadBody(message, &body) < 0) {
             char code[16];
             std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(kWireBadMessage));
             return sd_bus_reply_method_errorf(message, kFailureError, "%s", code);
@@ -234,6 +238,7 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         responder.link_->state = self->weak_from_this();
         responder.link_->ticket = ticket;
         if (const char* sender = sd_bus_message_get_sender(message)) responder.link_->caller = sender;
+        responder.link_->chain = chain;
         auto held = std::make_shared<std::pair<std::vector<std::byte>, Responder>>(std::move(body),
                                                                                 std::move(responder));
         self->workers.Post([handler, held] { (*handler)(std::move(held->first), std::move(held->second)); });
@@ -353,6 +358,8 @@ const std::string& Responder::Caller() const {
     static const std::string none;
     return link_ ? link_->caller : none;
 }
+
+std::uint64_t Responder::Chain() const { return link_ ? link_->chain : 0; }
 
 void Responder::Reply(std::vector<std::byte> body) {
     if (!link_ || link_->answered) return;

@@ -38,6 +38,9 @@ public:
     void TurnAway(DWORD verdict);
     // The unique bus name of the connection that made the call.
     const std::string& Caller() const;
+    // The chain of calls the call belongs to (its caller's, or the chain of
+    // the call its caller was serving).
+    std::uint64_t Chain() const;
 
 private:
     friend class BusConnection;
@@ -66,7 +69,7 @@ public:
     void Withdraw(const std::string& path);
 
     // Sends `request` to object `path` of the process owning bus name
-    // `destination`. The record is completed (result, reply, done set)
+    // `destination`, in the record's chain. The record is completed (result, reply, done set)
     // from the I/O thread; false when this connection is closed.
     bool Send(const std::string& destination, const std::string& path,
               std::shared_ptr<const std::vector<std::byte>> request,

@@ -352,7 +352,9 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
         HRESULT result = S_OK;
         HRESULT transport = S_OK;
         {
+            // Calls the object makes meanwhile continue the caller's chain.
             CallerScope caller(call->responder.Caller());
+            pennaro::detail::ServingChain chain(call->responder.Chain());
             transport = entry.stub(face.Get(), method, *call->in, outs, &result);
         }
         if (FAILED(transport)) {
@@ -384,6 +386,7 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
     // answered from there (or from the apartment's end).
     auto record = std::make_shared<pennaro::detail::CallRecord>(work);
     record->callerThread = 0;
+    record->chain = call->responder.Chain();
     pennaro::detail::CallRecord* raw = record.get();
     record->completed = [call, raw] {
         if (raw->verdict == SERVERCALL_REJECTED || raw->verdict == SERVERCALL_RETRYLATER) {
@@ -399,7 +402,7 @@ void ObjectTable::Serve(std::shared_ptr<Exported> target, std::vector<std::byte>
 
 // ---- Objects of other processes -----------------------------------------------
 
-class RemoteProxyManager final : public IUnknown {
+class RemoteProxyManager final : public IUnknown, public pennaro::detail::ProcessProxyBase {
 public:
     RemoteProxyManager(BusConnection* connection, std::string owner, std::string path)
         : connection_(connection), owner_(std::move(owner)), path_(std::move(path)), references_for_owner_(owner_) {}

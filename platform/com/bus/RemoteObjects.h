@@ -26,6 +26,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/Core.h"
+#include "platform/com/ProxySupport.h"
 #include "platform/com/bus/WireReader.h"
 #include "platform/com/bus/WireWriter.h"
 
@@ -61,7 +62,7 @@ void WithdrawObject(const std::string& path);
 std::string CurrentCaller();
 
 // The base of generated process proxies.
-class RemoteProxy {
+class RemoteProxy : public pennaro::detail::ProcessProxyBase {
 public:
     RemoteProxy(RemoteProxyManager* manager, REFIID iid) : manager_(manager), iid_(iid) {}
     virtual ~RemoteProxy() = default;

@@ -19,7 +19,9 @@ namespace pennaro::detail {
 // Every call belongs to a chain: a call made while the thread serves an
 // incoming call carries that call's chain, any other call starts a new one.
 // The callee's message filter learns from it whether an incoming call is
-// nested in the call its thread waits for.
+// nested in the call its thread waits for. Chain ids travel with calls
+// between processes too; each process numbers its chains from a random
+// base, so ids of different processes do not meet.
 struct CallRecord {
     enum State { Pending, Running, Done, Abandoned };
     explicit CallRecord(std::function<HRESULT()> w);
@@ -76,6 +78,21 @@ private:
     std::deque<std::shared_ptr<CallRecord>> queue_;
     int outgoingWaits_ = 0;
     HANDLE incoming_;
+};
+
+// Marks the thread as serving an incoming call of chain `chain` until the
+// scope ends: the calls it makes meanwhile belong to that chain. For calls
+// run outside an apartment's queue (a worker thread serving a call from
+// another process).
+class ServingChain {
+public:
+    explicit ServingChain(std::uint64_t chain);
+    ~ServingChain();
+    ServingChain(const ServingChain&) = delete;
+    ServingChain& operator=(const ServingChain&) = delete;
+
+private:
+    std::uint64_t outer_;
 };
 
 // The calling thread's apartment (the multithreaded one for a thread counted

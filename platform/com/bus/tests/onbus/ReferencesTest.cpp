@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+
+#include "platform/com/Activation.h"
+#include "platform/com/ApartmentCalls.h"
+#include "platform/com/Stream.h"
 
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/RemoteObjects.h"
@@ -79,6 +85,79 @@ TEST_F(ProcessReferences, TwoRoutesToOneServerObjectGiveOneIdentity) {
         EXPECT_EQ(madeBack.Get(), made.Get());
     }
     made.Reset();
+    EXPECT_EQ(server.ReadLine(), "unlocked");
+}
+
+// A proxy to the server's object goes from a thread-bound thread to another
+// thread through a marshal stream, as a job hands its caller's interfaces
+// to its worker. The writing thread then waits without serving anything.
+TEST_F(ProcessReferences, AProcessProxyInAMarshalStreamKeepsItsIdentityAndItsReleaseReachesTheServer) {
+    struct Seen {
+        HRESULT marshalled = E_UNEXPECTED;
+        HRESULT read = E_UNEXPECTED;
+        bool sameIdentity = false;
+        HRESULT called = E_UNEXPECTED;
+        HRESULT unreadMarshalled = E_UNEXPECTED;
+        LONG livingBefore = 0;  // locked objects in the server
+        LONG livingAfter = 0;
+    };
+    auto bound = std::async(std::launch::async, [this] {
+        Seen seen;
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        {
+            ComPtr<IUnknown> made;
+            ComPtr<IRoundTripCaller> caller;
+            if (SUCCEEDED(object->MakeLocked(&made)) &&
+                SUCCEEDED(made->QueryInterface(IID_IRoundTripCaller, caller.AsOutVoid()))) {
+                IStream* stream = nullptr;
+                seen.marshalled = CoMarshalInterThreadInterfaceInStream(IID_IRoundTripCaller, caller.Get(), &stream);
+                auto reader = std::async(std::launch::async, [&] {
+                    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+                    ComPtr<IRoundTripCaller> there;
+                    seen.read = CoGetInterfaceAndReleaseStream(stream, IID_IRoundTripCaller, there.AsOutVoid());
+                    if (SUCCEEDED(seen.read)) {
+                        ComPtr<IUnknown> identity;
+                        there->QueryInterface(IID_IUnknown, identity.AsOutVoid());
+                        seen.sameIdentity = identity.Get() == made.Get();
+                        Bstr name;
+                        seen.called = there->Caller(&name);
+                    }
+                    there.Reset();
+                    CoUninitialize();
+                });
+                reader.wait();  // a plain wait: this thread serves nothing meanwhile
+                // Written again and dropped unread, after this thread's own
+                // references went: the stream holds the last one. A second
+                // locked object tells how many live in the server.
+                IStream* unread = nullptr;
+                seen.unreadMarshalled = CoMarshalInterThreadInterfaceInStream(IID_IRoundTripCaller, caller.Get(), &unread);
+                caller.Reset();
+                made.Reset();
+                ComPtr<IUnknown> other;
+                ComPtr<IRoundTripArrays> probe;
+                if (SUCCEEDED(object->MakeLocked(&other)) &&
+                    SUCCEEDED(other->QueryInterface(IID_IRoundTripArrays, probe.AsOutVoid()))) {
+                    probe->Sum(nullptr, &seen.livingBefore);
+                }
+                auto dropper = std::async(std::launch::async, [unread] {
+                    if (unread) unread->Release();
+                });
+                dropper.wait();
+                if (probe) probe->Sum(nullptr, &seen.livingAfter);
+            }
+        }
+        CoUninitialize();
+        return seen;
+    });
+    ASSERT_EQ(bound.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    const Seen seen = bound.get();
+    EXPECT_EQ(seen.marshalled, S_OK);
+    EXPECT_EQ(seen.read, S_OK);
+    EXPECT_TRUE(seen.sameIdentity);
+    EXPECT_EQ(seen.called, S_OK);
+    EXPECT_EQ(seen.unreadMarshalled, S_OK);
+    EXPECT_EQ(seen.livingBefore, 2);
+    EXPECT_EQ(seen.livingAfter, 1);
     EXPECT_EQ(server.ReadLine(), "unlocked");
 }
 

@@ -7,6 +7,13 @@
 // --locked, it then exits with status 0 (its input closing first gives
 // status 1).
 //
+// IRoundTripCallbacks calls a client's sink back (from the serving thread
+// and from threads of its own), nests calls with a client's object, and
+// makes objects whose release blocks until a line "release".
+//
+// With --ask NAME, it is a second client instead: it calls the second
+// object of the server NAME, prints "answered", and exits.
+//
 // With --relay NAME, MakeSecond hands out a locked object of the server
 // NAME instead of one of its own.
 //
@@ -19,6 +26,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 #include "platform/com/Activation.h"
 #include "platform/com/CoClass.h"
@@ -43,6 +51,30 @@ void Say(const std::string& line) {
     std::lock_guard lock(mutex);
     std::cout << line << std::endl;
 }
+
+// Waits for the next line "release".
+void AwaitRelease() {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [] { return releases > 0; });
+    --releases;
+}
+
+// Its last release blocks until a line "release" comes in.
+class Blocking : public CComObjectRootEx<CComMultiThreadModel>, public IRoundTripCaller {
+public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<Blocking, IRoundTripCaller>(), InterfaceMapEnd()};
+        return map;
+    }
+    HRESULT Caller(BSTR* name) override {
+        *name = nullptr;
+        return E_NOTIMPL;
+    }
+    void FinalRelease() {
+        Say("releasing");
+        AwaitRelease();
+    }
+};
 
 // Counts itself into the server's lock count while it lives.
 class Locked : public CComObjectRootEx<CComMultiThreadModel>, public IRoundTripArrays, public IRoundTripCaller {
@@ -82,6 +114,7 @@ public:
 class RoundTripObject : public CComObjectRootEx<CComMultiThreadModel>,
                         public IDispatchImpl<RoundTripObject, IRoundTrip>,
                         public IRoundTripArrays,
+                        public IRoundTripCallbacks,
                         public ISupportErrorInfo {
 public:
     static const InterfaceEntry* GetInterfaceMap() {
@@ -89,6 +122,7 @@ public:
             InterfaceEntryOf<RoundTripObject, IRoundTrip>(),
             InterfaceEntryOf<RoundTripObject, IDispatch, IRoundTrip>(),
             InterfaceEntryOf<RoundTripObject, IRoundTripArrays>(),
+            InterfaceEntryOf<RoundTripObject, IRoundTripCallbacks>(),
             InterfaceEntryOf<RoundTripObject, ISupportErrorInfo>(),
             InterfaceMapEnd()};
         return map;
@@ -136,10 +170,46 @@ public:
     }
     HRESULT Hold() override {
         Say("arrived");
-        std::unique_lock lock(mutex);
-        released.wait(lock, [] { return releases > 0; });
-        --releases;
+        AwaitRelease();
         return S_OK;
+    }
+    HRESULT CallBack(IRoundTripSink* sink) override {
+        HRESULT hr = sink->Notify(1);
+        if (FAILED(hr)) return hr;
+        ComPtr<IRoundTripSink> held(sink);
+        HRESULT fromThread = E_UNEXPECTED;
+        std::thread own([held, &fromThread] {
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            fromThread = held->Notify(2);
+            CoUninitialize();
+        });
+        own.join();
+        return fromThread;
+    }
+    HRESULT CallLater(IRoundTripSink* sink, LONG count) override {
+        ComPtr<IRoundTripSink> held(sink);
+        std::thread([held, count] {
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            AwaitRelease();
+            for (LONG i = 0; i < count; ++i) held->Notify(i);
+            held->Notify(-1);
+            CoUninitialize();
+        }).detach();
+        return S_OK;
+    }
+    HRESULT Nest(IRoundTripCallbacks* other, LONG depth, LONG* calls) override {
+        *calls = 0;
+        if (depth <= 0) return S_OK;
+        LONG inner = 0;
+        const HRESULT hr = other->Nest(this, depth - 1, &inner);
+        if (SUCCEEDED(hr)) *calls = inner + 1;
+        return hr;
+    }
+    HRESULT MakeBlocking(IUnknown** made) override {
+        CComObject<Blocking>* object = nullptr;
+        HRESULT hr = CComObject<Blocking>::CreateInstance(&object);
+        if (FAILED(hr)) return hr;
+        return object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(made));
     }
     HRESULT Combine(LONG count, BSTR text, BSTR* combined) override {
         std::u16string result;
@@ -231,6 +301,20 @@ int main(int argc, char** argv) {
         std::string line;
         while (std::getline(std::cin, line)) {
         }
+        return 0;
+    }
+    if (mode == "--ask" && argc > 2) {
+        ComPtr<IRoundTrip> server;
+        ComPtr<IUnknown> second;
+        ComPtr<IRoundTrip> asked;
+        LONG units = 0;
+        if (FAILED(bus::ConnectToObject(argv[2], "/roundtrip", IID_IRoundTrip, server.AsOutVoid())) ||
+            FAILED(server->MakeSecond(&second)) ||
+            FAILED(second->QueryInterface(IID_IRoundTrip, asked.AsOutVoid())) ||
+            FAILED(asked->Measure(Bstr(std::u16string_view(u"four")).Get(), &units)) || units != 4) {
+            return 2;
+        }
+        Say("answered");
         return 0;
     }
     if (mode == "--relay" && argc > 2) {
