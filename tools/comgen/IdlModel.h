@@ -17,6 +17,11 @@ struct Param {
     bool retval = false;
     bool optional = false;
     std::optional<std::string> defaultValue;  // a number or a quoted string
+    // A byte buffer: the [in] parameter giving its size in bytes, and for an
+    // [out] buffer the [out] parameter receiving how many were filled.
+    std::string sizeIs;
+    std::string lengthIs;
+    bool unique = false;  // an [out] pointer the caller may pass as null
 };
 
 enum class MemberKind { Method, PropGet, PropPut, PropPutRef };

@@ -306,6 +306,20 @@ private:
                     p.retval = true;
                 } else if (attr == "optional") {
                     p.optional = true;
+                } else if (attr == "size_is" || attr == "length_is") {
+                    ExpectPunct("(");
+                    const bool pointed = AcceptPunct("*");
+                    const std::string named = ExpectWord("parameter name");
+                    ExpectPunct(")");
+                    if (attr == "size_is") {
+                        if (pointed) Fail("size_is names an [in] parameter, not a pointer");
+                        p.sizeIs = named;
+                    } else {
+                        if (!pointed) Fail("length_is names an [out] pointer: length_is(*name)");
+                        p.lengthIs = named;
+                    }
+                } else if (attr == "unique") {
+                    p.unique = true;
                 } else if (attr == "defaultvalue") {
                     ExpectPunct("(");
                     const Token& t = Next();

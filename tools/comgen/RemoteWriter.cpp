@@ -33,6 +33,10 @@ struct Codec {
     std::string local;  // type of the stub's local
     std::string iid;    // for objects: the interface id expression
     int iidParam = -1;  // or the index of the REFIID parameter naming it
+    // Byte buffers (kinds InBytes, OutBytes): the parameter giving the size,
+    // and for an [out] buffer the [out] parameter receiving the length.
+    int sizeParam = -1;
+    int lengthParam = -1;
 };
 
 const std::map<std::string, std::pair<std::string, std::string>>& Scalars() {
@@ -79,6 +83,13 @@ public:
                               " cannot cross processes: " + why + "; mark the interface local");
         };
         if (out && depth == 0) return refuse("an [out] parameter must be a pointer");
+        if (!p.sizeIs.empty() || !p.lengthIs.empty()) return BufferCodec(m, index, refuse, byPointer);
+        if (p.unique && (!out || p.in || valueDepth != 0)) return refuse("unique applies to an [out] value pointer");
+        if ((base == "LARGE_INTEGER" || base == "ULARGE_INTEGER") && valueDepth == 0) {
+            if (p.in && out) return refuse("an [in, out] large integer");
+            return {base == "LARGE_INTEGER" ? "Large" : "ULarge", base, ""};
+        }
+        if (base == "STATSTG" && valueDepth == 0 && out && !p.in && !p.unique) return {"Stat", "STATSTG", ""};
         if (auto s = Scalars().find(base); s != Scalars().end()) {
             if (valueDepth != 0) return refuse("a pointer without a size");
             return {s->second.first, s->second.second, ""};
@@ -110,6 +121,47 @@ public:
         }
         if (base == "void") return refuse("a raw pointer");
         return refuse("a type the wire form does not carry");
+    }
+
+    // A void* buffer of size_is bytes: [in] (sent) or [out] (filled by the
+    // callee, length_is bytes of it sent back).
+    template <typename Refuse>
+    Codec BufferCodec(const Member& m, std::size_t index, const Refuse& refuse, bool* byPointer) const {
+        const Param& p = m.params[index];
+        auto [base, depth] = Split(p.type);
+        *byPointer = false;
+        if (base != "void" || depth != 1) return refuse("size_is applies to a void* byte buffer");
+        if (p.sizeIs.empty()) return refuse("a byte buffer without size_is");
+        if (p.in && p.out) return refuse("an [in, out] byte buffer");
+        Codec c{p.out ? "OutBytes" : "InBytes", "std::vector<std::byte>", ""};
+        c.sizeParam = ParamIndex(m, p.sizeIs);
+        if (c.sizeParam < 0) return refuse("size_is names no parameter");
+        const Param& size = m.params[static_cast<std::size_t>(c.sizeParam)];
+        if (!size.in || size.out || !IsCount(size.type, 0)) return refuse("size_is names no [in] ULONG");
+        if (!p.lengthIs.empty()) {
+            if (!p.out) return refuse("length_is applies to an [out] buffer");
+            c.lengthParam = ParamIndex(m, p.lengthIs);
+            if (c.lengthParam < 0) return refuse("length_is names no parameter");
+            const Param& length = m.params[static_cast<std::size_t>(c.lengthParam)];
+            if (!length.out || length.in || !IsCount(length.type, 1)) {
+                return refuse("length_is names no [out] ULONG*");
+            }
+            if (c.lengthParam < static_cast<int>(index)) return refuse("length_is names a parameter before the buffer");
+        }
+        return c;
+    }
+
+    static int ParamIndex(const Member& m, const std::string& name) {
+        for (std::size_t k = 0; k < m.params.size(); ++k) {
+            if (m.params[k].name == name) return static_cast<int>(k);
+        }
+        return -1;
+    }
+
+    // ULONG (or UINT, DWORD) with `stars` stars.
+    static bool IsCount(const std::string& type, int stars) {
+        auto [base, depth] = Split(type);
+        return depth == stars && (base == "ULONG" || base == "UINT" || base == "DWORD");
     }
 
     void Check() const {
@@ -166,13 +218,36 @@ private:
             out << "        return " << remote.at(m.name) << "(" << args << ");\n    }\n";
             return;
         }
-        std::ostringstream prepare, write, read, clear;
+        std::ostringstream prepare, write, read, check, clear;
         for (std::size_t i = 0; i < m.params.size(); ++i) {
             const Param& p = m.params[i];
             bool byPointer = false;
             const Codec c = CodecOf(m, i, &byPointer);
             const std::string value = byPointer ? "*" + p.name : p.name;
-            if (byPointer) prepare << "        if (" << p.name << " == nullptr) return E_POINTER;\n";
+            if (c.kind == "InBytes" || c.kind == "OutBytes") {
+                // Refused before anything is copied or sent.
+                const std::string& size = m.params[static_cast<std::size_t>(c.sizeParam)].name;
+                prepare << "        if (" << p.name << " == nullptr) return E_POINTER;\n"
+                        << "        if (" << size << " > bus::kMaxWireBytes) return bus::kWireValueTooLarge;\n";
+                if (c.kind == "InBytes") {
+                    write << "        w_.WriteBytes(" << p.name << ", " << size << ");\n";
+                    continue;
+                }
+                const std::string got = "g" + std::to_string(i) + "_";
+                prepare << "        std::size_t " << got << " = 0;\n";
+                read << "        y_.Reader().ReadBytesInto(" << p.name << ", " << size << ", &" << got << ");\n";
+                const std::string length =
+                    c.lengthParam >= 0 ? "*" + m.params[static_cast<std::size_t>(c.lengthParam)].name : size;
+                check << "        if (SUCCEEDED(f_) && " << got << " != " << length << ") f_ = bus::kWireBadMessage;\n";
+                continue;
+            }
+            if (p.unique) {
+                const std::string spare = "u" + std::to_string(i) + "_";
+                prepare << "        " << c.local << " " << spare << "{};\n"
+                        << "        if (" << p.name << " == nullptr) " << p.name << " = &" << spare << ";\n";
+            } else if (byPointer) {
+                prepare << "        if (" << p.name << " == nullptr) return E_POINTER;\n";
+            }
             if (byPointer && !p.in) {
                 // An out value starts empty, as callers expect on failure.
                 prepare << "        " << Reset(c, value) << "\n";
@@ -188,7 +263,7 @@ private:
         out << "        bus::WireWriter w_ = Begin(" << index << ");\n" << write.str();
         out << "        Reply y_;\n        const HRESULT r_ = Send(w_, &y_);\n";
         out << "        if (FAILED(r_)) return y_.Finish(r_);\n" << read.str();
-        out << "        const HRESULT f_ = y_.Finish(r_);\n";
+        out << "        " << (check.str().empty() ? "const " : "") << "HRESULT f_ = y_.Finish(r_);\n" << check.str();
         if (!clear.str().empty()) out << "        if (FAILED(f_)) {\n" << clear.str() << "        }\n";
         out << "        return f_;\n    }\n";
     }
@@ -200,7 +275,7 @@ private:
             out << "            return bus::detail_remote::DispatchStub(t_, method, in, out, result);\n        }\n";
             return;
         }
-        std::ostringstream locals, reads, args, writes, frees;
+        std::ostringstream locals, reads, sizes, args, checks, writes, frees;
         for (std::size_t i = 0; i < m.params.size(); ++i) {
             const Param& p = m.params[i];
             bool byPointer = false;
@@ -208,9 +283,28 @@ private:
             const std::string local = "a" + std::to_string(i) + "_";
             if (c.iidParam >= 0) c.iid = "a" + std::to_string(c.iidParam) + "_";
             locals << "            " << c.local << " " << local << "{};\n";
+            if (i) args << ", ";
+            if (c.kind == "InBytes" || c.kind == "OutBytes") {
+                // The size comes from the peer: checked against the bytes
+                // that came, or against the limit before the buffer is made.
+                const std::string size = "a" + std::to_string(c.sizeParam) + "_";
+                if (c.kind == "InBytes") {
+                    reads << "            in.ReadBytes(&" << local << ");\n";
+                    sizes << "            if (SUCCEEDED(in.Status()) && " << local << ".size() != " << size
+                          << ") return bus::kWireBadMessage;\n";
+                } else {
+                    sizes << "            if (" << size << " > bus::kMaxWireBytes) return bus::kWireValueTooLarge;\n"
+                          << "            " << local << ".resize(" << size << ");\n";
+                    const std::string length = c.lengthParam >= 0 ? "a" + std::to_string(c.lengthParam) + "_" : size;
+                    checks << "                if (SUCCEEDED(*result) && " << length << " > " << local
+                           << ".size()) *result = E_UNEXPECTED;\n";
+                    writes << "                out.WriteBytes(" << local << ".data(), " << length << ");\n";
+                }
+                args << "bus::BufferOf(" << local << ")";
+                continue;
+            }
             if (p.in) reads << "            " << ReadCall("in", c, "&" + local) << "\n";
             const bool inByAddress = byPointer && !p.out;
-            if (i) args << ", ";
             if (c.kind == "Object") {
                 if (byPointer) {
                     args << (c.iidParam >= 0 ? local + ".AsOutVoid()" : "&" + local);
@@ -227,10 +321,11 @@ private:
             if (p.out) writes << "                " << WriteCall("out", c, c.kind == "Object" ? local + ".Get()" : local) << "\n";
             if (c.kind == "Bstr") frees << "            SysFreeString(" << local << ");\n";
             if (c.kind == "SafeArray") frees << "            SafeArrayDestroy(" << local << ");\n";
+            if (c.kind == "Stat") frees << "            CoTaskMemFree(" << local << ".pwcsName);\n";
         }
-        out << locals.str() << reads.str();
+        out << locals.str() << reads.str() << sizes.str();
         out << "            if (SUCCEEDED(in.Finish())) {\n";
-        out << "                *result = t_->" << m.MethodName() << "(" << args.str() << ");\n";
+        out << "                *result = t_->" << m.MethodName() << "(" << args.str() << ");\n" << checks.str();
         if (!writes.str().empty()) {
             out << "                if (SUCCEEDED(*result)) {\n" << Indent(writes.str()) << "                }\n";
         }
@@ -248,6 +343,7 @@ private:
         if (c.kind == "Variant") return "VariantInit(&" + value + ");";
         if (c.kind == "Bstr" || c.kind == "SafeArray" || c.kind == "Object") return value + " = nullptr;";
         if (c.kind == "Guid") return value + " = GUID{};";
+        if (c.kind == "Stat") return value + " = STATSTG{};";
         return value + " = {};";
     }
 
@@ -258,6 +354,7 @@ private:
         if (c.kind == "Object") {
             return "if (" + value + ") static_cast<IUnknown*>(" + value + ")->Release(), " + value + " = nullptr;";
         }
+        if (c.kind == "Stat") return "CoTaskMemFree((" + value + ").pwcsName), " + value + " = STATSTG{};";
         return Reset(c, value);
     }
 
@@ -267,6 +364,9 @@ private:
         if (c.kind == "SafeArray") return writer + ".WriteSafeArray(" + value + ");";
         if (c.kind == "Bstr") return writer + ".WriteBstr(" + value + ");";
         if (c.kind == "Guid") return writer + ".WriteGuid(" + value + ");";
+        if (c.kind == "Large") return writer + ".WriteI8((" + value + ").QuadPart);";
+        if (c.kind == "ULarge") return writer + ".WriteUI8((" + value + ").QuadPart);";
+        if (c.kind == "Stat") return writer + ".WriteStat(" + value + ");";
         return writer + ".Write" + c.kind + "(" + value + ");";
     }
 
@@ -282,6 +382,9 @@ private:
         if (c.kind == "SafeArray") return reader + ".ReadSafeArray(" + target + ");";
         if (c.kind == "Bstr") return reader + ".ReadBstr(" + target + ");";
         if (c.kind == "Guid") return reader + ".ReadGuid(" + target + ");";
+        if (c.kind == "Large") return reader + ".ReadI8(&(" + target + ")->QuadPart);";
+        if (c.kind == "ULarge") return reader + ".ReadUI8(&(" + target + ")->QuadPart);";
+        if (c.kind == "Stat") return reader + ".ReadStat(" + target + ");";
         return reader + ".Read" + c.kind + "(" + target + ");";
     }
 

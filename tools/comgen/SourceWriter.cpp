@@ -122,7 +122,7 @@ void WriteSource(const Model& model, const std::string& headerName, std::ostream
     out << "// Generated from " << model.file.path << "; do not edit.\n";
     out << "#include \"" << headerName << "\"\n\n#include <memory>\n\n";
     out << "#include \"platform/com/ComPtr.h\"\n#include \"platform/com/Dispatch.h\"\n";
-    out << "#include \"platform/com/ProxySupport.h\"\n";
+    out << "#include \"platform/com/ProxySupport.h\"\n#include \"platform/com/TaskMemory.h\"\n";
     out << "#include \"platform/com/bus/RemoteObjects.h\"\n\n";
     out << "namespace pennaro {\n\n";
     const std::string libraryObject =

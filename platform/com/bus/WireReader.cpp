@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/com/Dispatch.h"
+#include "platform/com/TaskMemory.h"
 #include "platform/com/bus/WireValueKinds.h"
 
 namespace pennaro::bus {
@@ -121,6 +122,69 @@ HRESULT WireReader::ReadText(std::string* utf8) {
     if (size > data_.size() - at_) return Bad();
     utf8->resize(size);
     return Take(utf8->data(), size) ? S_OK : status_;
+}
+
+HRESULT WireReader::ReadBytes(std::vector<std::byte>* bytes) {
+    bytes->clear();
+    std::uint32_t size = 0;
+    if (!Expect(kTagBytes) || !TakeScalar(&size)) return status_;
+    if (size > data_.size() - at_) return Bad();
+    bytes->resize(size);
+    if (!Take(bytes->data(), size)) {
+        bytes->clear();
+        return status_;
+    }
+    return S_OK;
+}
+
+HRESULT WireReader::ReadBytesInto(void* buffer, std::size_t capacity, std::size_t* count) {
+    *count = 0;
+    std::uint32_t size = 0;
+    if (!Expect(kTagBytes) || !TakeScalar(&size)) return status_;
+    if (size > data_.size() - at_ || size > capacity) return Bad();
+    if (!Take(buffer, size)) return status_;
+    *count = size;
+    return S_OK;
+}
+
+HRESULT WireReader::ReadStat(STATSTG* stat) {
+    *stat = STATSTG{};
+    STATSTG read;
+    std::uint8_t named = 0;
+    if (!Expect(kTagStat) || !TakeScalar(&named)) return status_;
+    if (named > 1) return Bad();
+    if (named == 1) {
+        std::uint32_t units = 0;
+        if (!TakeScalar(&units)) return status_;
+        if (units > (data_.size() - at_) / 2) return Bad();
+        auto* name = static_cast<OLECHAR*>(CoTaskMemAlloc((std::size_t{units} + 1) * sizeof(OLECHAR)));
+        if (name == nullptr) return Fail(E_OUTOFMEMORY);
+        if (!Take(name, std::size_t{units} * 2)) {
+            CoTaskMemFree(name);
+            return status_;
+        }
+        name[units] = 0;
+        // The name is a NUL-terminated text: a NUL inside would cut it.
+        for (std::uint32_t i = 0; i < units; ++i) {
+            if (name[i] == 0) {
+                CoTaskMemFree(name);
+                return Bad();
+            }
+        }
+        read.pwcsName = name;
+    }
+    bool whole = TakeScalar(&read.type) && TakeScalar(&read.cbSize.QuadPart);
+    for (FILETIME* time : {&read.mtime, &read.ctime, &read.atime}) {
+        whole = whole && TakeScalar(&time->dwLowDateTime) && TakeScalar(&time->dwHighDateTime);
+    }
+    whole = whole && TakeScalar(&read.grfMode) && TakeScalar(&read.grfLocksSupported) &&
+            Take(&read.clsid, sizeof read.clsid) && TakeScalar(&read.grfStateBits);
+    if (!whole) {
+        CoTaskMemFree(read.pwcsName);
+        return status_;
+    }
+    *stat = read;
+    return S_OK;
 }
 
 HRESULT WireReader::ReadGuid(GUID* guid) {

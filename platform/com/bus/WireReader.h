@@ -11,13 +11,22 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/com/SafeArray.h"
+#include "platform/com/StreamTypes.h"
 #include "platform/com/Variant.h"
 #include "platform/com/bus/WireLimits.h"
 #include "platform/com/bus/WireObjects.h"
 
 namespace pennaro::bus {
+
+// The address of a byte buffer that is never null, even when empty: callees
+// of size_is buffers may refuse a null buffer of 0 bytes.
+inline void* BufferOf(std::vector<std::byte>& bytes) {
+    static std::byte none;
+    return bytes.empty() ? static_cast<void*>(&none) : static_cast<void*>(bytes.data());
+}
 
 class WireReader {
 public:
@@ -54,6 +63,16 @@ public:
     HRESULT ReadSafeArray(SAFEARRAY** array);
     // An interface pointer as `iid` (null for a null reference).
     HRESULT ReadObject(REFIID iid, void** object);
+    // A byte buffer into storage of the reader's caller: `bytes` is resized
+    // to the count, which is checked against what is left first.
+    HRESULT ReadBytes(std::vector<std::byte>* bytes);
+    // A byte buffer into `buffer` of `capacity` bytes: a count beyond the
+    // capacity is refused before anything is copied. *count is the number
+    // of bytes written there.
+    HRESULT ReadBytesInto(void* buffer, std::size_t capacity, std::size_t* count);
+    // A stream's description; its name (when present) is the caller's to
+    // free with CoTaskMemFree.
+    HRESULT ReadStat(STATSTG* stat);
 
     // Succeeds when every byte was read and no read failed.
     HRESULT Finish();

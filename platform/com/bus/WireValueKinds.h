@@ -25,6 +25,8 @@ inline constexpr char kTagGuid = 'G';
 inline constexpr char kTagVariant = 'V';
 inline constexpr char kTagArray = 'A';
 inline constexpr char kTagObject = 'O';
+inline constexpr char kTagBytes = 'Y';
+inline constexpr char kTagStat = 'S';
 
 // Element types an array may have on the wire.
 inline bool IsArrayElementType(VARTYPE vt) {

@@ -67,6 +67,37 @@ void WireWriter::WriteGuid(const GUID& guid) {
     Put(&guid, sizeof guid);
 }
 
+void WireWriter::WriteBytes(const void* data, std::size_t count) {
+    Tag(kTagBytes);
+    if (!Reserve(4 + count) || count > UINT32_MAX) return Fail(kWireValueTooLarge);
+    PutScalar(static_cast<std::uint32_t>(count));
+    Put(data, count);
+}
+
+void WireWriter::WriteStat(const STATSTG& stat) {
+    Tag(kTagStat);
+    if (stat.pwcsName == nullptr) {
+        PutScalar(std::uint8_t{0});
+    } else {
+        std::size_t units = 0;
+        while (stat.pwcsName[units] != 0) ++units;
+        if (units > UINT32_MAX / 2 || !Reserve(5 + units * 2)) return Fail(kWireValueTooLarge);
+        PutScalar(std::uint8_t{1});
+        PutScalar(static_cast<std::uint32_t>(units));
+        Put(stat.pwcsName, units * 2);
+    }
+    PutScalar(stat.type);
+    PutScalar(stat.cbSize.QuadPart);
+    for (const FILETIME* time : {&stat.mtime, &stat.ctime, &stat.atime}) {
+        PutScalar(time->dwLowDateTime);
+        PutScalar(time->dwHighDateTime);
+    }
+    PutScalar(stat.grfMode);
+    PutScalar(stat.grfLocksSupported);
+    Put(&stat.clsid, sizeof stat.clsid);
+    PutScalar(stat.grfStateBits);
+}
+
 void WireWriter::WriteVariant(const VARIANT& value) {
     Tag(kTagVariant);
     VariantValue(value.vt, &value.llVal, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/com/SafeArray.h"
+#include "platform/com/StreamTypes.h"
 #include "platform/com/Variant.h"
 #include "platform/com/bus/WireLimits.h"
 #include "platform/com/bus/WireObjects.h"
@@ -41,6 +42,11 @@ public:
     void WriteVariant(const VARIANT& value);
     void WriteSafeArray(SAFEARRAY* array);
     void WriteObject(IUnknown* object, REFIID iid);
+    // A byte buffer of `count` bytes (a size_is buffer); the limit is
+    // checked before anything is copied.
+    void WriteBytes(const void* data, std::size_t count);
+    // A stream's description (STATSTG), its name included when present.
+    void WriteStat(const STATSTG& stat);
 
     HRESULT Status() const { return status_; }
     const std::vector<std::byte>& Bytes() const { return bytes_; }

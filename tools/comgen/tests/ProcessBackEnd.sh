@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The generator's process back end: a parameter the wire cannot carry is
-# refused with the file and line; a local interface gets no process proxy or
+# refused with the file and line (a raw pointer, a buffer whose size names no
+# parameter); a local interface gets no process proxy or
 # stub, while the interface beside it does.
 set -uo pipefail
 comgen="$1"
@@ -17,6 +18,12 @@ fi
 grep -q "RawPointer.idl:6:" <<< "$message" || fail "the refusal names no file and line: $message"
 grep -q "buffer" <<< "$message" || fail "the refusal names no parameter: $message"
 [ ! -e "$out/a.cpp" ] || fail "output was written for a refused source"
+
+if message="$("$comgen" "$root" "$fixtures/UnsizedBuffer.idl" "$out/c.h" "$out/c.cpp" 2>&1)"; then
+    fail "a buffer whose size_is names no parameter was accepted"
+fi
+grep -q "UnsizedBuffer.idl:6:" <<< "$message" || fail "the refusal names no file and line: $message"
+grep -q "size_is names no parameter" <<< "$message" || fail "the refusal gives no reason: $message"
 
 "$comgen" "$root" "$fixtures/LocalAndRemote.idl" "$out/b.h" "$out/b.cpp" || fail "the local interface was refused"
 grep -q "RemoteStub_ITravels" "$out/b.cpp" || fail "the remote interface has no stub"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/TaskMemory.h"
 #include "platform/com/bus/WireReader.h"
 #include "platform/com/bus/WireWriter.h"
 #include "WireTestObjects.h"
@@ -65,6 +66,21 @@ void ReadOne(WireReader& reader, char kind) {
             again.WriteSafeArray(v);
             ExpectSameBytes(reader, from, again);
             SafeArrayDestroy(v);
+            break;
+        }
+        case 'Y': {
+            std::vector<std::byte> v;
+            reader.ReadBytes(&v);
+            again.WriteBytes(v.data(), v.size());
+            ExpectSameBytes(reader, from, again);
+            break;
+        }
+        case 'S': {
+            STATSTG v;
+            reader.ReadStat(&v);
+            again.WriteStat(v);
+            ExpectSameBytes(reader, from, again);
+            CoTaskMemFree(v.pwcsName);
             break;
         }
         case 'O': { ComPtr<IUnknown> v; reader.ReadObject(IID_IUnknown, v.AsOutVoid()); break; }

@@ -2,11 +2,13 @@
 // distinction their types carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "platform/com/TaskMemory.h"
 #include "platform/com/bus/WireReader.h"
 #include "platform/com/bus/WireWriter.h"
 #include "WireTestObjects.h"
@@ -383,6 +385,109 @@ TEST(WireFormTest, AWriteBackOfAnotherTypeIsRefused) {
     WireReader reader(Span(writer));
     EXPECT_EQ(reader.ReadVariantBack(&wrong), kWireBadMessage);
     EXPECT_EQ(number, 5);
+}
+
+TEST(WireFormTest, ByteBuffersComeBackWhole) {
+    const std::vector<std::size_t> sizes = {0, 1, 4096};
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        std::vector<std::byte> sent(size);
+        for (std::size_t i = 0; i < size; ++i) sent[i] = static_cast<std::byte>(i * 7 + 1);
+        WireWriter writer;
+        writer.WriteBytes(sent.data(), sent.size());
+        writer.WriteBytes(sent.data(), sent.size());
+        ASSERT_EQ(writer.Status(), S_OK);
+        WireReader reader(Span(writer));
+        std::vector<std::byte> back(5, std::byte{9});
+        EXPECT_EQ(reader.ReadBytes(&back), S_OK);
+        EXPECT_EQ(back, sent);
+        std::vector<std::byte> into(size + 1);
+        std::size_t count = 99;
+        EXPECT_EQ(reader.ReadBytesInto(into.data(), into.size(), &count), S_OK);
+        EXPECT_EQ(count, size);
+        EXPECT_TRUE(std::equal(sent.begin(), sent.end(), into.begin()));
+        EXPECT_EQ(reader.Finish(), S_OK);
+    }
+}
+
+TEST(WireFormTest, AByteBufferLongerThanItsRoomOrItsMessageIsRefusedBeforeCopying) {
+    const std::byte four[4] = {std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4}};
+    WireWriter writer;
+    writer.WriteBytes(four, 4);
+    // A buffer of 3 bytes gets nothing of a 4-byte value.
+    std::byte room[3] = {std::byte{0}, std::byte{0}, std::byte{0}};
+    std::size_t count = 7;
+    WireReader small(Span(writer));
+    EXPECT_EQ(small.ReadBytesInto(room, sizeof room, &count), kWireBadMessage);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(room[0], std::byte{0});
+    // A count beyond the message's end.
+    std::vector<std::byte> cut = writer.Bytes();
+    cut.pop_back();
+    WireReader shortened(cut);
+    std::vector<std::byte> back;
+    EXPECT_EQ(shortened.ReadBytes(&back), kWireBadMessage);
+    EXPECT_TRUE(back.empty());
+}
+
+TEST(WireFormTest, AStreamDescriptionComesBackWithItsNameAndEveryField) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        STATSTG sent;
+        std::u16string name = u"stream \u00e9";
+        sent.pwcsName = named ? name.data() : nullptr;
+        sent.type = STGTY_STREAM;
+        sent.cbSize.QuadPart = 0x123456789ull;
+        sent.mtime = {1, 2};
+        sent.ctime = {3, 4};
+        sent.atime = {5, 6};
+        sent.grfMode = STGM_READWRITE;
+        sent.grfLocksSupported = 7;
+        sent.clsid = GUID{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+        sent.grfStateBits = 8;
+        WireWriter writer;
+        writer.WriteStat(sent);
+        ASSERT_EQ(writer.Status(), S_OK);
+        WireReader reader(Span(writer));
+        STATSTG back;
+        ASSERT_EQ(reader.ReadStat(&back), S_OK);
+        EXPECT_EQ(reader.Finish(), S_OK);
+        if (named) {
+            ASSERT_NE(back.pwcsName, nullptr);
+            EXPECT_EQ(std::u16string(back.pwcsName), name);
+        } else {
+            EXPECT_EQ(back.pwcsName, nullptr);
+        }
+        EXPECT_EQ(back.type, sent.type);
+        EXPECT_EQ(back.cbSize.QuadPart, sent.cbSize.QuadPart);
+        EXPECT_EQ(back.mtime.dwLowDateTime, 1u);
+        EXPECT_EQ(back.mtime.dwHighDateTime, 2u);
+        EXPECT_EQ(back.ctime.dwLowDateTime, 3u);
+        EXPECT_EQ(back.atime.dwHighDateTime, 6u);
+        EXPECT_EQ(back.grfMode, sent.grfMode);
+        EXPECT_EQ(back.grfLocksSupported, 7u);
+        EXPECT_EQ(back.clsid, sent.clsid);
+        EXPECT_EQ(back.grfStateBits, 8u);
+        CoTaskMemFree(back.pwcsName);
+    }
+}
+
+TEST(WireFormTest, AStreamNameWithANulInsideIsRefused) {
+    // Written by hand: the encoder never writes such a name.
+    std::u16string name = u"ab";
+    STATSTG sent;
+    sent.pwcsName = name.data();
+    WireWriter writer;
+    writer.WriteStat(sent);
+    std::vector<std::byte> bytes = writer.Bytes();
+    // The tag, the presence byte and the unit count come first; the second
+    // unit becomes a NUL.
+    bytes[1 + 1 + 4 + 2] = std::byte{0};
+    bytes[1 + 1 + 4 + 3] = std::byte{0};
+    WireReader reader(bytes);
+    STATSTG back;
+    EXPECT_EQ(reader.ReadStat(&back), kWireBadMessage);
+    EXPECT_EQ(back.pwcsName, nullptr);
 }
 
 }  // namespace

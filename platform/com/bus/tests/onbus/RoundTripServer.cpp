@@ -21,17 +21,20 @@
 // the server NAME, prints "holding" and keeps it until its input closes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/com/Activation.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/TaskMemory.h"
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/RemoteObjects.h"
 #include "platform/com/bus/tests/onbus/RoundTrip.h"
@@ -115,6 +118,7 @@ class RoundTripObject : public CComObjectRootEx<CComMultiThreadModel>,
                         public IDispatchImpl<RoundTripObject, IRoundTrip>,
                         public IRoundTripArrays,
                         public IRoundTripCallbacks,
+                        public IRoundTripStreams,
                         public ISupportErrorInfo {
 public:
     static const InterfaceEntry* GetInterfaceMap() {
@@ -123,6 +127,7 @@ public:
             InterfaceEntryOf<RoundTripObject, IDispatch, IRoundTrip>(),
             InterfaceEntryOf<RoundTripObject, IRoundTripArrays>(),
             InterfaceEntryOf<RoundTripObject, IRoundTripCallbacks>(),
+            InterfaceEntryOf<RoundTripObject, IRoundTripStreams>(),
             InterfaceEntryOf<RoundTripObject, ISupportErrorInfo>(),
             InterfaceMapEnd()};
         return map;
@@ -204,6 +209,31 @@ public:
         const HRESULT hr = other->Nest(this, depth - 1, &inner);
         if (SUCCEEDED(hr)) *calls = inner + 1;
         return hr;
+    }
+    HRESULT WriteAndReadBack(IStream* stream, ULONG bytes) override {
+        // One byte more than written: room for a longer answer to show.
+        std::vector<BYTE> sent(std::size_t{bytes} + 1);
+        for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<BYTE>(i * 131 + 7);
+        ULONG written = 0;
+        HRESULT hr = stream->Write(sent.data(), bytes, &written);
+        if (FAILED(hr)) return hr;
+        LARGE_INTEGER back;
+        back.QuadPart = -static_cast<LONGLONG>(written);
+        ULARGE_INTEGER at;
+        hr = stream->Seek(back, STREAM_SEEK_CUR, &at);
+        if (FAILED(hr)) return hr;
+        std::vector<BYTE> read(sent.size(), BYTE{0});
+        ULONG got = 0;
+        hr = stream->Read(read.data(), bytes + 1, &got);
+        if (FAILED(hr)) return hr;
+        STATSTG stat;
+        hr = stream->Stat(&stat, STATFLAG_NONAME);
+        if (FAILED(hr)) return hr;
+        CoTaskMemFree(stat.pwcsName);
+        const bool same = written == bytes && at.QuadPart == 0 && got == bytes &&
+                          std::equal(sent.begin(), sent.begin() + bytes, read.begin()) &&
+                          stat.cbSize.QuadPart == bytes && stat.type == STGTY_STREAM;
+        return same ? S_OK : S_FALSE;
     }
     HRESULT MakeBlocking(IUnknown** made) override {
         CComObject<Blocking>* object = nullptr;

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/Stream.h"
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/RemoteObjects.h"
 #include "platform/com/bus/tests/WireValues.h"
@@ -314,6 +315,45 @@ TEST_F(ProcessRoundTrip, AValueOverTheBusLimitFailsEitherWayAndTheConnectionStay
     Bstr small = Text(u"abc");
     ASSERT_EQ(object->Measure(small.Get(), &measured), S_OK);
     EXPECT_EQ(measured, 3);
+}
+
+// The server writes a pattern into this process's memory stream and reads it
+// back through the stream's process proxy; here the stream holds the same
+// bytes. A buffer over the wire's limit is refused before anything is sent.
+TEST_F(ProcessRoundTrip, AClientsMemoryStreamIsWrittenAndReadBackThereByteForByte) {
+    ComPtr<IRoundTripStreams> streams;
+    ASSERT_EQ(object->QueryInterface(IID_IRoundTripStreams, streams.AsOutVoid()), S_OK);
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        HRESULT expected;
+    } cases[] = {
+        {"no bytes", 0, S_OK},
+        {"one byte", 1, S_OK},
+        {"a buffer of many pages", 300000, S_OK},
+        {"over the wire's limit", kMaxWireBytes + 1, kWireValueTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IStream> stream;
+        ASSERT_EQ(CreateStreamOnHGlobal(HGLOBAL(), TRUE, &stream), S_OK);
+        EXPECT_EQ(streams->WriteAndReadBack(stream.Get(), static_cast<ULONG>(c.bytes)), c.expected);
+        const std::size_t kept = c.expected == S_OK ? c.bytes : 0;
+        STATSTG stat;
+        ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+        EXPECT_EQ(stat.cbSize.QuadPart, kept);
+        ASSERT_EQ(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr), S_OK);
+        std::vector<BYTE> here(kept + 1);
+        ULONG read = 0;
+        ASSERT_EQ(stream->Read(here.data(), static_cast<ULONG>(here.size()), &read), S_OK);
+        ASSERT_EQ(read, kept);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < kept; ++i) differing += here[i] != static_cast<BYTE>(i * 131 + 7);
+        EXPECT_EQ(differing, 0u);
+    }
+    // The connection stays usable.
+    LONG measured = 0;
+    EXPECT_EQ(object->Measure(Text(u"abc").Get(), &measured), S_OK);
 }
 
 TEST_F(ProcessRoundTrip, AServerKilledDuringACallGivesServerDiedThenDisconnected) {
