@@ -11,6 +11,7 @@
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/ExportCounts.h"
 #include "platform/com/detail/ApartmentState.h"
+#include "platform/sync/Thread.h"
 
 namespace pennaro::bus {
 
@@ -474,7 +475,13 @@ HRESULT ImportReference(const ObjectReference& reference, REFIID iid, void** obj
         // process by the sender.
         std::shared_ptr<Exported> entry = Objects().Find(reference.path);
         if (!entry) return RPC_E_DISCONNECTED;
-        hr = entry->identity->QueryInterface(iid, object);
+        if (entry->home && entry->home->Thread() != GetCurrentThreadId()) {
+            // A thread-bound object reaching another thread of its process:
+            // the thread proxy, as between apartments of one process.
+            hr = pennaro::detail::WrapInterface(entry->identity.Get(), iid, entry->home, object);
+        } else {
+            hr = entry->identity->QueryInterface(iid, object);
+        }
         if (counted) Objects().Drop(reference.path, connection->UniqueName(), 1);
         return hr;
     }

@@ -78,10 +78,20 @@ TEST_F(BusConnectionTest, FailuresComeBackAsTheirCodes) {
 
 TEST_F(BusConnectionTest, APeerAlreadyGoneGivesDisconnected) {
     const std::string gone = server->UniqueName();
-    server.reset();
+    // The call is made once the bus has seen the peer go (until then it may
+    // still be routed to the closing peer). A first call answered ensures the
+    // client's watch for names leaving is in place.
+    std::promise<void> left;
+    client->OnNameVanished([&left, gone](const std::string& name) {
+        if (name == gone) left.set_value();
+    });
     std::vector<std::byte> reply;
+    ASSERT_EQ(client->Call(gone, "/echo", Bytes({1}), &reply), S_OK);
+    server.reset();
+    ASSERT_EQ(left.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
     EXPECT_EQ(client->Call(gone, "/echo", Bytes({1}), &reply), RPC_E_DISCONNECTED);
     EXPECT_EQ(client->Call(":1.99999", "/echo", Bytes({1}), &reply), RPC_E_DISCONNECTED);
+    client->OnNameVanished(nullptr);
 }
 
 TEST_F(BusConnectionTest, ACallHeldPastTenDefaultTimeOutsCompletes) {

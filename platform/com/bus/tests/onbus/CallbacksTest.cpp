@@ -181,6 +181,8 @@ public:
     HRESULT CallBack(IRoundTripSink*) override { return E_NOTIMPL; }
     HRESULT CallLater(IRoundTripSink*, LONG) override { return E_NOTIMPL; }
     HRESULT MakeBlocking(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT Keep(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT Kept(IUnknown**) override { return E_NOTIMPL; }
     HRESULT Nest(IRoundTripCallbacks* other, LONG depth, LONG* calls) override {
         *calls = 0;
         if (depth <= 0) return S_OK;
@@ -190,6 +192,79 @@ public:
         return hr;
     }
 };
+
+// A thread-bound object of this process comes back from the server to
+// another thread: that thread gets the thread proxy (its calls run on the
+// object's thread), its own thread the object itself.
+TEST_F(ProcessCallbacks, AHomeObjectReceivedInAnotherApartmentIsReachedThroughItsThread) {
+    ComPtr<IRoundTripCallbacks> root;
+    ASSERT_EQ(Root(root), S_OK);
+    std::promise<Sink*> kept;
+    HANDLE done = CreateEvent(TRUE, FALSE);
+    struct Seen {
+        DWORD thread = 0;
+        bool ownBack = false;  // its own thread got the object itself
+        bool ended = false;
+        std::vector<LONG> indices;
+        std::vector<DWORD> threads;
+    };
+    auto home = std::async(std::launch::async, [&] {
+        Seen seen;
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        seen.thread = GetCurrentThreadId();
+        auto* sink = new Sink;
+        const HRESULT hr = root->Keep(sink);
+        ComPtr<IUnknown> back;
+        if (SUCCEEDED(hr) && SUCCEEDED(root->Kept(&back))) seen.ownBack = back.Get() == static_cast<IUnknown*>(sink);
+        back.Reset();
+        kept.set_value(SUCCEEDED(hr) ? sink : nullptr);
+        // Serves the other thread's calls until it is done.
+        const DWORD bound = static_cast<DWORD>(std::chrono::milliseconds(kBound).count());
+        while (true) {
+            const DWORD r = MsgWaitForMultipleObjects(1, &done, FALSE, bound, QS_ALLINPUT);
+            if (r == WAIT_OBJECT_0) {
+                seen.ended = true;
+                break;
+            }
+            if (r != WAIT_OBJECT_0 + 1) break;
+            MSG msg;
+            while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchObjectCall(msg);
+        }
+        root->Keep(nullptr);
+        seen.indices = sink->indices;
+        seen.threads = sink->threads;
+        sink->Release();
+        CoUninitialize();
+        return seen;
+    });
+    Sink* sink = kept.get_future().get();
+    ASSERT_NE(sink, nullptr);
+    auto other = std::async(std::launch::async, [&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        ComPtr<IUnknown> back;
+        HRESULT hr = root->Kept(&back);
+        const bool proxy = SUCCEEDED(hr) && back.Get() != static_cast<IUnknown*>(sink);
+        ComPtr<IRoundTripSink> typed;
+        if (SUCCEEDED(hr)) hr = back->QueryInterface(IID_IRoundTripSink, typed.AsOutVoid());
+        if (SUCCEEDED(hr)) hr = typed->Notify(7);
+        typed.Reset();
+        back.Reset();
+        CoUninitialize();
+        return std::make_pair(hr, proxy);
+    });
+    ASSERT_EQ(other.wait_for(kBound), std::future_status::ready);
+    const auto [hr, proxy] = other.get();
+    SetEvent(done);
+    ASSERT_EQ(home.wait_for(kBound), std::future_status::ready);
+    const Seen seen = home.get();
+    CloseHandle(done);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(proxy) << "the other thread got the thread-bound object itself";
+    EXPECT_TRUE(seen.ownBack);
+    EXPECT_TRUE(seen.ended);
+    EXPECT_EQ(seen.indices, std::vector<LONG>{7});
+    EXPECT_EQ(seen.threads, std::vector<DWORD>{seen.thread});
+}
 
 TEST_F(ProcessCallbacks, AChainOfNestedCallsDeeperThanThePoolCompletes) {
     // Each process's pool starts without workers; every level of the chain

@@ -235,6 +235,17 @@ public:
                           stat.cbSize.QuadPart == bytes && stat.type == STGTY_STREAM;
         return same ? S_OK : S_FALSE;
     }
+    HRESULT Keep(IUnknown* given) override {
+        std::lock_guard lock(keptMutex_);
+        kept_ = given;
+        return S_OK;
+    }
+    HRESULT Kept(IUnknown** kept) override {
+        std::lock_guard lock(keptMutex_);
+        *kept = kept_.Get();
+        if (*kept) (*kept)->AddRef();
+        return S_OK;
+    }
     HRESULT MakeBlocking(IUnknown** made) override {
         CComObject<Blocking>* object = nullptr;
         HRESULT hr = CComObject<Blocking>::CreateInstance(&object);
@@ -295,6 +306,8 @@ public:
 private:
     std::mutex secondMutex_;
     ComPtr<IRoundTrip> second_;
+    std::mutex keptMutex_;
+    ComPtr<IUnknown> kept_;
 };
 
 }  // namespace
