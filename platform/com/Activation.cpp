@@ -10,6 +10,7 @@
 #include "platform/com/detail/InprocServerLibrary.h"
 #include "platform/com/ApartmentCalls.h"
 #include "platform/com/ProxySupport.h"
+#include "platform/com/bus/ClassPublishing.h"
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
 #include "platform/sync/Wait.h"
@@ -96,6 +97,11 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID ii
             return detail::GetClassObjectFromLibrary(*path, clsid, iid, object);
         }
     }
+    if (context & CLSCTX_LOCAL_SERVER) {
+        // A running server of the class, found by its name on the bus.
+        const HRESULT hr = bus::ConnectToRunningClass(clsid, iid, object);
+        if (hr != S_FALSE) return hr;
+    }
     return REGDB_E_CLASSNOTREG;
 }
 
@@ -104,10 +110,19 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (outer != nullptr && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    ComPtr<IClassFactory> factory;
-    HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.AsOutVoid());
-    if (FAILED(hr)) return hr;
-    return factory->CreateInstance(outer, iid, object);
+    HRESULT hr = S_OK;
+    // A server found while it quits turns the creation away, or is gone by
+    // the time it is asked: the activation starts over once, which finds
+    // (or, later, starts) a fresh server.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ComPtr<IClassFactory> factory;
+        hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.AsOutVoid());
+        if (FAILED(hr)) return hr;
+        hr = factory->CreateInstance(outer, iid, object);
+        const bool quitting = hr == CO_E_SERVER_STOPPING || hr == RPC_E_SERVER_DIED || hr == RPC_E_DISCONNECTED;
+        if (!quitting || !detail::IsProcessProxy(factory.Get())) return hr;
+    }
+    return hr;
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {

@@ -8,6 +8,7 @@
 #include "platform/com/ProxySupport.h"
 #include "platform/com/detail/ApartmentState.h"
 #include "platform/com/detail/ClassObjectTable.h"
+#include "platform/com/bus/ClassPublishing.h"
 #include "platform/sync/Thread.h"
 
 namespace pennaro {
@@ -25,6 +26,8 @@ struct Registration {
     // The apartment it was registered from: a single-threaded one serves its
     // calls on the registering thread.
     std::shared_ptr<detail::Apartment> home;
+    // For local activation: the class object on the session bus.
+    std::shared_ptr<bus::PublishedClass> published;
 };
 
 struct Table {
@@ -61,6 +64,13 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, D
     entry.flags = flags;
     entry.suspended = (flags & REGCLS_SUSPENDED) != 0;
     entry.home = std::move(home);
+    if (context & CLSCTX_LOCAL_SERVER) {
+        // Other processes find it by the class's name on the session bus;
+        // without a bus it serves this process only.
+        const bool singleUse = (flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE)) == 0;
+        const HRESULT hr = bus::PublishClassObject(clsid, object, singleUse, entry.suspended, &entry.published);
+        if (FAILED(hr)) return hr;
+    }
     Table& table = TheTable();
     std::lock_guard lock(table.mutex);
     entry.cookie = table.nextCookie++;
@@ -71,30 +81,61 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, D
 
 HRESULT CoRevokeClassObject(DWORD cookie) {
     ComPtr<IUnknown> released;  // released once the table is unlocked
-    Table& table = TheTable();
-    std::lock_guard lock(table.mutex);
-    for (auto it = table.entries.begin(); it != table.entries.end(); ++it) {
-        if (it->cookie == cookie) {
-            released = std::move(it->object);
-            table.entries.erase(it);
-            return S_OK;
-        }
+    std::shared_ptr<bus::PublishedClass> published;
+    {
+        Table& table = TheTable();
+        std::lock_guard lock(table.mutex);
+        auto it = std::find_if(table.entries.begin(), table.entries.end(),
+                               [cookie](const Registration& e) { return e.cookie == cookie; });
+        if (it == table.entries.end()) return E_INVALIDARG;
+        released = std::move(it->object);
+        published = std::move(it->published);
+        table.entries.erase(it);
     }
-    return E_INVALIDARG;
+    // The bus is asked outside the table's lock.
+    if (published) bus::WithdrawPublishedClass(*published);
+    return S_OK;
 }
+
+namespace {
+
+// The published class objects of the table's entries.
+std::vector<std::shared_ptr<bus::PublishedClass>> PublishedEntries(Table& table) {
+    std::vector<std::shared_ptr<bus::PublishedClass>> published;
+    for (const Registration& entry : table.entries) {
+        if (entry.published) published.push_back(entry.published);
+    }
+    return published;
+}
+
+}  // namespace
 
 HRESULT CoSuspendClassObjects() {
     Table& table = TheTable();
-    std::lock_guard lock(table.mutex);
-    for (Registration& entry : table.entries) entry.suspended = true;
+    std::vector<std::shared_ptr<bus::PublishedClass>> published;
+    {
+        std::lock_guard lock(table.mutex);
+        for (Registration& entry : table.entries) entry.suspended = true;
+        published = PublishedEntries(table);
+    }
+    for (const auto& one : published) bus::SuspendPublishedClass(*one);
     return S_OK;
 }
 
 HRESULT CoResumeClassObjects() {
     Table& table = TheTable();
-    std::lock_guard lock(table.mutex);
-    for (Registration& entry : table.entries) entry.suspended = false;
-    return S_OK;
+    std::vector<std::shared_ptr<bus::PublishedClass>> published;
+    {
+        std::lock_guard lock(table.mutex);
+        for (Registration& entry : table.entries) entry.suspended = false;
+        published = PublishedEntries(table);
+    }
+    HRESULT result = S_OK;
+    for (const auto& one : published) {
+        const HRESULT hr = bus::ResumePublishedClass(*one);
+        if (FAILED(hr)) result = hr;
+    }
+    return result;
 }
 
 namespace detail {
@@ -143,6 +184,7 @@ HRESULT GetRegisteredClassObject(REFCLSID clsid, DWORD context, REFIID iid, void
 
 void RevokeClassObjectsOfApartment(bool multiThreaded) {
     std::vector<ComPtr<IUnknown>> released;
+    std::vector<std::shared_ptr<bus::PublishedClass>> published;
     {
         const DWORD thread = GetCurrentThreadId();
         Table& table = TheTable();
@@ -151,9 +193,11 @@ void RevokeClassObjectsOfApartment(bool multiThreaded) {
             const bool ours = multiThreaded ? !entry.home->SingleThreaded()
                                             : (entry.home->SingleThreaded() && entry.home->Thread() == thread);
             if (ours) released.push_back(std::move(entry.object));
+            if (ours && entry.published) published.push_back(std::move(entry.published));
             return ours;
         });
     }
+    for (const auto& one : published) bus::WithdrawPublishedClass(*one);
 }
 
 }  // namespace detail

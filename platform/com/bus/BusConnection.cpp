@@ -211,6 +211,57 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         outgoing.emplace(entry->ticket, std::move(entry));
     }
 
+    // A question to the bus daemon about a name; completed as a call is.
+    static int OnDaemonReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+        auto* entry = static_cast<Outgoing*>(userdata);
+        State* self = entry->self;
+        const std::uint64_t ticket = entry->ticket;
+        if (sd_bus_message_is_method_error(reply, nullptr)) {
+            const sd_bus_error* error = sd_bus_message_get_error(reply);
+            // Nobody owns the name asked about: an answer, not a failure.
+            const HRESULT hr = sd_bus_error_has_name(error, SD_BUS_ERROR_NAME_HAS_NO_OWNER) ? S_FALSE
+                                                                                           : FromBusError(error);
+            self->Complete(ticket, hr, SERVERCALL_ISHANDLED);
+            return 0;
+        }
+        HRESULT hr = kWireBadMessage;
+        char type = 0;
+        if (sd_bus_message_peek_type(reply, &type, nullptr) > 0) {
+            if (type == 'u') {
+                std::uint32_t code = 0;
+                if (sd_bus_message_read_basic(reply, 'u', &code) > 0) {
+                    const auto* bytes = reinterpret_cast<const std::byte*>(&code);
+                    entry->reply->assign(bytes, bytes + sizeof code);
+                    hr = S_OK;
+                }
+            } else if (type == 's') {
+                const char* text = nullptr;
+                if (sd_bus_message_read_basic(reply, 's', &text) > 0 && text != nullptr) {
+                    const auto* bytes = reinterpret_cast<const std::byte*>(text);
+                    entry->reply->assign(bytes, bytes + std::strlen(text));
+                    hr = S_OK;
+                }
+            }
+        }
+        self->Complete(ticket, hr, SERVERCALL_ISHANDLED);
+        return 0;
+    }
+
+    void StartDaemonCall(const char* member, const std::string& name, std::uint32_t flags,
+                         std::unique_ptr<Outgoing> entry) {
+        entry->self = this;
+        entry->ticket = ++lastTicket;
+        sd_bus_message* message = nullptr;
+        int r = sd_bus_message_new_method_call(bus, &message, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                               "org.freedesktop.DBus", member);
+        if (r >= 0) r = sd_bus_message_append_basic(message, 's', name.c_str());
+        if (r >= 0 && std::strcmp(member, "RequestName") == 0) r = sd_bus_message_append_basic(message, 'u', &flags);
+        if (r >= 0) r = sd_bus_call_async(bus, nullptr, message, &State::OnDaemonReply, entry.get(), 0);
+        sd_bus_message_unref(message);
+        if (r < 0) return Finish(*entry->call, FromErrno(r), SERVERCALL_ISHANDLED);
+        outgoing.emplace(entry->ticket, std::move(entry));
+    }
+
     static int OnIncoming(sd_bus_message* message, void* userdata, sd_bus_error*) {
         auto* self = static_cast<State*>(userdata);
         if (!sd_bus_message_is_method_call(message, kInterface, kMember)) return 0;
@@ -486,6 +537,55 @@ HRESULT BusConnection::Call(const std::string& destination, const std::string& p
         });
     if (SUCCEEDED(hr)) *reply = std::move(*answer);
     return hr;
+}
+
+HRESULT BusConnection::AskDaemon(const char* member, const std::string& name, std::uint32_t flags,
+                                 std::vector<std::byte>* reply) {
+    reply->clear();
+    auto answer = std::make_shared<std::vector<std::byte>>();
+    State* raw = state_.get();
+    const HRESULT hr = detail::PostAndAwait(
+        0, [] { return std::make_shared<detail::CallRecord>(nullptr); },
+        [&](const std::shared_ptr<detail::CallRecord>& call) {
+            call->state = detail::CallRecord::Running;
+            return state_->Submit([raw, member, name, flags, call, answer] {
+                if (raw->closed || raw->stopping) return State::Finish(*call, RPC_E_DISCONNECTED, SERVERCALL_ISHANDLED);
+                auto entry = std::make_unique<State::Outgoing>();
+                entry->call = call;
+                entry->reply = answer;
+                raw->StartDaemonCall(member, name, flags, std::move(entry));
+            });
+        });
+    if (hr == S_OK) *reply = std::move(*answer);
+    return hr;
+}
+
+HRESULT BusConnection::ClaimName(const std::string& name) {
+    // Flag 4: do not queue behind an owner. Answers: 1 now the owner, 3 taken,
+    // 4 already this connection's.
+    std::vector<std::byte> reply;
+    const HRESULT hr = AskDaemon("RequestName", name, 4, &reply);
+    if (FAILED(hr)) return hr;
+    std::uint32_t code = 0;
+    if (reply.size() != sizeof code) return kWireBadMessage;
+    std::memcpy(&code, reply.data(), sizeof code);
+    if (code == 1 || code == 4) return S_OK;
+    return CO_E_OBJISREG;
+}
+
+HRESULT BusConnection::ReleaseName(const std::string& name) {
+    std::vector<std::byte> reply;
+    const HRESULT hr = AskDaemon("ReleaseName", name, 0, &reply);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT BusConnection::NameOwner(const std::string& name, std::string* owner) {
+    owner->clear();
+    std::vector<std::byte> reply;
+    const HRESULT hr = AskDaemon("GetNameOwner", name, 0, &reply);
+    if (hr != S_OK) return hr;
+    owner->assign(reinterpret_cast<const char*>(reply.data()), reply.size());
+    return S_OK;
 }
 
 void BusConnection::OnNameVanished(std::function<void(const std::string&)> handler) {

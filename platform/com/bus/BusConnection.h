@@ -81,6 +81,16 @@ public:
     HRESULT Call(const std::string& destination, const std::string& path,
                  std::vector<std::byte> request, std::vector<std::byte>* reply);
 
+    // Takes the well-known `name` for this connection unless another one
+    // owns it, never replacing that owner nor queueing behind it: S_OK, or
+    // CO_E_OBJISREG when it is taken.
+    HRESULT ClaimName(const std::string& name);
+    // Gives `name` up; nothing happens when this connection does not own it.
+    HRESULT ReleaseName(const std::string& name);
+    // The unique name of the connection owning `name`: S_OK with *owner, or
+    // S_FALSE when nobody owns it.
+    HRESULT NameOwner(const std::string& name, std::string* owner);
+
     // Runs on the I/O thread once the connection to the bus is lost.
     void OnDisconnect(std::function<void()> handler);
 
@@ -96,6 +106,10 @@ public:
 
 private:
     explicit BusConnection(std::unique_ptr<State> state);
+    // Calls `member` of the bus daemon with `name` (and `flags` for
+    // RequestName); the reply's value as bytes (a u32 or a text).
+    HRESULT AskDaemon(const char* member, const std::string& name, std::uint32_t flags,
+                      std::vector<std::byte>* reply);
     std::shared_ptr<State> state_;
 };
 

@@ -183,6 +183,7 @@ public:
     HRESULT MakeBlocking(IUnknown**) override { return E_NOTIMPL; }
     HRESULT Keep(IUnknown*) override { return E_NOTIMPL; }
     HRESULT Kept(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT Process(LONG*) override { return E_NOTIMPL; }
     HRESULT Nest(IRoundTripCallbacks* other, LONG depth, LONG* calls) override {
         *calls = 0;
         if (depth <= 0) return S_OK;

@@ -11,6 +11,13 @@
 // and from threads of its own), nests calls with a client's object, and
 // makes objects whose release blocks until a line "release".
 //
+// With --class or --single-use, it registers the class object of RoundTrip
+// for local activation (multiple or single use) instead of exporting
+// /roundtrip: it prints "registered" and its process id, or "taken" and
+// exits with status 4 when another process serves the class. Lines
+// "suspend", "resume" and "revoke" act on the registration and print
+// "suspended", "resumed" (or "not resumed") and "revoked".
+//
 // With --ask NAME, it is a second client instead: it calls the second
 // object of the server NAME, prints "answered", and exits.
 //
@@ -246,6 +253,10 @@ public:
         if (*kept) (*kept)->AddRef();
         return S_OK;
     }
+    HRESULT Process(LONG* id) override {
+        *id = static_cast<LONG>(getpid());
+        return S_OK;
+    }
     HRESULT MakeBlocking(IUnknown** made) override {
         CComObject<Blocking>* object = nullptr;
         HRESULT hr = CComObject<Blocking>::CreateInstance(&object);
@@ -310,6 +321,61 @@ private:
     ComPtr<IUnknown> kept_;
 };
 
+// Makes RoundTrip objects.
+class RoundTripFactory final : public IClassFactory {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *object = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }  // lives as long as the process
+    ULONG Release() override { return 1; }
+    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        *object = nullptr;
+        if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+        CComObject<RoundTripObject>* made = nullptr;
+        HRESULT hr = CComObject<RoundTripObject>::CreateInstance(&made);
+        if (FAILED(hr)) return hr;
+        made->AddRef();
+        hr = made->QueryInterface(iid, object);
+        made->Release();
+        return hr;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// Serves RoundTrip for local activation until the input closes.
+int ServeClass(DWORD flags) {
+    static RoundTripFactory factory;
+    DWORD cookie = 0;
+    const HRESULT hr = CoRegisterClassObject(CLSID_RoundTrip, &factory, CLSCTX_LOCAL_SERVER, flags, &cookie);
+    if (hr == CO_E_OBJISREG) {
+        Say("taken");
+        return 4;
+    }
+    if (FAILED(hr)) return 2;
+    Say("registered " + std::to_string(getpid()));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "suspend") {
+            CoSuspendClassObjects();
+            Say("suspended");
+        } else if (line == "resume") {
+            Say(SUCCEEDED(CoResumeClassObjects()) ? "resumed" : "not resumed");
+        } else if (line == "revoke") {
+            CoRevokeClassObject(cookie);
+            cookie = 0;
+            Say("revoked");
+        }
+    }
+    if (cookie != 0) CoRevokeClassObject(cookie);
+    return 0;
+}
+
 }  // namespace
 }  // namespace pennaro::testing
 
@@ -346,6 +412,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (mode == "--class") return ServeClass(REGCLS_MULTIPLEUSE);
+    if (mode == "--single-use") return ServeClass(REGCLS_SINGLEUSE);
     if (mode == "--ask" && argc > 2) {
         ComPtr<IRoundTrip> server;
         ComPtr<IUnknown> second;
