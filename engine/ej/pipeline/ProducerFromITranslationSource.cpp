@@ -83,7 +83,7 @@ void ProducerFromITranslationSource::Fill() {
         position_ = 0;
         ReadChunk(posSource.Get(), source.Get());
         if (handleEMailPrefixes_) PrepareChunk(chunk_);
-        chunk_ = ConvertCrLfToLf(chunk_, *this);
+        FoldLineEnds();
         KeepSettingsInsideChunk();
         std::sort(settings_.begin(), settings_.end(),
                   [](const POSSetting& a, const POSSetting& b) { return a.length > b.length; });
@@ -105,6 +105,33 @@ void ProducerFromITranslationSource::Fill() {
         BeforeCharacter(position_);
         AppendNewToken(TokenType::EndOfSentence);
     }
+}
+
+// Folds the chunk's line ends, telling this producer of each removed CR and
+// noting where it stood among the characters read since construction.
+void ProducerFromITranslationSource::FoldLineEnds() {
+    class Recorder : public TextOffsetAdjuster {
+    public:
+        Recorder(ProducerFromITranslationSource& producer, std::uint32_t base)
+            : producer_(producer), base_(base) {}
+        void AdjustOffsets(std::uint32_t position, std::int32_t lengthChange,
+                           bool widenAtStart) override {
+            // The CR stood just before the LF at position - 1.
+            producer_.foldedCrLfs_.push_back(base_ + position - 1);
+            producer_.AdjustOffsets(position, lengthChange, widenAtStart);
+        }
+
+    private:
+        ProducerFromITranslationSource& producer_;
+        std::uint32_t base_;
+    };
+    Recorder recorder(*this, static_cast<std::uint32_t>(charactersProduced_));
+    chunk_ = ConvertCrLfToLf(chunk_, recorder);
+}
+
+std::uint32_t ProducerFromITranslationSource::SourceUnitsUpTo(std::uint32_t characters) const {
+    const auto end = std::lower_bound(foldedCrLfs_.begin(), foldedCrLfs_.end(), characters);
+    return characters + static_cast<std::uint32_t>(end - foldedCrLfs_.begin());
 }
 
 void ProducerFromITranslationSource::ReadChunk(IPOSSettingTranslationSource* posSource,

@@ -61,6 +61,10 @@ public:
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     // Character tokens handed out since construction.
     std::int32_t CharactersProduced() const { return charactersProduced_; }
+    // The number of the caller's characters behind the first `characters`
+    // characters read (after line-end folding): each CR folded away before
+    // its LF counts again. Exact for every character read so far.
+    std::uint32_t SourceUnitsUpTo(std::uint32_t characters) const;
 
     void AdjustOffsets(std::uint32_t position, std::int32_t lengthChange,
                        bool widenAtStart) override;
@@ -80,6 +84,7 @@ protected:
 
 private:
     void Fill();
+    void FoldLineEnds();
     void ReadChunk(IPOSSettingTranslationSource* posSource, ITranslationSource* source);
     void KeepSettingsInsideChunk();
 
@@ -89,6 +94,9 @@ private:
     std::vector<POSSetting> settings_;
     std::uint32_t position_ = 0;
     std::int32_t charactersProduced_ = 0;
+    // Positions, in characters read since construction, of each LF that had
+    // a CR before it in the caller's text; ascending.
+    std::vector<std::uint32_t> foldedCrLfs_;
     std::deque<TokenId> pending_;
     std::atomic<bool> cancelled_{false};
     bool sentencePerChunk_;

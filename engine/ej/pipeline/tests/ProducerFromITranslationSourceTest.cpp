@@ -106,6 +106,33 @@ TEST_F(ProducerTest, LineEndsAreFoldedPerChunk) {
     }
 }
 
+TEST_F(ProducerTest, SourceUnitsCountTheFoldedCrs) {
+    // For each prefix of the characters read, the caller's characters behind
+    // it: a CR folded away before its LF counts; a lone CR (read as LF) and a
+    // CR and LF split between chunks count once each.
+    const struct {
+        std::vector<std::u16string> chunks;
+        std::vector<std::uint32_t> unitsUpTo;  // for 0, 1, 2, ... characters read
+    } rows[] = {
+        {{u"ab"}, {0, 1, 2}},
+        {{u"x\r\ny"}, {0, 1, 3, 4}},
+        {{u"x\ry"}, {0, 1, 2, 3}},
+        {{u"x\r", u"\ny"}, {0, 1, 2, 3, 4}},
+        {{u"\r\n\r\n", u"a\r\n"}, {0, 2, 4, 5, 7}},
+    };
+    for (const auto& row : rows) {
+        auto source = MakeObject<FakeCharacterSource>();
+        source->chunks.assign(row.chunks.begin(), row.chunks.end());
+        EJProducerFromITranslationSource producer(source.Get(), &allocator, false);
+        producer.SetTokenTextTable(&texts);
+        Drain(producer);
+        std::vector<std::uint32_t> units;
+        for (std::uint32_t n = 0; n <= static_cast<std::uint32_t>(producer.CharactersProduced()); ++n)
+            units.push_back(producer.SourceUnitsUpTo(n));
+        EXPECT_EQ(units, row.unitsUpTo);
+    }
+}
+
 TEST_F(ProducerTest, EMailPrefixesAreBlanked) {
     const struct {
         std::u16string chunk;
