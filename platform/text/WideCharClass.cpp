@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/ShiftJis.h"
 #include "platform/text/UnicodeRanges.h"
 
 namespace pennaro {
@@ -46,6 +47,25 @@ char16_t ToWideUpper(char16_t c) {
     if (c >= kFullWidthSmallA && c <= kFullWidthSmallZ)
         return static_cast<char16_t>(c - (kFullWidthSmallA - kFullWidthCapitalA));
     return c;
+}
+
+std::string UpperCaseLettersCp932(std::string_view narrow) {
+    // Full-width a-z and A-Z share the lead byte 0x82; the trail bytes of the
+    // small letters lie 0x21 above those of the capitals.
+    constexpr unsigned char kLatinLead = 0x82, kSmallFirst = 0x81, kSmallLast = 0x9A, kCaseDistance = 0x21;
+    std::string out(narrow);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (IsDBCSLeadByte(byte) && i + 1 < out.size() && IsShiftJisTrailByte(static_cast<unsigned char>(out[i + 1]))) {
+            const auto trail = static_cast<unsigned char>(out[i + 1]);
+            if (byte == kLatinLead && trail >= kSmallFirst && trail <= kSmallLast)
+                out[i + 1] = static_cast<char>(trail - kCaseDistance);
+            ++i;
+        } else {
+            out[i] = static_cast<char>(ToAsciiUpper(byte));
+        }
+    }
+    return out;
 }
 
 char16_t ToWideLower(char16_t c) {

@@ -5,6 +5,7 @@
 // outside the Basic Multilingual Plane (surrogates) belong to no class.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace pennaro {
@@ -29,6 +30,12 @@ bool IsWideLower(char16_t c);
 // (U+FF21-U+FF3A and U+FF41-U+FF5A); every other character is its own case.
 char16_t ToWideUpper(char16_t c);
 char16_t ToWideLower(char16_t c);
+
+// The same mapping on code page 932 text, byte for byte: a-z become A-Z and
+// the full-width small letters (0x8281-0x829A) their capitals (0x8260-
+// 0x8279). A double-byte character (a lead byte and a trail byte) is never
+// split, so a trail byte that looks like a letter stays as it is.
+std::string UpperCaseLettersCp932(std::string_view narrow);
 
 // The C-locale white space of narrow text: blank, tab, line feed, vertical
 // tab, form feed, carriage return. Bytes of 0x80 and above never are.

@@ -31,6 +31,7 @@ struct Pop3ServerOptions {
     // relayed; with one, a translation thread takes them and serves them.
     RetrievedMailSink* sink = nullptr;
     MailTranslationEngine* engine = nullptr;
+    // Without rules the stored mail rules are read for every mail.
     MailRuleCheck* rules = nullptr;
     Pop3ProxyTimeouts timeouts;
 };

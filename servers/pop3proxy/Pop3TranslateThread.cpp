@@ -5,6 +5,7 @@
 
 #include "servers/mailmodel/MailBodyCoder.h"
 #include "servers/mailmodel/TranslatedMailComposer.h"
+#include "servers/pop3proxy/MailRuleSet.h"
 #include "servers/pop3proxy/Pop3ProxySettings.h"
 #include "servers/pop3proxy/TranslateAgent.h"
 
@@ -20,7 +21,7 @@ bool HasPlainText(const EMail2& mail) {
 }  // namespace
 
 Pop3TranslateThread::Pop3TranslateThread(MailTranslationEngine& engine, MailRuleCheck* rules)
-    : engine_(engine), rules_(rules ? rules : &noRules_) {
+    : engine_(engine), rules_(rules) {
     Start();
 }
 
@@ -108,23 +109,38 @@ bool Pop3TranslateThread::IsEnglishMail(const EMail2& mail) {
 }
 
 bool Pop3TranslateThread::IsTranslateTarget(const EMail2& mail) {
+    EMail2 decoded(mail);
+    if (decoded.contentType == MailContentType::TextPlain) decoded.singlePartMode = true;
+    if (!MailBodyCoder().DecodeMail(decoded)) return false;
+    return IsTranslateTarget(decoded, mail);
+}
+
+bool Pop3TranslateThread::IsTranslateTarget(const EMail2& decoded, const EMail2& received) {
     try {
         const bool autoRecognize = ReadAutoRecognize();
         const bool allMail = ReadAllMail();
         const std::int64_t limit = std::int64_t{ReadMailLimitSize()} * 1024;
-        if (!HasPlainText(mail)) return false;
-        if (mail.size > limit) return false;
-        return allMail || (autoRecognize && IsEnglishMail(mail)) || rules_->Match(mail);
+        if (!HasPlainText(decoded)) return false;
+        if (decoded.size > limit) return false;
+        return allMail || (autoRecognize && IsEnglishMail(decoded)) || RulesMatch(received);
     } catch (const std::exception&) {
         return false;
     }
 }
 
+bool Pop3TranslateThread::RulesMatch(const EMail2& received) {
+    if (rules_) return rules_->Match(received);
+    return MatchStoredMailRules(received);
+}
+
 bool Pop3TranslateThread::Process(EMail2& mail) {
     if (mail.contentType == MailContentType::TextPlain) mail.singlePartMode = true;
+    // The rules see the mail as it came: their body condition decodes the
+    // body itself, and must not decode it a second time.
+    const EMail2 received(mail);
     MailBodyCoder coder;
     if (!coder.DecodeMail(mail)) return false;
-    if (!IsTranslateTarget(mail)) return false;
+    if (!IsTranslateTarget(mail, received)) return false;
     EngineTextTranslator translator(engine_);
     if (!TranslateMail(mail, translator)) return false;
     return coder.EncodeMail(mail);

@@ -25,8 +25,8 @@ namespace pennaro {
 
 class Pop3TranslateThread : public ZThinThread, public RetrievedMailSink {
 public:
-    // Starts the thread; engine and rules must outlive it. Without rules no
-    // rule matches.
+    // Starts the thread; engine and rules must outlive it. Without rules the
+    // stored mail rules ("Mailer Rule") are read afresh for every mail.
     explicit Pop3TranslateThread(MailTranslationEngine& engine, MailRuleCheck* rules = nullptr);
     ~Pop3TranslateThread() override;
 
@@ -53,8 +53,11 @@ public:
     std::string EnginePair() const;
     std::string EnginePreference() const;
 
-    // The choice of a decoded mail.
+    // The choice of a mail as it came (a decoded copy is rated).
     bool IsTranslateTarget(const EMail2& mail);
+    // The choice of a mail: the decoded one is measured, the rules see the
+    // one received.
+    bool IsTranslateTarget(const EMail2& decoded, const EMail2& received);
     bool IsEnglishMail(const EMail2& mail);
 
 protected:
@@ -67,10 +70,10 @@ private:
         AccountKey account;
     };
     bool Process(EMail2& mail);
+    bool RulesMatch(const EMail2& received);
 
     MailTranslationEngine& engine_;
     MailRuleCheck* rules_;
-    NoMailRules noRules_;
 
     mutable std::mutex incomingLock_;
     std::deque<Queued> incoming_;

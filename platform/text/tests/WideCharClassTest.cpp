@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/CodePage.h"
 #include "platform/text/ShiftJis.h"
 
 namespace pennaro {
@@ -83,6 +84,28 @@ TEST(WideCharClass, NarrowClasses) {
         EXPECT_EQ(IsAsciiSpace(byte), space) << b;
         EXPECT_EQ(ToAsciiLower(byte), b >= 'A' && b <= 'Z' ? b + 32 : b) << b;
         EXPECT_EQ(ToAsciiUpper(byte), b >= 'a' && b <= 'z' ? b - 32 : b) << b;
+    }
+}
+
+TEST(WideCharClass, NarrowUpperCaseOfCp932) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"abc xyz", "ABC XYZ"},
+        {"ABC 09{}", "ABC 09{}"},
+        {"\x82\x81\x82\x9a", "\x82\x60\x82\x79"},      // full-width a, z
+        {"\x82\x80\x82\x9b", "\x82\x80\x82\x9b"},      // just outside the small letters
+        {"\x83\x61\x83\x7a", "\x83\x61\x83\x7a"},      // trail bytes 'a' and 'z' of katakana
+        {"\x81 a", "\x81 A"},                            // a lead byte without a trail
+        {"a\x82", "A\x82"},                              // a lead byte at the end
+        {"\xb1" "a", "\xb1" "A"},                        // half-width katakana is one byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(UpperCaseLettersCp932(c.in), c.out) << c.in;
+    // Agrees with the wide mapping for every full-width Latin letter.
+    for (char16_t small = 0xFF41; small <= 0xFF5A; ++small) {
+        const auto narrow = EncodeCodePage(std::u16string(1, small), kCodePageShiftJis);
+        ASSERT_TRUE(narrow && narrow->size() == 2);
+        EXPECT_EQ(DecodeCodePage(UpperCaseLettersCp932(*narrow), kCodePageShiftJis), std::u16string(1, ToWideUpper(small)));
     }
 }
 
