@@ -45,8 +45,11 @@ bool RuleTextReader::Number(std::int32_t& out) {
     std::string token;
     if (!Token(token)) return false;
     std::string_view digits = token;
-    if (digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+') return Fail();
+    const bool plus = digits.front() == '+';
+    if (plus) digits.remove_prefix(1);
+    // One sign at most ("-" is left to from_chars), then a digit.
+    const std::size_t first = !plus && digits.front() == '-' ? 1 : 0;
+    if (digits.size() <= first || digits[first] < '0' || digits[first] > '9') return Fail();
     std::int32_t value = 0;
     const char* end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, value);

@@ -139,4 +139,16 @@ inline std::string Ask(RawClient& client, const std::string& command, bool multi
     return reply;
 }
 
+// A session of the test server's user that logs in and retrieves the given
+// mails through the relay.
+inline void RetrieveThroughRelay(std::uint16_t port, const std::vector<int>& numbers,
+                                 const std::string& password = "secret words") {
+    RawClient client(port);
+    ASSERT_EQ(client.ReadLine(kTestBound), "+OK POP3 test server ready\r\n");
+    ASSERT_EQ(Ask(client, "USER reader"), "+OK user accepted\r\n");
+    ASSERT_EQ(Ask(client, "PASS " + password), "+OK mailbox open\r\n");
+    for (int number : numbers) Ask(client, "RETR " + std::to_string(number), true);
+    Ask(client, "QUIT");
+}
+
 }  // namespace pennaro::testing

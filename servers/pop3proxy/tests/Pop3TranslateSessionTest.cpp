@@ -17,17 +17,6 @@ namespace {
 
 const std::string kWelcome = std::string(TranslateAgent::kGreeting) + "\r\n";
 
-// A session that logs in and retrieves the given mails through the relay.
-void RetrieveThroughRelay(std::uint16_t port, const std::vector<int>& numbers,
-                          const std::string& password = "secret words") {
-    RawClient client(port);
-    ASSERT_EQ(client.ReadLine(kTestBound), "+OK POP3 test server ready\r\n");
-    ASSERT_EQ(Ask(client, "USER reader"), "+OK user accepted\r\n");
-    ASSERT_EQ(Ask(client, "PASS " + password), "+OK mailbox open\r\n");
-    for (int number : numbers) Ask(client, "RETR " + std::to_string(number), true);
-    Ask(client, "QUIT");
-}
-
 // The lines of a multi-line reply without the status line and the final
 // ".", un-stuffed; empty when the reply does not end where it should.
 std::vector<std::string> Unstuffed(const std::string& reply) {
