@@ -28,6 +28,22 @@ std::string WithoutBlanks(std::string_view text) {
     return out;
 }
 
+// What extract finds in each piece, appended; false when some piece has
+// nothing (the others are appended all the same).
+bool ExtractFromEach(std::string_view text, bool (*extract)(std::string_view, std::string&),
+                     std::vector<std::string>& out) {
+    bool all = true;
+    for (std::string_view piece : Pieces(text)) {
+        std::string found;
+        if (extract(piece, found)) {
+            out.push_back(std::move(found));
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
 }  // namespace
 
 bool MailRule::Read(RuleTextReader& in) {
@@ -62,16 +78,7 @@ bool MailRule::ExtractAddress(std::string_view text, std::string& out) {
 }
 
 bool MailRule::ExtractAddressList(std::string_view text, std::vector<std::string>& out) {
-    bool all = true;
-    for (std::string_view piece : Pieces(text)) {
-        std::string address;
-        if (ExtractAddress(piece, address)) {
-            out.push_back(std::move(address));
-        } else {
-            all = false;
-        }
-    }
-    return all;
+    return ExtractFromEach(text, ExtractAddress, out);
 }
 
 bool MailRule::ExtractDomain(std::string_view text, std::string& out) {
@@ -87,16 +94,7 @@ bool MailRule::ExtractDomain(std::string_view text, std::string& out) {
 }
 
 bool MailRule::ExtractDomainList(std::string_view text, std::vector<std::string>& out) {
-    bool all = true;
-    for (std::string_view piece : Pieces(text)) {
-        std::string domain;
-        if (ExtractDomain(piece, domain)) {
-            out.push_back(std::move(domain));
-        } else {
-            all = false;
-        }
-    }
-    return all;
+    return ExtractFromEach(text, ExtractDomain, out);
 }
 
 bool MailRule::SplitList(std::string_view text, std::vector<std::string>& out) {
