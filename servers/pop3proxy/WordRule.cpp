@@ -10,6 +10,12 @@ namespace pennaro {
 
 namespace {
 
+// The two foldings of the word test, on code page 932 text: letters to
+// capitals (ASCII and full-width), single-byte characters to their
+// double-byte forms.
+std::string ToUpperLetters(std::string_view text) { return UpperCaseLettersCp932(text); }
+std::string ToFullWidth(std::string_view text) { return FullWidthFormCp932(text); }
+
 // boundary[i]: a character of the text starts at byte i (or i is its end).
 std::vector<bool> CharacterBoundaries(std::string_view text) {
     std::vector<bool> boundary(text.size() + 1, false);
@@ -44,12 +50,12 @@ bool WordRule::MatchText(std::string_view candidate) const {
     std::string text(candidate);
     std::string word = text_;
     if (!caseSensitive_) {
-        text = UpperCaseLettersCp932(text);
-        word = UpperCaseLettersCp932(word);
+        text = ToUpperLetters(text);
+        word = ToUpperLetters(word);
     }
     if (!widthSensitive_) {
-        text = FullWidthFormCp932(text);
-        word = FullWidthFormCp932(word);
+        text = ToFullWidth(text);
+        word = ToFullWidth(word);
     }
     const auto anywhere = [](std::size_t) { return true; };
     switch (mode_) {
