@@ -1,5 +1,5 @@
 #pragma once
-// One condition of a mail rule, and the address helpers every condition
+// One condition of a mail rule, and the address operations every condition
 // offers. The kind says what a condition tests; the stored class name
 // decides which condition is made when the rules are read.
 #include <cstdint>
