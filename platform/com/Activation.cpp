@@ -11,6 +11,7 @@
 #include "platform/com/ApartmentCalls.h"
 #include "platform/com/ProxySupport.h"
 #include "platform/com/bus/ClassPublishing.h"
+#include "platform/com/bus/ServerStart.h"
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
 #include "platform/sync/Wait.h"
@@ -98,9 +99,16 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID ii
         }
     }
     if (context & CLSCTX_LOCAL_SERVER) {
-        // A running server of the class, found by its name on the bus.
-        const HRESULT hr = bus::ConnectToRunningClass(clsid, iid, object);
+        // A running server of the class, found by its name on the bus, or
+        // one started from the program LocalServer32 names.
+        HRESULT hr = bus::ConnectToRunningClass(clsid, iid, object);
         if (hr != S_FALSE) return hr;
+        const auto program = ReadClassesRootText(ClassKey(clsid) + u"\\LocalServer32");
+        if (!program || program->empty()) return REGDB_E_CLASSNOTREG;
+        hr = bus::StartLocalServer(clsid, *program);
+        if (FAILED(hr)) return hr;
+        hr = bus::ConnectToRunningClass(clsid, iid, object);
+        return hr == S_FALSE ? CO_E_SERVER_EXEC_FAILURE : hr;
     }
     return REGDB_E_CLASSNOTREG;
 }

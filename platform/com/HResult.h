@@ -75,6 +75,7 @@ inline constexpr HRESULT CO_E_OBJNOTCONNECTED = ToHResult(0x800401FD);
 inline constexpr HRESULT CO_E_APPDIDNTREG = ToHResult(0x800401FE);
 inline constexpr HRESULT CO_E_RELEASED = ToHResult(0x800401FF);
 inline constexpr HRESULT CO_E_CLASS_CREATE_FAILED = ToHResult(0x80080001);
+inline constexpr HRESULT CO_E_CREATEPROCESS_FAILURE = ToHResult(0x80004018);
 inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = ToHResult(0x80080005);
 inline constexpr HRESULT CO_E_SERVER_STOPPING = ToHResult(0x80080008);
 

@@ -125,6 +125,7 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
     std::map<std::string, std::shared_ptr<Handler>> exports;
     std::function<void()> onDisconnect;
     std::function<void(const std::string&)> onNameVanished;
+    std::multimap<std::string, HANDLE> nameWatches;  // set when the name gets an owner
 
     // I/O thread only.
     struct Outgoing {
@@ -331,7 +332,14 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         const char* before = nullptr;
         const char* after = nullptr;
         if (sd_bus_message_read(message, "sss", &name, &before, &after) < 0) return 0;
-        if (name == nullptr || name[0] != ':' || after == nullptr || after[0] != '\0') return 0;
+        if (name == nullptr || after == nullptr) return 0;
+        if (after[0] != '\0') {
+            std::lock_guard lock(self->mutex);
+            auto [first, last] = self->nameWatches.equal_range(name);
+            for (auto it = first; it != last; ++it) SetEvent(it->second);
+            return 0;
+        }
+        if (name[0] != ':') return 0;
         std::function<void(const std::string&)> handler;
         {
             std::lock_guard lock(self->mutex);
@@ -586,6 +594,21 @@ HRESULT BusConnection::NameOwner(const std::string& name, std::string* owner) {
     if (hr != S_OK) return hr;
     owner->assign(reinterpret_cast<const char*>(reply.data()), reply.size());
     return S_OK;
+}
+
+std::shared_ptr<void> BusConnection::WatchName(const std::string& name, HANDLE event) {
+    std::multimap<std::string, HANDLE>::iterator entry;
+    {
+        std::lock_guard lock(state_->mutex);
+        entry = state_->nameWatches.emplace(name, event);
+    }
+    std::weak_ptr<State> weak = state_;
+    return std::shared_ptr<void>(nullptr, [weak, entry](void*) {
+        if (auto state = weak.lock()) {
+            std::lock_guard lock(state->mutex);
+            state->nameWatches.erase(entry);
+        }
+    });
 }
 
 void BusConnection::OnNameVanished(std::function<void(const std::string&)> handler) {

@@ -91,6 +91,11 @@ public:
     // S_FALSE when nobody owns it.
     HRESULT NameOwner(const std::string& name, std::string* owner);
 
+    // Sets `event` whenever `name` gets an owner, until the returned watch
+    // goes. A call answered after the watch was made (NameOwner, say) shows
+    // that the watch is in place at the bus.
+    std::shared_ptr<void> WatchName(const std::string& name, HANDLE event);
+
     // Runs on the I/O thread once the connection to the bus is lost.
     void OnDisconnect(std::function<void()> handler);
 

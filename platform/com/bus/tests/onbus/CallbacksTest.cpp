@@ -184,6 +184,7 @@ public:
     HRESULT Keep(IUnknown*) override { return E_NOTIMPL; }
     HRESULT Kept(IUnknown**) override { return E_NOTIMPL; }
     HRESULT Process(LONG*) override { return E_NOTIMPL; }
+    HRESULT Home(BSTR*) override { return E_NOTIMPL; }
     HRESULT Nest(IRoundTripCallbacks* other, LONG depth, LONG* calls) override {
         *calls = 0;
         if (depth <= 0) return S_OK;

@@ -18,6 +18,10 @@
 // "suspend", "resume" and "revoke" act on the registration and print
 // "suspended", "resumed" (or "not resumed") and "revoked".
 //
+// Started with -Embedding (as activation starts a local server), it serves
+// RoundTrip for multiple use until its bus connection drops; with
+// ROUND_TRIP_START=never in its environment it never registers.
+//
 // With --ask NAME, it is a second client instead: it calls the second
 // object of the server NAME, prints "answered", and exits.
 //
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <iostream>
@@ -42,6 +47,7 @@
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/TaskMemory.h"
+#include "platform/text/StrictUtf8.h"
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/RemoteObjects.h"
 #include "platform/com/bus/tests/onbus/RoundTrip.h"
@@ -257,6 +263,15 @@ public:
         *id = static_cast<LONG>(getpid());
         return S_OK;
     }
+    HRESULT Home(BSTR* folder) override {
+        const char* home = std::getenv("PENNARO_HOME");
+        *folder = nullptr;
+        if (home == nullptr) return S_OK;
+        std::u16string text;
+        if (!DecodeUtf8(home, text)) return E_FAIL;
+        *folder = Bstr(std::u16string_view(text)).Detach();
+        return S_OK;
+    }
     HRESULT MakeBlocking(IUnknown** made) override {
         CComObject<Blocking>* object = nullptr;
         HRESULT hr = CComObject<Blocking>::CreateInstance(&object);
@@ -348,8 +363,9 @@ public:
     HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
-// Serves RoundTrip for local activation until the input closes.
-int ServeClass(DWORD flags) {
+// Serves RoundTrip for local activation: until the input closes, or with
+// `forever` until the bus connection drops.
+int ServeClass(DWORD flags, bool forever = false) {
     static RoundTripFactory factory;
     DWORD cookie = 0;
     const HRESULT hr = CoRegisterClassObject(CLSID_RoundTrip, &factory, CLSCTX_LOCAL_SERVER, flags, &cookie);
@@ -359,6 +375,9 @@ int ServeClass(DWORD flags) {
     }
     if (FAILED(hr)) return 2;
     Say("registered " + std::to_string(getpid()));
+    if (forever) {
+        while (true) pause();
+    }
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "suspend") {
@@ -411,6 +430,13 @@ int main(int argc, char** argv) {
         while (std::getline(std::cin, line)) {
         }
         return 0;
+    }
+    if (mode == "-Embedding") {
+        const char* start = std::getenv("ROUND_TRIP_START");
+        if (start != nullptr && std::string(start) == "never") {
+            while (true) pause();
+        }
+        return ServeClass(REGCLS_MULTIPLEUSE, true);
     }
     if (mode == "--class") return ServeClass(REGCLS_MULTIPLEUSE);
     if (mode == "--single-use") return ServeClass(REGCLS_SINGLEUSE);
