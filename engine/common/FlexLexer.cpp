@@ -20,6 +20,7 @@ void FlexLexer::Accept(std::size_t length) {
 
 int FlexLexer::Refill(std::size_t offset) {
     while (start_ + offset >= count_) {
+        cutByBuffer_ = false;
         if (endOfInput_) return -1;
         // The unfinished match moves to the front of the buffer.
         if (start_ > 0) {
@@ -32,7 +33,10 @@ int FlexLexer::Refill(std::size_t offset) {
         const std::size_t room = kBufferSize - count_;
         // A match as long as the buffer ends there; the rest of its run is
         // the next match.
-        if (room == 0) return -1;
+        if (room == 0) {
+            cutByBuffer_ = true;
+            return -1;
+        }
         const int read = LexerInput(buffer_.data() + count_, static_cast<int>(std::min(room, kReadSize)));
         if (read < 0) LexerError("input in flex scanner failed");
         if (read == 0) {

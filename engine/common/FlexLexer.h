@@ -44,6 +44,9 @@ protected:
     // The text of the last match; valid until the next CharAt.
     const char16_t* YYText() const { return buffer_.data() + matchStart_; }
     std::size_t YYLeng() const { return matchLength_; }
+    // True when the last CharAt that answered -1 did so because the text
+    // from the match start filled the buffer, not at the end of the input.
+    bool CutByBuffer() const { return cutByBuffer_; }
 
 private:
     int Refill(std::size_t offset);
@@ -54,6 +57,7 @@ private:
     std::size_t matchStart_ = 0;
     std::size_t matchLength_ = 0;
     bool endOfInput_ = false;
+    bool cutByBuffer_ = false;
 };
 
 }  // namespace pennaro
