@@ -163,19 +163,40 @@ std::size_t SGMLFlexLexer::StartTagLength() {
 std::size_t SGMLFlexLexer::EndTagLength() { return ClosedBodyEnd(2); }
 
 std::size_t SGMLFlexLexer::ClosedBodyEnd(std::size_t offset) {
-    unsigned states = kBetween;
-    std::size_t best = 0;
-    for (std::size_t i = offset;; ++i) {
-        const int c = CharAt(i);
-        if (c < 0) {
-            if (CutByBuffer()) scanCut_ = true;
-            break;
-        }
-        if ((states & kBetween) && c == '>') best = i + 1;
-        states = StepBody(states, c);
-        if (states == 0) break;
+    const std::size_t from = position_ + offset;
+    BodyRun& run = lastRun_;
+    if (reuseRuns_ && from >= run.start && from - run.start < run.states.size() &&
+        run.states[from - run.start] == kBetween) {
+        run.states.erase(run.states.begin(),
+                         run.states.begin() + static_cast<std::ptrdiff_t>(from - run.start));
+        run.start = from;
+        while (!run.ends.empty() && run.ends.front() <= from) run.ends.pop_front();
+    } else {
+        run.start = from;
+        run.states.assign(1, kBetween);
+        run.ends.clear();
+        run.died = false;
     }
-    return best;
+    // Go on from where the run stopped: it was cut by the buffer or the end.
+    if (!run.died) {
+        unsigned states = run.states.back();
+        for (std::size_t i = run.start + run.states.size() - 1;; ++i) {
+            const int c = CharAt(i - position_);
+            if (c < 0) {
+                if (CutByBuffer()) scanCut_ = true;
+                break;
+            }
+            ++bodySteps_;
+            if ((states & kBetween) && c == '>') run.ends.push_back(i + 1);
+            states = StepBody(states, c);
+            if (states == 0) {
+                run.died = true;
+                break;
+            }
+            run.states.push_back(static_cast<std::uint8_t>(states));
+        }
+    }
+    return run.ends.empty() ? 0 : run.ends.back() - position_;
 }
 
 std::size_t SGMLFlexLexer::ReferenceLength(bool* beforeSpace) {
@@ -215,6 +236,7 @@ void SGMLFlexLexer::NoteStartTag(const std::u16string& tag) {
 
 unsigned SGMLFlexLexer::Take(std::size_t length, unsigned type) {
     Accept(length);
+    position_ += length;
     return type;
 }
 

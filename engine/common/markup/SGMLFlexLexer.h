@@ -29,6 +29,8 @@
 // whose end lies beyond that is not seen as a tag: its "<" comes out as a
 // character (the tokenizer may glue the rest back) and CutTags counts it.
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 
 #include "engine/common/FlexLexer.h"
@@ -48,6 +50,11 @@ public:
     // How many "<" came out as characters because their tag could not be
     // told within the buffer's length.
     std::size_t CutTags() const { return cutTags_; }
+    // How many characters the runs over tag bodies have read in all.
+    std::size_t BodyCharactersScanned() const { return bodySteps_; }
+    // Whether a run over a tag body may go on from the last one (the
+    // default); off, every body is read afresh, for checking that both agree.
+    void ReuseBodyRuns(bool reuse) { reuseRuns_ = reuse; }
 
 protected:
     // tags tells atomic elements; without tables there are none.
@@ -78,7 +85,22 @@ private:
     void NoteStartTag(const std::u16string& tag);
     unsigned Take(std::size_t length, unsigned type);
 
+    // The last run over a tag body. A run from a later place where that run
+    // stood between items is the same run from there on, so it takes over
+    // what was read: text full of "<" without ">" is read once, not once per
+    // "<".
+    struct BodyRun {
+        std::size_t start = 0;            // input position of states.front()
+        std::deque<std::uint8_t> states;  // the state set before each character
+        std::deque<std::size_t> ends;     // input positions just past a closing ">"
+        bool died = false;                // no state was left after the last character
+    };
+
     const MarkupTags* tags_;
+    BodyRun lastRun_;
+    std::size_t position_ = 0;  // input position of the scan position
+    std::size_t bodySteps_ = 0;
+    bool reuseRuns_ = true;
     Condition condition_ = Condition::Normal;
     int atomicDepth_ = 0;
     std::u16string heldStartTag_;

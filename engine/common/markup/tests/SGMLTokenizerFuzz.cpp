@@ -3,7 +3,8 @@
 // exception escapes; the texts the tokenizer hands out, run together, are
 // the text taken in; its tokens do not depend on how the text was cut; every
 // control token comes out once, in order, not before the text that preceded
-// it; every token the substituter hands on is one it was given (its serial
+// it; reading each tag body afresh instead of going on from the last one
+// changes nothing; every token the substituter hands on is one it was given (its serial
 // number) or stands for one.
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,10 @@ struct Output {
 
 // Runs the source through a tokenizer sharing the allocator and texts.
 Output Tokenize(const std::vector<TokenId>& source, const std::set<TokenId>& controls,
-                TokenIdAllocator& allocator, TokenTextTable& texts) {
+                TokenIdAllocator& allocator, TokenTextTable& texts, bool reuseBodyRuns = true) {
     TokenListProducer producer(source);
     SGMLTokenizer tokenizer(&producer, &Html(), &allocator, &texts);
+    tokenizer.ReuseBodyRuns(reuseBodyRuns);
     Output out;
     std::size_t characters = 0;
     for (std::size_t guard = 0;; ++guard) {
@@ -139,6 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const Output plain = Tokenize(whole, {}, allocator, texts);
         Check(plain.tokens == cut.tokens);
+        // Reading every tag body afresh gives the same tokens.
+        const Output afresh = Tokenize(whole, {}, allocator, texts, false);
+        Check(afresh.tokens == cut.tokens);
 
         CompoundTokenDatabase compounds;
         TokenListProducer again(cut.ids);

@@ -308,6 +308,38 @@ TEST(SGMLTokenizer, TagLongerThanTheScannerBufferIsKeptAndReported) {
     EXPECT_TRUE(within.messages.reports.empty());
 }
 
+TEST(SGMLTokenizer, ReadsTextFullOfUnclosedTagsOnce) {
+    // Every "<" could start a tag that no ">" ends; the body runs go on from
+    // one another instead of reading up to the buffer's length each time.
+    std::u16string page;
+    for (int i = 0; i < 20'000; ++i) page += u"a < b ";
+    Piped run(Piped::InWords(page, 4096));
+    const std::vector<Tok> out = run.All();
+    EXPECT_TRUE(Concatenated(out) == page);
+    EXPECT_EQ(out.size(), page.size());
+    EXPECT_LT(run.tokenizer->BodyCharactersScanned(), 2 * page.size());
+    // The first runs reached the buffer's length.
+    EXPECT_EQ(run.messages.reports.size(), 1u);
+
+    // The same tokens when every body is read afresh, at far more reading
+    // where runs can go on from one another.
+    std::u16string mixed;
+    for (int i = 0; i < 200; ++i) mixed += u"x < y<b>z < <a t='1'>it's</a> -- <p> <i \"q\n\"> w < ";
+    for (const std::u16string& text : {mixed, page.substr(0, 12'000)}) {
+        Piped reused(Piped::InWords(text, 3));
+        Piped afresh(Piped::InWords(text, 3));
+        afresh.tokenizer->ReuseBodyRuns(false);
+        EXPECT_EQ(reused.All(), afresh.All());
+        EXPECT_GE(afresh.tokenizer->BodyCharactersScanned(), reused.tokenizer->BodyCharactersScanned());
+    }
+    Piped reused(Piped::InWords(page.substr(0, 12'000), 3));
+    Piped afresh(Piped::InWords(page.substr(0, 12'000), 3));
+    afresh.tokenizer->ReuseBodyRuns(false);
+    reused.All();
+    afresh.All();
+    EXPECT_GT(afresh.tokenizer->BodyCharactersScanned(), 100 * reused.tokenizer->BodyCharactersScanned());
+}
+
 // A source that fails after handing out its tokens.
 class FailingSource : public Producer {
 public:
