@@ -110,5 +110,35 @@ TEST(MarkupThroughTextStages, MarkupAndRegionMarksPassAsControlTokens) {
     EXPECT_NE(std::find(words.begin(), words.end(), u"efg"), words.end());
 }
 
+TEST(MarkupThroughTextStages, UnitSplitterPassesControlTokensUnchanged) {
+    TokenIdAllocator allocator;
+    TokenTextTable texts;
+    std::vector<TokenId> input;
+    for (unsigned type : {unsigned{TokenType::TokenBreak}, unsigned{TokenType::StopTranslating},
+                          unsigned{MarkupTokenType::SGMLStartTag}, unsigned{TokenType::StartTranslating}}) {
+        input.push_back(allocator.NewToken(type));
+    }
+    texts.Put(input[2], u"<B>");
+    const TokenId word = allocator.NewToken(TokenType::Word);
+    texts.Put(word, u"5kg");
+    input.insert(input.begin() + 2, word);
+    TokenListProducer source(input);
+    MeasureUnitSplitter units;
+    units.SetProducer(&source);
+    units.SetTokenIdAllocator(&allocator);
+    units.SetTokenTextTable(&texts);
+    const std::vector<TokenId> out = Drain(units);
+    // The word is split; everything else is the very token, in order.
+    ASSERT_GT(out.size(), input.size());
+    std::vector<TokenId> passed;
+    for (TokenId id : out) {
+        if (TokenTypeOf(id) != TokenType::Word && TokenTypeOf(id) != TokenType::Number) passed.push_back(id);
+    }
+    EXPECT_EQ(passed, (std::vector<TokenId>{input[0], input[1], input[3], input[4]}));
+    EXPECT_EQ(out[0], input[0]);
+    EXPECT_EQ(out[1], input[1]);
+    EXPECT_EQ(out.back(), input[4]);
+}
+
 }  // namespace
 }  // namespace pennaro
