@@ -10,9 +10,12 @@
 
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/common/markup/MarkupTags.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace pennaro {
 namespace {
+
+using markup_test::Recorder;
 
 using Names = std::set<std::u16string>;
 
@@ -34,17 +37,6 @@ Names Without(Names names, const std::string& gone) {
     return names;
 }
 
-struct Recorder : MarkupSchemeErrors {
-    void Report(int severity, int code, const std::u16string& argument) override {
-        reports.push_back({severity, code, argument});
-    }
-    struct Entry {
-        int severity;
-        int code;
-        std::u16string argument;
-    };
-    std::vector<Entry> reports;
-};
 
 class BuiltinScheme : public ::testing::Test {
 protected:

@@ -11,9 +11,12 @@
 #include "engine/common/TokenListProducer.h"
 #include "engine/common/TokenTextTable.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace pennaro {
 namespace {
+
+using markup_test::Html;
 
 class MarkupText {
 public:
@@ -70,14 +73,6 @@ private:
     std::vector<TokenId> ids_;
 };
 
-const SGMLMarkupTags& Html() {
-    static const SGMLMarkupTags* tags = [] {
-        auto* loaded = new SGMLMarkupTags;
-        MarkupSchemeReader().Load(*loaded, "builtin://HTMLMarkup", nullptr, nullptr);
-        return loaded;
-    }();
-    return *tags;
-}
 
 using Sentences = std::vector<std::string>;
 

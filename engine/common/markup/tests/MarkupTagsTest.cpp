@@ -6,19 +6,13 @@
 #include "engine/common/TokenTextTable.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/common/markup/MarkupTags.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace pennaro {
 namespace {
 
-const SGMLMarkupTags& Html() {
-    static const SGMLMarkupTags* tags = [] {
-        auto* loaded = new SGMLMarkupTags;
-        MarkupSchemeReader reader;
-        EXPECT_TRUE(reader.Load(*loaded, "builtin://HTMLMarkup", nullptr, nullptr));
-        return loaded;
-    }();
-    return *tags;
-}
+using markup_test::Html;
+
 
 TEST(MarkupTags, ClassifyTellsKindAndName) {
     struct Case {

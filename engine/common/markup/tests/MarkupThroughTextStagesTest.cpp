@@ -20,18 +20,13 @@
 #include "engine/common/markup/HTMLRefSubstituter.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/common/markup/SGMLTokenizer.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace pennaro {
 namespace {
 
-SGMLMarkupTags& Html() {
-    static SGMLMarkupTags* tags = [] {
-        auto* loaded = new SGMLMarkupTags;
-        MarkupSchemeReader().Load(*loaded, "builtin://HTMLMarkup", nullptr, nullptr);
-        return loaded;
-    }();
-    return *tags;
-}
+using markup_test::Html;
+
 
 bool IsPassedControl(unsigned type) {
     return IsMarkupTokenType(type) || type == TokenType::StopTranslating ||

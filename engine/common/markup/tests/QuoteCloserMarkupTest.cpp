@@ -12,23 +12,15 @@
 #include "engine/common/TokenListProducer.h"
 #include "engine/common/TokenTextTable.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace pennaro {
 namespace {
 
-const SGMLMarkupTags& Html() {
-    static const SGMLMarkupTags* tags = [] {
-        auto* loaded = new SGMLMarkupTags;
-        MarkupSchemeReader().Load(*loaded, "builtin://HTMLMarkup", nullptr, nullptr);
-        return loaded;
-    }();
-    return *tags;
-}
+using markup_test::Html;
+using markup_test::Tok;
 
-struct Tok {
-    unsigned type;
-    std::u16string text;
-};
+
 
 constexpr unsigned kStart = MarkupTokenType::SGMLStartTag;
 constexpr unsigned kEnd = MarkupTokenType::SGMLEndTag;

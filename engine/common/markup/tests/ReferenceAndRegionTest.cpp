@@ -15,34 +15,15 @@
 #include "engine/common/markup/HTMLRefSubstituter.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/common/markup/NoTranslateFilter.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace pennaro {
 namespace {
 
-const SGMLMarkupTags& Html() {
-    static const SGMLMarkupTags* tags = [] {
-        auto* loaded = new SGMLMarkupTags;
-        MarkupSchemeReader().Load(*loaded, "builtin://HTMLMarkup", nullptr, nullptr);
-        return loaded;
-    }();
-    return *tags;
-}
+using markup_test::Html;
+using markup_test::Tok;
 
-// A token as a test names it: its type and its text.
-struct Tok {
-    unsigned type;
-    std::u16string text;
-    bool operator==(const Tok&) const = default;
-};
 
-std::ostream& operator<<(std::ostream& out, const Tok& t) {
-    out << t.type << ":\"";
-    for (char16_t c : t.text) {
-        if (c < 0x80) out << static_cast<char>(c);
-        else out << "\\u" << std::hex << int(c) << std::dec;
-    }
-    return out << '"';
-}
 
 constexpr unsigned kStart = MarkupTokenType::SGMLStartTag;
 constexpr unsigned kEnd = MarkupTokenType::SGMLEndTag;

@@ -18,19 +18,13 @@
 #include "engine/common/markup/HTMLRefSubstituter.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/common/markup/NoTranslateFilter.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace {
 
 using namespace pennaro;
+using markup_test::Html;
 
-const SGMLMarkupTags& Html() {
-    static const SGMLMarkupTags* tags = [] {
-        auto* loaded = new SGMLMarkupTags;
-        MarkupSchemeReader().Load(*loaded, "builtin://HTMLMarkup", nullptr, nullptr);
-        return loaded;
-    }();
-    return *tags;
-}
 
 void Check(bool condition) {
     if (!condition) __builtin_trap();

@@ -14,34 +14,16 @@
 #include "engine/common/markup/MarkupSchemeErrors.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/common/markup/SGMLTokenizer.h"
+#include "engine/common/markup/tests/MarkupTestSupport.h"
 
 namespace pennaro {
 namespace {
 
-SGMLMarkupTags& Html() {
-    static SGMLMarkupTags* tags = [] {
-        auto* loaded = new SGMLMarkupTags;
-        MarkupSchemeReader().Load(*loaded, "builtin://HTMLMarkup", nullptr, nullptr);
-        return loaded;
-    }();
-    return *tags;
-}
+using markup_test::Html;
+using markup_test::Tok;
+using markup_test::Recorder;
 
-struct Tok {
-    unsigned type;
-    std::u16string text;
-    bool operator==(const Tok&) const = default;
-};
 
-std::ostream& operator<<(std::ostream& out, const Tok& t) {
-    out << t.type << ":\"";
-    for (char16_t c : t.text) {
-        if (c == '\n') out << "\\n";
-        else if (c < 0x80) out << static_cast<char>(c);
-        else out << "\\u" << std::hex << int(c) << std::dec;
-    }
-    return out << '"';
-}
 
 using T = TokenType;
 constexpr unsigned kStart = MarkupTokenType::SGMLStartTag;
@@ -62,18 +44,6 @@ std::vector<Tok> Join(std::initializer_list<std::vector<Tok>> parts) {
     return out;
 }
 
-class Recorder : public MarkupSchemeErrors {
-public:
-    void Report(int severity, int code, const std::u16string& argument) override {
-        reports.push_back({severity, code, argument});
-    }
-    struct Entry {
-        int severity;
-        int code;
-        std::u16string argument;
-    };
-    std::vector<Entry> reports;
-};
 
 // A chain of a list source and the tokenizer. The source tokens are given as
 // (type, text); a text token is a Word.
