@@ -130,6 +130,22 @@ void WriteAlignment(std::ostream& out, const SentenceTranslation& sentence) {
 
 }  // namespace
 
+std::string OutputLine(const std::string& line, const std::vector<SentenceTranslation>& sentences,
+                       std::ostream* alignment, TranslateReport* report) {
+    std::u16string text;
+    bool translated = false;
+    for (const SentenceTranslation& sentence : sentences) {
+        text += sentence.text;
+        if (report) report->Sentence(sentence);
+        if (sentence.outcome == SentenceTranslation::Outcome::Translated) {
+            translated = true;
+            if (alignment) WriteAlignment(*alignment, sentence);
+        }
+    }
+    // Untranslated lines come back exactly as they came in.
+    return OneLine(translated ? ToUtf8(text) : line);
+}
+
 std::string TranslateOneLine(const std::string& line, LineTranslator& translator,
                              std::ostream* alignment, TranslateReport* report) {
     if (report) report->NextLine();
@@ -137,19 +153,7 @@ std::string TranslateOneLine(const std::string& line, LineTranslator& translator
     try {
         // Invalid UTF-8 decodes to U+FFFD, which the translator keeps.
         const std::u16string wide = DecodeCodePage(line, kCodePageUtf8).value_or(std::u16string());
-        const std::vector<SentenceTranslation> sentences = translator.TranslateLine(wide);
-        std::u16string text;
-        bool translated = false;
-        for (const SentenceTranslation& sentence : sentences) {
-            text += sentence.text;
-            if (report) report->Sentence(sentence);
-            if (sentence.outcome == SentenceTranslation::Outcome::Translated) {
-                translated = true;
-                if (alignment) WriteAlignment(*alignment, sentence);
-            }
-        }
-        // Untranslated lines come back exactly as they came in.
-        return OneLine(translated ? ToUtf8(text) : line);
+        return OutputLine(line, translator.TranslateLine(wide), alignment, report);
     } catch (...) {
         // Whatever went wrong, the line still has its one line out.
         return OneLine(line);

@@ -13,6 +13,7 @@ namespace pennaro {
 
 class LineTranslator;
 class TranslateReport;
+struct SentenceTranslation;
 
 // One input in the order given: a text operand, or a file ("-" standard input).
 struct TranslateInput {
@@ -63,5 +64,10 @@ void RunTranslateFilter(std::istream& in, std::ostream& out, std::ostream& err,
 // report, when given, is told of the line and of each of its sentences.
 std::string TranslateOneLine(const std::string& line, LineTranslator& translator,
                              std::ostream* alignment, TranslateReport* report = nullptr);
+
+// The output line made of the sentences the translator gave for the line:
+// their texts when any was translated, otherwise the line as it came in.
+std::string OutputLine(const std::string& line, const std::vector<SentenceTranslation>& sentences,
+                       std::ostream* alignment, TranslateReport* report = nullptr);
 
 }  // namespace pennaro

@@ -35,7 +35,8 @@ std::u16string Wide(const std::string& utf8) { return DecodeCodePage(utf8, kCode
 const std::string kNextLine = "The cat sat on the mat.";
 
 // How a hostile line ends: refused before the parser, parsed until the
-// budget stops it, or translated (then its output holds `translated`).
+// budget stops it, or translated (then its output holds `translated`), and
+// whether its word lookup ran past its budget into the narrowed walk.
 struct Row {
     const char* name;
     std::string line;
@@ -43,11 +44,18 @@ struct Row {
     Refusal refusal;
     bool budgetEnds;
     const char* translated = nullptr;
+    bool lookupNarrowed = false;
 };
 
 std::vector<Row> Rows() {
     // Quotes before a full stop, one token short of the parser's maximum.
     const std::string costly = Repeat("' ", kMaxParserTokens - 1) + ".";
+    // About 150 one-character tokens: every span of them up to 255 bytes was
+    // looked up through the rewriting rules, and the fallback's cut tried
+    // every split of every span, without a bound.
+    const std::string brackets = "\xff\xfe br" + Repeat("[", 13) + "\xff\xff\xff" + Repeat("[", 30) +
+                                 "\x82\xb5 the cat ' ' ' d " + Repeat("[", 60) + "\xe9" + Repeat("[", 40) +
+                                 "oken \xc3";
     return {
         {"5000 quotes", Repeat("' ", 5000), Outcome::Refused, Refusal::TooManyTokens, false},
         {"5000 parentheses", Repeat("( ", 5000), Outcome::Refused, Refusal::TooManyTokens, false},
@@ -61,7 +69,8 @@ std::vector<Row> Rows() {
         {"10000 commas", Repeat(", ", 10000), Outcome::Refused, Refusal::TooManyWords, false},
         {"a 70000-character token", "The " + Repeat("a", 70000) + " sat.", Outcome::Refused,
          Refusal::OverlongToken, false},
-        {"just under the token limit", costly, Outcome::GivenUp, Refusal::None, true},
+        {"just under the token limit", costly, Outcome::GivenUp, Refusal::None, true, nullptr, true},
+        {"brackets and invalid UTF-8", brackets, Outcome::Translated, Refusal::None, false, "猫", true},
         // A NUL inside a line is a blank, not the end of the text.
         {"a NUL", std::string("The cat\0sat on the mat.", 23), Outcome::Translated, Refusal::None, false,
          "マット"},
@@ -87,6 +96,11 @@ TEST_F(HostileLinesTest, EachEndsWithinTheBudgetAndTheNextLineTranslates) {
         EXPECT_LE(s.effort.CellPairs(), limits.cellPairs);
         EXPECT_LE(s.effort.ChartBytes(), limits.chartBytes);
         EXPECT_LE(s.effort.FallbackSteps(), limits.fallbackSteps);
+        EXPECT_EQ(s.effort.LookupNarrowed(), row.lookupNarrowed);
+        if (row.lookupNarrowed) {
+            EXPECT_EQ(s.effort.LookupBytes(), limits.lookupBytes);
+        }
+        EXPECT_LE(s.effort.LookupBytes(), limits.lookupBytes);
         if (row.budgetEnds) {
             // Ended by the hit-limit path: the pair count reached its limit.
             EXPECT_GT(s.effort.Overruns(), 0u);
@@ -96,6 +110,11 @@ TEST_F(HostileLinesTest, EachEndsWithinTheBudgetAndTheNextLineTranslates) {
             EXPECT_EQ(s.effort.CellPairs(), 0u);
         } else {
             EXPECT_EQ(s.effort.Overruns(), 0u);
+            // Translated, by the fallback when the grammar does not cover it:
+            // the cut into fragments counts its steps.
+            if (s.fallback) {
+                EXPECT_GT(s.effort.FallbackSteps(), 0u);
+            }
         }
 
         // Through the filter: one line out for each line in, the hostile line
@@ -152,7 +171,9 @@ TEST_F(HostileLinesTest, NothingButQuotesComesBackUnchanged) {
 }
 
 // The retry at the lower effort spends what the first attempt left: the
-// counter does not restart, so both attempts overrun the one budget.
+// counter does not restart, so both attempts overrun the one budget (and
+// the retry's fallback then finds no budget left to cut 400 tokens into
+// fragments).
 TEST_F(HostileLinesTest, TheRetrySpendsTheSameBudget) {
     translator_.Options().searchLevel = 0;
     translator_.Options().fallbackAllowed = 1;
@@ -161,8 +182,9 @@ TEST_F(HostileLinesTest, TheRetrySpendsTheSameBudget) {
     ASSERT_EQ(sentences.size(), 1u);
     const SentenceTranslation& s = sentences[0];
     EXPECT_EQ(s.attempts, 2u);
-    EXPECT_EQ(s.effort.Overruns(), 2u);
+    EXPECT_EQ(s.effort.Overruns(), 3u);
     EXPECT_EQ(s.effort.CellPairs(), EffortBudget::kSentenceLimits.cellPairs);
+    EXPECT_EQ(s.effort.FallbackSteps(), EffortBudget::kSentenceLimits.fallbackSteps);
 
     // A sentence a small budget cannot parse is still translated, by the
     // fallback of its second attempt, from what the first attempt left.

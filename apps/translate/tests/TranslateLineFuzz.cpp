@@ -30,16 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The filter splits its input at line ends; one line is what reaches it.
     for (char& c : line)
         if (c == '\n') c = ' ';
+    if (line.empty()) return 0;
+    // The filter's path, translating once: the line's sentences, then its
+    // output line.
     LineTranslator& translator = Translator();
-    const std::string out = TranslateOneLine(line, translator, nullptr);
-    if (out.find('\n') != std::string::npos) std::abort();
-    if (!line.empty() && out.empty()) std::abort();
+    const std::u16string wide = DecodeCodePage(line, kCodePageUtf8).value_or(std::u16string());
+    const std::vector<SentenceTranslation> sentences = translator.TranslateLine(wide);
+    const std::string out = OutputLine(line, sentences, nullptr);
+    if (out.find('\n') != std::string::npos || out.empty()) std::abort();
 
     const EffortBudget::Limits limits = EffortBudget::kSentenceLimits;
-    const std::u16string wide = DecodeCodePage(line, kCodePageUtf8).value_or(std::u16string());
-    for (const SentenceTranslation& sentence : translator.TranslateLine(wide)) {
+    for (const SentenceTranslation& sentence : sentences) {
         if (sentence.effort.CellPairs() > limits.cellPairs || sentence.effort.ChartBytes() > limits.chartBytes ||
-            sentence.effort.FallbackSteps() > limits.fallbackSteps || sentence.attempts > 2)
+            sentence.effort.FallbackSteps() > limits.fallbackSteps ||
+            sentence.effort.LookupBytes() > limits.lookupBytes || sentence.attempts > 2)
             std::abort();
     }
     return 0;

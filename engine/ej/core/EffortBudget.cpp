@@ -14,4 +14,14 @@ void EffortBudget::Spend(std::uint64_t& counter, std::uint64_t count, std::uint6
     counter += count;
 }
 
+bool EffortBudget::TrySpendLookupBytes(std::uint64_t count) {
+    if (count > limits_.lookupBytes - lookupBytes_) {
+        lookupBytes_ = limits_.lookupBytes;
+        lookupNarrowed_ = true;
+        return false;
+    }
+    lookupBytes_ += count;
+    return true;
+}
+
 }  // namespace pennaro

@@ -27,6 +27,9 @@ bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 bool IsPeriodText(const std::string& text) { return text == "." || text == kPeriodOrZeroText; }
 
+// The longest span the narrowed walk tries (LookUpWords).
+constexpr std::size_t kNarrowSpanTokens = 16;
+
 }  // namespace
 
 LexicalLookup::LexicalLookup(SentenceAnalysis& sentence, Chart& chart,
@@ -111,14 +114,31 @@ void LexicalLookup::AddAcceptable(const Entry_EX& entry, std::size_t first, std:
 void LexicalLookup::LookUpWords(const Dictionary_EX& dictionarySet) {
     auto& tokens = sentence_.tokens;
     const std::size_t n = tokens.size();
+    EffortBudget& budget = sentence_.Budget();
     ReasonForFurtherLookupsHelper helper;
     for (std::size_t s = 0; s < n; ++s) {
+        // Whether the dictionaries said that a key longer than the last
+        // span's may exist.
+        bool longerMayExist = true;
+        // Within the budget every span is tried. Past it, a span of several
+        // tokens is tried only when the span one token shorter may have
+        // longer headwords, up to kNarrowSpanTokens tokens; a one-token span
+        // is always tried, so every word still reaches the chart.
+        auto mayLookUp = [&](std::size_t e, std::size_t keyBytes) {
+            if (budget.TrySpendLookupBytes(keyBytes)) return true;
+            return e == s || (longerMayExist && e - s < kNarrowSpanTokens);
+        };
         for (std::size_t e = s; e < n; ++e) {
-            bool tooLong = false;
+            bool stop = false;
+            bool anyLonger = false;
             for (int attempt = 0; attempt < 2; ++attempt) {
                 const auto key = BuildLookupKey(tokens, s, e, attempt == 0);
                 if (!key) {
-                    tooLong = attempt == 0;
+                    stop = attempt == 0;
+                    break;
+                }
+                if (!mayLookUp(e, key->text.size())) {
+                    stop = true;
                     break;
                 }
                 helper.maybeLonger = false;
@@ -132,10 +152,13 @@ void LexicalLookup::LookUpWords(const Dictionary_EX& dictionarySet) {
                         AddAcceptable(entry, s, e);
                     }
                 }
+                anyLonger = anyLonger || helper.maybeLonger;
                 if (!(helper.maybeLonger && key->commaSpaced)) break;
             }
-            // Longer spans from this start only make longer keys.
-            if (tooLong) break;
+            // Longer spans from this start only make longer keys (or were
+            // given up with the budget).
+            if (stop) break;
+            longerMayExist = anyLonger;
         }
     }
 }

@@ -27,7 +27,8 @@ bool Ranked(const FragmentRank& entry, const ChartRecord& record) {
 
 class Segmenter {
 public:
-    Segmenter(Chart& chart, const GrammarTables& grammar) : chart_(chart), grammar_(grammar) {}
+    Segmenter(Chart& chart, const GrammarTables& grammar, EffortBudget& budget)
+        : chart_(chart), grammar_(grammar), budget_(budget) {}
 
     // The smallest rank of a record matching the fragment-rank table; any
     // grammar record caps it at 11; no record leaves it at 21.
@@ -44,6 +45,8 @@ public:
 
     // The cheapest cost of covering the span with fragments, remembered in
     // its cell with the length of the left part of the best split (0: whole).
+    // Over all spans the splits tried grow with the cube of the word count:
+    // each split tried is a step of the sentence's fallback budget.
     int Cost(std::uint16_t first, std::uint16_t last) {
         ChartCell& cell = chart_.Cell(first, last);
         if (cell.segmentationCost != 0) return cell.segmentationCost;
@@ -52,6 +55,7 @@ public:
         int cost = rank > 20 ? 20 * words : rank > 10 ? 10 * words : rank;
         int split = 0;
         if (cost > 10) {
+            budget_.SpendFallbackSteps(std::uint64_t(words - 1));
             for (int left = 1; left < words; ++left) {
                 const int c = Cost(first, std::uint16_t(first + left - 1)) + Cost(std::uint16_t(first + left), last) + 10;
                 if (c < cost) cost = c, split = left;
@@ -77,6 +81,7 @@ public:
 private:
     Chart& chart_;
     const GrammarTables& grammar_;
+    EffortBudget& budget_;
 };
 
 }  // namespace
@@ -100,7 +105,7 @@ void GraphBuilder::BuildFallback(ParseScorer& scorer) {
     bool segmentAtEnd = false;
     for (std::size_t first = 0; first + 1 < n && !segmentAtEnd; ++first)
         segmentAtEnd = chart.Cell(first, lastWord).segmentType != 0;
-    Segmenter segmenter(chart, grammar_);
+    Segmenter segmenter(chart, grammar_, sentence_.Budget());
     std::vector<Span> fragments;
     if (n == 1 || segmentAtEnd) {
         segmenter.Collect(0, lastWord, fragments);

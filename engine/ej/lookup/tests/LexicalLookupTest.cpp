@@ -86,6 +86,63 @@ TEST_F(LexicalLookupTest, LongKeysNeverReachTheDictionary) {
     EXPECT_LT(recorder_->keys.size(), 200u * 25u);
 }
 
+// Past the sentence's lookup budget the walk narrows: every token is still
+// looked up, but a longer span only when the dictionary said that the span
+// one token shorter may begin a longer headword.
+TEST_F(LexicalLookupTest, PastItsBudgetTheWalkNarrowsToSpansTheDictionaryMayHold) {
+    AddWord(dictionary_, "a");
+    AddWord(dictionary_, "c d e");
+    recorder_->longerOnlyByPrefix = true;
+    TestSentence sentence({"a", "b", "c", "d", "e", "f"});
+    EffortBudget::Limits limits = EffortBudget::kSentenceLimits;
+    // Enough for the spans from "a" only: "a", "a b" .. "a b c d e f".
+    limits.lookupBytes = 1 + 3 + 5 + 7 + 9 + 11;
+    EffortBudget budget(limits);
+    sentence.analysis().sharedBudget = &budget;
+    Run(sentence);
+
+    const Strings expected = {"a", "a b", "a b c", "a b c d", "a b c d e", "a b c d e f",
+                              "b", "c", "c d", "c d e", "c d e f", "d", "e", "f"};
+    EXPECT_EQ(recorder_->keys, expected);
+    EXPECT_TRUE(budget.LookupNarrowed());
+    EXPECT_EQ(budget.LookupBytes(), limits.lookupBytes);
+    EXPECT_EQ(budget.Overruns(), 0u);
+    EXPECT_EQ(ItemHeadwords(chart_, 2, 4), Strings{"c d e"});
+    EXPECT_EQ(ItemHeadwords(chart_, 0, 0), Strings{"a"});
+}
+
+// Within the budget nothing narrows: the same sentence, every span once.
+TEST_F(LexicalLookupTest, WithinItsBudgetEverySpanIsTried) {
+    recorder_->longerOnlyByPrefix = true;
+    TestSentence sentence({"a", "b", "c"});
+    EffortBudget::Limits limits = EffortBudget::kSentenceLimits;
+    limits.lookupBytes = 1 + 3 + 5 + 1 + 3 + 1;
+    EffortBudget budget(limits);
+    sentence.analysis().sharedBudget = &budget;
+    Run(sentence);
+    EXPECT_EQ(recorder_->keys, (Strings{"a", "a b", "a b c", "b", "b c", "c"}));
+    EXPECT_FALSE(budget.LookupNarrowed());
+    EXPECT_EQ(budget.LookupBytes(), limits.lookupBytes);
+}
+
+// A dictionary that always says longer keys may exist (the in-memory one)
+// cannot keep the narrowed walk going: it stops at its longest span.
+TEST_F(LexicalLookupTest, TheNarrowedWalkHasALongestSpan) {
+    std::vector<std::string> words(40, "x");
+    TestSentence sentence(words);
+    EffortBudget::Limits limits = EffortBudget::kSentenceLimits;
+    limits.lookupBytes = 0;
+    EffortBudget budget(limits);
+    sentence.analysis().sharedBudget = &budget;
+    Run(sentence);
+    std::size_t longest = 0;
+    for (const std::string& key : recorder_->keys) longest = std::max(longest, key.size());
+    // Sixteen tokens and their fifteen spaces.
+    EXPECT_EQ(longest, 31u);
+    EXPECT_TRUE(budget.LookupNarrowed());
+    EXPECT_EQ(budget.LookupBytes(), 0u);
+}
+
 struct SettingCase {
     std::string text;
     std::int16_t first;

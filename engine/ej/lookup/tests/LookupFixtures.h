@@ -15,6 +15,10 @@ public:
     explicit RecordingDictionaryRep(Dictionary_EX inner) : inner_(std::move(inner)) {}
 
     std::vector<std::string> keys;
+    // Answer that longer keys may exist only when a headword begins with the
+    // key, as a compiled dictionary's sorted index does (the in-memory
+    // dictionary always answers so).
+    bool longerOnlyByPrefix = false;
 
     std::int16_t GetDictionaryId() override { return inner_.GetDictionaryId(); }
     void SetDictionaryId(std::int16_t id) override { inner_.SetDictionaryId(id); }
@@ -23,7 +27,9 @@ public:
     ForwardIterator<Entry_EX> Lookup(const char* key, unsigned length,
                                      MaybeAnyLongerCallback* callback) override {
         keys.emplace_back(key, length);
-        return inner_.Lookup(std::string(key, length), callback);
+        if (!longerOnlyByPrefix) return inner_.Lookup(std::string(key, length), callback);
+        if (callback && !inner_.LookupByPrefix(std::string(key, length)).AtEnd()) callback->MaybeAnyLonger();
+        return inner_.Lookup(std::string(key, length));
     }
     ForwardIterator<Entry_EX> LookupPrefix(const std::string& prefix) override {
         return inner_.LookupByPrefix(prefix);

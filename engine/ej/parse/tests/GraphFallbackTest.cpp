@@ -159,10 +159,18 @@ TEST(GraphFallback, DerivationLimitFallsBackToTheLexicalCover) {
 }
 
 TEST(GraphFallback, FragmentLimit) {
+    // Budget enough for parsing 257 words and cutting them twice (before and
+    // after the lexical cover): the fragment limit is what ends the longer
+    // sentence.
+    EffortBudget::Limits limits = EffortBudget::kSentenceLimits;
+    limits.cellPairs = 8'000'000;
+    limits.fallbackSteps = 8'000'000;
     {
         ParseFixture f("rule NP -> N\n");
         f.Word("a", "N");
         f.Load(std::vector<std::string>(256, "a"));
+        EffortBudget budget(limits);
+        f.sentence->sharedBudget = &budget;
         EXPECT_EQ(f.Parse(), kParsedByFallback);
         int fragments = 1;
         for (const ScoreGraphNode* n = f.sentence->roots.at(0); n->analyses && n->analyses->right;
@@ -174,8 +182,45 @@ TEST(GraphFallback, FragmentLimit) {
         ParseFixture f("rule NP -> N\n");
         f.Word("a", "N");
         f.Load(std::vector<std::string>(257, "a"));
+        EffortBudget budget(limits);
+        f.sentence->sharedBudget = &budget;
         // Too many fragments, and again over the lexical cover.
         EXPECT_THROW(f.Parse(), HitLimitException);
+        EXPECT_EQ(budget.Overruns(), 0u);
+    }
+}
+
+// The cut into fragments tries every split of every span: each split is a
+// step of the sentence's fallback budget, and a budget too small for them
+// ends the sentence through the hit-limit path.
+TEST(GraphFallback, SegmentationSpendsTheFallbackBudget) {
+    const std::size_t words = 40;
+    // The last word is a fragment of its own; every span of several of the
+    // others is without records and tries all its splits.
+    const std::uint64_t m = words - 1;
+    const std::uint64_t splits = (m * m * m - m) / 6;
+    {
+        ParseFixture f("rule NP -> N\n");
+        f.Word("a", "N");
+        f.Load(std::vector<std::string>(words, "a"));
+        EffortBudget budget;
+        f.sentence->sharedBudget = &budget;
+        EXPECT_EQ(f.Parse(), kParsedByFallback);
+        EXPECT_EQ(budget.FallbackSteps(), splits);
+        EXPECT_EQ(budget.Overruns(), 0u);
+    }
+    {
+        ParseFixture f("rule NP -> N\n");
+        f.Word("a", "N");
+        f.Load(std::vector<std::string>(words, "a"));
+        EffortBudget::Limits limits = EffortBudget::kSentenceLimits;
+        limits.fallbackSteps = splits - 1;
+        EffortBudget budget(limits);
+        f.sentence->sharedBudget = &budget;
+        // The cut runs out, and so does the lexical cover after it.
+        EXPECT_THROW(f.Parse(), HitLimitException);
+        EXPECT_EQ(budget.FallbackSteps(), limits.fallbackSteps);
+        EXPECT_EQ(budget.Overruns(), 2u);
     }
 }
 
