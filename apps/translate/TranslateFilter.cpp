@@ -10,6 +10,7 @@
 #include "apps/translate/TranslateReport.h"
 #include "engine/ej/entry/DefaultOptions.h"
 #include "engine/ej/entry/LineTranslator.h"
+#include "engine/ej/output/OutputString.h"
 #include "platform/text/CodePage.h"
 #include "platform/version/SuiteVersion.h"
 
@@ -25,6 +26,8 @@ const char kTranslateUsage[] =
     "Switches may follow a text, written\n"
     "--switch VALUE or --switch=VALUE; after --, every argument is a text.\n"
     "  --politeness da|desu|dearu  plain, polite (the default) or written style\n"
+    "  --proper-nouns english|japanese|both  how known names are written\n"
+    "                              (Japanese by default)\n"
     "  --dictionary FILE           a dictionary in place of the default list\n"
     "                              (repeatable)\n"
     "  --user-dictionary FILE      a user dictionary before the list (repeatable)\n"
@@ -66,6 +69,16 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             parsed.politeness = PolitenessCodeOf(keyword);
             if (!parsed.politeness)
                 throw std::invalid_argument("--politeness takes da, desu or dearu, not " + keyword);
+        } else if (arg == "--proper-nouns") {
+            const std::string& keyword = value();
+            if (keyword == "english")
+                parsed.properNouns = kProperNounsEnglish;
+            else if (keyword == "japanese")
+                parsed.properNouns = kProperNounsJapanese;
+            else if (keyword == "both")
+                parsed.properNouns = kProperNounsBoth;
+            else
+                throw std::invalid_argument("--proper-nouns takes english, japanese or both, not " + keyword);
         } else if (arg == "--file") {
             parsed.inputs.push_back({TranslateInput::Kind::File, value()});
         } else if (arg == "--dictionary") {

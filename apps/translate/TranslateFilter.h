@@ -27,6 +27,9 @@ struct TranslateArguments {
     // Texts and files in order; none means standard input.
     std::vector<TranslateInput> inputs;
     std::optional<std::int32_t> politeness;
+    // How names the dictionary knows are written: in English, in Japanese or
+    // both (the output's proper-noun modes); none: the preference set's.
+    std::optional<std::int32_t> properNouns;
     // Replace the data folder's files when given; dictionaries replace the
     // default list of the preference set the translator decodes.
     std::vector<std::string> dictionaries;

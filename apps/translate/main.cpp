@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
                             prefs->options.dictionaries);
         DefaultTranslation defaults = TranslationOptionsFrom(prefs->options);
         if (arguments.politeness) defaults.options.politenessCode = *arguments.politeness;
+        if (arguments.properNouns) defaults.options.properNounMode = *arguments.properNouns;
         LineTranslator translator(data, defaults);
         TranslateReport reportLines(std::cerr);
         TranslateReport* report = arguments.report ? &reportLines : nullptr;

@@ -20,12 +20,24 @@ struct Candidate {
     std::string source;
     std::string slots;
     // Ranking, smaller first: a sense of a marked register (honorific,
-    // archaic, slang ...), not common, not the first sense, not the first
-    // gloss of its sense, a gloss with remarks besides the word, a loanword
-    // in katakana (赤ん坊 before ベビー when both are equally apt), Japanese
-    // length, characters less familiar, then where it was met.
-    std::tuple<int, int, int, int, int, int, std::size_t, std::size_t, std::size_t, std::size_t> rank;
+    // archaic, slang, an abbreviation, a counter or an affix ...), not
+    // common, not the first sense, not the first gloss of its sense, a gloss
+    // with remarks besides the word, a loanword in katakana (赤ん坊 before
+    // ベビー when both are equally apt), then how common the word is
+    // (CommonnessCost), the spelling in more familiar characters (飛ぶ before
+    // 跳ぶ), then where it was met.
+    std::tuple<int, int, int, int, int, int, int, std::size_t, std::size_t, std::size_t> rank;
 };
+
+// How rare a translation is: the Japanese word's cost, and for a noun made a
+// verb with suru (勉強する) a surcharge, as IPAdic costs nouns lower than
+// verbs and a verb of its own (叩く) is the everyday word more often than
+// not.
+constexpr int kSuruVerbSurcharge = 2000;
+
+int CommonnessCost(int cost, bool suru) {
+    return cost + (suru ? kSuruVerbSurcharge : 0);
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -44,15 +56,6 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::size_t CharacterCount(std::string_view cp932) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < cp932.size(); ++n) {
-        auto b = static_cast<unsigned char>(cp932[i]);
-        i += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
-    }
-    return n;
-}
-
 // Senses whose words are not the plain everyday choice. The notes on the
 // kanji of the headword do not hold when the word is written from its
 // reading (珈琲, ateji, written コーヒー).
@@ -61,8 +64,16 @@ bool IsMarkedSense(const EdictSense& sense, bool writtenFromReading) {
         "hon",   "hum",  "pol",   "arch",   "obs",     "obsc",   "rare",    "sl",   "col", "vulg",
         "derog", "X",    "joc",   "poet",   "male-sl", "fem-sl", "m-sl",    "ok",   "oK",  "ik",
         "iK",    "io",   "dated", "euph",   "litf",    "id",     "proverb", "yoji", "chn", "fam",
-        "form",  "male", "fem",   "net-sl", "sens",    "ateji",  "gikun",   "rK",   "rk",  "oik"};
+        "form",  "male", "fem",   "net-sl", "sens",    "ateji",  "gikun",   "rK",   "rk",  "oik", "abbr"};
     static constexpr std::string_view kKanjiNotes[] = {"oK", "iK", "ateji", "gikun", "rK"};
+    // An abbreviation (日 for Sunday), a counter or an affix is never the
+    // word a gloss names when it stands alone.
+    // A noun that also counts (山 (n,ctr)) is not marked: only a sense that
+    // is first of all a counter or an affix (日 (ctr,n)) is.
+    static constexpr std::string_view kMarkedPartsOfSpeech[] = {"ctr", "suf", "pref"};
+    if (!sense.partsOfSpeech.empty())
+        for (auto m : kMarkedPartsOfSpeech)
+            if (sense.partsOfSpeech.front() == m) return true;
     for (const auto& note : sense.notes) {
         if (writtenFromReading &&
             std::find(std::begin(kKanjiNotes), std::end(kKanjiNotes), note) != std::end(kKanjiNotes))
@@ -71,21 +82,6 @@ bool IsMarkedSense(const EdictSense& sense, bool writtenFromReading) {
             if (note == m) return true;
     }
     return false;
-}
-
-// A word written in katakana only (with the long vowel mark and the middle
-// dot): a loanword.
-bool IsKatakanaWord(std::string_view cp932) {
-    if (cp932.empty()) return false;
-    for (std::size_t i = 0; i < cp932.size(); i += 2) {
-        if (i + 1 >= cp932.size()) return false;
-        auto lead = static_cast<unsigned char>(cp932[i]);
-        auto trail = static_cast<unsigned char>(cp932[i + 1]);
-        bool katakana = lead == 0x83 && trail >= 0x40 && trail <= 0x96;
-        bool mark = lead == 0x81 && (trail == 0x5B || trail == 0x45);  // ー ・
-        if (!katakana && !mark) return false;
-    }
-    return true;
 }
 
 // The double-byte characters of a code page 932 text, each once.
@@ -193,6 +189,13 @@ std::optional<CleanedGloss> CleanGloss(std::string_view gloss, EnglishKind kind)
     if (kind == EnglishKind::Verb) {
         if (word.substr(0, 3) != "to ") return std::nullopt;
         word = Trim(word.substr(3));
+    } else {
+        for (std::string_view article : {"the ", "a ", "an "})
+            if (word.substr(0, article.size()) == article) {
+                word = Trim(word.substr(article.size()));
+                out.exact = false;
+                break;
+            }
     }
     if (word.empty() || !IsLetter(word.front()) || !IsLetter(word.back())) return std::nullopt;
     for (char c : word)
@@ -289,13 +292,16 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                     c.target = *target;
                     c.targetPOS = cls->targetPOS;
                     c.source = source;
+                    // The cost of the word itself: 勉強 for 勉強する.
+                    std::string_view word = mapping->addSu ? std::string_view(source).substr(0, source.size() - 4)
+                                                           : std::string_view(source);
                     c.rank = {IsMarkedSense(sense, kana) ? 1 : 0,
                               entry.common ? 0 : 1,
                               s == 0 ? 0 : 1,
                               g == 0 ? 0 : 1,
                               cleaned->exact ? 0 : 1,
-                              IsKatakanaWord(source) ? 1 : 0,
-                              CharacterCount(source),
+                              IsKatakanaWord(word) ? 1 : 0,
+                              CommonnessCost(costs_->CostOf(word), mapping->addSu),
                               familiarity,
                               g,
                               entry.line};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/edict/EdictReader.h"
+#include "tools/ejlex/JapaneseWordCosts.h"
 #include "tools/ejlex/LexiconModel.h"
 #include "tools/ejlex/WordNetReader.h"
 
@@ -31,7 +32,8 @@ std::optional<EdictPosMapping> MapEdictPos(std::string_view tag);
 // The English headword a gloss names for a kind, or none: "to go" gives
 // "go" for a verb; parenthesised remarks are dropped (the gloss is then not
 // exact); the result must be one word of letters (with inner hyphens,
-// apostrophes or periods).
+// apostrophes or periods). A leading article goes ("the world" names
+// world), the gloss then not exact.
 struct CleanedGloss {
     std::string headword;
     bool exact = false;  // the gloss was the word and nothing else
@@ -39,7 +41,9 @@ struct CleanedGloss {
 std::optional<CleanedGloss> CleanGloss(std::string_view gloss, EnglishKind kind);
 
 struct ImportOptions {
-    std::size_t maxParaphrases = 3;  // per headword and category
+    // Per headword and category: enough that the everyday word is among them
+    // when a commoner but odd one ranks first.
+    std::size_t maxParaphrases = 5;
 };
 
 struct ImportStats {
@@ -57,9 +61,14 @@ std::string_view LexFileName(int number);
 
 class EdictImport {
   public:
+    // The word costs rank the translations of a gloss (a commoner word
+    // first); without them every word counts as unlisted.
+    EdictImport(const WordNet& wordnet, const std::map<std::string, std::string>& lexFileAtoms,
+                const JapaneseWordCosts& costs, ImportOptions options = {})
+        : wordnet_(wordnet), atoms_(lexFileAtoms), costs_(&costs), options_(options) {}
     EdictImport(const WordNet& wordnet, const std::map<std::string, std::string>& lexFileAtoms,
                 ImportOptions options = {})
-        : wordnet_(wordnet), atoms_(lexFileAtoms), options_(options) {}
+        : EdictImport(wordnet, lexFileAtoms, NoCosts(), options) {}
 
     // Adds the translations of the entries to the lexicon: one leader fine
     // part of speech per headword and category.
@@ -73,9 +82,14 @@ class EdictImport {
 
   private:
     void WeighCategories(const std::string& headword, LexEntry& entry) const;
+    static const JapaneseWordCosts& NoCosts() {
+        static const JapaneseWordCosts none;
+        return none;
+    }
 
     const WordNet& wordnet_;
     const std::map<std::string, std::string>& atoms_;
+    const JapaneseWordCosts* costs_;
     ImportOptions options_;
     ImportStats stats_;
 };

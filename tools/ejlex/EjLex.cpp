@@ -1,6 +1,7 @@
 // ejlex: builds the system dictionary's text lexicon from the core, EDICT
 // and WordNet.
-//   ejlex --core FILE --edict FILE --wordnet DIR --atoms FILE --irregular FILE --out FILE
+//   ejlex --core FILE [--words FILE]... [--names FILE] --edict FILE --wordnet DIR --ipadic DIR
+//         --atoms FILE --irregular FILE --out FILE
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -9,9 +10,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/ej/lexsource/LexiconEncoding.h"
 #include "platform/text/CodePage.h"
+#include "tools/ejlex/CoreWordList.h"
 #include "tools/ejlex/EdictImport.h"
 #include "tools/edict/EdictReader.h"
 #include "tools/ejlex/InflectionForms.h"
@@ -31,33 +34,49 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// A word met this often in WordNet's tagged text is common (about the
+// 2,000 most frequent lemmas).
+constexpr long kCommonWordTagCount = 20;
+
 }  // namespace
 
 constexpr char kUsage[] =
-    "usage: ejlex --core FILE --edict FILE --wordnet DIR --atoms FILE --irregular FILE --out FILE\n"
+    "usage: ejlex --core FILE [--words FILE]... [--names FILE] --edict FILE --wordnet DIR\n"
+    "             --ipadic DIR --atoms FILE --irregular FILE --out FILE\n"
     "Builds the system dictionary's text lexicon (UTF-8) from the hand-written\n"
-    "core, EDICT and WordNet.\n";
+    "core and its word lists, a names list, EDICT and WordNet; IPAdic's word\n"
+    "costs rank the translations.\n";
 
 int main(int argc, char** argv) {
     if (tools::PrintHelpIfAsked(argc, argv, kUsage)) return 0;
     const std::set<std::string> known = {"--core",    "--edict",     "--wordnet",
-                                          "--atoms",   "--irregular", "--out"};
+                                          "--ipadic",  "--atoms",   "--irregular", "--out"};
     std::map<std::string, std::string> args;
+    std::vector<std::string> wordLists;
     for (int i = 1; i < argc; i += 2) {
-        if (!known.count(argv[i]) || i + 1 >= argc)
-            return tools::UsageError(kUsage, (std::string("ejlex: bad argument ") + argv[i]).c_str());
-        args[argv[i]] = argv[i + 1];
+        const std::string name = argv[i];
+        bool optional = name == "--words" || name == "--names";
+        if ((!known.count(name) && !optional) || i + 1 >= argc || (name != "--words" && args.count(name)))
+            return tools::UsageError(kUsage, ("ejlex: bad argument " + name).c_str());
+        if (name == "--words")
+            wordLists.push_back(argv[i + 1]);
+        else
+            args[name] = argv[i + 1];
     }
     for (const std::string& required : known)
         if (!args.count(required)) return tools::UsageError(kUsage, ("ejlex: " + required + " is missing").c_str());
     try {
         Lexicon core = ParseCoreLexicon(LexiconTextToCp932(ReadFile(args["--core"]), LexiconEncoding::kUtf8));
+        auto readCp932 = [](const std::string& path) {
+            return LexiconTextToCp932(ReadFile(path), LexiconEncoding::kUtf8);
+        };
 
         WordNet wordnet;
         if (!wordnet.ReadFolder(args["--wordnet"]))
             throw std::runtime_error("no WordNet in " + args["--wordnet"]);
         std::ifstream atomsFile(args["--atoms"]);
         auto atoms = ReadLexFileAtoms(atomsFile);
+        for (const std::string& path : wordLists) ReadCoreWordList(readCp932(path), path, wordnet, atoms, core);
 
         std::ifstream edictFile(args["--edict"], std::ios::binary);
         if (!edictFile) throw std::runtime_error("cannot read " + args["--edict"]);
@@ -65,8 +84,12 @@ int main(int argc, char** argv) {
         if (!edict.error.empty())
             throw std::runtime_error(args["--edict"] + ": " + edict.error);
 
+        JapaneseWordCosts costs;
+        if (!costs.ReadFolder(args["--ipadic"]))
+            throw std::runtime_error("no IPAdic source files in " + args["--ipadic"]);
+
         Lexicon imported;
-        EdictImport import(wordnet, atoms);
+        EdictImport import(wordnet, atoms, costs);
         import.Import(edict.entries, imported);
 
         InflectionForms forms;
@@ -75,6 +98,22 @@ int main(int argc, char** argv) {
         forms.SetVerbExceptions(wordnet.Part(WordNetPos::Verb).exceptions);
         forms.SetAdjectiveExceptions(wordnet.Part(WordNetPos::Adjective).exceptions);
         forms.SetNounExceptions(wordnet.Part(WordNetPos::Noun).exceptions);
+
+        // Capitalised imports that hide a common word's form, then the names,
+        // which join the imports: they replace no small-letter word.
+        const std::size_t droppedForms = DropFormsOfCommonWords(imported, forms, [&](const std::string& w) {
+            return wordnet.Frequency(WordNetPos::Noun, w) + wordnet.Frequency(WordNetPos::Verb, w) >=
+                   kCommonWordTagCount;
+        });
+        if (args.count("--names")) {
+            Lexicon names;
+            ReadNamesList(readCp932(args["--names"]), args["--names"], names);
+            for (auto& [name, entry] : names.entries) {
+                LexEntry& e = imported.Entry(name);
+                std::erase_if(e.finePOSes, [](const LexFinePOS& fp) { return fp.category == "N"; });
+                for (auto& fp : entry.finePOSes) e.finePOSes.push_back(std::move(fp));
+            }
+        }
 
         BuildCounts counts;
         Lexicon lexicon = MergeLexicons(core, imported, forms, counts);
@@ -98,7 +137,8 @@ int main(int argc, char** argv) {
                   << " dropped (not in code page 932), " << edict.malformed << " malformed; "
                   << s.candidates << " glosses, " << s.notInWordNet << " not in WordNet, "
                   << s.notConvertible << " translations not convertible, " << s.capped
-                  << " beyond the cap; the core replaced " << counts.overridden
+                  << " beyond the cap; " << droppedForms
+                  << " forms of common words dropped; the core replaced " << counts.overridden
                   << " imported fine parts of speech; " << counts.forms << " inflected forms; "
                   << lexicon.entries.size() << " entries written\n";
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "tools/ejlex/LexiconBuilder.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -114,6 +115,12 @@ Lexicon ParseCoreLexicon(std::string_view text) {
         } else if (keyword == "category") {
             if (!pp) fail("category outside a paraphrase");
             pp->slots = value;
+        } else if (keyword == "note") {
+            if (!pp) fail("note outside a paraphrase");
+            pp->note = value;
+        } else if (keyword == "drop-imported") {
+            if (!entry || value.empty()) fail("drop-imported needs an entry and a category");
+            entry->droppedImports.insert(value);
         } else {
             fail("unknown keyword " + keyword);
         }
@@ -139,17 +146,27 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
     // the imported senses of its own categories only (like the preposition
     // leaves like the verb).
     std::map<std::string, std::set<std::string>> coreCategories;
-    for (const auto& [headword, entry] : core.entries)
-        for (const auto& fp : entry.finePOSes) coreCategories[Fold(headword)].insert(fp.category);
+    // Folded core headwords that keep no imported sense at all: the copula,
+    // perfect have, and the negative words (never, nobody), whose imported
+    // senses would make a clause without its negation.
+    std::set<std::string> coreOnly;
+    for (const auto& [headword, entry] : core.entries) {
+        auto& categories = coreCategories[Fold(headword)];
+        for (const auto& fp : entry.finePOSes) {
+            categories.insert(fp.category);
+            if (fp.category == "BE" || fp.category == "HAVE" || fp.category.rfind("NEG-", 0) == 0)
+                coreOnly.insert(Fold(headword));
+        }
+        categories.insert(entry.droppedImports.begin(), entry.droppedImports.end());
+    }
     auto isCore = [&](const std::string& headword) {
         return coreCategories.count(Fold(headword)) != 0;
     };
     auto replaced = [&](const std::string& headword, const std::string& category) {
         auto it = coreCategories.find(Fold(headword));
         if (it == coreCategories.end()) return false;
-        return it->second.count(category) || it->second.count("BE") || it->second.count("HAVE");
+        return it->second.count(category) || coreOnly.count(it->first);
     };
-
     std::vector<std::pair<std::string, std::string>>
         leaders;  // (headword, category) of imported leaders
     for (const auto& [headword, entry] : imported.entries) {
@@ -232,6 +249,53 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         addMember(RegularPlural(headword), headword, category, {kNounPlural, kNoun2, kNoun3});
     }
     return out;
+}
+
+std::size_t DropFormsOfCommonWords(Lexicon& imported, const InflectionForms& forms,
+                                   const std::function<bool(const std::string&)>& isCommon) {
+    std::set<std::string> formsOfCommon, pluralsOfCommon;
+    for (const auto& [headword, entry] : imported.entries) {
+        if (!AllLetters(headword) || !isCommon(headword)) continue;
+        for (const auto& fp : entry.finePOSes) {
+            if (!fp.IsLeader()) continue;
+            if (fp.category == "N") {
+                pluralsOfCommon.insert(RegularPlural(headword));
+                for (const auto& f : forms.IrregularPlurals(headword)) pluralsOfCommon.insert(f);
+            } else if (fp.category == "VT01" || fp.category == "VI01") {
+                VerbForms v = forms.Verb(headword);
+                for (const auto* list : {&v.third, &v.past, &v.pastParticiple, &v.gerund})
+                    formsOfCommon.insert(list->begin(), list->end());
+            }
+        }
+    }
+    formsOfCommon.insert(pluralsOfCommon.begin(), pluralsOfCommon.end());
+    std::size_t dropped = 0;
+    for (auto it = imported.entries.begin(); it != imported.entries.end();) {
+        const std::string& headword = it->first;
+        bool capitalised = !headword.empty() && headword[0] >= 'A' && headword[0] <= 'Z';
+        if (!capitalised && pluralsOfCommon.count(headword)) {
+            // The plural's own noun keeps its senses (times 度, 時代) but not
+            // a transliteration of itself (タイムズ, a newspaper's name).
+            for (auto& fp : it->second.finePOSes)
+                if (fp.IsLeader() && fp.category == "N")
+                    dropped += std::erase_if(fp.paraphrases, [](const LexParaphrase& p) {
+                        return IsKatakanaWord(p.source);
+                    });
+            std::erase_if(it->second.finePOSes, [](const LexFinePOS& fp) {
+                return fp.IsLeader() && fp.category == "N" && fp.paraphrases.empty();
+            });
+            for (std::size_t k = 0; auto& fp : it->second.finePOSes)
+                if (fp.IsLeader() && fp.category == "N")
+                    for (auto& p : fp.paraphrases) p.weight = -2048 * static_cast<int>(k++);
+        }
+        if (capitalised && formsOfCommon.count(Fold(headword))) {
+            it = imported.entries.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 std::uint32_t ParaphraseSerialOf(std::string_view headword, std::string_view category,
@@ -329,6 +393,7 @@ std::string WriteLexiconText(const Lexicon& lexicon) {
                 out += "    serial " + std::to_string(p.serial) + "\n";
                 if (p.weight != 0) out += "    weight " + std::to_string(p.weight) + "\n";
                 if (!p.slots.empty()) out += "    category " + p.slots + "\n";
+                if (!p.note.empty()) out += "    note " + p.note + "\n";
             }
         }
     }

@@ -2,6 +2,7 @@
 // The system lexicon: the hand-written core, the EDICT import and the
 // inflected forms, with paraphrase serials, written as a text lexicon.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -33,7 +34,9 @@ struct BuildCounts {
 
 // Adds the import to the core: the core's senses replace the imported ones of
 // the same headword (compared without regard to ASCII case) and category,
-// and a headword the core gives as BE or HAVE keeps the core's senses only;
+// and a headword the core gives as BE or HAVE or as a negative word (NEG-...)
+// keeps the core's senses only; a core entry's drop-imported categories lose
+// their imported senses without replacement;
 // then every imported
 // verb, adjective and noun gets its inflected forms as members of its group
 // (a noun's regular plural too: affix analysis derives no plural from a
@@ -45,6 +48,14 @@ struct BuildCounts {
 inline constexpr int kCoreOtherCategoryWeight = -4096;
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
                       BuildCounts& counts);
+
+// Removes the capitalised imports that are an inflected form of a common
+// word (Times would hide the plural of time at the start of a sentence), and
+// the katakana translations of a common noun's plural's own entry (times as
+// タイムズ, a newspaper's name): a plural never reads as an unrelated word.
+// Returns how many entries and translations went.
+std::size_t DropFormsOfCommonWords(Lexicon& imported, const InflectionForms& forms,
+                                   const std::function<bool(const std::string&)>& isCommon);
 
 // The serial of a paraphrase: a hash of its headword, category and target
 // text, so that a rebuild keeps every learned value on its translation.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct LexParaphrase {
     std::uint32_t serial = 0;  // assigned when the lexicon is finished
     std::string slots;         // semantic slots as a category text ("N human"); empty: none
     std::string source;        // the Japanese word it was made from (checks only)
+    // A case frame the entry patterns apply around the word: "(NP :=ni
+    // :PostP)" gives its object ni (に会う). Empty: none.
+    std::string note;
 };
 
 struct LexFinePOS {
@@ -33,6 +37,9 @@ struct LexFinePOS {
 struct LexEntry {
     std::string headword;
     std::vector<LexFinePOS> finePOSes;
+    // Categories whose imported senses the core removes from the headword
+    // without giving its own (go is never transitive).
+    std::set<std::string> droppedImports;
 };
 
 struct Lexicon {

@@ -93,4 +93,19 @@ std::string WordOfTargetText(std::string_view target, const JapaneseWordClass& c
     return RomajiToKana(text, true);
 }
 
+// A word written in katakana only (with the long vowel mark and the middle
+// dot): a loanword.
+bool IsKatakanaWord(std::string_view cp932) {
+    if (cp932.empty()) return false;
+    for (std::size_t i = 0; i < cp932.size(); i += 2) {
+        if (i + 1 >= cp932.size()) return false;
+        auto lead = static_cast<unsigned char>(cp932[i]);
+        auto trail = static_cast<unsigned char>(cp932[i + 1]);
+        bool katakana = lead == 0x83 && trail >= 0x40 && trail <= 0x96;
+        bool mark = lead == 0x81 && (trail == 0x5B || trail == 0x45);  // ー ・
+        if (!katakana && !mark) return false;
+    }
+    return true;
+}
+
 }  // namespace pennaro

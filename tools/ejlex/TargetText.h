@@ -33,4 +33,8 @@ std::optional<std::string> TargetTextOf(std::string_view word, const JapaneseWor
 // kana through the romaji conversion.
 std::string WordOfTargetText(std::string_view target, const JapaneseWordClass& cls);
 
+// A word (code page 932) written in katakana only, with the long vowel
+// mark and the middle dot: a loanword or a transliteration.
+bool IsKatakanaWord(std::string_view cp932);
+
 }  // namespace pennaro

@@ -4,6 +4,7 @@
 
 #include "apps/translate/TranslateFilter.h"
 #include "engine/ej/entry/DefaultOptions.h"
+#include "engine/ej/output/OutputString.h"
 
 namespace pennaro {
 namespace {
@@ -36,8 +37,17 @@ TEST(TranslateArgumentsTest, BadSwitchesAreRefused) {
                                                                   {"--user-dictionary"},
                                                                   {"--align=yes"},
                                                                   {"--report=yes"},
-                                                                  {"--politeness=keigo"}})
+                                                                  {"--politeness=keigo"},
+                                                                  {"--proper-nouns", "katakana"},
+                                                                  {"--proper-nouns"}})
         EXPECT_THROW(ParseTranslateArguments(args), std::invalid_argument) << args[0];
+}
+
+TEST(TranslateArgumentsTest, ProperNounModes) {
+    EXPECT_FALSE(ParseTranslateArguments({"text"}).properNouns);
+    EXPECT_EQ(ParseTranslateArguments({"--proper-nouns", "english"}).properNouns, kProperNounsEnglish);
+    EXPECT_EQ(ParseTranslateArguments({"--proper-nouns=japanese"}).properNouns, kProperNounsJapanese);
+    EXPECT_EQ(ParseTranslateArguments({"--proper-nouns", "both"}).properNouns, kProperNounsBoth);
 }
 
 // Operands are texts, in order with the files; switches anywhere before "--".

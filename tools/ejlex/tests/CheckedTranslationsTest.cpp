@@ -19,7 +19,7 @@ namespace pennaro {
 namespace {
 
 // The most disagreements the built lexicon may have with the list.
-constexpr std::size_t kAllowedDisagreements = 195;
+constexpr std::size_t kAllowedDisagreements = 160;
 
 struct CheckedWord {
     std::string headword;
@@ -54,10 +54,16 @@ std::vector<CheckedWord> ReadCheckedList(std::istream& in, std::string& error) {
 
 // The first translation of a headword under a category as a Japanese word
 // (UTF-8): the paraphrase of the highest weight, the earlier one among
-// equals; empty when the lexicon has no such leader or paraphrase.
+// equals; empty when the lexicon has no such leader or paraphrase. A word
+// that is always written with a capital (Friday) is found so.
 std::string FirstTranslation(const Lexicon& lexicon, const std::string& headword,
                              const std::string& category) {
     const LexFinePOS* leader = lexicon.FindLeader(headword, category);
+    if (!leader && !headword.empty() && headword[0] >= 'a' && headword[0] <= 'z') {
+        std::string capitalised = headword;
+        capitalised[0] = static_cast<char>(capitalised[0] - 'a' + 'A');
+        leader = lexicon.FindLeader(capitalised, category);
+    }
     if (!leader || leader->paraphrases.empty()) return {};
     const LexParaphrase* best = &leader->paraphrases.front();
     for (const LexParaphrase& p : leader->paraphrases)
@@ -102,6 +108,13 @@ TEST(CheckedListTest, FirstTranslationIsTheHeaviestParaphraseAsAWord) {
     EXPECT_EQ(FirstTranslation(lexicon, "rap", "VT01"), "");
     lexicon.entries["knock"].finePOSes[0].paraphrases[1].weight = -4096;
     EXPECT_EQ(FirstTranslation(lexicon, "knock", "VT01"), "ノックする");
+    LexFinePOS day;
+    day.category = "N";
+    day.paraphrases.push_back(fp.paraphrases[0]);
+    day.paraphrases[0].target = testing::Sjis("金曜日");
+    day.paraphrases[0].targetPOS = JapaneseCategoryIndexOfName("N");
+    lexicon.Entry("Friday").finePOSes.push_back(day);
+    EXPECT_EQ(FirstTranslation(lexicon, "friday", "N"), "金曜日");
 }
 
 TEST(CheckedListTest, BuiltLexiconAgreesWithTheCheckedFirstTranslations) {

@@ -49,16 +49,65 @@ class EdictImportTest : public ::testing::Test {
     ImportStats stats_;
 };
 
-TEST_F(EdictImportTest, RanksCommonPlainShortTranslationsFirstAndCapsThem) {
-    // 本 and 書籍 are common (the shorter first); 冊子 and ブック are not; 御本
-    // is honorific. Three are kept.
-    EXPECT_EQ(Targets("book", "N"), (std::vector<std::string>{"本", "書籍", "冊子"}));
-    EXPECT_EQ(stats_.capped, 2u);
+TEST_F(EdictImportTest, RanksCommonPlainTranslationsFirstAndKeepsFive) {
+    // 本 and 書籍 are common; 冊子 and ブック are not, and ブック is a
+    // loanword; 御本 is honorific. Without word costs all five are kept.
+    EXPECT_EQ(Targets("book", "N"),
+              (std::vector<std::string>{"本", "書籍", "冊子", "ブック", "御本"}));
+    EXPECT_EQ(stats_.capped, 0u);
     const LexFinePOS* book = lexicon_.FindLeader("book", "N");
     ASSERT_TRUE(book);
     EXPECT_EQ(book->paraphrases[0].weight, 0);
     EXPECT_LT(book->paraphrases[1].weight, book->paraphrases[0].weight);
     EXPECT_EQ(book->features[0], "SSSC1101110M0__");
+}
+
+// The translations of bank, ranked by IPAdic's word costs: the everyday long
+// word before the rare short one, an abbreviation last, five kept of six.
+TEST(EdictImportRanking, CommonerWordsFirstAbbreviationsLastFiveKept) {
+    std::istringstream edictText(testing::EucJp(
+        "岸 [きし] /(n) bank/coast/(P)/\n"
+        "銀行 [ぎんこう] /(n) bank/(P)/\n"
+        "土手 [どて] /(n) bank/embankment/(P)/\n"
+        "行 [こう] /(n) (abbr) bank/(P)/\n"
+        "堤 [つつみ] /(n) bank/dike/(P)/\n"
+        "川岸 [かわぎし] /(n) bank/riverside/(P)/\n"
+        "日 [ひ] /(ctr) (1) day/(n) (2) (abbr) Sunday/(P)/\n"
+        "日曜日 [にちようび] /(n) Sunday/(P)/\n"));
+    EdictReadResult edict = ReadEdict(edictText);
+    ASSERT_EQ(edict.entries.size(), 8u);
+    std::istringstream csv(testing::EucJp(
+        "銀行,1285,1285,4499,名詞,一般,*,*,*,*,銀行,ギンコウ,ギンコー\n"
+        "土手,1285,1285,5200,名詞,一般,*,*,*,*,土手,ドテ,ドテ\n"
+        "堤,1285,1285,6100,名詞,一般,*,*,*,*,堤,ツツミ,ツツミ\n"
+        "岸,1285,1285,7400,名詞,一般,*,*,*,*,岸,キシ,キシ\n"
+        "川,1285,1285,6000,名詞,一般,*,*,*,*,川,カワ,カワ\n"
+        "行,1285,1285,3000,名詞,一般,*,*,*,*,行,コウ,コー\n"
+        "日,1285,1285,6655,名詞,一般,*,*,*,*,日,ヒ,ヒ\n"
+        "日曜日,1285,1285,5211,名詞,副詞可能,*,*,*,*,日曜日,ニチヨウビ,ニチヨービ\n"));
+    JapaneseWordCosts costs;
+    ASSERT_EQ(costs.ReadCsv(csv), 8u);
+    std::istringstream index("bank n 1 0 1 0 00000040\nsunday n 1 0 1 0 00000041\n");
+    std::istringstream data("00000040 06 n 01 bank 0 000 | a depository\n"
+                            "00000041 28 n 01 Sunday 0 000 | first day\n");
+    WordNet wordnet;
+    wordnet.ReadIndex(WordNetPos::Noun, index);
+    wordnet.ReadData(WordNetPos::Noun, data);
+    wordnet.Finish();
+    std::map<std::string, std::string> atoms;
+    Lexicon lexicon;
+    EdictImport import(wordnet, atoms, costs);
+    import.Import(edict.entries, lexicon);
+    std::vector<std::string> bank;
+    for (const auto& p : lexicon.FindLeader("bank", "N")->paraphrases) bank.push_back(Utf8(p.target));
+    // 川岸 is listed in no file but splits into listed words, and costs more
+    // than its rarer part 岸; 行 is the cheapest word but an abbreviation,
+    // and falls to the cap.
+    EXPECT_EQ(bank, (std::vector<std::string>{"銀行", "土手", "堤", "岸", "川岸"}));
+    EXPECT_EQ(import.Stats().capped, 1u);
+    const LexFinePOS* sunday = lexicon.FindLeader("Sunday", "N");
+    ASSERT_TRUE(sunday);
+    EXPECT_EQ(Utf8(sunday->paraphrases.front().target), "日曜日");
 }
 
 TEST(EdictImportWeights, TheRarerPartsOfSpeechOfAWordAreWeighedDown) {
@@ -277,6 +326,39 @@ TEST(LexFileAtoms, ShippedMapNamesBuiltInAtomsOnly) {
     EXPECT_EQ(LexFileName(18), "noun.person");
     EXPECT_EQ(LexFileName(44), "adj.ppl");
     EXPECT_EQ(LexFileName(45), "");
+}
+
+}  // namespace
+}  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+TEST(JapaneseWordCostsTest, ReadsSurfaceAndCostKeepingTheLowestAndSkipsBadLines) {
+    std::istringstream csv(testing::EucJp("日,1285,1285,6716,名詞\n"
+                                          "日,1285,1285,6655,名詞\n"
+                                          "専門,1285,1285,5639,名詞\n"
+                                          "家,1285,1285,6518,名詞\n"
+                                          "悪い,1,1,x9,形容詞\n"
+                                          "短い,1,1\n"
+                                          ",1,1,100,名詞\n"));
+    JapaneseWordCosts costs;
+    EXPECT_EQ(costs.ReadCsv(csv), 4u);
+    EXPECT_EQ(costs.size(), 3u);
+    struct Case {
+        const char* word;
+        int cost;
+    };
+    const Case cases[] = {
+        {"日", 6655},
+        {"専門", 5639},
+        {"専門家", 6518 + JapaneseWordCosts::kPartSurcharge},  // the rarer part, and one more
+        {"家日専門", 6655 + 2 * JapaneseWordCosts::kPartSurcharge},
+        {"専門医", JapaneseWordCosts::kUnlisted},  // 医 is listed nowhere
+        {"悪い", JapaneseWordCosts::kUnlisted},
+        {"", JapaneseWordCosts::kUnlisted},
+    };
+    for (const Case& c : cases) EXPECT_EQ(costs.CostOf(testing::Sjis(c.word)), c.cost) << c.word;
 }
 
 }  // namespace

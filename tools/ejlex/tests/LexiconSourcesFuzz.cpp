@@ -1,7 +1,7 @@
 // The outside files ejlex reads: the first byte picks the reader, 'E' an
 // EDICT file (EUC-JP) and its one-line parser, 'I' 'D' 'X' 'C' a WordNet
 // index, data, exception or sense-count file, 'U' the usage examples of a
-// data file. None may crash or hang on any bytes; what they read is then
+// data file, 'J' an IPAdic word-cost file (EUC-JP CSV). None may crash or hang on any bytes; what they read is then
 // looked up as ejlex does.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/edict/EdictReader.h"
+#include "tools/ejlex/JapaneseWordCosts.h"
 #include "tools/ejlex/WordNetReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string headword, reading;
             EdictEntry entry;
             ParseEdictLine(text, headword, reading, entry);
+            break;
+        }
+        case 'J': {
+            JapaneseWordCosts costs;
+            costs.ReadCsv(in);
+            // Every prefix of the text as a word, as the ranking asks.
+            for (std::size_t n = 0; n <= text.size() && n < 64; ++n) (void)costs.CostOf(text.substr(0, n));
             break;
         }
         case 'I':

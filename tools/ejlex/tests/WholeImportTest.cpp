@@ -24,7 +24,7 @@ TEST(WholeImport, EveryTargetTextConvertsBackToItsEdictWord) {
     std::size_t checked = 0, failed = 0;
     for (const auto& [headword, entry] : lexicon.entries)
         for (const auto& fp : entry.finePOSes) {
-            EXPECT_LE(fp.paraphrases.size(), 3u);
+            EXPECT_LE(fp.paraphrases.size(), ImportOptions{}.maxParaphrases);
             for (const auto& p : fp.paraphrases) {
                 auto cls = JapaneseWordClassOf(GetJapaneseCategoryName(p.targetPOS));
                 ++checked;

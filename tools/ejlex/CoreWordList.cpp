@@ -1,0 +1,152 @@
+#include "tools/ejlex/CoreWordList.h"
+
+#include <sstream>
+#include <vector>
+
+#include "tools/ejlex/EdictImport.h"
+#include "tools/ejlex/InflectionForms.h"
+#include "tools/ejlex/LexiconBuilder.h"
+#include "tools/ejlex/TargetText.h"
+
+namespace pennaro {
+
+namespace {
+
+constexpr std::string_view kSuru = "\x82\xb7\x82\xe9";  // する
+constexpr std::string_view kI = "\x82\xa2";              // い
+
+std::vector<std::string> Split(std::string_view line, char separator) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        auto end = line.find(separator, start);
+        if (end == std::string_view::npos) end = line.size();
+        if (end > start) out.emplace_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string DefaultJapanesePOS(const std::string& category, std::string_view word) {
+    if (category == "N" || category.rfind("N", 0) == 0) return "N";
+    if (category.rfind("ADV", 0) == 0) return "ADV";
+    if (category == "ADJ") return word.ends_with(kI) ? "ADJ" : "NAna";
+    if ((category == "VT01" || category == "VI01") && word.ends_with(kSuru)) return "Vsu";
+    return {};
+}
+
+std::array<std::string, 3> FeaturesOf(const std::string& category) {
+    using namespace form_features;
+    if (category == "N") return {kNoun, kNoun2, kNoun3};
+    if (category == "ADJ") return {kAdjective, "", ""};
+    if (category == "ADV") return {kAdverb, "", ""};
+    return {kVerbBase, "", ""};
+}
+
+// Lines without comments and blanks, with their numbers.
+template <typename Each>
+void ForEachLine(std::string_view text, Each each) {
+    int number = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        each(line, number);
+    }
+}
+
+LexParaphrase ParaphraseOf(const std::string& word, const std::string& japanesePOS,
+                           const std::function<void(const std::string&)>& fail) {
+    auto cls = JapaneseWordClassOf(japanesePOS);
+    if (!cls) fail("unknown Japanese part of speech " + japanesePOS);
+    auto target = TargetTextOf(word, *cls);
+    if (!target) fail("the word does not end as " + japanesePOS + " requires");
+    LexParaphrase p;
+    p.target = *target;
+    p.targetPOS = cls->targetPOS;
+    p.source = word;
+    return p;
+}
+
+}  // namespace
+
+void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const WordNet& wordnet,
+                      const std::map<std::string, std::string>& lexFileAtoms, Lexicon& lexicon) {
+    ForEachLine(cp932, [&](std::string_view line, int number) {
+        auto fail = [&](const std::string& message) {
+            throw LexiconBuildError(fileName + " line " + std::to_string(number) + ": " + message);
+        };
+        std::vector<std::string> fields = Split(line, '\t');
+        if (fields.size() < 2) fail("not headword, category, translations");
+        const std::string& headword = fields[0];
+        std::string category = fields[1];
+        LexEntry& entry = lexicon.Entry(headword);
+        if (category.front() == '-') {
+            if (fields.size() != 2) fail("a removed category takes no translations");
+            entry.droppedImports.insert(category.substr(1));
+            return;
+        }
+        if (fields.size() < 3 || fields.size() > 4) fail("not headword, category, translations");
+        for (const auto& fp : entry.finePOSes)
+            if (fp.category == category) fail(headword + " " + category + " is given twice");
+        LexFinePOS fp;
+        fp.category = category;
+        fp.features = FeaturesOf(category);
+        std::string slots;
+        if (category == "N") {
+            const WordNetLemma* lemma = wordnet.Find(WordNetPos::Noun, headword);
+            if (lemma && !lemma->lexFiles.empty()) {
+                auto atom = lexFileAtoms.find(std::string(LexFileName(lemma->lexFiles.front())));
+                if (atom != lexFileAtoms.end()) slots = "N " + atom->second;
+            }
+        }
+        std::string note;
+        if (fields.size() == 4) {
+            static const std::set<std::string> kParticles = {"ni", "ga", "to", "kara", "de", "he"};
+            if (category != "VT01" || !kParticles.count(fields[3]))
+                fail("a case frame is a particle (ni, ga, to, kara, de, he) of a VT01 verb");
+            note = "(NP* :+" + fields[3] + ":PostP)";
+        }
+        for (const std::string& item : Split(fields[2], ' ')) {
+            auto slash = item.find('/');
+            std::string word = item.substr(0, slash);
+            std::string pos = slash == std::string::npos ? DefaultJapanesePOS(category, word)
+                                                         : item.substr(slash + 1);
+            if (pos.empty()) fail("name the Japanese part of speech of " + headword + "'s verb");
+            LexParaphrase p = ParaphraseOf(word, pos, fail);
+            p.weight = -2048 * static_cast<int>(fp.paraphrases.size());
+            p.slots = slots;
+            p.note = note;
+            fp.paraphrases.push_back(std::move(p));
+        }
+        if (fp.paraphrases.empty()) fail("no translation");
+        entry.finePOSes.push_back(std::move(fp));
+    });
+}
+
+void ReadNamesList(std::string_view cp932, const std::string& fileName, Lexicon& lexicon) {
+    ForEachLine(cp932, [&](std::string_view line, int number) {
+        auto fail = [&](const std::string& message) {
+            throw LexiconBuildError(fileName + " line " + std::to_string(number) + ": " + message);
+        };
+        std::vector<std::string> fields = Split(line, '\t');
+        if (fields.size() != 2) fail("not a name and its katakana");
+        const std::string& name = fields[0];
+        if (name.empty() || name[0] < 'A' || name[0] > 'Z') fail("a name begins with a capital");
+        if (lexicon.entries.count(name)) fail(name + " is listed twice");
+        LexFinePOS fp;
+        fp.category = "N";
+        fp.features = FeaturesOf("N");
+        LexParaphrase p = ParaphraseOf(fields[1], "N", fail);
+        p.slots = "N human";
+        fp.paraphrases.push_back(std::move(p));
+        lexicon.Entry(name).finePOSes.push_back(std::move(fp));
+    });
+}
+
+}  // namespace pennaro

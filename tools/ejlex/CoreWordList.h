@@ -1,0 +1,35 @@
+#pragma once
+// The hand-checked core vocabulary in its short form, one sense a line
+// (code page 932, tab-separated):
+//
+//   headword  category  translations  [case frame particle]
+//
+// translations are Japanese dictionary forms separated by spaces, the
+// first the everyday one; each may name its Japanese part of speech after a
+// slash (帰る/VCr). Without one, a noun is N, an adverb ADV, an adjective
+// ending in い ADJ and any other NAna, a verb ending in する Vsu; other verbs
+// must name theirs. The particle (ni, ga, to, kara, de) replaces the object's
+// を: "meet VT01 会う/VCw ni" gives 彼に会う. A category written -VT01 removes
+// the imported senses of that category without giving any (go is never
+// transitive). Nouns take the semantic atom of their most frequent WordNet
+// sense, as imported nouns do.
+//
+// The names list has lines "Name<TAB>katakana" and gives capitalised N
+// entries of a person.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "tools/ejlex/LexiconModel.h"
+#include "tools/ejlex/WordNetReader.h"
+
+namespace pennaro {
+
+// Adds the senses of a word list to the lexicon; throws LexiconBuildError
+// naming the file and line of a fault.
+void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const WordNet& wordnet,
+                      const std::map<std::string, std::string>& lexFileAtoms, Lexicon& lexicon);
+
+void ReadNamesList(std::string_view cp932, const std::string& fileName, Lexicon& lexicon);
+
+}  // namespace pennaro
