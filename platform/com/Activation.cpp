@@ -126,6 +126,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
         ComPtr<IClassFactory> factory;
         hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.AsOutVoid());
         if (FAILED(hr)) return hr;
+        if (detail::IsProcessProxy(factory.Get())) bus::RunClassObjectFoundHook();
         hr = factory->CreateInstance(outer, iid, object);
         const bool quitting = hr == CO_E_SERVER_STOPPING || hr == RPC_E_SERVER_DIED || hr == RPC_E_DISCONNECTED;
         if (!quitting || !detail::IsProcessProxy(factory.Get())) return hr;

@@ -26,6 +26,7 @@ namespace {
 
 std::mutex hookMutex;
 std::function<void(pid_t)> startedHook;
+std::function<void()> foundHook;
 
 // A manual-reset event shared by the waiter and the thread that sets it.
 struct SharedEvent {
@@ -77,6 +78,20 @@ pid_t Spawn(const std::string& program) {
 void SetServerStartedHookForTest(std::function<void(pid_t)> hook) {
     std::lock_guard lock(hookMutex);
     startedHook = std::move(hook);
+}
+
+void SetClassObjectFoundHookForTest(std::function<void()> hook) {
+    std::lock_guard lock(hookMutex);
+    foundHook = std::move(hook);
+}
+
+void RunClassObjectFoundHook() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = foundHook;
+    }
+    if (hook) hook();
 }
 
 HRESULT StartLocalServer(REFCLSID clsid, const std::u16string& program) {

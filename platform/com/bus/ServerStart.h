@@ -30,5 +30,9 @@ HRESULT StartLocalServer(REFCLSID clsid, const std::u16string& program);
 // For tests: runs with the process id of each server started, once the
 // start's limit is measured from the tick clock (null: nothing).
 void SetServerStartedHookForTest(std::function<void(pid_t)> hook);
+// For tests: runs inside CoCreateInstance between finding another process's
+// class object and asking it for the object (null: nothing).
+void SetClassObjectFoundHookForTest(std::function<void()> hook);
+void RunClassObjectFoundHook();
 
 }  // namespace pennaro::bus

@@ -19,8 +19,10 @@
 // "suspended", "resumed" (or "not resumed") and "revoked".
 //
 // Started with -Embedding (as activation starts a local server), it serves
-// RoundTrip for multiple use until its bus connection drops; with
-// ROUND_TRIP_START=never in its environment it never registers.
+// RoundTrip for multiple use until the last object it made goes: then it
+// suspends its class objects (before that release is answered, as a server
+// module's last unlock does) and exits. With ROUND_TRIP_START=never in its
+// environment it never registers.
 //
 // With --ask NAME, it is a second client instead: it calls the second
 // object of the server NAME, prints "answered", and exits.
@@ -61,6 +63,13 @@ int releases = 0;
 std::atomic<int> locks{0};
 bool exitWhenUnlocked = false;
 std::mutex exitMutex;  // taken by the exit of an unlocked --locked server
+// Objects made by the class object of an -Embedding server, and whether its
+// last one went.
+std::atomic<int> madeByFactory{0};
+bool quitWhenUnused = false;
+std::mutex quitMutex;
+std::condition_variable quit;
+bool quitting = false;
 ComPtr<IUnknown> relayed;  // an object of another server, for --relay
 
 void Say(const std::string& line) {
@@ -325,11 +334,21 @@ public:
         for (ULONGLONG i = 0; i < count; ++i) *total += data[i];
         return S_OK;
     }
+    // Counted for an -Embedding server by its class object.
+    void CountForLifetime() { counted_ = true; }
+    void FinalRelease() {
+        if (!counted_ || --madeByFactory != 0 || !quitWhenUnused) return;
+        CoSuspendClassObjects();
+        std::lock_guard lock(quitMutex);
+        quitting = true;
+        quit.notify_all();
+    }
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
         return iid == IID_IRoundTrip ? S_OK : S_FALSE;
     }
 
 private:
+    bool counted_ = false;
     std::mutex secondMutex_;
     ComPtr<IRoundTrip> second_;
     std::mutex keptMutex_;
@@ -352,12 +371,14 @@ public:
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
         *object = nullptr;
         if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-        CComObject<RoundTripObject>* made = nullptr;
-        HRESULT hr = CComObject<RoundTripObject>::CreateInstance(&made);
+        CComObject<RoundTripObject>* instance = nullptr;
+        HRESULT hr = CComObject<RoundTripObject>::CreateInstance(&instance);
         if (FAILED(hr)) return hr;
-        made->AddRef();
-        hr = made->QueryInterface(iid, object);
-        made->Release();
+        ++madeByFactory;
+        instance->CountForLifetime();
+        instance->AddRef();
+        hr = instance->QueryInterface(iid, object);
+        instance->Release();
         return hr;
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
@@ -376,7 +397,12 @@ int ServeClass(DWORD flags, bool forever = false) {
     if (FAILED(hr)) return 2;
     Say("registered " + std::to_string(getpid()));
     if (forever) {
-        while (true) pause();
+        quitWhenUnused = true;
+        std::unique_lock lock(quitMutex);
+        quit.wait(lock, [] { return quitting; });
+        lock.unlock();
+        CoRevokeClassObject(cookie);
+        return 0;
     }
     std::string line;
     while (std::getline(std::cin, line)) {

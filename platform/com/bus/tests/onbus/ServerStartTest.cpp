@@ -56,6 +56,7 @@ protected:
     void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); }
     void TearDown() override {
         SetServerStartedHookForTest(nullptr);
+        SetClassObjectFoundHookForTest(nullptr);
         CoUninitialize();
     }
 };
@@ -66,7 +67,12 @@ TEST_F(ServerStart, TwoClientsReleasedTogetherStartOneServerThatSeesTheirHome) {
     SetServerStartedHookForTest([&starts](pid_t) { ++starts; });
     std::promise<void> go;
     std::shared_future<void> released = go.get_future().share();
-    auto client = [&released] {
+    // Both keep their object until both have one: the server ends with its
+    // last object.
+    std::atomic<int> holding{0};
+    std::promise<void> bothHold;
+    std::shared_future<void> bothHolding = bothHold.get_future().share();
+    auto client = [&] {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         released.wait();
         ComPtr<IRoundTripCallbacks> object;
@@ -75,6 +81,8 @@ TEST_F(ServerStart, TwoClientsReleasedTogetherStartOneServerThatSeesTheirHome) {
         HRESULT hr = Create(object);
         if (SUCCEEDED(hr)) hr = object->Process(&pid);
         if (SUCCEEDED(hr)) hr = object->Home(&home);
+        if (++holding == 2) bothHold.set_value();
+        bothHolding.wait_for(kBound);
         object.Reset();
         CoUninitialize();
         return std::make_tuple(hr, pid, std::u16string(home.View()));
@@ -93,6 +101,65 @@ TEST_F(ServerStart, TwoClientsReleasedTogetherStartOneServerThatSeesTheirHome) {
     EXPECT_EQ(starts.load(), 1) << "the second client started a server of its own";
     EXPECT_EQ(firstHome, Utf16(std::getenv("PENNARO_HOME")));
     EXPECT_EQ(secondHome, firstHome);
+}
+
+// The server started exits once its last object goes; a later client
+// starts a fresh one.
+TEST_F(ServerStart, AClientAfterTheLastOneWentGetsAFreshProcess) {
+    RegisterProgram(ROUND_TRIP_SERVER);
+    LONG first = 0;
+    LONG second = 0;
+    {
+        ComPtr<IRoundTripCallbacks> object;
+        ASSERT_EQ(Create(object), S_OK);
+        ASSERT_EQ(object->Process(&first), S_OK);
+    }
+    ComPtr<IRoundTripCallbacks> object;
+    ASSERT_EQ(Create(object), S_OK);
+    ASSERT_EQ(object->Process(&second), S_OK);
+    EXPECT_NE(first, second);
+}
+
+// A client finds the class object of a server whose last object is going;
+// the server suspends before the client asks it: the creation starts over
+// and gets its object from a fresh process.
+TEST_F(ServerStart, ACreationThatMeetsAQuittingServerGetsAnObjectFromAFreshOne) {
+    RegisterProgram(ROUND_TRIP_SERVER);
+    ComPtr<IRoundTripCallbacks> last;
+    ASSERT_EQ(Create(last), S_OK);
+    LONG old = 0;
+    ASSERT_EQ(last->Process(&old), S_OK);
+    std::promise<void> found;
+    std::promise<void> proceed;
+    std::shared_future<void> proceeding = proceed.get_future().share();
+    std::atomic<int> finds{0};
+    SetClassObjectFoundHookForTest([&] {
+        if (++finds == 1) {
+            found.set_value();
+            proceeding.wait();
+        }
+    });
+    auto creation = std::async(std::launch::async, [] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        ComPtr<IRoundTripCallbacks> object;
+        LONG pid = 0;
+        HRESULT hr = Create(object);
+        if (SUCCEEDED(hr)) hr = object->Process(&pid);
+        object.Reset();
+        CoUninitialize();
+        return std::make_pair(hr, pid);
+    });
+    ASSERT_EQ(found.get_future().wait_for(kBound), std::future_status::ready);
+    // The old server's last object goes: it suspends before the release is
+    // answered.
+    last.Reset();
+    proceed.set_value();
+    ASSERT_EQ(creation.wait_for(kBound), std::future_status::ready);
+    const auto [hr, pid] = creation.get();
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_NE(pid, 0);
+    EXPECT_NE(pid, old) << "the object came from the quitting server";
+    EXPECT_EQ(finds.load(), 2) << "the creation did not start over";
 }
 
 TEST_F(ServerStart, EachWayAStartFailsGivesItsCode) {
