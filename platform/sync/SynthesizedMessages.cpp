@@ -38,5 +38,9 @@ void NoteInputRetrieved(const MSG& message) {
     if (SynthesizedMessages* p = provider.load()) p->InputRetrieved(message);
 }
 
+void NoteThreadEnding(DWORD threadId) {
+    if (SynthesizedMessages* p = provider.load()) p->ThreadEnding(threadId);
+}
+
 }  // namespace sync_detail
 }  // namespace pennaro

@@ -22,6 +22,11 @@ public:
     // Called without locks when the calling thread removed a keyboard or
     // mouse message from its queue (the keyboard state follows those).
     virtual void InputRetrieved(const MSG& /*message*/) {}
+    // Called without locks on a thread that is ending, before its queue goes
+    // and the messages still sent to it are answered as failed: what the
+    // provider keeps for the thread (its windows) goes with it. Runs once
+    // per thread that had a state in this layer.
+    virtual void ThreadEnding(DWORD /*threadId*/) {}
 };
 
 // Installs the process's provider (null: none). The provider must outlive

@@ -1,6 +1,7 @@
 // The window layer's part of each thread's queue: WM_PAINT and WM_TIMER
 // made when asked, and what a window's end takes with it.
 #include <mutex>
+#include <vector>
 
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
@@ -13,7 +14,8 @@ namespace pennaro::ui_detail {
 
 bool TakePaintMessage(HWND filterWindow, UINT first, UINT last, MSG& out);
 bool TakeTimerMessage(HWND filterWindow, UINT first, UINT last, bool remove, MSG& out);
-void StopTimersOf(HWND window);
+// Answers the threads whose timers stopped.
+std::vector<DWORD> StopTimersOf(HWND window);
 
 namespace {
 
@@ -25,6 +27,7 @@ public:
                TakeTimerMessage(window, filterMin, filterMax, remove, out);
     }
     void InputRetrieved(const MSG& message) override { NoteKeyRetrieved(message); }
+    void ThreadEnding(DWORD thread) override { DestroyWindowsOfThread(thread); }
 };
 
 // Installed before main runs, whenever the window layer is linked in.
@@ -46,7 +49,9 @@ void WindowDestroying(HWND /*window*/) {}
 void WindowDestroyed(HWND window) {
     {
         std::lock_guard guard(TableLock());
-        StopTimersOf(window);
+        // The timers' thread is the window's, which may be ending (not the
+        // caller's) when it is a child of an ending thread's window.
+        for (DWORD thread : StopTimersOf(window)) UpdateQueueStatus(thread);
         UpdateQueueStatus(GetCurrentThreadId());
     }
     WindowGone(window);

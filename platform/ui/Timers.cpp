@@ -90,9 +90,14 @@ ULONGLONG NextTimerDueOfThisThread() {
     return due;
 }
 
-void StopTimersOf(HWND window) {
-    auto& byKey = TheTimers().byKey;
-    std::erase_if(byKey, [&](const auto& entry) { return entry.first.first == window.Value(); });
+std::vector<DWORD> StopTimersOf(HWND window) {
+    std::vector<DWORD> threads;
+    std::erase_if(TheTimers().byKey, [&](const auto& entry) {
+        if (entry.first.first != window.Value()) return false;
+        threads.push_back(entry.second.thread);
+        return true;
+    });
+    return threads;
 }
 
 bool CallTimerProcedure(const MSG& msg, LRESULT& answer) {

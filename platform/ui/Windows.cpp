@@ -10,6 +10,7 @@
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
 #include "platform/ui/detail/WindowTable.h"
 
@@ -76,6 +77,40 @@ void FreeTree(HWND window, FirstException& errors) {
 }
 
 }  // namespace
+
+namespace ui_detail {
+
+void DestroyWindowsOfThread(DWORD thread) {
+    std::vector<HWND> removed;
+    std::vector<DWORD> threads;
+    {
+        std::lock_guard guard(TableLock());
+        // The thread's windows whose parent is not the thread's own, each
+        // with its whole tree (children of other threads included).
+        std::vector<HWND> trees;
+        for (Window* w : WindowsOfThread(thread)) {
+            const Window* parent = FindWindowEntry(w->parent);
+            if (!parent || parent == &Desktop() || parent->thread != thread)
+                CollectTree(w->handle, trees);
+        }
+        for (HWND h : trees) {
+            Window* w = FindWindowEntry(h);
+            if (!w) continue;  // in two trees: already gone
+            threads.push_back(w->thread);
+            Unlink(*w);
+            if (w->windowClass) --w->windowClass->windows;
+            RemoveWindow(h);
+            removed.push_back(h);
+        }
+        for (DWORD t : threads) UpdateQueueStatus(t);
+        // Windows left behind forget owners that went.
+        for (Window* w : AllWindows())
+            if (w->owner && !FindWindowEntry(w->owner)) w->owner = HWND{};
+    }
+    for (HWND h : removed) WindowDestroyed(h);
+}
+
+}  // namespace ui_detail
 
 HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* windowName,
                     DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu,

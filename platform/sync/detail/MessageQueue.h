@@ -93,5 +93,7 @@ private:
 bool TakeSynthesized(const MessageFilter& filter, bool remove, MSG& out);
 // Tells the provider that an input message was removed (without locks).
 void NoteInputRetrieved(const MSG& message);
+// Tells the provider that the calling thread is ending (without locks).
+void NoteThreadEnding(DWORD threadId);
 
 }  // namespace pennaro::sync_detail

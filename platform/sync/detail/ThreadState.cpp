@@ -46,8 +46,15 @@ void AdoptThreadState(std::shared_ptr<ThreadState> state) { current.state = std:
 void EndCurrentThread() {
     if (!current.state) return;
     ThreadState& thread = *current.state;
+    {
+        std::lock_guard guard(WaitLock());
+        if (thread.ended || thread.ending) return;
+        thread.ending = true;
+    }
+    // What the window layer keeps for the thread goes first, while sends to
+    // its windows can still be answered as failed below.
+    NoteThreadEnding(thread.id);
     std::lock_guard guard(WaitLock());
-    if (thread.ended) return;
     thread.ended = true;
     std::vector<std::shared_ptr<KernelObject>> owned;
     owned.swap(thread.ownedMutexes);

@@ -19,6 +19,7 @@ struct ThreadState {
     // Both under WaitLock().
     std::shared_ptr<MessageQueue> queue;
     std::vector<std::shared_ptr<KernelObject>> ownedMutexes;
+    bool ending = false;  // EndCurrentThread has begun
     bool ended = false;
 };
 

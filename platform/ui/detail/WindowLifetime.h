@@ -11,4 +11,9 @@ void WindowDestroying(HWND window);
 // After the window left the table.
 void WindowDestroyed(HWND window);
 
+// The thread is ending: its windows, and the windows inside them, leave the
+// table without their procedures being called (the thread's code has
+// finished). Sends still waiting for them answer 0.
+void DestroyWindowsOfThread(DWORD thread);
+
 }  // namespace pennaro::ui_detail

@@ -67,6 +67,12 @@ std::vector<Window*> WindowsOfThread(DWORD thread) {
     return found;
 }
 
+std::vector<Window*> AllWindows() {
+    std::vector<Window*> found;
+    for (auto& [value, window] : TheTable().windows) found.push_back(window.get());
+    return found;
+}
+
 bool VisibleUnderLock(const Window& window) {
     for (const Window* w = &window; w; w = FindWindowEntry(w->parent)) {
         if (!(w->style & WS_VISIBLE)) return false;

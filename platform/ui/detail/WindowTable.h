@@ -117,6 +117,8 @@ namespace pennaro::ui_detail {
 // Under TableLock(): the windows of a thread, in handle order (the order
 // they were made).
 std::vector<Window*> WindowsOfThread(DWORD thread);
+// Under TableLock(): every window but the desktop, in handle order.
+std::vector<Window*> AllWindows();
 
 }  // namespace pennaro::ui_detail
 

@@ -297,7 +297,7 @@ TEST(CrossThreadMessages, ASendToAThreadThatEndsWithoutServingItAnswersZero) {
         SetEvent(made);
         AwaitSentMessage();
         SetEvent(sent);
-        return 0;  // ends without serving it, its window left behind
+        return 0;  // ends without serving it; its window goes with it
     });
     ASSERT_EQ(WaitForSingleObject(made, kGenerousMs), WAIT_OBJECT_0);
     LRESULT answer = -1;
@@ -310,6 +310,7 @@ TEST(CrossThreadMessages, ASendToAThreadThatEndsWithoutServingItAnswersZero) {
     for (HANDLE h : {owner, sender, made, sent}) CloseHandle(h);
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(recording.Count(kPing), 0);
+    EXPECT_FALSE(IsWindow(w));
 }
 
 TEST(CrossThreadMessages, AnExceptionInAHandlerOfASentMessageStaysOnItsThreadAndTheSenderGetsZero) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "platform/sync/Event.h"
 #include "platform/sync/LastError.h"
 #include "platform/sync/Thread.h"
 #include "platform/sync/Wait.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Timers.h"
 
 namespace pennaro {
 namespace {
@@ -242,6 +246,51 @@ TEST(Windows, OnlyTheWindowsThreadDestroysIt) {
     EXPECT_EQ(error, ERROR_ACCESS_DENIED);
     EXPECT_TRUE(IsWindow(w));
     DestroyWindow(w);
+}
+
+TEST(Windows, TheWindowsOfAThreadThatEndsGoWithItWithoutTheirProcedures) {
+    RecordingClass threadClass(u"EndedThreadsWindows");
+    RecordingClass mainClass(u"StaysWithMain");
+    HANDLE made = CreateEvent(TRUE, FALSE);
+    HANDLE end = CreateEvent(TRUE, FALSE);
+    HWND top;
+    HWND child;
+    HANDLE owner = CreateThread([&]() -> DWORD {
+        top = threadClass.Create();
+        child = threadClass.Create(top, WS_VISIBLE, 1);
+        SetTimer(top, 1, 100, nullptr);
+        SetFocus(child);
+        SetEvent(made);
+        WaitForSingleObject(end, testing::kGenerousMs);
+        return 0;
+    });
+    ASSERT_EQ(WaitForSingleObject(made, testing::kGenerousMs), WAIT_OBJECT_0);
+    // This thread's windows: one inside the ending thread's window, one it owns.
+    HWND guest = mainClass.Create(top, WS_VISIBLE, 2);
+    HWND owned = CreateWindowEx(0, mainClass.Name(), u"", WS_VISIBLE, 0, 0, 10, 10, top, HMENU{},
+                                HINSTANCE{}, nullptr);
+    ASSERT_TRUE(guest && owned);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
+    InvalidateRect(guest, nullptr, FALSE);
+    EXPECT_TRUE(GetQueueStatus(QS_PAINT) & QS_PAINT);
+    threadClass.Clear();
+    mainClass.Clear();
+    SetEvent(end);
+    ASSERT_EQ(WaitForSingleObject(owner, testing::kGenerousMs), WAIT_OBJECT_0);
+    for (HANDLE h : {owner, made, end}) CloseHandle(h);
+
+    for (HWND gone : {top, child, guest}) EXPECT_FALSE(IsWindow(gone));
+    EXPECT_TRUE(IsWindow(owned));
+    EXPECT_FALSE(GetWindow(owned, GW_OWNER));
+    EXPECT_FALSE(GetFocus());
+    EXPECT_EQ(threadClass.Count(WM_DESTROY) + threadClass.Count(WM_NCDESTROY), 0);
+    EXPECT_EQ(mainClass.Count(WM_DESTROY) + mainClass.Count(WM_NCDESTROY), 0);
+    EXPECT_FALSE(GetQueueStatus(QS_PAINT) & QS_PAINT);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, HWND{}, WM_PAINT, WM_PAINT, PM_REMOVE));
+    // No window of its class is left: the class can go.
+    EXPECT_TRUE(UnregisterClass(threadClass.Name(), HINSTANCE{}));
+    DestroyWindow(owned);
 }
 
 TEST(Windows, LongValuesAndExtraBytesHoldTheirWidths) {
