@@ -155,6 +155,9 @@ HWND SetActiveWindow(HWND window) {
         }
         if (previous == window) return previous;
         State().active = window;
+        // The window and its owners remember it as their last active popup.
+        for (Window* o = FindWindowEntry(window); o && o != &Desktop(); o = FindWindowEntry(o->owner))
+            o->lastActivePopup = window;
     }
     const auto other = [](HWND h) { return static_cast<LPARAM>(h.Value()); };
     if (previous) {
@@ -171,6 +174,18 @@ HWND SetActiveWindow(HWND window) {
 HWND GetActiveWindow() {
     std::lock_guard guard(TableLock());
     return State().active;
+}
+
+HWND GetLastActivePopup(HWND window) {
+    std::lock_guard guard(TableLock());
+    Window* w = FindWindowOrFail(window);
+    if (!w) return {};
+    const Window* popup = FindWindowEntry(w->lastActivePopup);
+    if (!popup || popup == w || !VisibleUnderLock(*popup) || (popup->style & WS_DISABLED))
+        return window;
+    for (const Window* o = FindWindowEntry(popup->owner); o; o = FindWindowEntry(o->owner))
+        if (o == w) return popup->handle;
+    return window;  // no longer owned by it
 }
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }

@@ -24,6 +24,9 @@ inline constexpr WPARAM WA_ACTIVE = 1;
 inline constexpr WPARAM WA_CLICKACTIVE = 2;
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
+// The window it owns (directly or through other owned windows) that was
+// active last, while that one is visible and enabled; else the window itself.
+HWND GetLastActivePopup(HWND window);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND window);
 

@@ -1,6 +1,8 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/sync/LastError.h"
 #include "platform/sync/Thread.h"
@@ -11,12 +13,43 @@
 
 namespace pennaro {
 namespace ui_detail {
+namespace {
+
+// Under TableLock(): the window LockWindowUpdate locked.
+HWND& LockedWindow() {
+    static HWND locked;
+    return locked;
+}
+
+}  // namespace
+
+bool PaintHeldBackUnderLock(const Window& window) {
+    for (const Window* w = &window; w && w != &Desktop(); w = FindWindowEntry(w->parent))
+        if (w->redrawOff || w->handle == LockedWindow()) return true;
+    return false;
+}
+
+void UpdateTreeQueueStatus(HWND window) {
+    std::vector<const Window*> tree{FindWindowEntry(window)};
+    std::vector<DWORD> threads;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        if (!tree[i]) continue;
+        if (std::find(threads.begin(), threads.end(), tree[i]->thread) == threads.end())
+            threads.push_back(tree[i]->thread);
+        for (HWND child : tree[i]->children) tree.push_back(FindWindowEntry(child));
+    }
+    for (DWORD thread : threads) UpdateQueueStatus(thread);
+}
+
+void ForgetLockedWindow(HWND window) {
+    if (LockedWindow() == window) LockedWindow() = HWND{};
+}
 
 bool TakePaintMessage(HWND filterWindow, UINT first, UINT last, MSG& out) {
     if (filterWindow == HWND_THREAD_MESSAGES) return false;
     if (!(first == 0 && last == 0) && !(WM_PAINT >= first && WM_PAINT <= last)) return false;
     for (Window* w : WindowsOfThread(GetCurrentThreadId())) {
-        if (!w->invalid || !VisibleUnderLock(*w)) continue;
+        if (!w->invalid || !VisibleUnderLock(*w) || PaintHeldBackUnderLock(*w)) continue;
         if (filterWindow && w->handle != filterWindow) continue;
         out = MSG{};
         out.hwnd = w->handle;
@@ -107,7 +140,7 @@ BOOL UpdateWindow(HWND window) {
         std::lock_guard guard(TableLock());
         Window* w = FindWindowOrFail(window);
         if (!w) return FALSE;
-        paint = w->invalid && VisibleUnderLock(*w);
+        paint = w->invalid && VisibleUnderLock(*w) && !PaintHeldBackUnderLock(*w);
     }
     if (paint) SendMessage(window, WM_PAINT, 0, 0);
     return TRUE;
@@ -154,6 +187,26 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     // A placeholder context until drawing exists: non-null, draws nothing.
     paint->hdc = HDC{window.Value()};
     return paint->hdc;
+}
+
+BOOL LockWindowUpdate(HWND window) {
+    HWND unlocked;
+    {
+        std::lock_guard guard(TableLock());
+        HWND& locked = LockedWindow();
+        if (window) {
+            if (!FindWindowOrFail(window)) return FALSE;
+            if (locked) return locked == window;
+            locked = window;
+            UpdateTreeQueueStatus(window);
+            return TRUE;
+        }
+        unlocked = std::exchange(locked, HWND{});
+        if (!unlocked) return TRUE;
+        UpdateTreeQueueStatus(unlocked);
+    }
+    RedrawWindow(unlocked, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return TRUE;
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) { return IsWindow(window) && paint; }

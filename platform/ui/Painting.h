@@ -21,7 +21,8 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 // TRUE when there is an invalid area (in *rect when not null).
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
-// Sends WM_PAINT at once when the window has an invalid area.
+// Sends WM_PAINT at once when the window has an invalid area and its
+// painting is not held back.
 BOOL UpdateWindow(HWND window);
 
 inline constexpr UINT RDW_INVALIDATE = 0x0001;
@@ -35,6 +36,14 @@ inline constexpr UINT RDW_ERASENOW = 0x0200;
 inline constexpr UINT RDW_FRAME = 0x0400;
 // The flags above; `region` must be null (regions come with drawing).
 BOOL RedrawWindow(HWND window, const RECT* rect, const void* region, UINT flags);
+
+// Holds back the painting of the window and its descendants (one window at
+// a time in the process: FALSE while another is locked); invalid areas
+// still accumulate. LockWindowUpdate(null) unlocks it and invalidates it
+// and its descendants whole, so each paints once. WM_SETREDRAW FALSE (in
+// DefWindowProc) holds back a window's painting in the same way until
+// WM_SETREDRAW TRUE; what was invalidated meanwhile then paints once.
+BOOL LockWindowUpdate(HWND window);
 
 // Sends WM_ERASEBKGND when erasing is due, fills *paint with the update
 // rectangle and validates it. The device context draws nothing yet.

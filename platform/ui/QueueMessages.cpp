@@ -52,6 +52,7 @@ void WindowDestroyed(HWND window) {
         // The timers' thread is the window's, which may be ending (not the
         // caller's) when it is a child of an ending thread's window.
         for (DWORD thread : StopTimersOf(window)) UpdateQueueStatus(thread);
+        ForgetLockedWindow(window);
         UpdateQueueStatus(GetCurrentThreadId());
     }
     WindowGone(window);

@@ -49,7 +49,7 @@ bool PassesFilter(HWND candidate, HWND filterWindow, UINT message, UINT first, U
 void UpdateQueueStatus(DWORD thread) {
     DWORD status = 0;
     for (Window* w : WindowsOfThread(thread))
-        if (w->invalid && VisibleUnderLock(*w)) status |= QS_PAINT;
+        if (w->invalid && VisibleUnderLock(*w) && !PaintHeldBackUnderLock(*w)) status |= QS_PAINT;
     ULONGLONG due = kNoTimerDue;
     for (const auto& [key, timer] : TheTimers().byKey)
         if (timer.thread == thread) due = std::min(due, timer.due);

@@ -8,6 +8,8 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Windows.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/detail/Placement.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowTable.h"
 
@@ -36,6 +38,9 @@ LPARAM MakePointParam(LONG x, LONG y) {
 }  // namespace
 
 namespace ui_detail {
+
+POINT ScreenSizeUnderLock() { return POINT{TheScreen().width, TheScreen().height}; }
+RECT WorkAreaUnderLock() { return TheScreen().workArea; }
 
 RECT ScreenRectUnderLock(const Window& w) {
     if (w.handle == Desktop().handle) return RECT{0, 0, TheScreen().width, TheScreen().height};
@@ -109,6 +114,7 @@ BOOL ScreenToClient(HWND window, POINT* point) {
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WINDOWPOS pos;
+    bool limited = false;
     {
         std::lock_guard guard(TableLock());
         Window* w = FindWindowOrFail(window);
@@ -120,12 +126,22 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         pos.cx = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : std::max(cx, 0);
         pos.cy = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : std::max(cy, 0);
         pos.flags = flags;
+        limited = !(flags & SWP_NOSIZE) && !(w->style & WS_MINIMIZE) &&
+                  (!(w->style & WS_CHILD) || (w->style & WS_THICKFRAME));
+    }
+    if (limited) {
+        const MINMAXINFO info = QueryMinMaxInfo(window);
+        pos.cx = std::clamp<int>(pos.cx, info.ptMinTrackSize.x,
+                                 std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        pos.cy = std::clamp<int>(pos.cy, info.ptMinTrackSize.y,
+                                 std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
     }
     SendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     bool moved = false;
     bool sized = false;
     RECT client;
     POINT clientOrigin;
+    WPARAM sizeType = SIZE_RESTORED;
     {
         std::lock_guard guard(TableLock());
         Window* w = FindWindowEntry(window);
@@ -135,6 +151,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         sized = next.right - next.left != w->rect.right - w->rect.left ||
                 next.bottom - next.top != w->rect.bottom - w->rect.top;
         w->rect = next;
+        if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = next;
+        sizeType = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                   : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                              : SIZE_RESTORED;
         if (!(flags & SWP_NOZORDER)) {
             Window* parent = FindWindowEntry(w->parent);
             auto& siblings = parent->children;
@@ -155,7 +175,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (moved) SendMessage(window, WM_MOVE, 0, MakePointParam(clientOrigin.x, clientOrigin.y));
     if (sized) {
-        SendMessage(window, WM_SIZE, 0, MakePointParam(client.right, client.bottom));
+        SendMessage(window, WM_SIZE, sizeType, MakePointParam(client.right, client.bottom));
         if (!(flags & SWP_NOREDRAW)) InvalidateRect(window, nullptr, TRUE);
     }
     return TRUE;
@@ -168,7 +188,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 
 BOOL ShowWindow(HWND window, int command) {
     bool wasVisible = false;
-    bool show = command != SW_HIDE;
+    const bool show = command != SW_HIDE;
     {
         std::lock_guard guard(TableLock());
         Window* w = FindWindowOrFail(window);
@@ -181,16 +201,9 @@ BOOL ShowWindow(HWND window, int command) {
         Window* w = FindWindowEntry(window);
         if (!w) return wasVisible ? TRUE : FALSE;
         w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
-        if (command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
-            w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-        } else if (command == SW_SHOWMAXIMIZED) {
-            w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-            if (!(w->style & WS_CHILD)) w->rect = TheScreen().workArea;
-        } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
-            w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-        }
         UpdateQueueStatus(w->thread);
     }
+    ChangeShowState(window, command);
     if (!show) ForgetHiddenOrDisabled(window);
     return wasVisible ? TRUE : FALSE;
 }

@@ -36,7 +36,9 @@ struct WINDOWPOS {
     UINT flags = 0;
 };
 
-// Sends WM_WINDOWPOSCHANGING (whose handler may change the WINDOWPOS), then
+// Sizing a top-level window, or one with a sizing frame, first sends
+// WM_GETMINMAXINFO and keeps the size within its tracking limits. Then sends
+// WM_WINDOWPOSCHANGING (whose handler may change the WINDOWPOS), then
 // WM_WINDOWPOSCHANGED, WM_MOVE (client origin) and WM_SIZE (client size)
 // when those changed. z order: HWND_TOP, HWND_BOTTOM or the sibling to
 // follow.
@@ -50,10 +52,16 @@ inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_MAXIMIZE = 3;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
-// Sends WM_SHOWWINDOW when visibility changes; answers whether the window
-// was visible before.
+inline constexpr int SW_SHOWDEFAULT = 10;
+inline constexpr int SW_FORCEMINIMIZE = 11;
+// Sends WM_SHOWWINDOW when visibility changes, then minimises, maximises or
+// restores the window as the command says (see WindowPlacement.h: moving
+// and sizing messages, WM_SIZE with SIZE_MINIMIZED / SIZE_MAXIMIZED /
+// SIZE_RESTORED); answers whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
 // The window and every parent have WS_VISIBLE.
 BOOL IsWindowVisible(HWND window);

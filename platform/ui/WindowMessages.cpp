@@ -129,6 +129,14 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(window);
             return 0;
+        case WM_SETREDRAW: {
+            std::lock_guard guard(TableLock());
+            Window* w = FindWindowOrFail(window);
+            if (!w) return 0;
+            w->redrawOff = wParam == FALSE;
+            UpdateTreeQueueStatus(window);
+            return 0;
+        }
         case WM_NCHITTEST:
             return DefaultHitTest(window, POINT{static_cast<std::int16_t>(lParam & 0xFFFF),
                                                 static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)});

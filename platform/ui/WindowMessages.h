@@ -33,6 +33,7 @@ LRESULT DispatchMessage(const MSG* msg);
 LRESULT CallWindowProc(const WNDPROC& procedure, HWND window, UINT message, WPARAM wParam,
                        LPARAM lParam);
 // The default behaviours: WM_CLOSE destroys the window; WM_PAINT validates;
+// WM_SETREDRAW holds painting back and lets it go (see LockWindowUpdate);
 // text messages;
 // WM_NCCREATE keeps the window name; WM_NCHITTEST over the plain frame;
 // WM_SETCURSOR shows the class cursor over the client area; WM_ERASEBKGND

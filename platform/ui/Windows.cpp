@@ -165,6 +165,7 @@ HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* wi
         const LONG cx = defaultSize ? ((style & WS_CHILD) ? 0 : kDefaultWidth) : std::max(width, 0);
         const LONG cy = defaultSize ? ((style & WS_CHILD) ? 0 : kDefaultHeight) : std::max(height, 0);
         w->rect = RECT{left, top, left + cx, top + cy};
+        w->normalRect = w->rect;
         ++windowClass->windows;
         Window& added = AddWindow(std::move(w));
         handle = added.handle;

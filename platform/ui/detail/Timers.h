@@ -9,6 +9,11 @@ bool CallTimerProcedure(const MSG& msg, LRESULT& answer);
 
 // Under TableLock(): tells the thread's queue what it can make now.
 void UpdateQueueStatus(DWORD thread);
+// Under TableLock(): the same for the threads of the window and its
+// descendants (after their painting was held back or let go).
+void UpdateTreeQueueStatus(HWND window);
+// Under TableLock(): a locked window that goes unlocks the painting.
+void ForgetLockedWindow(HWND window);
 
 }  // namespace pennaro::ui_detail
 

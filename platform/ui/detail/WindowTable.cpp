@@ -82,6 +82,7 @@ bool VisibleUnderLock(const Window& window) {
 }
 
 RECT ClientRectUnderLock(const Window& window) {
+    if (window.style & WS_MINIMIZE) return RECT{};  // all caption
     const RECT frame = FrameInsets(window.style, window.exStyle);
     const LONG width = window.rect.right - window.rect.left - frame.left - frame.right;
     const LONG height = window.rect.bottom - window.rect.top - frame.top - frame.bottom;

@@ -48,6 +48,16 @@ struct Window {
     std::vector<unsigned char> extra;
     std::u16string text;
     RECT rect;  // in the parent's client coordinates (screen for top-level)
+    // Placement: the rectangle when neither minimised nor maximised, the
+    // minimised and maximised positions set by SetWindowPlacement ((-1, -1):
+    // none), and whether restoring a minimised window maximises it.
+    RECT normalRect;
+    POINT minPosition{-1, -1};
+    POINT maxPosition{-1, -1};
+    bool restoreToMaximized = false;
+    // The window, or a window it owns, that was activated last.
+    HWND lastActivePopup;
+    bool redrawOff = false;  // WM_SETREDRAW FALSE: its painting is held back
     std::map<std::u16string, HANDLE> props;
     bool destroying = false;
     // Painting: the bounding rectangle of the invalid areas (client
@@ -123,6 +133,14 @@ std::vector<Window*> AllWindows();
 }  // namespace pennaro::ui_detail
 
 namespace pennaro::ui_detail {
+
+// Under TableLock(): the screen's size and its work area.
+POINT ScreenSizeUnderLock();
+RECT WorkAreaUnderLock();
+
+// Under TableLock(): the painting of the window is held back (redraw off
+// for it or a parent, or it is inside the window LockWindowUpdate locked).
+bool PaintHeldBackUnderLock(const Window& window);
 
 // Under TableLock(): the window's rectangle and its client area's origin,
 // in screen coordinates.
