@@ -1,6 +1,8 @@
 #include "platform/ui/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <mutex>
 #include <utility>
 
@@ -48,12 +50,14 @@ bool Contains(const RECT& r, POINT p) {
 }
 
 // Under TableLock(): the deepest visible window under a screen point among
-// `window`'s children, or `window`.
-const Window* DeepestUnder(const Window& window, POINT point) {
+// `window`'s children, or `window`; windows in `passed` (those that answered
+// HTTRANSPARENT) let the point through to what lies below them.
+const Window* DeepestUnder(const Window& window, POINT point, const std::vector<HWND>& passed) {
     for (HWND child : window.children) {
         const Window* c = FindWindowEntry(child);
-        if (c && (c->style & WS_VISIBLE) && Contains(ScreenRectUnderLock(*c), point))
-            return DeepestUnder(*c, point);
+        if (!c || !(c->style & WS_VISIBLE) || !HitsWindowUnderLock(*c, point)) continue;
+        if (std::find(passed.begin(), passed.end(), child) != passed.end()) continue;
+        return DeepestUnder(*c, point, passed);
     }
     return &window;
 }
@@ -79,14 +83,24 @@ void NoteKeyRetrieved(const MSG& msg) {
     }
 }
 
-HWND WindowUnderPoint(POINT point) {
+HWND WindowUnderPoint(POINT point, const std::vector<HWND>& passed) {
     std::lock_guard guard(TableLock());
     for (HWND top : Desktop().children) {
         const Window* w = FindWindowEntry(top);
-        if (w && (w->style & WS_VISIBLE) && Contains(w->rect, point))
-            return DeepestUnder(*w, point)->handle;
+        if (!w || !(w->style & WS_VISIBLE) || !HitsWindowUnderLock(*w, point)) continue;
+        if (std::find(passed.begin(), passed.end(), top) != passed.end()) continue;
+        return DeepestUnder(*w, point, passed)->handle;
     }
     return {};
+}
+
+bool ReachableByInput(HWND window) {
+    std::lock_guard guard(TableLock());
+    const Window* w = FindWindowEntry(window);
+    if (!w || !VisibleUnderLock(*w)) return false;
+    for (; w && w != &Desktop(); w = FindWindowEntry(w->parent))
+        if (w->style & WS_DISABLED) return false;
+    return true;
 }
 
 void ForgetHiddenOrDisabled(HWND window) {
@@ -144,7 +158,7 @@ HWND GetFocus() {
     return State().focus;
 }
 
-HWND SetActiveWindow(HWND window) {
+HWND ui_detail::ActivateWindow(HWND window, WPARAM how) {
     HWND previous;
     {
         std::lock_guard guard(TableLock());
@@ -166,10 +180,12 @@ HWND SetActiveWindow(HWND window) {
     }
     if (window) {
         SendMessage(window, WM_NCACTIVATE, TRUE, 0);
-        SendMessage(window, WM_ACTIVATE, WA_ACTIVE, other(previous));
+        SendMessage(window, WM_ACTIVATE, how, other(previous));
     }
     return previous;
 }
+
+HWND SetActiveWindow(HWND window) { return ActivateWindow(window, WA_ACTIVE); }
 
 HWND GetActiveWindow() {
     std::lock_guard guard(TableLock());
@@ -233,9 +249,11 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Window* p = FindWindowOrFail(parent);
     if (!p) return {};
     if (!Contains(ClientRectUnderLock(*p), point)) return {};
+    const POINT origin = ClientOriginUnderLock(*p);
+    const POINT screen{point.x + origin.x, point.y + origin.y};
     for (HWND child : p->children) {
         const Window* c = FindWindowEntry(child);
-        if (c && Contains(c->rect, point)) return child;
+        if (c && HitsWindowUnderLock(*c, screen)) return child;
     }
     return parent;
 }
@@ -245,7 +263,7 @@ LRESULT DefaultHitTest(HWND window, POINT screen) {
     Window* w = FindWindowEntry(window);
     if (!w) return HTNOWHERE;
     const RECT outer = ScreenRectUnderLock(*w);
-    if (!Contains(outer, screen)) return HTNOWHERE;
+    if (!HitsWindowUnderLock(*w, screen)) return HTNOWHERE;
     const POINT origin = ClientOriginUnderLock(*w);
     const RECT client = ClientRectUnderLock(*w);
     const POINT local{screen.x - origin.x, screen.y - origin.y};

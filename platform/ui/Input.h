@@ -40,6 +40,8 @@ HWND WindowFromPoint(POINT point);
 // The child of `parent` (or `parent` itself) under a point of its client area.
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 
+inline constexpr LRESULT HTERROR = -2;
+inline constexpr LRESULT HTTRANSPARENT = -1;
 inline constexpr LRESULT HTNOWHERE = 0;
 inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
@@ -83,6 +85,24 @@ inline constexpr std::uint64_t IDC_IBEAM = 32513;
 inline constexpr std::uint64_t IDC_WAIT = 32514;
 // The system cursors by their ids; others (resources) come with drawing.
 HCURSOR LoadCursor(HINSTANCE instance, std::uint64_t id);
+
+// Delivers a mouse message as the pointing device would, for the sources of
+// input (the test driver, a display back end). `message` is a client mouse
+// message (WM_MOUSEMOVE, WM_LBUTTONDOWN... WM_MOUSEWHEEL) at a screen point;
+// `keys` its MK_* flags (and the wheel delta in the high word). The cursor
+// moves there. Without a capture, the window under the point is asked
+// WM_NCHITTEST (one answering HTTRANSPARENT lets the point through to the
+// window below it); a button press in a window whose top-level window is not
+// active first sends WM_MOUSEACTIVATE, and activates that window
+// (WA_CLICKACTIVE) unless the answer says not to; then WM_SETCURSOR (hit code
+// and message in lParam); then the message is posted to the window's thread,
+// as the non-client message (WM_NCLBUTTONDOWN..., hit code in wParam, screen
+// point in lParam) when the point is not over the client area. With a
+// capture the captured window gets the message (client coordinates) without
+// hit testing. The wheel goes to the window under the point, unasked. FALSE
+// when nothing takes the message (no window there, a hidden or disabled
+// one, HTERROR); TRUE when it was posted or eaten (MA_*ANDEAT).
+BOOL RouteMouseInput(UINT message, POINT screenPoint, WPARAM keys);
 
 // Posts WM_CHAR for a WM_KEYDOWN that makes a character with the key state
 // of the moment (shift, control, caps lock), and for VK_PACKET. TRUE when

@@ -51,6 +51,12 @@ RECT ScreenRectUnderLock(const Window& w) {
                 w.rect.bottom + origin.y};
 }
 
+bool HitsWindowUnderLock(const Window& w, POINT p) {
+    const RECT r = ScreenRectUnderLock(w);
+    if (!(p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)) return false;
+    return !w.region || AreaContains(*w.region, POINT{p.x - r.left, p.y - r.top});
+}
+
 POINT ClientOriginUnderLock(const Window& w) {
     const RECT screen = ScreenRectUnderLock(w);
     if (w.handle == Desktop().handle) return POINT{0, 0};

@@ -51,6 +51,13 @@ SentMessageHandler Delivery(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     };
 }
 
+// The parent of a child window; null for a top-level one.
+HWND ChildsParent(HWND window) {
+    std::lock_guard guard(TableLock());
+    Window* w = FindWindowEntry(window);
+    return w && (w->style & WS_CHILD) ? w->parent : HWND{};
+}
+
 }  // namespace
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -140,11 +147,20 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCHITTEST:
             return DefaultHitTest(window, POINT{static_cast<std::int16_t>(lParam & 0xFFFF),
                                                 static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)});
-        case WM_MOUSEACTIVATE:
+        case WM_MOUSEACTIVATE: {
+            // A child lets its parent decide first.
+            const HWND parent = ChildsParent(window);
+            if (parent) {
+                if (const LRESULT answer = SendMessage(parent, message, wParam, lParam)) return answer;
+            }
             return MA_ACTIVATE;
+        }
         case WM_SETCURSOR: {
-            // Over the client area the class cursor shows.
-            if ((lParam & 0xFFFF) != HTCLIENT) return FALSE;
+            // A child lets its parent set it first; over the client area the
+            // class cursor shows.
+            const HWND parent = ChildsParent(window);
+            if (parent && SendMessage(parent, message, wParam, lParam)) return TRUE;
+            if (static_cast<std::int16_t>(lParam & 0xFFFF) != HTCLIENT) return FALSE;
             const auto cursor = HCURSOR{GetClassLongPtr(window, GCLP_HCURSOR)};
             if (!cursor) return FALSE;
             SetCursor(cursor);

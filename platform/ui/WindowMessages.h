@@ -36,6 +36,8 @@ LRESULT CallWindowProc(const WNDPROC& procedure, HWND window, UINT message, WPAR
 // WM_SETREDRAW holds painting back and lets it go (see LockWindowUpdate);
 // text messages;
 // WM_NCCREATE keeps the window name; WM_NCHITTEST over the plain frame;
+// WM_MOUSEACTIVATE and WM_SETCURSOR go to a child's parent first (its
+// non-zero answer stands); WM_MOUSEACTIVATE then answers MA_ACTIVATE and
 // WM_SETCURSOR shows the class cursor over the client area; WM_ERASEBKGND
 // answers whether the class has a background; anything else answers 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,7 @@
 #pragma once
 // The parts of the input state that the queue and the test driver feed.
+#include <vector>
+
 #include "platform/sync/MessageTypes.h"
 
 namespace pennaro::ui_detail {
@@ -8,8 +10,13 @@ namespace pennaro::ui_detail {
 void NoteKeyInjected(UINT virtualKey, bool down);
 // A keyboard or mouse message retrieved from a queue (GetKeyState).
 void NoteKeyRetrieved(const MSG& message);
-// The topmost visible window under a screen point, enabled or not.
-HWND WindowUnderPoint(POINT point);
+// The topmost visible window under a screen point, enabled or not; the
+// windows in `passed` let the point through to what lies below them.
+HWND WindowUnderPoint(POINT point, const std::vector<HWND>& passed = {});
+// The window and its parents are visible and enabled.
+bool ReachableByInput(HWND window);
+// SetActiveWindow with the WM_ACTIVATE code given (WA_ACTIVE, WA_CLICKACTIVE).
+HWND ActivateWindow(HWND window, WPARAM how);
 // Forgets a window that has gone (focus, activation, capture).
 void WindowGone(HWND window);
 

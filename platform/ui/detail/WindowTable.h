@@ -5,12 +5,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/sync/Handle.h"
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/detail/RegionArea.h"
 
 namespace pennaro::ui_detail {
 
@@ -58,6 +60,8 @@ struct Window {
     // The window, or a window it owns, that was activated last.
     HWND lastActivePopup;
     bool redrawOff = false;  // WM_SETREDRAW FALSE: its painting is held back
+    // SetWindowRgn: where it is hit (window coordinates); none: everywhere.
+    std::optional<RegionArea> region;
     std::map<std::u16string, HANDLE> props;
     bool destroying = false;
     // Painting: the bounding rectangle of the invalid areas (client
@@ -145,6 +149,9 @@ bool PaintHeldBackUnderLock(const Window& window);
 // Under TableLock(): the window's rectangle and its client area's origin,
 // in screen coordinates.
 RECT ScreenRectUnderLock(const Window& window);
+// Under TableLock(): the screen point is inside the window's rectangle and
+// its region.
+bool HitsWindowUnderLock(const Window& window, POINT screenPoint);
 POINT ClientOriginUnderLock(const Window& window);
 
 // Without TableLock(): a window hidden or disabled loses the focus and the

@@ -19,11 +19,6 @@
 namespace pennaro::ui_testing {
 namespace {
 
-LPARAM PointParam(POINT p) {
-    return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.y)) << 16) |
-                               static_cast<std::uint16_t>(p.x));
-}
-
 WPARAM MouseKeys(unsigned modifiers) {
     return ((modifiers & kShift) ? MK_SHIFT : 0) | ((modifiers & kControl) ? MK_CONTROL : 0);
 }
@@ -67,15 +62,6 @@ std::string Narrow(const std::u16string& text) {
     return out;
 }
 
-// Whether input may reach the window: it and its parents are visible and
-// enabled.
-bool TakesInput(HWND w) {
-    if (!IsWindowVisible(w)) return false;
-    for (HWND up = w; up && up != GetDesktopWindow(); up = GetAncestor(up, GA_PARENT))
-        if (!IsWindowEnabled(up)) return false;
-    return true;
-}
-
 }  // namespace
 
 UiDriver::UiDriver(std::uint64_t startMs) : clock_(startMs), scoped_(clock_) {
@@ -87,7 +73,7 @@ UiDriver::~UiDriver() = default;
 bool UiDriver::PostKey(UINT message, UINT virtualKey, LPARAM extra) {
     HWND target = GetFocus();
     if (!target) target = GetActiveWindow();
-    if (!target || !TakesInput(target)) return false;
+    if (!target || !ui_detail::ReachableByInput(target)) return false;
     ui_detail::NoteKeyInjected(virtualKey, message == WM_KEYDOWN);
     MSG msg;
     msg.hwnd = target;
@@ -147,21 +133,7 @@ bool UiDriver::TypeText(std::u16string_view text) {
 bool UiDriver::PostMouse(HWND window, POINT point, UINT message, WPARAM keys) {
     POINT screen = point;
     if (!ClientToScreen(window, &screen)) return false;
-    SetCursorPos(screen.x, screen.y);
-    HWND target = GetCapture();
-    if (!target) target = ui_detail::WindowUnderPoint(screen);
-    if (!target || !TakesInput(target)) return false;
-    POINT local = screen;
-    ScreenToClient(target, &local);
-    MSG msg;
-    msg.hwnd = target;
-    msg.message = message;
-    msg.wParam = keys;
-    msg.lParam = message == WM_MOUSEWHEEL ? PointParam(screen) : PointParam(local);
-    msg.time = GetTickCount();
-    msg.pt = screen;
-    const DWORD status = message == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
-    return PostQueueMessage(GetWindowThreadProcessId(target, nullptr), msg, status) != FALSE;
+    return RouteMouseInput(message, screen, keys) != FALSE;
 }
 
 bool UiDriver::Click(HWND window, POINT point, unsigned modifiers) {

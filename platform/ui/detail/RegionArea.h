@@ -1,0 +1,17 @@
+#pragma once
+// The rectangles of a region, as the window layer keeps them for hit tests.
+#include <vector>
+
+#include "platform/ui/WindowTypes.h"
+
+namespace pennaro::ui_detail {
+
+using RegionArea = std::vector<RECT>;  // disjoint, none empty
+
+RegionArea Combine(const RegionArea& a, const RegionArea& b, int mode);
+bool AreaContains(const RegionArea& area, POINT point);
+RECT AreaBox(const RegionArea& area);  // empty for an empty area
+// NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int AreaKind(const RegionArea& area);
+
+}  // namespace pennaro::ui_detail
