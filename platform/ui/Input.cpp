@@ -10,6 +10,7 @@
 #include "platform/sync/MessageQueue.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Windows.h"
 #include "platform/sync/Thread.h"
 #include "platform/ui/detail/InputState.h"
@@ -268,9 +269,12 @@ LRESULT DefaultHitTest(HWND window, POINT screen) {
     const RECT client = ClientRectUnderLock(*w);
     const POINT local{screen.x - origin.x, screen.y - origin.y};
     if (Contains(client, local)) return HTCLIENT;
-    const RECT insets = FrameInsets(w->style, w->exStyle);
-    if ((w->style & WS_CAPTION) == WS_CAPTION && local.y < 0 &&
-        local.y >= -kCaptionHeight && screen.y >= outer.top + insets.top - kCaptionHeight)
+    const RECT insets = WindowFrameInsets(*w);
+    const LONG menuBand = insets.top - FrameInsets(w->style, w->exStyle).top;
+    if (menuBand > 0 && local.y < 0 && local.y >= -menuBand && local.x >= 0 && local.x < client.right)
+        return HTMENU;
+    if ((w->style & WS_CAPTION) == WS_CAPTION && local.y < -menuBand &&
+        local.y >= -menuBand - kCaptionHeight && screen.y >= outer.top + insets.top - menuBand - kCaptionHeight)
         return HTCAPTION;
     if ((w->style & WS_VSCROLL) && local.x >= client.right && local.x < client.right + kScrollBarSize &&
         local.y >= 0 && local.y < client.bottom)

@@ -6,6 +6,7 @@
 
 #include "platform/sync/LastError.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/DeviceContexts.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Windows.h"
 #include "platform/ui/detail/Timers.h"
@@ -184,8 +185,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
         Validate(*w, nullptr);
     }
     paint->fErase = erase && !SendMessage(window, WM_ERASEBKGND, 0, 0) ? TRUE : FALSE;
-    // A placeholder context until drawing exists: non-null, draws nothing.
-    paint->hdc = HDC{window.Value()};
+    paint->hdc = GetDC(window);
     return paint->hdc;
 }
 
@@ -209,6 +209,10 @@ BOOL LockWindowUpdate(HWND window) {
     return TRUE;
 }
 
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) { return IsWindow(window) && paint; }
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+    if (!paint) return FALSE;
+    ReleaseDC(window, paint->hdc);
+    return TRUE;
+}
 
 }  // namespace pennaro

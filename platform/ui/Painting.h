@@ -46,7 +46,8 @@ BOOL RedrawWindow(HWND window, const RECT* rect, const void* region, UINT flags)
 BOOL LockWindowUpdate(HWND window);
 
 // Sends WM_ERASEBKGND when erasing is due, fills *paint with the update
-// rectangle and validates it. The device context draws nothing yet.
+// rectangle and validates it, and gives a context of the window
+// (DeviceContexts.h) that EndPaint releases.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 

@@ -14,7 +14,6 @@
 
 namespace pennaro {
 
-using UINT_PTR = std::uint64_t;
 // Called by DispatchMessage for the timer's WM_TIMER instead of the window
 // procedure: (window, WM_TIMER, timer id, tick count).
 using TIMERPROC = std::function<void(HWND, UINT, UINT_PTR, DWORD)>;

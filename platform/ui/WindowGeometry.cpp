@@ -60,7 +60,7 @@ bool HitsWindowUnderLock(const Window& w, POINT p) {
 POINT ClientOriginUnderLock(const Window& w) {
     const RECT screen = ScreenRectUnderLock(w);
     if (w.handle == Desktop().handle) return POINT{0, 0};
-    const RECT insets = FrameInsets(w.style, w.exStyle);
+    const RECT insets = WindowFrameInsets(w);
     return POINT{screen.left + insets.left, screen.top + insets.top};
 }
 
@@ -173,7 +173,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
             }
         }
         client = ClientRectUnderLock(*w);
-        const RECT insets = FrameInsets(w->style, w->exStyle);
+        // A changed frame (a menu bar that came or went) changes the client
+        // area within the same rectangle.
+        sized = sized || !(client == w->announcedClient);
+        w->announcedClient = client;
+        const RECT insets = WindowFrameInsets(*w);
         clientOrigin = POINT{w->rect.left + insets.left, w->rect.top + insets.top};
     }
     if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOWNA);

@@ -49,6 +49,19 @@ RECT Offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.r
 
 bool IsTopLevel(const Window& w) { return !(w.style & WS_CHILD); }
 
+// Stored records come back from settings where anything may have happened
+// to them: coordinates far beyond any screen are refused, so that no
+// arithmetic on them can overflow.
+constexpr LONG kFarthest = 1000000;
+
+bool Near(LONG v) { return v >= -kFarthest && v <= kFarthest; }
+
+bool Plausible(const WINDOWPLACEMENT& p) {
+    const RECT& r = p.rcNormalPosition;
+    return Near(r.left) && Near(r.top) && Near(r.right) && Near(r.bottom) && Near(p.ptMinPosition.x) &&
+           Near(p.ptMinPosition.y) && Near(p.ptMaxPosition.x) && Near(p.ptMaxPosition.y);
+}
+
 }  // namespace
 
 namespace ui_detail {
@@ -83,7 +96,7 @@ void ChangeShowState(HWND window, int command) {
             case ShowState::Minimized: {
                 w->restoreToMaximized = current == ShowState::Maximized;
                 w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-                const RECT insets = FrameInsets(w->style, w->exStyle);
+                const RECT insets = WindowFrameInsets(*w);
                 POINT at = !Unset(w->minPosition) ? w->minPosition
                            : IsTopLevel(*w)       ? POINT{kMinimizedPosition, kMinimizedPosition}
                                                   : POINT{w->rect.left, w->rect.top};
@@ -95,7 +108,7 @@ void ChangeShowState(HWND window, int command) {
                 w->restoreToMaximized = false;
                 // A child fills its parent's client area, its frame outside it.
                 const Window* parent = FindWindowEntry(w->parent);
-                const RECT insets = FrameInsets(w->style, w->exStyle);
+                const RECT insets = WindowFrameInsets(*w);
                 const RECT client = parent ? ClientRectUnderLock(*parent) : RECT{};
                 target = RECT{client.left - insets.left, client.top - insets.top,
                               client.right + insets.right, client.bottom + insets.bottom};
@@ -146,7 +159,7 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
     if (!placement || placement->length != sizeof(WINDOWPLACEMENT) ||
         placement->rcNormalPosition.right < placement->rcNormalPosition.left ||
-        placement->rcNormalPosition.bottom < placement->rcNormalPosition.top) {
+        placement->rcNormalPosition.bottom < placement->rcNormalPosition.top || !Plausible(*placement)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -58,8 +58,9 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 // Sets the normal rectangle and the minimised and maximised positions, then
 // shows the window with `showCmd` (SW_HIDE hides it; a window left in the
 // normal state moves to the normal rectangle). FALSE with
-// ERROR_INVALID_PARAMETER when `length` is not the record's size or the
-// normal rectangle is upside down. A normal rectangle wholly off the work
+// ERROR_INVALID_PARAMETER when `length` is not the record's size, the
+// normal rectangle is upside down, or a coordinate lies beyond +-1,000,000
+// (no screen is that large). A normal rectangle wholly off the work
 // area (a placement saved on a larger screen) is moved onto it.
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 

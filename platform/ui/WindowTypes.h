@@ -12,6 +12,7 @@ namespace pennaro {
 
 using LONG_PTR = std::int64_t;
 using ULONG_PTR = std::uint64_t;
+using UINT_PTR = std::uint64_t;
 using ATOM = WORD;
 
 using HINSTANCE = OpaqueHandle<struct InstanceTag>;
@@ -80,6 +81,9 @@ inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // Error codes of the window calls.
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
+inline constexpr DWORD ERROR_CHILD_WINDOW_MENU = 1436;
+inline constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
 inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;

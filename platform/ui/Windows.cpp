@@ -10,6 +10,7 @@
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/detail/MenuState.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -71,6 +72,7 @@ void FreeTree(HWND window, FirstException& errors) {
         if (!w) return;
         Unlink(*w);
         if (w->windowClass) --w->windowClass->windows;
+        ReleaseWindowMenusUnderLock(*w);
         RemoveWindow(window);
     }
     WindowDestroyed(window);
@@ -99,6 +101,7 @@ void DestroyWindowsOfThread(DWORD thread) {
             threads.push_back(w->thread);
             Unlink(*w);
             if (w->windowClass) --w->windowClass->windows;
+            ReleaseWindowMenusUnderLock(*w);
             RemoveWindow(h);
             removed.push_back(h);
         }
@@ -169,6 +172,8 @@ HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* wi
         ++windowClass->windows;
         Window& added = AddWindow(std::move(w));
         handle = added.handle;
+        if (!(style & WS_CHILD) && menu) AttachMenuBarUnderLock(added, menu);
+        added.announcedClient = ClientRectUnderLock(added);
         Window& parentOfNew = *FindWindowEntry(added.parent);
         parentOfNew.children.insert(parentOfNew.children.begin(), handle);
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/sync/LastError.h"
+#include "platform/ui/Menus.h"
 
 namespace pennaro::ui_detail {
 namespace {
@@ -83,10 +84,16 @@ bool VisibleUnderLock(const Window& window) {
 
 RECT ClientRectUnderLock(const Window& window) {
     if (window.style & WS_MINIMIZE) return RECT{};  // all caption
-    const RECT frame = FrameInsets(window.style, window.exStyle);
+    const RECT frame = WindowFrameInsets(window);
     const LONG width = window.rect.right - window.rect.left - frame.left - frame.right;
     const LONG height = window.rect.bottom - window.rect.top - frame.top - frame.bottom;
     return RECT{0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0)};
+}
+
+RECT WindowFrameInsets(const Window& w) {
+    RECT insets = FrameInsets(w.style, w.exStyle);
+    if (w.menuBar && !(w.style & WS_CHILD)) insets.top += kMenuBarHeight;
+    return insets;
 }
 
 RECT FrameInsets(DWORD style, DWORD exStyle) {

@@ -54,12 +54,18 @@ struct Window {
     // minimised and maximised positions set by SetWindowPlacement ((-1, -1):
     // none), and whether restoring a minimised window maximises it.
     RECT normalRect;
+    RECT announcedClient;  // the client area WM_SIZE last told of
     POINT minPosition{-1, -1};
     POINT maxPosition{-1, -1};
     bool restoreToMaximized = false;
     // The window, or a window it owns, that was activated last.
     HWND lastActivePopup;
     bool redrawOff = false;  // WM_SETREDRAW FALSE: its painting is held back
+    // A top-level window's menu bar, its copy of the system menu, and the
+    // bar as last drawn.
+    HMENU menuBar;
+    HMENU systemMenu;
+    std::u16string drawnMenuBar;
     // SetWindowRgn: where it is hit (window coordinates); none: everywhere.
     std::optional<RegionArea> region;
     std::map<std::u16string, HANDLE> props;
@@ -121,6 +127,8 @@ inline constexpr LONG kClientEdge = 2;
 inline constexpr LONG kCaptionHeight = 20;
 inline constexpr LONG kScrollBarSize = 16;
 RECT FrameInsets(DWORD style, DWORD exStyle);
+// The frame of a window, with the band of a top-level window's menu bar.
+RECT WindowFrameInsets(const Window& window);
 // Under TableLock(): the client rectangle in client coordinates.
 RECT ClientRectUnderLock(const Window& window);
 

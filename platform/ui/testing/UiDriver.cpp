@@ -14,6 +14,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Windows.h"
 #include "platform/ui/detail/InputState.h"
+#include "platform/ui/detail/MenuState.h"
 #include "platform/ui/detail/Timers.h"
 
 namespace pennaro::ui_testing {
@@ -252,6 +253,8 @@ RECT UiDriver::Rect(HWND window) const {
 bool UiDriver::Visible(HWND window) const { return IsWindowVisible(window) != FALSE; }
 bool UiDriver::Enabled(HWND window) const { return IsWindowEnabled(window) != FALSE; }
 bool UiDriver::Focused(HWND window) const { return window && GetFocus() == window; }
+
+std::u16string UiDriver::DrawnMenuBar(HWND window) const { return ui_detail::DrawnMenuBar(window); }
 
 std::string UiDriver::Dump(HWND window) const {
     std::ostringstream out;

@@ -72,6 +72,9 @@ public:
     // The subtree as indented lines: class, "text", #id, rectangle relative
     // to the parent, and the flags hidden / disabled / focus.
     std::string Dump(HWND window) const;
+    // The window's menu bar as last drawn: one line per item (see
+    // DrawMenuBar).
+    std::u16string DrawnMenuBar(HWND window) const;
 
 private:
     bool PostKey(UINT message, UINT virtualKey, LPARAM extra);
