@@ -186,6 +186,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     }
     paint->fErase = erase && !SendMessage(window, WM_ERASEBKGND, 0, 0) ? TRUE : FALSE;
     paint->hdc = GetDC(window);
+    BeginPaintContext(paint->hdc, paint->rcPaint);
     return paint->hdc;
 }
 

@@ -47,7 +47,8 @@ BOOL LockWindowUpdate(HWND window);
 
 // Sends WM_ERASEBKGND when erasing is due, fills *paint with the update
 // rectangle and validates it, and gives a context of the window
-// (DeviceContexts.h) that EndPaint releases.
+// (DeviceContexts.h), clipped to that rectangle and starting the window's
+// display list afresh, that EndPaint releases.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 

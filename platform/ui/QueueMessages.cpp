@@ -5,6 +5,7 @@
 
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/DisplayList.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
@@ -56,6 +57,7 @@ void WindowDestroyed(HWND window) {
         UpdateQueueStatus(GetCurrentThreadId());
     }
     WindowGone(window);
+    ForgetDisplayList(window);
 }
 
 }  // namespace pennaro::ui_detail

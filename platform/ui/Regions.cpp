@@ -157,6 +157,18 @@ std::optional<RegionArea> Take(HRGN region) {
 
 }  // namespace
 
+namespace ui_detail {
+
+bool ReadRegion(HRGN region, RegionArea& out) {
+    std::lock_guard guard(Regions().lock);
+    RegionArea* area = Find(region);
+    if (!area) return false;
+    out = *area;
+    return true;
+}
+
+}  // namespace ui_detail
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return Add(RectArea(left, top, right, bottom));
 }

@@ -2,6 +2,7 @@
 // The rectangles of a region, as the window layer keeps them for hit tests.
 #include <vector>
 
+#include "platform/ui/Regions.h"
 #include "platform/ui/WindowTypes.h"
 
 namespace pennaro::ui_detail {
@@ -13,5 +14,7 @@ bool AreaContains(const RegionArea& area, POINT point);
 RECT AreaBox(const RegionArea& area);  // empty for an empty area
 // NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int AreaKind(const RegionArea& area);
+// A copy of the region's rectangles; false for an unknown handle.
+bool ReadRegion(HRGN region, RegionArea& out);
 
 }  // namespace pennaro::ui_detail

@@ -8,6 +8,7 @@
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/DisplayList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LoopStep.h"
 #include "platform/ui/WindowGeometry.h"
@@ -255,6 +256,18 @@ bool UiDriver::Enabled(HWND window) const { return IsWindowEnabled(window) != FA
 bool UiDriver::Focused(HWND window) const { return window && GetFocus() == window; }
 
 std::u16string UiDriver::DrawnMenuBar(HWND window) const { return ui_detail::DrawnMenuBar(window); }
+
+std::string UiDriver::DisplayList(HWND window) const {
+    std::ostringstream out;
+    std::function<void(HWND, int)> dump = [&](HWND w, int depth) {
+        const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+        out << indent << Narrow(ClassOf(w)) << " \"" << Narrow(GetWindowString(w)) << "\"\n";
+        for (const DrawCommand& command : RecordedDisplayList(w)) out << indent << "  " << command.Describe() << "\n";
+        for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) dump(c, depth + 1);
+    };
+    if (IsWindow(window)) dump(window, 0);
+    return out.str();
+}
 
 std::string UiDriver::Dump(HWND window) const {
     std::ostringstream out;

@@ -75,6 +75,11 @@ public:
     // The window's menu bar as last drawn: one line per item (see
     // DrawMenuBar).
     std::u16string DrawnMenuBar(HWND window) const;
+    // What the window and its children drew (their display lists: the last
+    // paint and what was drawn since), as indented lines: each window's
+    // class and "text", then its commands in its client coordinates, then
+    // its children.
+    std::string DisplayList(HWND window) const;
 
 private:
     bool PostKey(UINT message, UINT virtualKey, LPARAM extra);
