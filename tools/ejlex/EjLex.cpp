@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
 
         BuildCounts counts;
         Lexicon lexicon = MergeLexicons(core, imported, forms, counts);
+        const std::size_t adverbs = DeriveAdverbsFromAdjectives(lexicon, core, [&](const std::string& w) {
+            return wordnet.Find(WordNetPos::Adverb, w) != nullptr;
+        });
         AssignSerials(lexicon);
         CheckLexicon(lexicon);
 
@@ -138,7 +141,8 @@ int main(int argc, char** argv) {
                   << s.candidates << " glosses, " << s.notInWordNet << " not in WordNet, "
                   << s.notConvertible << " translations not convertible, " << s.capped
                   << " beyond the cap; " << droppedForms
-                  << " forms of common words dropped; the core replaced " << counts.overridden
+                  << " forms of common words dropped; " << adverbs
+                  << " adverbs from their adjectives; the core replaced " << counts.overridden
                   << " imported fine parts of speech; " << counts.forms << " inflected forms; "
                   << lexicon.entries.size() << " entries written\n";
     } catch (const std::exception& e) {

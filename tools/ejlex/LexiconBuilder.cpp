@@ -298,6 +298,60 @@ std::size_t DropFormsOfCommonWords(Lexicon& imported, const InflectionForms& for
     return dropped;
 }
 
+std::string AdverbOfAdjective(const std::string& adjective) {
+    auto ends = [&](std::string_view tail) { return adjective.ends_with(tail); };
+    if (adjective.size() < 3) return {};
+    if (ends("ly")) return {};  // friendly, lovely: no adverb in -ly
+    if (ends("le")) return adjective.substr(0, adjective.size() - 1) + "y";  // simply
+    if (ends("ll")) return adjective + "y";                                  // fully
+    if (ends("y")) return adjective.substr(0, adjective.size() - 1) + "ily"; // easily
+    if (ends("ic")) return adjective + "ally";                               // automatically
+    return adjective + "ly";
+}
+
+std::size_t DeriveAdverbsFromAdjectives(Lexicon& lexicon, const Lexicon& core,
+                                        const std::function<bool(const std::string&)>& isAdverb) {
+    const int adjective = JapaneseCategoryIndexOfName("ADJ");
+    const int naAdjective = JapaneseCategoryIndexOfName("NAna");
+    const int adverbPOS = JapaneseCategoryIndexOfName("ADV");
+    std::vector<std::pair<std::string, LexParaphrase>> derived;
+    for (const auto& [headword, entry] : lexicon.entries) {
+        if (!AllLetters(headword)) continue;
+        const LexFinePOS* adj = lexicon.FindLeader(headword, "ADJ");
+        if (!adj || adj->paraphrases.empty()) continue;
+        const LexParaphrase* first = &adj->paraphrases.front();
+        for (const auto& p : adj->paraphrases)
+            if (p.weight > first->weight) first = &p;
+        std::string adverb = AdverbOfAdjective(headword);
+        if (adverb.empty() || core.entries.count(adverb) || !isAdverb(adverb)) continue;
+        LexParaphrase p;
+        if (first->targetPOS == adjective)
+            p.target = first->target + "ku";  // 深い: 深く
+        else if (first->targetPOS == naAdjective)
+            p.target = first->target + "ni";  // 静か: 静かに
+        else
+            continue;
+        p.targetPOS = adverbPOS;
+        p.source = first->source;
+        derived.emplace_back(adverb, std::move(p));
+    }
+    for (auto& [adverb, p] : derived) {
+        LexFinePOS* adv = lexicon.FindLeader(adverb, "ADV");
+        if (!adv) {
+            LexFinePOS fp;
+            fp.category = "ADV";
+            fp.features = {form_features::kAdverb, "", ""};
+            lexicon.Entry(adverb).finePOSes.push_back(std::move(fp));
+            adv = lexicon.FindLeader(adverb, "ADV");
+        }
+        std::erase_if(adv->paraphrases, [&](const LexParaphrase& q) { return q.target == p.target; });
+        adv->paraphrases.insert(adv->paraphrases.begin(), std::move(p));
+        for (std::size_t k = 0; k < adv->paraphrases.size(); ++k)
+            adv->paraphrases[k].weight = -2048 * static_cast<int>(k);
+    }
+    return derived.size();
+}
+
 std::uint32_t ParaphraseSerialOf(std::string_view headword, std::string_view category,
                                  std::string_view target) {
     std::uint32_t h = 2166136261u;

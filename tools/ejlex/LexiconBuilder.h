@@ -57,6 +57,18 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
 std::size_t DropFormsOfCommonWords(Lexicon& imported, const InflectionForms& forms,
                                    const std::function<bool(const std::string&)>& isCommon);
 
+// The adverb in -ly of an adjective (deep: deeply, simple: simply, easy:
+// easily, automatic: automatically); empty for one that makes none.
+std::string AdverbOfAdjective(const std::string& adjective);
+
+// Gives the -ly adverb of every adjective whose first translation is an
+// i-adjective or a na-adjective that translation's adverb form as its first
+// (deeply 深く, quietly 静かに), before the imported ones, which EDICT glosses
+// seldom name exactly; the adverb must be a word (isAdverb) and not one of
+// the core's. Returns how many adverbs got one.
+std::size_t DeriveAdverbsFromAdjectives(Lexicon& lexicon, const Lexicon& core,
+                                        const std::function<bool(const std::string&)>& isAdverb);
+
 // The serial of a paraphrase: a hash of its headword, category and target
 // text, so that a rebuild keeps every learned value on its translation.
 std::uint32_t ParaphraseSerialOf(std::string_view headword, std::string_view category,
