@@ -15,6 +15,7 @@ namespace pennaro {
 class TokenTextTable {
 public:
     TokenTextTable() = default;
+    virtual ~TokenTextTable() = default;
     TokenTextTable(const TokenTextTable&) = delete;
     TokenTextTable& operator=(const TokenTextTable&) = delete;
 
@@ -24,8 +25,8 @@ public:
     void Put(TokenId id, std::u16string_view text) { Put(id, text.data(), text.size()); }
 
     // True and the zero-terminated text when the serial number has one; false
-    // and null otherwise.
-    bool Find(TokenId id, const char16_t** text) const;
+    // and null otherwise. Every read of a text goes through here.
+    virtual bool Find(TokenId id, const char16_t** text) const;
     // As Find; the length (counted to the first zero) goes to length when given.
     bool GetText(TokenId id, std::size_t* length) const;
     // As Find; whether the stored text equals text goes to equal when given.

@@ -5,49 +5,18 @@
 #include "engine/common/EnglishTokenizerChain.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/ej/core/SentenceAnalysis.h"
-#include "engine/ej/core/SentenceTokenizer.h"
-#include "engine/ej/entry/CharacterOffsets.h"
-#include "engine/ej/entry/CoreEntry.h"
 #include "engine/ej/entry/KeptRuns.h"
-#include "engine/ej/entry/ParseStages.h"
+#include "engine/ej/entry/SentencePath.h"
 #include "engine/ej/entry/TranslateWithRetry.h"
-#include "engine/ej/core/Chart.h"
-#include "engine/ej/lookup/MorphologyServices.h"
-#include "engine/ej/morphology/CompositeDictionary.h"
-#include "engine/ej/output/Alignment.h"
-#include "engine/ej/output/OutputString.h"
-#include "engine/ej/tree/ParseTreeNode.h"
 #include "platform/text/TextConversions.h"
 
 namespace pennaro {
-namespace {
-
-constexpr std::uint16_t kParsed = 0;
-constexpr std::uint16_t kParsedByFallback = 62;
-constexpr std::uint16_t kParsedAfterLimit = 83;
-
-std::u16string SourceText(const std::vector<TokenId>& ids, const TokenTextTable& texts) {
-    std::u16string text;
-    for (TokenId id : ids)
-        if (IsTextTokenType(TokenTypeOf(id))) text += texts.TextOf(id);
-    return text;
-}
-
-OutputOptions OutputOptionsOf(const SentenceAnalysis& analysis) {
-    OutputOptions options;
-    options.properNounMode = analysis.properNounMode;
-    options.showArts = analysis.showArts != 0;
-    options.noSpace = analysis.optionSwitches[10] != 0;
-    return options;
-}
-
-}  // namespace
 
 LineTranslator::LineTranslator(const CoreData& data, const DefaultTranslation& defaults)
     : data_(data),
       options_(defaults.options),
       flags_(defaults.flags),
-      services_(MakeLookupServices(data.morphology.morphology)) {}
+      path_(data) {}
 
 std::vector<SentenceTranslation> LineTranslator::TranslateLine(const std::u16string& text) {
     std::vector<SentenceTranslation> sentences;
@@ -94,7 +63,7 @@ std::vector<SentenceTranslation> LineTranslator::TranslateLine(const std::u16str
 SentenceTranslation LineTranslator::TranslateCollected(EnglishTokenizerChain& chain,
                                                        const CollectedSentence& sentence) {
     SentenceTranslation result;
-    result.source = SourceText(sentence.ids, chain.Texts());
+    result.source = JoinedSourceText(sentence.ids, chain.Texts());
     result.text = result.source;
     if (!sentence.ok()) {
         result.outcome = SentenceTranslation::Outcome::Refused;
@@ -124,49 +93,19 @@ SentenceTranslation LineTranslator::TranslateCollected(EnglishTokenizerChain& ch
 
 bool LineTranslator::TranslateSentence(EnglishTokenizerChain& chain, const CollectedSentence& sentence,
                                        EffortBudget& budget, SentenceTranslation& result) {
-    // Each sentence gets its own stack, so that its scratch areas go with it.
-    const Dictionary_EX dictionarySet = BuildRewritingStack(data_.dictionaries, data_.morphology);
+    const Dictionary_EX dictionarySet = path_.BuildDictionarySet();
     SentenceAnalysis analysis(options_);
     analysis.sharedBudget = &budget;
     flags_.ApplyTo(analysis);
-
-    SentenceTokenizer tokenizer(chain.Allocator());
-    tokenizer.SetTokenTexts(chain.Texts());
-    tokenizer.SetDictionary(dictionarySet);
-    std::vector<AnalysisToken> tokens;
-    std::vector<TokenSpan> spans;
-    std::vector<TokenPosSetting> settings;
-    if (tokenizer.Tokenize(tokens, spans, settings, sentence.ids) != TokenizeResult::Done) return false;
-    if (!sentence.ids.empty() && TokenTypeOf(sentence.ids.back()) == TokenType::EndOfSentence) {
-        analysis.tokenTexts = &chain.Texts();
-        analysis.tokenIds = sentence.ids;
-    }
-    if (!analysis.Load(tokens, spans, settings, sentence.isLong)) return false;
-    if (analysis.tokens.empty()) return false;
-
-    if (LookUpSentenceWords(analysis, analysis.chart, nullptr, nullptr, dictionarySet, services_) ==
-        kTooManyWordsUnknown)
-        return false;
-    const std::uint16_t parsed = stages::ParseSentence(analysis, {data_.grammar.get()});
-    if (parsed != kParsed && parsed != kParsedByFallback && parsed != kParsedAfterLimit) return false;
-    result.fallback = parsed != kParsed || analysis.fallbackRoots ||
-                      (analysis.flags & SentenceAnalysis::kFallbackUsed) != 0;
-    stages::PrepareScores(analysis);
-    if (rankedHook_) rankedHook_(analysis);
-    ParseTreeNode* root = stages::BuildParseTree(analysis, {data_.grammar.get()});
-    if (root == nullptr) return false;
-    analysis.parse.SetTree(root, &ReleaseTransferredTree);
-
-    TransferSentence(root, analysis, {data_.grammar.get(), data_.rules.get()});
-    const auto output = BuildOutputString(root, OutputOptionsOf(analysis), analysis.tokens);
-    // An output too long for its offsets is no translation.
-    if (!output) return false;
-    const std::string source = ConvertWideToCp932String(SourceText(sentence.ids, chain.Texts()).c_str());
-    result.alignment = ToCharacterOffsets(CollectAlignment(root, analysis, &analysis.chart), source, *output);
-    result.text = ConvertCp932ToWideString(output->c_str());
-    // Nothing out (a line of quotes, which Japanese does without) would lose
-    // the line: it is no translation.
-    return !result.text.empty();
+    const SentenceSource source{sentence.ids, chain.Allocator(), chain.Texts(), sentence.isLong};
+    const AnalysedSentence analysed = path_.Analyse(analysis, dictionarySet, source);
+    if (!analysed.Parsed()) return false;
+    result.fallback = analysed.fallback;
+    SentenceOutput output;
+    if (!path_.Finish(analysis, source, output, rankedHook_)) return false;
+    result.text = std::move(output.text);
+    result.alignment = std::move(output.alignment);
+    return true;
 }
 
 }  // namespace pennaro

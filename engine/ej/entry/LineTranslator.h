@@ -12,6 +12,7 @@
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/DefaultOptions.h"
 #include "engine/ej/entry/SentenceCollection.h"
+#include "engine/ej/entry/SentencePath.h"
 #include "engine/ej/lookup/LexicalLookup.h"
 #include "engine/ej/output/AlignmentRecord.h"
 
@@ -56,7 +57,7 @@ public:
     // Called for every sentence once its parses are ranked and before its
     // tree is built: the alternative-translation service chooses there,
     // through the parse state, which parse is translated.
-    using RankedHook = std::function<void(SentenceAnalysis&)>;
+    using RankedHook = SentencePath::RankedHook;
     void SetRankedHook(RankedHook hook) { rankedHook_ = std::move(hook); }
 
 private:
@@ -68,7 +69,7 @@ private:
     const CoreData& data_;
     TranslatorOptions options_;
     SentenceFlags flags_;
-    LookupServices services_;
+    SentencePath path_;
     RankedHook rankedHook_;
     EffortBudget::Limits effortLimits_ = EffortBudget::kSentenceLimits;
 };

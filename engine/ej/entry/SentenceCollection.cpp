@@ -24,7 +24,8 @@ bool IsKept(unsigned type) {
 
 }  // namespace
 
-CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTextTable& texts) {
+CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTextTable& texts,
+                                  const SentenceLimits& limits) {
     CollectedSentence sentence;
     auto refuse = [&](Refusal reason) {
         if (sentence.refusal == Refusal::None) sentence.refusal = reason;
@@ -47,13 +48,13 @@ CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTe
         if (IsWordLike(type)) ++words;
         if (IsTextTokenType(type) && !IsBlank(type)) ++parserTokens;
     }
-    if (words > kMaxWords) {
+    if (words > limits.maxWords) {
         refuse(Refusal::TooManyWords);
     } else if (parserTokens > kMaxParserTokens) {
         refuse(Refusal::TooManyTokens);
     } else if (sentence.ids.size() < 2) {
         refuse(Refusal::TooFewTokens);
-    } else if (words > kLongSentenceThreshold) {
+    } else if (words > limits.longSentenceThreshold) {
         sentence.isLong = true;
     }
     return sentence;

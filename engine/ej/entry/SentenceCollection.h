@@ -40,7 +40,14 @@ inline constexpr std::size_t kMaxParserTokens = 400;
 // would take memory in proportion.
 inline constexpr std::size_t kMaxLineCharacters = 256 * 1024;
 
+// The word limits a translator may set (both 16-bit numbers).
+struct SentenceLimits {
+    std::size_t maxWords = kMaxWords;
+    std::size_t longSentenceThreshold = kLongSentenceThreshold;
+};
+
 // The sentence's ids as they leave the sentence retriever, its end last.
-CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTextTable& texts);
+CollectedSentence CollectSentence(const std::vector<TokenId>& ids, const TokenTextTable& texts,
+                                  const SentenceLimits& limits = {});
 
 }  // namespace pennaro

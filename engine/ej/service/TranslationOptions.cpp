@@ -77,12 +77,16 @@ DefaultTranslation TranslationOptionsFrom(const DecorePrefs& prefs) {
     return d;
 }
 
-DefaultTranslation DefaultTranslationFor(std::vector<Dictionary_EX> dictionaries) {
+DecorePrefs DefaultDecorePrefs(std::vector<Dictionary_EX> dictionaries) {
     const ComPtr<ITranslationPreferences2> preferences = DefaultSet();
     DecorePrefs prefs;
     DecodeOptions(PreferencesAccessor(preferences.Get()), prefs);
     prefs.dictionaries = std::move(dictionaries);
-    return TranslationOptionsFrom(prefs);
+    return prefs;
+}
+
+DefaultTranslation DefaultTranslationFor(std::vector<Dictionary_EX> dictionaries) {
+    return TranslationOptionsFrom(DefaultDecorePrefs(std::move(dictionaries)));
 }
 
 std::shared_ptr<const CachedDecorePrefs> DecodeHostPreferences(const HostDictionaries& host,

@@ -25,8 +25,12 @@ std::uint16_t SpeedOfTranslationSpeed(int code);
 // its table leaves the core's default.
 DefaultTranslation TranslationOptionsFrom(const DecorePrefs& prefs);
 
+// The engine's default preference set, decoded, with the given dictionaries
+// (for programs that open their dictionaries themselves).
+DecorePrefs DefaultDecorePrefs(std::vector<Dictionary_EX> dictionaries);
+
 // The options of the engine's default preference set with the given
-// dictionaries (for programs that open their dictionaries themselves).
+// dictionaries.
 DefaultTranslation DefaultTranslationFor(std::vector<Dictionary_EX> dictionaries);
 
 // A program that translates for itself (the command line): the engine's

@@ -3,58 +3,25 @@
 // cannot, one it refuses, and where the alignment points.
 #include <gtest/gtest.h>
 
-#include "engine/ej/data/CategoryNames.h"
+#include "FixtureCore.h"
 #include "engine/ej/entry/LineTranslator.h"
-#include "engine/ej/grammar/GrammarCompiler.h"
-#include "engine/ej/lexicon/TemporaryDictionary.h"
-#include "engine/ej/morphology/tests/MorphologyFixtures.h"
 #include "engine/ej/service/TranslationOptions.h"
-#include "platform/text/TextConversions.h"
 
 namespace pennaro {
 namespace {
 
-std::string Sjis(const std::u16string& text) { return ConvertWideToCp932String(text.c_str()); }
-
-const char* const kGrammar =
-    "special root S\n"
-    "special capseq CAPSEQ\n"
-    "special glom GLOM\n"
-    "special glomtop GLOMTOP\n"
-    "special rawwords RAWWORDS\n"
-    "function ART PRD\n"
-    "rule NP -> N\n"
-    "rule NP' -> NP\n"
-    "rule NP' -> ART NP\n"
-    "convert 1 terms=2 items=2,1\n"
-    "rule VP -> VT01 NP' | conv 1\n"
-    "rule S0 -> NP' VP\n"
-    "rule S1 -> S0 PRD\n"
-    "rule S -> S1 CRPERIOD\n";
+using testing::AddFixtureWord;
+using testing::Sjis;
 
 class LineTranslatorTest : public ::testing::Test {
 protected:
-    LineTranslatorTest() {
-        Dictionary_EX dictionary = MakeTemporaryDictionary();
-        dictionary.SetDictionaryId(1);
-        Word(dictionary, "I", "N", Sjis(u"私ha"));
-        Word(dictionary, "John", "N", Sjis(u"ジョンha"));
-        Word(dictionary, "read", "VT01", Sjis(u"読mu"));
-        Word(dictionary, "the", "ART", "sono");
-        Word(dictionary, "book", "N", Sjis(u"本wo"));
-        Word(dictionary, ".", "PRD", Sjis(u"。"));
-        Word(dictionary, "zxjCR", "CRPERIOD", "");
-        data_.dictionaries.push_back(dictionary);
-        data_.morphology = testing::ShippedTables();
-        data_.grammar = CompileGrammar({{"fixture", kGrammar}}, data_.morphology.features);
+    LineTranslatorTest() : data_(testing::MakeFixtureCore()) {
         defaults_ = DefaultTranslationFor(data_.dictionaries);
     }
 
     static void Word(const Dictionary_EX& dictionary, const std::string& headword,
                      const char* category, const std::string& target) {
-        const FinePOS_EX finePOS = dictionary.AddEntry(headword).AddFinePOS();
-        finePOS.SetPOS(CategoryCodeOfName(category));
-        finePOS.AddParaphrase().SetTargetText(target);
+        AddFixtureWord(dictionary, headword, category, target);
     }
 
     SentenceTranslation TranslateOne(const std::u16string& line) {

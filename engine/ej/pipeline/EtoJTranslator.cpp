@@ -1,0 +1,463 @@
+#include "engine/ej/pipeline/EtoJTranslator.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/common/CompoundTokenDatabase.h"
+#include "engine/common/LexTokenizer.h"
+#include "engine/common/POSMarkers.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TokenListProducer.h"
+#include "engine/common/TokenTextTable.h"
+#include "engine/ej/core/SentenceAnalysis.h"
+#include "engine/ej/entry/KeptRuns.h"
+#include "engine/ej/entry/TranslateWithRetry.h"
+#include "engine/ej/pipeline/SentenceOutcomeObserver.h"
+#include "engine/ej/pipeline/TranslationMemorySet.h"
+#include "platform/text/TextConversions.h"
+#include "platform/text/WideCharClass.h"
+
+namespace pennaro {
+
+struct EtoJTranslator::Result {
+    std::vector<TokenId> output;
+    std::vector<CoreWordRecord> records;
+    bool cancelled = false;
+    bool fallback = false;
+};
+
+namespace {
+
+bool IsBlankType(unsigned type) {
+    return type == TokenType::Newline || type == TokenType::Space || type == TokenType::Tab;
+}
+
+bool IsSentenceEnd(unsigned type) {
+    return type == TokenType::Eof || type == TokenType::EndOfSentence || type == TokenType::SkippedSent;
+}
+
+bool AllBlank(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), IsWideSpace);
+}
+
+bool IsBlankToken(TokenId id, const TokenTextTable& texts) {
+    const unsigned type = TokenTypeOf(id);
+    return IsBlankType(type) || (type == TokenType::Word && AllBlank(texts.TextOf(id)));
+}
+
+std::size_t Cp932Length(std::u16string_view text) {
+    return ConvertWideToCp932String(std::u16string(text).c_str()).size();
+}
+
+// The offsets of the sentence's text tokens in its joined text.
+struct TokenOffset {
+    TokenId id;
+    std::size_t start;
+};
+
+std::vector<TokenOffset> TextTokenOffsets(const std::vector<TokenId>& ids, const TokenTextTable& texts) {
+    std::vector<TokenOffset> offsets;
+    std::size_t at = 0;
+    for (TokenId id : ids) {
+        if (!IsTextTokenType(TokenTypeOf(id))) continue;
+        offsets.push_back({id, at});
+        at += texts.TextOf(id).size();
+    }
+    return offsets;
+}
+
+}  // namespace
+
+EtoJTranslator::EtoJTranslator(const CoreTables& tables, TranslationMemorySet* memory)
+    : data_(tables, {}), path_(data_), memory_(memory) {}
+
+EtoJTranslator::~EtoJTranslator() = default;
+
+void EtoJTranslator::SetDictionaries(const std::vector<Dictionary_EX>& dictionaries) {
+    data_.dictionaries = dictionaries;
+}
+
+TokenId& EtoJTranslator::Produce(TokenId& out) {
+    if (queue_.empty()) TranslateNextSentence();
+    out = queue_.front();
+    queue_.pop_front();
+    return out;
+}
+
+EtoJTranslator::Sentence EtoJTranslator::CollectSentence() {
+    TokenTextTable& texts = *TextTable();
+    Sentence sentence;
+    sentence.sourceOffset = readOffset_;
+    userPOS_.clear();
+    std::vector<UserPOSRecord> open;
+    std::vector<TokenId> read;
+    std::size_t offset = 0;
+    for (;;) {
+        const TokenId id = Pull();
+        const unsigned type = TokenTypeOf(id);
+        const std::size_t length = IsTextTokenType(type) ? texts.TextOf(id).size() : 0;
+        readOffset_ += length;
+        if (!HandleMarker(id, offset)) {
+            if (type == TokenType::ContinueSentence || type == TokenType::IgnoredEndOfSentence) continue;
+            if (IsPOSMarkerStart(type)) {
+                open.push_back({UserPOSCodeOfMarker(type), static_cast<std::uint16_t>(offset), 0});
+                continue;
+            }
+            if (IsPOSMarkerEnd(type)) {
+                // An end with no open start marks nothing.
+                if (open.empty()) continue;
+                UserPOSRecord record = open.back();
+                open.pop_back();
+                record.end = static_cast<std::uint16_t>(offset);
+                if (!userPOS_.empty() && userPOS_.back().start == record.start &&
+                    userPOS_.back().end == record.end &&
+                    (userPOS_.back().code == 0x8000 || record.code == 0x8000))
+                    userPOS_.back().code |= record.code;
+                else
+                    userPOS_.push_back(record);
+                continue;
+            }
+            offset += length;
+        }
+        read.push_back(id);
+        if (IsSentenceEnd(type)) break;
+    }
+    CollectedSentence collected = pennaro::CollectSentence(read, texts, limits_);
+    sentence.ids = std::move(collected.ids);
+    sentence.refusal = collected.refusal;
+    sentence.isLong = collected.isLong;
+    return sentence;
+}
+
+void EtoJTranslator::TranslateNextSentence() {
+    const Sentence sentence = CollectSentence();
+    const TokenId last = sentence.ids.back();
+    const bool endOfText = sentence.ids.size() == 1 && TokenTypeOf(last) == TokenType::Eof;
+    messageIds_ = sentence.ids;
+    if (sentence.refusal == Refusal::None) {
+        Result result;
+        const EffortBudget::Limits limits = effortLimits_;
+        EffortBudget budget(limits);
+        bool translated = false;
+        if (TryTranslationMemory(sentence, result)) {
+            translated = true;
+        } else {
+            translated = pennaro::TranslateWithRetry(options_, [&] {
+                result = Result{};
+                messages_.clear();
+                return TranslateSentence(sentence, budget, result);
+            });
+        }
+        if (translated) {
+            DeliverMessages(messageIds_);
+            if (alignmentStore_) (*alignmentStore_)[TokenSerialOf(last)] = std::move(result.records);
+            EmitLeadingBlanks(sentence.ids);
+            queue_.insert(queue_.end(), result.output.begin(), result.output.end());
+            queue_.push_back(last);
+            if (!passThrough_)
+                Report(sentence, static_cast<int>(result.fallback ? SentenceOutcome::Kind::Fallback
+                                                                  : SentenceOutcome::Kind::Translated));
+            return;
+        }
+        if (result.cancelled) {
+            messages_.clear();
+            queue_.push_back(Allocator()->NewToken(TokenType::UserCancel));
+            return;
+        }
+        if (!passThrough_)
+            Report(sentence, static_cast<int>(budget.Overruns() ? SentenceOutcome::Kind::EffortBudget
+                                                                : SentenceOutcome::Kind::Untranslated));
+    } else {
+        // Nothing but the end is no refusal of the sentence's words.
+        if (sentence.refusal != Refusal::TooFewTokens) NoteRefusal(sentence.refusal);
+        if (!passThrough_ && !endOfText) Report(sentence, static_cast<int>(SentenceOutcome::Kind::Refused));
+    }
+    DeliverMessages(messageIds_);
+    if (!passThrough_ && alignmentStore_) (*alignmentStore_)[TokenSerialOf(last)].clear();
+    queue_.insert(queue_.end(), sentence.ids.begin(), sentence.ids.end());
+}
+
+void EtoJTranslator::Report(const Sentence& sentence, int kind) {
+    if (!observer_) return;
+    SentenceOutcome outcome;
+    outcome.kind = static_cast<SentenceOutcome::Kind>(kind);
+    outcome.refusal = sentence.refusal;
+    outcome.endSerial = TokenSerialOf(sentence.ids.back());
+    outcome.sourceOffset = sentence.sourceOffset;
+    observer_->SentenceDone(outcome);
+}
+
+bool EtoJTranslator::AnalyseNextSentence(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet) {
+    const Sentence sentence = CollectSentence();
+    if (sentence.refusal != Refusal::None) return false;
+    const SentenceSource source{sentence.ids, *Allocator(), *TextTable(), sentence.isLong, chainMap_};
+    return AnalyseSentence(analysis, dictionarySet, source).Parsed();
+}
+
+AnalysedSentence EtoJTranslator::AnalyseSentence(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet,
+                                                 const SentenceSource& source) {
+    // The user's spans are character offsets of the sentence; the core's
+    // are bytes of its code page 932 form.
+    return path_.Analyse(analysis, dictionarySet, source, [&](SentenceAnalysis& loaded) {
+        const std::u16string text = JoinedSourceText(source.ids, source.texts);
+        auto bytes = [&](std::uint16_t at) {
+            return static_cast<std::uint16_t>(Cp932Length(std::u16string_view(text).substr(0, at)));
+        };
+        for (const UserPOSRecord& record : userPOS_) {
+            PosSpan span;
+            span.kind = static_cast<std::uint8_t>(record.code & 0xFF);
+            span.flags = static_cast<std::uint8_t>(record.code >> 8);
+            span.start = bytes(record.start);
+            span.end = bytes(record.end);
+            loaded.MergePosSpan(span);
+        }
+    });
+}
+
+bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& budget, Result& result) {
+    TokenTextTable& texts = *TextTable();
+    // Text the engine cannot read (KeptRuns.h) is kept round the core: the
+    // sentence is read again with placeholders in its place.
+    const std::u16string original = JoinedSourceText(sentence.ids, texts);
+    const bool keeps = std::any_of(original.begin(), original.end(), IsKeptCharacter);
+    KeptLine kept;
+    std::vector<TokenId> coreIds = sentence.ids;
+    if (keeps) {
+        kept = KeepRuns(original, [&](const std::u16string& run) {
+            const std::string headword = ConvertWideToCp932String(run.c_str());
+            for (const Dictionary_EX& dictionary : data_.dictionaries)
+                if (!dictionary.Lookup(headword).AtEnd()) return true;
+            return false;
+        });
+        if (kept.nothingToTranslate) return false;
+        TokenId whole = Allocator()->NewToken(TokenType::Word);
+        texts.Put(whole, kept.text);
+        TokenListProducer head({whole});
+        LexTokenizer tokenizer;
+        tokenizer.SetProducer(&head);
+        tokenizer.SetTokenIdAllocator(Allocator());
+        tokenizer.SetTokenTextTable(&texts);
+        coreIds.clear();
+        for (TokenId id = 0; tokenizer.Produce(id), TokenTypeOf(id) != TokenType::Eof;) coreIds.push_back(id);
+        coreIds.push_back(sentence.ids.back());
+    }
+    messageIds_ = coreIds;
+
+    const Dictionary_EX dictionarySet = path_.BuildDictionarySet();
+    SentenceAnalysis analysis(options_);
+    analysis.sharedBudget = &budget;
+    flags_.ApplyTo(analysis);
+    analysis.domains.AddCarried(dictionarySet.GetDomains());
+    for (std::size_t i = 0; i < carried_.size(); ++i) analysis.domains.carried[i] |= carried_[i];
+    analysis.unknownWordCallback = &EtoJTranslator::CollectMessage;
+    analysis.unknownWordData = this;
+
+    const SentenceSource source{coreIds, *Allocator(), texts, sentence.isLong, chainMap_};
+    const AnalysedSentence analysed = AnalyseSentence(analysis, dictionarySet, source);
+    if (analysed.result == AnalysedSentence::Result::Cancelled) result.cancelled = true;
+    if (!analysed.Parsed()) return false;
+    if (passThrough_) return true;
+    SentenceOutput output;
+    if (!path_.Finish(analysis, source, output)) return false;
+    result.fallback = analysed.fallback;
+
+    std::array<std::uint32_t, 3> outgoing = analysis.domains.carried;
+    for (int domain = 1; domain <= DomainCounts::kDomainCount; ++domain)
+        if (analysis.domains.counts[domain - 1] > DomainCounts::kActiveAbove)
+            outgoing[(domain - 1) / 32] |= 1u << ((domain - 1) % 32);
+    carried_ = outgoing;
+
+    const std::u16string coreText = keeps ? kept.text : original;
+    RestoreFoldedWords(output.text, coreText, output.alignment);
+    if (keeps) {
+        std::u16string source16 = kept.text;
+        RestoreRuns(output.text, kept.runs, output.alignment, true);
+        RestoreRuns(source16, kept.runs, output.alignment, false);
+    }
+    EmitResult(output.text, std::move(output.alignment), sentence.ids, result);
+    return true;
+}
+
+bool EtoJTranslator::TryTranslationMemory(const Sentence& sentence, Result& result) {
+    if (!memory_ || memory_->Empty() || !userPOS_.empty() || passThrough_) return false;
+    const TokenId end = sentence.ids.back();
+    if (TokenTypeOf(end) != TokenType::EndOfSentence || !sentenceTokens_) return false;
+    std::vector<TokenId> components;
+    if (!sentenceTokens_->GetComponents(end, components) || components.empty()) return false;
+    const TokenTextTable& texts = *TextTable();
+
+    // The sentence's text: leading blanks skipped, each run of blanks between
+    // two texts one space.
+    std::u16string text;
+    std::size_t skipped = 0;
+    bool pendingBlank = false;
+    for (TokenId id : components) {
+        if (!IsTextTokenType(TokenTypeOf(id))) continue;
+        const std::u16string_view piece = texts.TextOf(id);
+        if (IsBlankToken(id, texts)) {
+            if (text.empty())
+                skipped += piece.size();
+            else
+                pendingBlank = true;
+            continue;
+        }
+        if (pendingBlank) text += u' ';
+        pendingBlank = false;
+        text += piece;
+    }
+    if (text.empty()) return false;
+    const std::string narrow = ConvertWideToCp932String(text.c_str());
+
+    memory_->ResetLookup();
+    const std::int32_t first = options_.politenessCode;
+    std::vector<std::int32_t> styles{first};
+    if (memory_->SimilarSearch() && memory_->OtherStyles()) {
+        switch (first) {
+            case 21: styles = {21, 22, 23}; break;
+            case 22: styles = {22, 23, 21}; break;
+            case 23: styles = {23, 22, 21}; break;
+            default: break;
+        }
+    }
+    TranslationMemoryEntry entry;
+    std::optional<std::int32_t> hitStyle;
+    bool exact = false;
+    for (std::int32_t style : styles) {
+        TranslationMemoryEntry found;
+        if (memory_->FindExact(narrow, found, style) && !found.TargetFor(style).empty()) {
+            entry = std::move(found);
+            hitStyle = style;
+            exact = true;
+            break;
+        }
+    }
+    const bool doubleByte = std::any_of(narrow.begin(), narrow.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    });
+    if (!hitStyle && memory_->SimilarSearch() && !doubleByte &&
+        memory_->FindSimilar(narrow, entry, first, memory_->Similarity()))
+        hitStyle = first;
+    if (!hitStyle) {
+        memory_->SetLastMatchKind(TranslationMemorySet::kNoMatch);
+        return false;
+    }
+    std::u16string target = entry.TargetFor(*hitStyle);
+    if (target.empty() && memory_->OtherStyles()) {
+        for (std::int32_t style : {23, 22, 21}) {
+            if (!entry.TargetFor(style).empty()) {
+                target = entry.TargetFor(style);
+                break;
+            }
+        }
+    }
+    if (target.empty()) {
+        memory_->SetLastMatchKind(TranslationMemorySet::kNoMatch);
+        return false;
+    }
+    if (memoryMatchKinds_)
+        (*memoryMatchKinds_)[TokenSerialOf(end)] =
+            *hitStyle != first ? TranslationMemorySet::kOtherStyleMatch : memory_->LastMatchKind();
+    if (exact) memory_->SetLastMatchKind(TranslationMemorySet::kNoMatch);
+
+    AlignmentRecord record;
+    record.targetStart = 0;
+    record.targetLength = static_cast<std::uint16_t>(target.size());
+    record.sourceStart = static_cast<std::uint16_t>(skipped);
+    record.sourceLength = static_cast<std::uint16_t>(text.size());
+    record.dictionaryId = static_cast<std::uint16_t>(entry.dictionaryId);
+    record.dictionaryWordLength = static_cast<std::uint16_t>(target.size());
+    record.sourcePOS = memory_->MatchScore();
+    EmitResult(target, {record}, sentence.ids, result);
+    return true;
+}
+
+TokenId EtoJTranslator::MakeWord(std::u16string_view text) {
+    const TokenId id = Allocator()->NewToken(TokenType::Word);
+    TextTable()->Put(id, text);
+    return id;
+}
+
+void EtoJTranslator::EmitResult(const std::u16string& japanese, std::vector<AlignmentRecord> records,
+                                const std::vector<TokenId>& sentenceIds, Result& result) {
+    result.output.clear();
+    result.records.clear();
+    std::stable_sort(records.begin(), records.end(), [](const AlignmentRecord& a, const AlignmentRecord& b) {
+        return a.targetStart < b.targetStart;
+    });
+    // The Japanese is cut at every start and end of a record, so that each
+    // Word token lies wholly inside or wholly outside every record.
+    const std::size_t length = japanese.size();
+    std::vector<std::size_t> cuts{0, length};
+    for (const AlignmentRecord& record : records) {
+        if (record.targetLength == 0) continue;
+        cuts.push_back(std::min<std::size_t>(record.targetStart, length));
+        cuts.push_back(std::min<std::size_t>(std::size_t(record.targetStart) + record.targetLength, length));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    struct Piece {
+        std::size_t start;
+        TokenId id;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const TokenId id = MakeWord(std::u16string_view(japanese).substr(cuts[i], cuts[i + 1] - cuts[i]));
+        pieces.push_back({cuts[i], id});
+        result.output.push_back(id);
+    }
+    if (!alignmentStore_) return;
+    const std::vector<TokenOffset> sources = TextTokenOffsets(sentenceIds, *TextTable());
+    for (const AlignmentRecord& record : records) {
+        CoreWordRecord word;
+        word.dictionaryId = static_cast<std::int16_t>(record.dictionaryId);
+        word.targetPOS = record.targetPOS;
+        word.dictionaryWordLength = record.dictionaryWordLength;
+        word.sourcePOS = record.sourcePOS;
+        const std::size_t sourceEnd = std::size_t(record.sourceStart) + record.sourceLength;
+        for (const TokenOffset& token : sources)
+            if (token.start >= record.sourceStart && token.start < sourceEnd) word.sourceTokens.push_back(token.id);
+        const std::size_t targetEnd = std::size_t(record.targetStart) + record.targetLength;
+        for (const Piece& piece : pieces)
+            if (piece.start >= record.targetStart && piece.start < targetEnd) word.targetTokens.push_back(piece.id);
+        result.records.push_back(std::move(word));
+    }
+}
+
+void EtoJTranslator::EmitLeadingBlanks(const std::vector<TokenId>& ids) {
+    for (TokenId id : ids) {
+        if (!IsBlankToken(id, *TextTable())) break;
+        queue_.push_back(id);
+    }
+}
+
+void EtoJTranslator::CollectMessage(const char* text, std::uint16_t position, void* self) {
+    static_cast<EtoJTranslator*>(self)->messages_.push_back({text ? text : "", position});
+}
+
+void EtoJTranslator::DeliverMessages(const std::vector<TokenId>& ids) {
+    if (messageReceiver_) {
+        const TokenTextTable& texts = *TextTable();
+        std::vector<std::pair<std::size_t, TokenId>> starts;
+        std::size_t at = 0;
+        for (TokenId id : ids) {
+            if (!IsTextTokenType(TokenTypeOf(id))) continue;
+            starts.emplace_back(at, id);
+            at += Cp932Length(texts.TextOf(id));
+        }
+        for (const CoreMessage& message : messages_) {
+            std::uint32_t serial = kNoMessageToken;
+            for (const auto& [start, id] : starts) {
+                if (start == message.offset) {
+                    serial = TokenSerialOf(id);
+                    break;
+                }
+            }
+            (*messageReceiver_)[serial] = ConvertCp932ToWideString(message.text.c_str());
+        }
+    }
+    messages_.clear();
+}
+
+}  // namespace pennaro
