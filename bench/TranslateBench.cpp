@@ -9,6 +9,9 @@
 //   examples of its glosses, verbs first), single thread: sentences per
 //   second and peak memory; wordnet_startup: loading the bundled data and
 //   making the translator.
+//   chain: everyday sentences (EverydayText.txt) through the engine's basic
+//   chain, sentence ends found by the English sentence-end finder:
+//   sentences per second.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,9 +21,14 @@
 #include <vector>
 
 #include "apps/translate/TranslateFilter.h"
+#include "engine/common/EnglishTokenizerChain.h"
+#include "engine/common/StandardTokenTypes.h"
 #include "engine/ej/entry/CoreData.h"
+#include "engine/ej/pipeline/BasicTranslator.h"
+#include "engine/ej/pipeline/SentenceOutcomeObserver.h"
 #include "engine/ej/entry/LineTranslator.h"
 #include "engine/ej/service/TranslationOptions.h"
+#include "platform/text/TextConversions.h"
 
 namespace {
 
@@ -125,5 +133,48 @@ void BM_StartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUp)->Name("translate/wordnet_startup")->Unit(benchmark::kMillisecond);
+
+// Pulls every token through the chain.
+class DrainingEnd : public TerminalConsumer {
+public:
+    bool Consume() override { return TokenTypeOf(Pull()) != TokenType::Eof; }
+};
+
+class SentenceCounter : public SentenceOutcomeObserver {
+public:
+    void SentenceDone(const SentenceOutcome& outcome) override {
+        ++sentences;
+        if (outcome.kind == SentenceOutcome::Kind::Translated || outcome.kind == SentenceOutcome::Kind::Fallback)
+            ++translated;
+    }
+    std::size_t sentences = 0;
+    std::size_t translated = 0;
+};
+
+void BM_TranslateChain(benchmark::State& state) {
+    std::ifstream file(PENNARO_EVERYDAY_TEXT);
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string utf8 = read.str();
+    if (utf8.empty()) {
+        state.SkipWithError("EverydayText.txt is missing");
+        return;
+    }
+    const std::u16string text = ConvertNarrowToWide(utf8, 65001);
+    const CoreTables tables{Bundled().morphology, Bundled().grammar, Bundled().rules};
+    const DecorePrefs prefs = DefaultDecorePrefs(Bundled().dictionaries);
+    SentenceCounter counter;
+    for (auto _ : state) {
+        LineTextProducer head(text);
+        DrainingEnd end;
+        BasicTranslator chain(&head, &end, prefs, tables);
+        chain.SetOutcomeObserver(&counter);
+        chain.RunWithOptions();
+    }
+    state.counters["sentences/s"] = benchmark::Counter(double(counter.sentences), benchmark::Counter::kIsRate);
+    state.counters["translated_share"] =
+        counter.sentences ? double(counter.translated) / double(counter.sentences) : 0.0;
+}
+BENCHMARK(BM_TranslateChain)->Name("translate/chain")->Unit(benchmark::kMillisecond);
 
 }  // namespace

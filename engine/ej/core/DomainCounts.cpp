@@ -12,6 +12,13 @@ void DomainCounts::AddCarried(const DomainSet& set) {
         if (set.Has(domain)) Carry(domain);
 }
 
+std::array<std::uint32_t, 3> DomainCounts::Exported() const {
+    std::array<std::uint32_t, 3> set = carried;
+    for (int domain = 1; domain <= kDomainCount; ++domain)
+        if (counts[domain - 1] > kActiveAbove) set[(domain - 1) / 32] |= 1u << ((domain - 1) % 32);
+    return set;
+}
+
 DomainSet DomainCounts::ActiveSet() const {
     DomainSet set;
     for (int domain = 1; domain <= kDomainCount; ++domain)

@@ -42,6 +42,9 @@ struct DomainCounts {
     }
 
     void Reset() { *this = DomainCounts(); }
+    // The set a sentence hands on to the next one: the carried domains and
+    // every domain counted above kActiveAbove.
+    std::array<std::uint32_t, 3> Exported() const;
     void AddCarried(const DomainSet& set);
     bool IsActive(int domain) const { return IsCarried(domain) || counts[domain - 1] > kActiveAbove; }
     DomainSet ActiveSet() const;

@@ -262,11 +262,7 @@ bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& b
     if (!path_.Finish(analysis, source, output)) return false;
     result.fallback = analysed.fallback;
 
-    std::array<std::uint32_t, 3> outgoing = analysis.domains.carried;
-    for (int domain = 1; domain <= DomainCounts::kDomainCount; ++domain)
-        if (analysis.domains.counts[domain - 1] > DomainCounts::kActiveAbove)
-            outgoing[(domain - 1) / 32] |= 1u << ((domain - 1) % 32);
-    carried_ = outgoing;
+    carried_ = analysis.domains.Exported();
 
     const std::u16string coreText = keeps ? kept.text : original;
     RestoreFoldedWords(output.text, coreText, output.alignment);

@@ -77,6 +77,16 @@ TEST_F(DomainCountsTest, AddCarriedKeepsWhatWasCarried) {
     EXPECT_TRUE(domains.NoneActive());
 }
 
+TEST_F(DomainCountsTest, ExportedHoldsTheCarriedAndTheCountedAboveTwo) {
+    DomainCounts domains;
+    domains.Carry(40);
+    domains.counts[6] = 3;   // domain 7: above two
+    domains.counts[7] = 2;   // domain 8: not
+    domains.counts[79] = 9;  // domain 80, the last
+    const std::array<std::uint32_t, 3> expected{1u << 6, 1u << 7, 1u << 15};
+    EXPECT_EQ(domains.Exported(), expected);
+}
+
 TEST_F(DomainCountsTest, MatchesOfReadingsAndTranslations) {
     struct Row {
         const char* name;
