@@ -134,7 +134,7 @@ void EtoJTranslator::TranslateNextSentence() {
     const Sentence sentence = CollectSentence();
     const TokenId last = sentence.ids.back();
     const bool endOfText = sentence.ids.size() == 1 && TokenTypeOf(last) == TokenType::Eof;
-    messageIds_ = sentence.ids;
+    resolvedMessages_.clear();
     if (sentence.refusal == Refusal::None) {
         Result result;
         const EffortBudget::Limits limits = effortLimits_;
@@ -145,12 +145,12 @@ void EtoJTranslator::TranslateNextSentence() {
         } else {
             translated = pennaro::TranslateWithRetry(options_, [&] {
                 result = Result{};
-                messages_.clear();
+                resolvedMessages_.clear();
                 return TranslateSentence(sentence, budget, result);
             });
         }
         if (translated) {
-            DeliverMessages(messageIds_);
+            DeliverMessages();
             if (alignmentStore_) (*alignmentStore_)[TokenSerialOf(last)] = std::move(result.records);
             EmitLeadingBlanks(sentence.ids);
             queue_.insert(queue_.end(), result.output.begin(), result.output.end());
@@ -161,7 +161,7 @@ void EtoJTranslator::TranslateNextSentence() {
             return;
         }
         if (result.cancelled) {
-            messages_.clear();
+            resolvedMessages_.clear();
             queue_.push_back(Allocator()->NewToken(TokenType::UserCancel));
             return;
         }
@@ -173,7 +173,7 @@ void EtoJTranslator::TranslateNextSentence() {
         if (sentence.refusal != Refusal::TooFewTokens) NoteRefusal(sentence.refusal);
         if (!passThrough_ && !endOfText) Report(sentence, static_cast<int>(SentenceOutcome::Kind::Refused));
     }
-    DeliverMessages(messageIds_);
+    DeliverMessages();
     if (!passThrough_ && alignmentStore_) (*alignmentStore_)[TokenSerialOf(last)].clear();
     queue_.insert(queue_.end(), sentence.ids.begin(), sentence.ids.end());
 }
@@ -242,7 +242,6 @@ bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& b
         for (TokenId id = 0; tokenizer.Produce(id), TokenTypeOf(id) != TokenType::Eof;) coreIds.push_back(id);
         coreIds.push_back(sentence.ids.back());
     }
-    messageIds_ = coreIds;
 
     const Dictionary_EX dictionarySet = path_.BuildDictionarySet();
     SentenceAnalysis analysis(options_);
@@ -254,7 +253,9 @@ bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& b
     analysis.unknownWordData = this;
 
     const SentenceSource source{coreIds, *Allocator(), texts, sentence.isLong, chainMap_};
+    messages_.clear();
     const AnalysedSentence analysed = AnalyseSentence(analysis, dictionarySet, source);
+    ResolveMessages(coreIds, sentence.ids, keeps ? &kept : nullptr);
     if (analysed.result == AnalysedSentence::Result::Cancelled) result.cancelled = true;
     if (!analysed.Parsed()) return false;
     if (passThrough_) return true;
@@ -432,28 +433,53 @@ void EtoJTranslator::CollectMessage(const char* text, std::uint16_t position, vo
     static_cast<EtoJTranslator*>(self)->messages_.push_back({text ? text : "", position});
 }
 
-void EtoJTranslator::DeliverMessages(const std::vector<TokenId>& ids) {
-    if (messageReceiver_) {
-        const TokenTextTable& texts = *TextTable();
-        std::vector<std::pair<std::size_t, TokenId>> starts;
-        std::size_t at = 0;
-        for (TokenId id : ids) {
-            if (!IsTextTokenType(TokenTypeOf(id))) continue;
-            starts.emplace_back(at, id);
-            at += Cp932Length(texts.TextOf(id));
+void EtoJTranslator::ResolveMessages(const std::vector<TokenId>& coreIds,
+                                     const std::vector<TokenId>& sentenceIds, const KeptLine* kept) {
+    const TokenTextTable& texts = *TextTable();
+    // Byte offset of each text token the core read, and its character offset.
+    struct Start {
+        std::size_t byte;
+        std::size_t character;
+        TokenId id;
+    };
+    std::vector<Start> starts;
+    std::size_t byte = 0, character = 0;
+    for (TokenId id : coreIds) {
+        if (!IsTextTokenType(TokenTypeOf(id))) continue;
+        starts.push_back({byte, character, id});
+        const std::u16string_view text = texts.TextOf(id);
+        byte += Cp932Length(text);
+        character += text.size();
+    }
+    const std::vector<TokenOffset> own = TextTokenOffsets(sentenceIds, texts);
+    for (const CoreMessage& message : messages_) {
+        std::uint32_t serial = kNoMessageToken;
+        std::u16string text = ConvertCp932ToWideString(message.text.c_str());
+        const auto start = std::find_if(starts.begin(), starts.end(),
+                                        [&](const Start& s) { return s.byte == message.offset; });
+        if (start != starts.end() && !kept) {
+            serial = TokenSerialOf(start->id);
+        } else if (start != starts.end()) {
+            // Where the token stands in the sentence as it came, once the
+            // placeholders before it are their runs again.
+            std::vector<AlignmentRecord> at(1);
+            at[0].sourceStart = static_cast<std::uint16_t>(start->character);
+            std::u16string source = kept->text;
+            RestoreRuns(source, kept->runs, at, false);
+            std::vector<AlignmentRecord> none;
+            RestoreRuns(text, kept->runs, none, false);
+            for (const TokenOffset& token : own)
+                if (token.start == at[0].sourceStart) serial = TokenSerialOf(token.id);
         }
-        for (const CoreMessage& message : messages_) {
-            std::uint32_t serial = kNoMessageToken;
-            for (const auto& [start, id] : starts) {
-                if (start == message.offset) {
-                    serial = TokenSerialOf(id);
-                    break;
-                }
-            }
-            (*messageReceiver_)[serial] = ConvertCp932ToWideString(message.text.c_str());
-        }
+        resolvedMessages_.emplace_back(serial, std::move(text));
     }
     messages_.clear();
+}
+
+void EtoJTranslator::DeliverMessages() {
+    if (messageReceiver_)
+        for (auto& [serial, text] : resolvedMessages_) (*messageReceiver_)[serial] = text;
+    resolvedMessages_.clear();
 }
 
 }  // namespace pennaro

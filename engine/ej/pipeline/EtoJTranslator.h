@@ -35,6 +35,7 @@
 namespace pennaro {
 
 class SentenceAnalysis;
+struct KeptLine;
 class SentenceOutcomeObserver;
 class SentenceTokensDatabase;
 class TranslationMemorySet;
@@ -130,7 +131,11 @@ private:
     void EmitResult(const std::u16string& japanese, std::vector<AlignmentRecord> records,
                     const std::vector<TokenId>& sentenceIds, Result& result);
     void EmitLeadingBlanks(const std::vector<TokenId>& ids);
-    void DeliverMessages(const std::vector<TokenId>& ids);
+    // Keys the messages collected from the core's reading of `coreIds` by the
+    // sentence's own tokens; `kept` maps placeholders back (none: no runs).
+    void ResolveMessages(const std::vector<TokenId>& coreIds, const std::vector<TokenId>& sentenceIds,
+                         const KeptLine* kept);
+    void DeliverMessages();
     void Report(const Sentence& sentence, int kind);
     TokenId MakeWord(std::u16string_view text);
     static void CollectMessage(const char* text, std::uint16_t position, void* self);
@@ -146,6 +151,8 @@ private:
     MessageReceiver* messageReceiver_ = nullptr;
     AlignmentStore* alignmentStore_ = nullptr;
     std::vector<CoreMessage> messages_;
+    // The current sentence's messages by the serial number of their token.
+    std::vector<std::pair<std::uint32_t, std::u16string>> resolvedMessages_;
     TranslationMemorySet* memory_ = nullptr;
     MemoryMatchKinds* memoryMatchKinds_ = nullptr;
     bool passThrough_ = false;
@@ -155,8 +162,6 @@ private:
     EffortBudget::Limits effortLimits_ = EffortBudget::kSentenceLimits;
     // Characters of text read so far: where the next sentence starts.
     std::size_t readOffset_ = 0;
-    // The ids the current sentence's messages are matched against.
-    std::vector<TokenId> messageIds_;
 };
 
 }  // namespace pennaro

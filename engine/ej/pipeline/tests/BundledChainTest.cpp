@@ -9,6 +9,7 @@
 #include "EverydaySentences.h"
 #include "engine/common/CompoundTokenDatabase.h"
 #include "engine/ej/service/TranslationOptions.h"
+#include "platform/text/TextConversions.h"
 
 namespace pennaro {
 namespace {
@@ -80,17 +81,18 @@ TEST_F(BundledChainTest, CharactersWithoutACodePageFormAreKept) {
         std::u16string text;
         std::u16string kept;
     } rows[] = {
-        {u"I like \U0001F600 very much.", u"\U0001F600"},
-        {u"I met Жук today.", u"Жук"},
-        {u"The word \uFFFD is odd.", u"\uFFFD"},
-        {u"He said s'il vous plaît.", u"plaît"},
+        {u"I like \U0001F363.", u"\U0001F363"},
+        {u"I read the книга.", u"книга"},
+        {u"I read a \uFFFD book.", u"\uFFFD"},
+        {u"I like the garçon.", u"garçon"},
     };
     for (const auto& row : rows) {
         auto run = Translate(row.text);
         const std::u16string out = run->Output();
-        const std::string name(row.text.begin(), row.text.end());
+        const std::string name = ConvertWideToNarrow(row.text, 65001) + " -> " + ConvertWideToNarrow(out, 65001);
         EXPECT_NE(out.find(row.kept), std::u16string::npos) << name;
         EXPECT_EQ(out.find(u'?'), std::u16string::npos) << name;
+        EXPECT_EQ(out.find(u'？'), std::u16string::npos) << name;
         // It was translated, not handed on as it came.
         EXPECT_NE(out, row.text) << name;
     }

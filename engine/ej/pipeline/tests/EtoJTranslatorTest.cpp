@@ -275,6 +275,21 @@ TEST_F(TranslatorFilterTest, UnknownWordMessagesAreKeyedByTheirToken) {
     EXPECT_EQ(run->messages.begin()->second, u"zzyzx");
 }
 
+TEST_F(TranslatorFilterTest, MessagesOfKeptTextNameTheTokenAsItCame) {
+    auto run = Make(u"I read Жук.");
+    run->Go();
+    const auto ends = run->EndTokens();
+    ASSERT_EQ(ends.size(), 1u);
+    std::vector<TokenId> components;
+    ASSERT_TRUE(run->chain.chain.SentenceTokens().GetComponents(ends[0], components));
+    const auto word = std::find_if(components.begin(), components.end(),
+                                   [&](TokenId id) { return run->TextOf(id) == u"Жук"; });
+    ASSERT_NE(word, components.end());
+    ASSERT_EQ(run->messages.count(TokenSerialOf(*word)), 1u);
+    EXPECT_EQ(run->messages.at(TokenSerialOf(*word)), u"Жук");
+    EXPECT_NE(run->Output().find(u"Жук"), std::u16string::npos);
+}
+
 TEST_F(TranslatorFilterTest, JapaneseWordsAreCoveredExactlyByTheRecordsThatNameThem) {
     auto run = Make(u"I read the book.\n\nbook I read.\n\nJohn read the 本.");
     run->Go();
