@@ -81,7 +81,17 @@ KeptLine KeepRuns(const std::u16string& line, const std::function<bool(const std
             continue;
         }
         std::size_t end = i;
-        while (end < line.size() && IsKeptCharacter(line[end])) ++end;
+        for (;;) {
+            while (end < line.size() && IsKeptCharacter(line[end])) ++end;
+            // Text of other scripts split only by blanks ('Жук ☺') is one
+            // run: two placeholders side by side read as a name that can
+            // come out as nothing.
+            std::size_t next = end;
+            while (next < line.size() && line[next] == u' ') ++next;
+            if (next == end || next == line.size() || HasCp932Form(line[next]) || HasCp932Form(line[end - 1]))
+                break;
+            end = next;
+        }
         KeptRun run;
         run.text = line.substr(i, end - i);
         if (known && std::all_of(run.text.begin(), run.text.end(), HasCp932Form) && known(run.text)) {

@@ -35,6 +35,9 @@ TEST(KeptRuns, RunsBecomePlaceholdersAndComeBack) {
         {"only Japanese", u"\u3053\u3093\u306B\u3061\u306F\u3002", u"Zq1x", 1, true},
         {"empty", u"", u"", 0, false},
         {"a known Japanese word stays", u"I read the \u672C.", u"I read the \u672C.", 0, false},
+        {"other scripts split by blanks are one run", u"It is \U0001F600 \U0001F363  \uFFFD.",
+         u"It is Zq1x.", 1, false},
+        {"Japanese beside them is a run of its own", u"\U0001F363 \u3053\u3093 \uFFFD", u"Zq1x Zq2x Zq3x", 3, true},
     };
     const auto known = [](const std::u16string& run) { return run == u"\u672C"; };
     for (const Case& c : cases) {

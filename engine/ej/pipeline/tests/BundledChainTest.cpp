@@ -85,6 +85,7 @@ TEST_F(BundledChainTest, CharactersWithoutACodePageFormAreKept) {
         {u"I read the книга.", u"книга"},
         {u"I read a \uFFFD book.", u"\uFFFD"},
         {u"I like the garçon.", u"garçon"},
+        {u"It is \U0001F363 \uFFFD.", u"\U0001F363 \uFFFD"},
     };
     for (const auto& row : rows) {
         auto run = Translate(row.text);

@@ -12,6 +12,10 @@
 #include "RecordingStages.h"
 #include "engine/common/CompoundTokenDatabase.h"
 #include "engine/common/POSMarkers.h"
+#include "engine/common/TokenListBuilder.h"
+#include "engine/common/TokenListProducer.h"
+#include "engine/ej/core/SentenceAnalysis.h"
+#include "engine/ej/morphology/CompositeDictionary.h"
 #include "engine/ej/service/TranslationOptions.h"
 
 namespace pennaro {
@@ -392,6 +396,31 @@ TEST_F(TranslatorFilterTest, OutcomesAreReportedPerSentence) {
     ASSERT_EQ(starved->observer.outcomes.size(), 1u);
     EXPECT_EQ(starved->observer.outcomes[0].kind, Kind::EffortBudget);
     EXPECT_EQ(starved->Output(), u"I read the book.");
+}
+
+TEST_F(TranslatorFilterTest, AnalyseNextSentenceFillsTheCallersAnalysis) {
+    TokenIdAllocator allocator;
+    TokenTextTable texts;
+    TokenListBuilder builder(allocator, texts);
+    builder.Text(u"I read the book.").EndOfSentence();
+    TokenListProducer source(builder.Ids());
+    EtoJTranslator translator(tables_);
+    translator.SetProducer(&source);
+    translator.SetTokenIdAllocator(&allocator);
+    translator.SetTokenTextTable(&texts);
+    translator.SetDictionaries(data_.dictionaries);
+    const Dictionary_EX dictionarySet = BuildRewritingStack(data_.dictionaries, data_.morphology);
+    const TranslatorOptions options = TranslationOptionsFrom(prefs_).options;
+
+    SentenceAnalysis analysis(options);
+    EXPECT_TRUE(translator.AnalyseNextSentence(analysis, dictionarySet));
+    std::vector<std::string> words;
+    for (const AnalysisToken& token : analysis.tokens) words.push_back(token.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"I", "read", "the", "book", "."}));
+    // The sentence was read, not handed on: what follows is the end of the text.
+    EXPECT_EQ(source.Position(), builder.Ids().size());
+    SentenceAnalysis none(options);
+    EXPECT_FALSE(translator.AnalyseNextSentence(none, dictionarySet));
 }
 
 }  // namespace
