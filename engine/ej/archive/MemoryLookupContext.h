@@ -90,6 +90,11 @@ public:
     // text for the kind (with option B and none kept, the first match).
     bool FindMatches(const std::string& text, MemoryMatchArray& list, int kind, bool option);
 
+    // Set: the similar search puts the matches it finds at the front of a
+    // match list instead of its end.
+    bool AddMatchesAtFront() const { return addMatchesAtFront_; }
+    void SetAddMatchesAtFront(bool on) { addMatchesAtFront_ = on; }
+
     int32_t LastStatus() const { return lastStatus_; }
     void SetLastStatus(int32_t status) { lastStatus_ = status; }
 
@@ -112,6 +117,7 @@ private:
     int32_t lastStatus_ = kNoMatch;
     int32_t bestScore_ = 0;
     bool newBest_ = false;
+    bool addMatchesAtFront_ = false;
 };
 
 }  // namespace pennaro

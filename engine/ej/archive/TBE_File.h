@@ -36,6 +36,7 @@
 #include <string>
 
 #include "engine/ej/archive/ArchiveStream.h"
+#include "engine/ej/archive/GrowableArray.h"
 #include "engine/ej/archive/TBECallbacks.h"
 #include "engine/ej/archive/TBEExceptions.h"
 #include "engine/ej/archive/TBEMatch.h"
@@ -44,6 +45,7 @@
 namespace pennaro {
 
 class MemoryLookupContext;
+using MemoryMatchArray = GrowableArray<TBEMatch, 2>;
 
 class TBE_File : public virtual SimpleFileLock_ {
 public:
@@ -96,6 +98,17 @@ public:
     // otherwise; also false when the chosen translation is empty.
     bool MatchWithRewriting(const std::string& sentence, TBEMatch& match, int slotCode,
                             MemoryLookupContext& context);
+    // Similar-sentence search around the record the chosen trie reaches
+    // for `sentence` (normalised in place, upper-cased): that record and up
+    // to nine neighbours on each side in key order are tested until one is
+    // similar at `threshold` (SimilarSentence.h); that one and the similar
+    // ones among the ten on each side of it are added to `matches` (at the
+    // front when the context says so; a record already there is not added
+    // twice) and their spans reported to `context`. `tried` holds the
+    // forward nodes already tested in this lookup; every tested record is
+    // appended to it and none is tested twice. True when one was found.
+    bool FindSimilar(std::string& sentence, MemoryMatchArray& matches, IntArray& tried, uint32_t threshold,
+                     bool forward, MemoryLookupContext& context);
     // The node whose upward link reaches `match`'s node in the chosen trie.
     uint32_t FindLinkSource(const TBEMatch& match, bool forward);
 
@@ -223,6 +236,12 @@ private:
     bool Search(const Header& header, const std::string& key, bool forward, SearchEnd& end) const;
     uint32_t LinkSourceOf(const Header& header, const TBEMatch& match, bool forward) const;
     bool StepInOrder(TBEMatch& match, bool next);
+    // Similar search steps (TBE_FileSimilar.cpp).
+    bool TestSimilar(const std::string& sentence, const TBEMatch& candidate, IntArray& tried,
+                     uint32_t threshold, MemoryLookupContext& context);
+    void AddSimilar(MemoryMatchArray& matches, const TBEMatch& match, const MemoryLookupContext& context);
+    void CollectNeighbours(const std::string& sentence, const TBEMatch& found, MemoryMatchArray& matches,
+                           IntArray& tried, uint32_t threshold, MemoryLookupContext& context);
     uint32_t OutermostKeyUnder(const Header& header, uint32_t node, bool leftmost) const;
     void LayOutNewArchive();
     bool Validate();
