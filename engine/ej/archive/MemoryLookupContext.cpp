@@ -1,5 +1,7 @@
 #include "engine/ej/archive/MemoryLookupContext.h"
 
+#include <algorithm>
+
 namespace pennaro {
 
 const std::string& TranslationForKind(const TBEMatch& match, int kind) {
@@ -26,6 +28,14 @@ void MemoryLookupContext::RecordMatch(const MatchSpans& spans, int32_t score) {
         newBest_ = false;
         matchSpans_.Add(spans);
         matchScores_.Add(score);
+    }
+}
+
+void MemoryLookupContext::ShiftFirstSpans(int32_t shift) {
+    if (matchSpans_.Empty()) return;
+    for (MatchSpan& span : matchSpans_[0]) {
+        if (!(span.start == 0 && shift < 0)) span.start = std::max(0, span.start + shift);
+        span.end = std::max(span.start, span.end + shift);
     }
 }
 

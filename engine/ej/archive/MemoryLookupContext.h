@@ -72,6 +72,9 @@ public:
     // Records the spans of a match: a score above the best so far goes to
     // the front (and sets the new-best flag), any other to the end.
     void RecordMatch(const MatchSpans& spans, int32_t score);
+    // Moves every span of the first (best) span list by `shift` bytes: a
+    // start of 0 stays 0 under a negative shift, and no offset goes below 0.
+    void ShiftFirstSpans(int32_t shift);
     // Forgets the recorded spans and scores, and the best score.
     void ClearMatches();
     const MatchSpanArray& Spans() const { return matchSpans_; }

@@ -61,6 +61,8 @@ private:
 // Members of the engine's archive list.
 class TBE_Archive {
 public:
+    // The engine's archive (TBEDictionary.h).
+    class MyTBEDictionary;
     // An archive could not be converted or rebuilt; carries its path.
     class TBEFileRebuildErrorException : public FileException {
     public:
