@@ -46,6 +46,10 @@ public:
 class TorvaneTBEFile_Helper : public TBEFile_Helper {
 public:
     int ConfirmSalvage(int, const std::string&, const std::string&, int, int) override { return 1; }
+    // Converts `archive` with mode 1 (an archive of an older format throws
+    // TBEOldArchiveFormatErrorException); a conversion that fails throws
+    // TBE_Archive::TBEFileRebuildErrorException carrying `path`.
+    virtual void ConvertArchive(TBE_File* archive, const std::string& path);
 
     static TorvaneTBEFile_Helper& Default();
 };

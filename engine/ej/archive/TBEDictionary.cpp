@@ -1,5 +1,9 @@
 #include "engine/ej/archive/TBEDictionary.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <algorithm>
 
 #include "engine/ej/archive/LookupText.h"
@@ -41,6 +45,26 @@ void TBEDictionary::Register(MemoryLookupContext& context) { context.RegisterArc
 
 void TBEDictionary::MoveTo(MemoryLookupContext& context, int position) {
     context.SetArchivePosition(this, position);
+}
+
+bool TBEDictionary::CommitConverted() {
+    std::lock_guard lock(mutex_);
+    // Convert puts the rebuilt archive in place itself and removes its
+    // temporary file before it returns, so after a completed conversion
+    // there is nothing here to commit.
+    if (!file_ || file_->ConversionFile().empty()) return false;
+    const std::string& path = file_->Path();
+    const std::string committed = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + "40.tma";
+    ::unlink(committed.c_str());
+    if (::rename(file_->ConversionFile().c_str(), committed.c_str()) != 0) return false;
+    file_->Open(committed, true, 0);
+    return true;
+}
+
+bool TBEDictionary::DiscardConversionFile() {
+    std::lock_guard lock(mutex_);
+    if (file_ && !file_->ConversionFile().empty()) ::unlink(file_->ConversionFile().c_str());
+    return true;
 }
 
 TBE_File& TBEDictionary::OpenFile() {

@@ -28,6 +28,13 @@ public:
     TBEDictionary(const TBEDictionary&) = delete;
     TBEDictionary& operator=(const TBEDictionary&) = delete;
 
+    // Conversion leftovers. Both act on the temporary file of a conversion
+    // under way (TBE_File::ConversionFile). A finished conversion has
+    // already put its result in place and removed that file, so
+    // CommitConverted then answers false and touches no file, and
+    // DiscardConversionFile has nothing to delete (true).
+    virtual bool CommitConverted();
+    virtual bool DiscardConversionFile();
     // Opens the archive file; on any failure the dictionary stays closed
     // and the exception is passed on.
     virtual void Open(const std::string& path, bool writable, int context);

@@ -132,6 +132,7 @@ void TBE_File::Open(const std::string& path, bool writable, int context) {
     Close();
     try {
         path_ = path;
+        writableRequested_ = writable;
         needsRepair_ = false;
         stream_.Open(path, writable);
         OpenLockSlots(writable);

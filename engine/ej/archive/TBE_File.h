@@ -141,6 +141,25 @@ public:
     // indexed, whatever the header's count said.
     bool RebuildIndex();
 
+    // Conversion to the current format. An archive of the current format
+    // is rebuilt (RebuildIndex). An older one: mode 1 throws
+    // TBEOldArchiveFormatErrorException; mode 2 rebuilds it; any other mode
+    // first writes the backup BackupPathOf(path) (committed to disk), then
+    // rebuilds it. The rebuild adds every live record to a new archive in a
+    // uniquely named temporary file in the archive's folder, then puts that
+    // content in place as one journaled change under exclusive use (a crash
+    // leaves the old archive, which the next writable open restores), and
+    // removes the temporary file. False, with the archive unchanged, when
+    // the record area is damaged (a block of size 0 or one reaching past
+    // the end) or the rebuild fails. The busy indicator steps once per
+    // 0x8000 bytes put in place. Needs an archive opened for writing.
+    bool Convert(int mode);
+    // "X.MQMEJ" -> "X.M35.tma": the path without its last four characters.
+    static std::string BackupPathOf(const std::string& archivePath);
+    // The temporary file of a conversion under way; empty otherwise (a
+    // conversion always removes its temporary file before it returns).
+    const std::string& ConversionFile() const { return conversionFile_; }
+
     // The update bracket; brackets nest and only the outermost commits.
     // BeginUpdate on an archive not open for writing throws FileAccessDenied.
     // A failed commit puts the archive back as it was and closes it, passing
@@ -283,11 +302,18 @@ private:
     // update bracket clears it), and the given area end, free-node head, file
     // length and record count.
     void WriteFreshHeader(uint32_t nodeAreaEnd, uint32_t freeNodeHead, uint32_t fileLength, uint32_t recordCount);
+    // Conversion (TBE_FileConvert.cpp).
+    void WriteBackup();
+    bool RebuildThroughTemporaryFile();
+    bool CopyRecordsInto(TBE_File& target);
+    void PutContentInPlace(std::string content);
     // Rebuilding (TBE_FileRebuild.cpp).
     bool IndexBlock(uint32_t offset);
     void SalvageTail(uint32_t position, uint64_t size);
 
     std::string path_;
+    std::string conversionFile_;
+    bool writableRequested_ = false;
     ArchiveStream stream_;
     int updateNesting_ = 0;
     bool rebuilding_ = false;
