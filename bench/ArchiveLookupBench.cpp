@@ -1,4 +1,5 @@
-// Exact lookups per second on a 100,000-sentence translation memory.
+// Exact and similar lookups per second on a 100,000-sentence translation
+// memory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "ArchiveFixture.h"
+#include "engine/ej/archive/MemoryLookupContext.h"
 #include "engine/ej/archive/TBE_File.h"
 
 namespace {
@@ -47,5 +49,25 @@ void BM_FindExact(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_FindExact)->Arg(1)->Arg(0)->ArgNames({"forward"});
+
+// A stored sentence with one more word: similar to it and to its
+// neighbours at the usual threshold of 60.
+void BM_FindSimilar(benchmark::State& state) {
+    static BenchArchive bench;
+    const bool forward = state.range(0) != 0;
+    size_t i = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        std::string sentence = bench.sentences[(i * 7919) % kSentences].source + " today";
+        pennaro::MemoryLookupContext context;
+        pennaro::MemoryMatchArray matches;
+        pennaro::IntArray tried;
+        found += bench.archive.FindSimilar(sentence, matches, tried, 60, forward, context);
+        ++i;
+    }
+    if (found == 0) state.SkipWithError("no similar sentence was found");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_FindSimilar)->Arg(1)->Arg(0)->ArgNames({"forward"});
 
 }  // namespace

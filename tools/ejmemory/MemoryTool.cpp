@@ -7,8 +7,12 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
+#include "engine/ej/archive/MemoryKey.h"
+#include "engine/ej/archive/SimilarSentence.h"
+#include "engine/ej/archive/TBEDictionary.h"
 #include "engine/ej/archive/TBE_File.h"
 #include "platform/text/StrictUtf8.h"
 #include "platform/text/TextConversions.h"
@@ -27,6 +31,14 @@ const char kEjMemoryUsage[] =
     "  remove FILE ENGLISH                          remove a stored sentence\n"
     "  check FILE                                   check the archive without changing it\n"
     "  repair FILE                                  rebuild the index from the records\n"
+    "  similar FILE ENGLISH [THRESHOLD]             print the stored sentences similar to ENGLISH\n"
+    "                                               (THRESHOLD 0-100 percent, default 60), each\n"
+    "                                               after its score and a tab\n"
+    "  convert FILE [--mode N]                      convert to the current format and rebuild:\n"
+    "                                               mode 0 (default) first writes the backup\n"
+    "                                               FILE-without-its-last-4-characters + 35.tma;\n"
+    "                                               mode 1 refuses an archive older than version 4;\n"
+    "                                               mode 2 rebuilds without a backup\n"
     "Sentences print as ENGLISH and its translations, separated by tabs.\n";
 
 namespace {
@@ -163,12 +175,57 @@ int Repair(const std::string& path, std::FILE* out) {
     return 0;
 }
 
+// A whole decimal number from `low` to `high`; none otherwise.
+std::optional<int> NumberIn(const std::string& text, int low, int high) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+int Similar(const std::string& path, const std::string& english, int threshold, std::FILE* out) {
+    const std::string sentence = ToArchiveText(english);
+    ToolHelper helper(false);
+    TBEDictionary dictionary(nullptr, &helper, 0);
+    if (access(path.c_str(), F_OK) != 0) throw ToolFailure(std::strerror(errno));
+    dictionary.Open(path, false, 0);
+    MemoryLookupContext context;
+    MemoryMatchArray matches;
+    IntArray tried;
+    dictionary.LookupWithSimilar(sentence, matches, tried, static_cast<uint32_t>(threshold), 23, context);
+    std::string key = sentence;
+    NormalizeMemoryKeyText(key, true);
+    for (const TBEMatch& match : matches) {
+        std::string source = match.SourceText();
+        NormalizeMemoryKeyText(source, true);
+        const auto similarity = CompareSentences(key, source, 0);
+        std::fprintf(out, "%d\t", similarity ? similarity->score : 0);
+        PrintMatch(out, match);
+    }
+    return 0;
+}
+
+int Convert(const std::string& path, int mode, std::FILE* out) {
+    ToolHelper helper(false);
+    TBE_File archive(nullptr, &helper);
+    if (access(path.c_str(), F_OK) != 0) throw ToolFailure(std::strerror(errno));
+    archive.Open(path, true, 0);
+    const bool older = archive.FormatVersion() < 4;
+    if (!archive.Convert(mode)) throw ToolFailure("the archive could not be converted: its records are damaged");
+    const size_t count = WalkInOrder(archive, [](const TBEMatch&) {});
+    if (older && mode != 2) std::fprintf(out, "%s: backup written to %s\n", path.c_str(), TBE_File::BackupPathOf(path).c_str());
+    std::fprintf(out, "%s: converted, %zu sentences\n", path.c_str(), count);
+    return 0;
+}
+
 }  // namespace
 
 int RunEjMemory(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
     static const std::map<std::string, std::pair<size_t, size_t>> kOperands = {
         {"create", {1, 1}}, {"add", {3, 5}},   {"find", {2, 2}},  {"list", {1, 1}},
-        {"remove", {2, 2}}, {"check", {1, 1}}, {"repair", {1, 1}},
+        {"remove", {2, 2}}, {"check", {1, 1}}, {"repair", {1, 1}}, {"similar", {2, 3}},
+        {"convert", {1, 3}},
     };
     if (arguments.empty()) return UsageError(kEjMemoryUsage);
     const auto command = kOperands.find(arguments[0]);
@@ -181,8 +238,21 @@ int RunEjMemory(const std::vector<std::string>& arguments, std::FILE* out, std::
     const std::string& name = arguments[0];
     const std::string& path = arguments[1];
     const std::vector<std::string> texts(arguments.begin() + 2, arguments.end());
+    int number = name == "similar" ? MemoryLookupContext::kDefaultSimilarityThreshold : 0;
+    if (name == "similar" && texts.size() == 2) {
+        const auto threshold = NumberIn(texts[1], 0, 100);
+        if (!threshold) return UsageError(kEjMemoryUsage);
+        number = *threshold;
+    }
+    if (name == "convert" && !texts.empty()) {
+        const auto mode = texts.size() == 2 && texts[0] == "--mode" ? NumberIn(texts[1], 0, 2) : std::nullopt;
+        if (!mode) return UsageError(kEjMemoryUsage);
+        number = *mode;
+    }
     try {
         if (name == "create") return Create(path);
+        if (name == "similar") return Similar(path, texts[0], number, out);
+        if (name == "convert") return Convert(path, number, out);
         if (name == "add") return Add(path, texts);
         if (name == "check") return Check(path, out);
         if (name == "repair") return Repair(path, out);

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of ejmemory, the translation-memory archive tool: create an
-// archive, add, find, list and remove sentences, check and repair it. Text on
+// archive, add, find, list and remove sentences, check, repair and convert it,
+// list the sentences similar to one. Text on
 // the command line and on output is UTF-8; the archive keeps code page 932.
 // Every failure is a message naming the file on the error stream and exit
 // status 1; a usage error is status 2.

@@ -93,5 +93,41 @@ names_file "$archive"
 expect 2 frobnicate "$archive"
 expect 2 find "$archive"
 
+# Similar sentences, with their scores.
+similar="$work/similar.MQMEJ"
+expect 0 create "$similar"
+expect 0 add "$similar" "We sell cheap tea today." "今日は安いお茶を売ります"
+expect 0 add "$similar" "We sell coffee." "コーヒーを売ります"
+expect 0 similar "$similar" "we sell cheap tea."
+[ "$(cat "$work/out")" = "80${tab}We sell cheap tea today.${tab}今日は安いお茶を売ります" ] || fail "similar gave: $(cat "$work/out")"
+expect 0 similar "$similar" "Zebras run fast and far." 85
+[ ! -s "$work/out" ] || fail "similar at 85 gave: $(cat "$work/out")"
+expect 0 similar "$similar" "We sell tea." 0
+[ "$(wc -l < "$work/out")" -eq 2 ] || fail "similar at 0 gave: $(cat "$work/out")"
+expect 2 similar "$similar" "We sell tea." 101
+expect 2 similar "$similar" "We sell tea." "6O"
+
+# Conversion of an archive of the older format (version 3 at bytes 4-5).
+old="$work/old.MQMEJ"
+cp "$similar" "$old"
+printf '\x00\x03' | dd of="$old" bs=1 seek=4 conv=notrunc status=none
+cp "$old" "$work/old.before"
+expect 1 convert "$old" --mode 1
+names_file "$old"
+cmp -s "$old" "$work/old.before" || fail "a refused conversion changed the archive"
+expect 2 convert "$old" --mode 7
+expect 2 convert "$old" --mode
+expect 0 convert "$old"
+grep -qF "backup written to $work/old.M35.tma" "$work/out" || fail "convert gave: $(cat "$work/out")"
+grep -q "converted, 2 sentences" "$work/out" || fail "convert gave: $(cat "$work/out")"
+cmp -s "$work/old.M35.tma" "$work/old.before" || fail "the backup differs from the old archive"
+[ "$(od -An -tx1 -j4 -N2 "$old" | tr -d ' ')" = "0004" ] || fail "the converted archive is not version 4"
+expect 0 check "$old"
+expect 0 add "$old" "A new sentence." "新しい文"
+cp "$similar" "$work/nobackup.MQMEJ"
+expect 0 convert "$work/nobackup.MQMEJ" --mode 2
+[ ! -e "$work/nobackup.M35.tma" ] || fail "mode 2 wrote a backup"
+ls -a "$work" | grep -q "convert-" && fail "a conversion left its temporary file"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "ejmemory: all checks passed"
