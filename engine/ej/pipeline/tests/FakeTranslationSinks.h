@@ -132,4 +132,13 @@ public:
 
 #undef PENNARO_FAKE_WRITE_SENTENCE
 
+// A new BothSink held through its fancy interface (a pointer to the class
+// itself reaches IUnknown twice); `object` points at the sink.
+inline ComPtr<IFancyTranslationSink> MakeBothSink(BothSink*& object) {
+    CComObject<BothSink>* made = nullptr;
+    CComObject<BothSink>::CreateInstance(&made);
+    object = made;
+    return ComPtr<IFancyTranslationSink>(static_cast<IFancyTranslationSink*>(made));
+}
+
 }  // namespace pennaro::testing
