@@ -98,8 +98,12 @@ HRESULT PublishClassObject(REFCLSID clsid, IUnknown* object, bool singleUse, boo
     made->gate->Release();  // the export holds it now, or it is gone
     if (FAILED(hr)) return CO_E_OBJISREG;
     if (!suspended) {
+        // Under the lock: a first creation may reach the class object as
+        // soon as the name is claimed, and a single-use one gives it up.
+        std::unique_lock lock(made->mutex);
         hr = connection->ClaimName(made->name);
         if (FAILED(hr)) {
+            lock.unlock();
             WithdrawObject(made->path);
             return hr;
         }

@@ -66,7 +66,7 @@ std::mutex exitMutex;  // taken by the exit of an unlocked --locked server
 // Objects made by the class object of an -Embedding server, and whether its
 // last one went.
 std::atomic<int> madeByFactory{0};
-bool quitWhenUnused = false;
+std::atomic<bool> quitWhenUnused{false};
 std::mutex quitMutex;
 std::condition_variable quit;
 bool quitting = false;
@@ -388,6 +388,7 @@ public:
 // `forever` until the bus connection drops.
 int ServeClass(DWORD flags, bool forever = false) {
     static RoundTripFactory factory;
+    quitWhenUnused = forever;
     DWORD cookie = 0;
     const HRESULT hr = CoRegisterClassObject(CLSID_RoundTrip, &factory, CLSCTX_LOCAL_SERVER, flags, &cookie);
     if (hr == CO_E_OBJISREG) {
@@ -397,7 +398,6 @@ int ServeClass(DWORD flags, bool forever = false) {
     if (FAILED(hr)) return 2;
     Say("registered " + std::to_string(getpid()));
     if (forever) {
-        quitWhenUnused = true;
         std::unique_lock lock(quitMutex);
         quit.wait(lock, [] { return quitting; });
         lock.unlock();
