@@ -87,7 +87,7 @@ private:
 
 // The engine's archive: a TBEDictionary on the engine's indicator and
 // helper, opened for writing at once, and shared through counted handles.
-class TBE_Archive::MyTBEDictionary : public TBEDictionary, public DESharedRep {
+class TBE_Archive::MyTBEDictionary : public DESharedRep, public TBEDictionary {
 public:
     MyTBEDictionary(const std::string& path, int16_t order);
 };

@@ -1,5 +1,7 @@
 #include "engine/ej/service/DictionaryLoading.h"
 
+#include "engine/ej/service/MemoryArchiveStore.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,10 +47,6 @@ Dictionary_EX NoUserDictionaryStore(const std::string& path, std::uint16_t) {
     throw FileException(path);
 }
 
-MemoryArchiveHandle NoMemoryArchiveStore(const std::string& path, std::uint32_t) {
-    throw FileException(path);
-}
-
 UserDictionaryOpener CurrentUserOpener() {
     Openers& o = TheOpeners();
     std::lock_guard lock(o.mutex);
@@ -58,7 +56,7 @@ UserDictionaryOpener CurrentUserOpener() {
 MemoryArchiveOpener CurrentArchiveOpener() {
     Openers& o = TheOpeners();
     std::lock_guard lock(o.mutex);
-    return o.archive ? o.archive : MemoryArchiveOpener(&NoMemoryArchiveStore);
+    return o.archive ? o.archive : MemoryArchiveOpener(&OpenMemoryArchive);
 }
 
 Dictionary_EX OpenCompiled(const std::string& path) {

@@ -17,8 +17,10 @@ class PreferencesAccessor;
 
 // Opens a user dictionary (".MQUEJ") at a path with its number; and a
 // translation memory archive (".MQMEJ") with its number. Until the user
-// dictionary store and the archive store take them over, both fail with a
-// FileException naming the file, so a set that names one fails clearly.
+// dictionary store takes it over, the first fails with a FileException
+// naming the file, so a set that names one fails clearly; archives open as
+// the engine's MyTBEDictionary (MemoryArchiveStore.h), and a missing one
+// fails with a FileException naming it.
 using UserDictionaryOpener =
     std::function<Dictionary_EX(const std::string& path, std::uint16_t number)>;
 using MemoryArchiveOpener =
