@@ -103,12 +103,12 @@ TEST_F(SinkOverBundledDataTest, TwoSentencesWithTheirWordsAligned) {
     const auto secondPairs = WordPairs(sink->calls[1], secondSource);
     EXPECT_EQ(AlignedWith(firstPairs, u"book"), std::vector<std::u16string>{u"本"});
     // The verb is aligned in both sentences, with one and the same Japanese
-    // word, which the translation holds.
+    // word (読む in some form), which the translation holds.
     const auto read = AlignedWith(firstPairs, u"read");
     const auto reads = AlignedWith(secondPairs, u"reads");
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(reads, read);
-    EXPECT_FALSE(read[0].empty());
+    EXPECT_NE(read[0].find(u"読"), std::u16string::npos);
     EXPECT_NE(sink->calls[1].text.find(read[0]), std::u16string::npos);
     EXPECT_EQ(chain.writer.CharactersDone(), static_cast<std::int32_t>(text.size()));
 }
