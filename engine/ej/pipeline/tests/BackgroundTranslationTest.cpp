@@ -301,6 +301,33 @@ TEST_F(BackgroundTranslationTest, TheGateAndTheDictionaryLocksAreHeldForTheRunAn
     EXPECT_EQ(second.given, 1);
 }
 
+class ArchiveStub : public MemoryArchiveBody {
+  public:
+    std::uint32_t GetArchiveNumber() const override { return 1001; }
+};
+
+TEST_F(BackgroundTranslationTest, AJobWithArchivesHoldsTheGateExclusivelyForItsRun) {
+    auto archive = std::make_shared<ArchiveStub>();
+    log.archives = {archive};
+    ASSERT_EQ(StartAll(), S_OK);
+    source->Give(u"Under the gate. ");
+    ASSERT_TRUE(sink->WaitForWrites(1));
+    // No shared holder (idle stays signalled), and the run keeps a handle.
+    EXPECT_TRUE(ProcessTranslationGate().IsIdle());
+    EXPECT_EQ(archive.use_count(), 3);
+    source->End();
+    ASSERT_TRUE(progress->WaitForDone());
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    // Given back: another thread takes the gate exclusively.
+    auto other = std::async(std::launch::async, [] {
+        ProcessTranslationGate().LockExclusive();
+        ProcessTranslationGate().UnlockExclusive();
+    });
+    EXPECT_EQ(other.wait_for(kJobWaitBound), std::future_status::ready);
+    log.archives.clear();
+    EXPECT_EQ(archive.use_count(), 1);
+}
+
 TEST_F(BackgroundTranslationTest, AnotherStartWaitsForTheEndOfTheFirstJob) {
     ASSERT_EQ(StartAll(), S_OK);
     source->Give(u"First job. ");
