@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/com/Activation.h"
+#include "platform/com/SimpleComObject.h"
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/ClassNames.h"
 #include "platform/com/bus/RemoteObjects.h"
@@ -13,26 +14,10 @@ namespace pennaro::bus {
 namespace {
 
 // The exported face of a class object.
-class ClassGate final : public IClassFactory {
+class ClassGate final : public SimpleComObject<IClassFactory> {
 public:
     ClassGate(ComPtr<IClassFactory> inner, PublishedClass* owner) : inner_(std::move(inner)), owner_(owner) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
     HRESULT LockServer(BOOL lock) override {
         if (stopping) return CO_E_SERVER_STOPPING;
@@ -43,8 +28,7 @@ public:
     std::atomic<bool> used{false};  // a single-use class handed out its object
 
 private:
-    ~ClassGate() = default;
-    std::atomic<ULONG> references_{1};
+    ~ClassGate() override = default;
     ComPtr<IClassFactory> inner_;
     PublishedClass* owner_;
 };
