@@ -94,6 +94,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
             std::lock_guard guard(WaitLock());
             generation = sync_detail::EnsureQueue(self).SynthesizedGeneration();
         }
+        const ULONGLONG lookedAt = GetTickCount64();
         if (PeekMessage(msg, window, filterMin, filterMax, PM_REMOVE))
             return msg->message == WM_QUIT ? FALSE : TRUE;
         std::unique_lock lock(WaitLock());
@@ -107,7 +108,13 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
         queue.AddWaiter(&self.waiter);
         const unsigned long long due = queue.NextTimerDue();
         const ULONGLONG now = GetTickCount64();
-        // A timer already due that did not pass the filter wakes nothing.
+        // A timer that came due after the look (the clock moved meanwhile)
+        // means look again; one already due then did not pass the filter and
+        // wakes nothing.
+        if (due != ~0ull && due <= now && due > lookedAt) {
+            queue.RemoveWaiter(&self.waiter);
+            continue;
+        }
         if (due == ~0ull || due <= now) {
             self.waiter.wake.wait(lock);
         } else {
