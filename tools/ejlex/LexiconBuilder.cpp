@@ -344,7 +344,8 @@ std::size_t DeriveAdverbsFromAdjectives(Lexicon& lexicon, const Lexicon& core,
             lexicon.Entry(adverb).finePOSes.push_back(std::move(fp));
             adv = lexicon.FindLeader(adverb, "ADV");
         }
-        std::erase_if(adv->paraphrases, [&](const LexParaphrase& q) { return q.target == p.target; });
+        const std::string& target = p.target;  // a lambda may not name a structured binding in every compiler
+        std::erase_if(adv->paraphrases, [&target](const LexParaphrase& q) { return q.target == target; });
         adv->paraphrases.insert(adv->paraphrases.begin(), std::move(p));
         for (std::size_t k = 0; k < adv->paraphrases.size(); ++k)
             adv->paraphrases[k].weight = -2048 * static_cast<int>(k);
