@@ -52,6 +52,12 @@ int LexTokenizer::LexerInput(char16_t* buffer, int max) {
             return 1;
         }
         held_.emplace_back(inputPosition_, id);
+        // A sentence end placed before this stage also ends the token being
+        // scanned: the texts of two sentences never run together into one.
+        if (type == TokenType::EndOfSentence) {
+            buffer[0] = 0x0001;
+            return 1;
+        }
     }
 }
 

@@ -189,6 +189,24 @@ TEST_F(LexTokenizerTest, TokenBreakSplitsWithoutAToken) {
     EXPECT_EQ(RunText(u"ab\u0001cd"), inside);
 }
 
+TEST_F(LexTokenizerTest, AnEndOfSentenceSplitsTextsThatWouldScanAsOneToken) {
+    struct Case {
+        std::u16string before, after;
+        Tokens expected;
+    };
+    const Case cases[] = {
+        {u"ab", u"cd", {{kWord, u"ab"}, {TokenType::EndOfSentence, u""}, {kWord, u"cd"}}},
+        {u"snows.", u"Birds",
+         {{kWord, u"snows"}, {kPeriod, u"."}, {TokenType::EndOfSentence, u""}, {kWord, u"Birds"}}},
+    };
+    for (const Case& c : cases) {
+        TokenListBuilder builder(allocator, texts);
+        builder.Word(c.before).EndOfSentence().Word(c.after);
+        const Tokens got = Run(builder.Ids());
+        EXPECT_EQ(got, c.expected) << Show(got);
+    }
+}
+
 TEST_F(LexTokenizerTest, EndOfInputRulesLookPastControlTokens) {
     TokenListBuilder builder(allocator, texts);
     builder.Word(u"call 555-1234").EndOfSentence();

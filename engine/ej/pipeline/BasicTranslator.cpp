@@ -85,6 +85,11 @@ void BasicTranslator::Link(Filter& stage, Producer* producer) {
     stage.SetTokenTextTable(&textTable_);
 }
 
+void BasicTranslator::WarnUnloadedRuleFile(const std::string& path) {
+    if (path.empty() || !unloadedRuleFiles_.insert(path).second) return;
+    if (ruleFileWarning_) ruleFileWarning_(path);
+}
+
 Producer* BasicTranslator::BuildChain() {
     head_->SetTokenIdAllocator(&allocator_);
     head_->SetTokenTextTable(&textTable_);
@@ -94,7 +99,9 @@ Producer* BasicTranslator::BuildChain() {
     EnglishSentenceEnder& sentenceEnd = *sentenceEnd_.get();
     Link(sentenceEnd, BeforeSentenceEnd(splitter_.get()));
     sentenceEnd.SetDictionaries(&sentenceEndWords_);
-    if (!prefs_.userSentenceEndFile.empty()) sentenceEnd.SetUserSentenceEndFile(prefs_.userSentenceEndFile);
+    const std::string& userSentenceEnds = prefs_.userSentenceEndFile;
+    if (!userSentenceEnds.empty() && !sentenceEnd.SetUserSentenceEndFile(userSentenceEnds))
+        WarnUnloadedRuleFile(userSentenceEnds);
     sentenceEnd.SetListNumberPeriods(&listNumberPeriods_);
 
     Link(*retriever_.get(), &sentenceEnd);

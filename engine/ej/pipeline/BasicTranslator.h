@@ -14,8 +14,10 @@
 // A stage put in place of an owned one (SetTranslator, ...) is not owned;
 // replacing a stage makes the next run link again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/common/CompoundTokenDatabase.h"
@@ -90,6 +92,11 @@ public:
     // The job's translation memories; none by default.
     void SetTranslationMemory(TranslationMemorySet* memory);
 
+    // Told of each rule file the preferences name that the chain could not
+    // load (each path once); the chain translates on without it.
+    using RuleFileWarning = std::function<void(const std::string& path)>;
+    void SetRuleFileWarning(RuleFileWarning warning) { ruleFileWarning_ = std::move(warning); }
+
     EtoJTranslator* Translator() const { return translator_.get(); }
     DigitConverter* Digits() const { return digitConverter_.get(); }
     MeasureUnitSplitter* Splitter() const { return splitter_.get(); }
@@ -122,6 +129,8 @@ protected:
     void SetSentenceEnd(EnglishSentenceEnder* stage);
     // Links stage to producer and gives it the chain's allocator and texts.
     void Link(Filter& stage, Producer* producer);
+    // Tells the rule-file warning of `path` unless it is empty or was told.
+    void WarnUnloadedRuleFile(const std::string& path);
 
     Producer* head_;
     TerminalConsumer* endStage_;
@@ -143,6 +152,8 @@ private:
     DictionarySentenceEndWords sentenceEndWords_;
     SentenceOutcomeObserver* observer_ = nullptr;
     TranslationMemorySet* memory_ = nullptr;
+    RuleFileWarning ruleFileWarning_;
+    std::set<std::string> unloadedRuleFiles_;
 
     ChainStage<LexTokenizer> tokenizer_;
     ChainStage<EnglishSentenceEnder> sentenceEnd_;

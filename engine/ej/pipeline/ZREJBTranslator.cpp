@@ -1,0 +1,64 @@
+#include "engine/ej/pipeline/ZREJBTranslator.h"
+
+#include "engine/ej/service/LocalPreferences.h"
+#include "platform/com/ComPtr.h"
+#include "platform/interfaces/TranslationCaller.h"
+
+namespace pennaro {
+namespace {
+
+bool OffersSentenceSource(IUnknown* source) {
+    if (source == nullptr) return false;
+    ComPtr<IPOSSettingTranslationSource> sentences;
+    return SUCCEEDED(source->QueryInterface(IID_IPOSSettingTranslationSource,
+                                            sentences.AsOutVoid())) &&
+           sentences;
+}
+
+}  // namespace
+
+ZREJBTranslator::ZREJBTranslator(const LocalPreferences& preferences, IUnknown* source,
+                                 IUnknown* sink, IUnknown* progress, const DecorePrefs& prefs,
+                                 const CoreTables& tables, RuleFileWarning ruleFileWarning)
+    : BasicTranslator(&producer_, &sink_, prefs, tables),
+      preferences_(preferences),
+      producer_(source, &Allocator(), false),
+      posRetriever_(&SentenceTokens(), &posSettings_),
+      sink_(TerminalConsumerFromITranslationSink::TablesOf(preferences), sink, nullptr,
+            &TextTable(), &producer_, progress, [this] { ApplyCoreOptions(); },
+            &preEditLengths_) {
+    SetRuleFileWarning(std::move(ruleFileWarning));
+    sink_.SetWordRecords(&Alignments());
+    sink_.SetSentenceTokens(&SentenceTokens());
+    sink_.SetMatchKinds(&MemoryMatches());
+    if (OffersSentenceSource(source)) {
+        SetSentenceEnd(&ender_);
+        producer_.SetSentencePerChunk(true);
+        sourceSplits_ = true;
+    }
+    producer_.SetHandleEMailPrefixes(preferences_.HandlesInputEMailPrefixes());
+    // This chain has no reader of pre- or post-edit rules yet: a file named
+    // for either is not applied, and the caller is told so.
+    WarnUnloadedRuleFile(preferences_.GetPreEditFile());
+    WarnUnloadedRuleFile(preferences_.GetPostEditFile());
+}
+
+void ZREJBTranslator::Stop() {
+    stopped_.store(true, std::memory_order_relaxed);
+    producer_.Cancel();
+    sink_.Cancel();
+}
+
+Producer* ZREJBTranslator::BuildChain() {
+    Producer* last = BasicTranslator::BuildChain();
+    Translator()->SetMessageReceiver(&messages_);
+    Translator()->SetPassThrough(false);
+    return last;
+}
+
+Producer* ZREJBTranslator::BeforeEndStage(Producer* producer) {
+    Link(posRetriever_, producer);
+    return &posRetriever_;
+}
+
+}  // namespace pennaro

@@ -1,0 +1,213 @@
+// Jobs planned from the caller's preferences: the plain chain over the
+// bundled data on the worker, the reports the preferences call for, and the
+// engine's own settings.
+#include "engine/ej/pipeline/PreferencesJobPlanner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BundledPreferences.h"
+#include "FakeTranslationSources.h"
+#include "engine/ej/pipeline/SentenceOutcomeObserver.h"
+#include "engine/ej/pipeline/tests/JobTestObjects.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
+
+namespace pennaro::testing {
+namespace {
+
+class CountingObserver : public SentenceOutcomeObserver {
+public:
+    void SentenceDone(const SentenceOutcome&) override { ++sentences; }
+    std::atomic<int> sentences{0};
+};
+
+class PreferencesJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    }
+    void TearDown() override {
+        job.Reset();
+        CoUninitialize();
+    }
+
+    // Starts a job of the settings over `text` (or the source given).
+    HRESULT Start(IDispatch* textSource, TranslationJobSettings settings = {}) {
+        const HRESULT made = CreateBackgroundTranslation(
+            MakePreferencesJobPlanner(std::move(settings)), &job);
+        if (FAILED(made)) return made;
+        return job->Start(preferences.Dispatch(), textSource, sink.Get(), progress.Get(),
+                          errors.Get(), nullptr);
+    }
+    HRESULT Start(TranslationJobSettings settings = {}) {
+        return Start(source.Get(), std::move(settings));
+    }
+    // Runs a whole job over the text and waits for its Done.
+    void Translate(const std::u16string& text) {
+        source->Give(text);
+        source->End();
+        ASSERT_EQ(Start(), S_OK);
+        ASSERT_TRUE(progress->WaitForDone());
+    }
+    // Waits (bounded) until the job's progress reaches `characters`.
+    bool WaitForProgress(INT characters) {
+        const auto deadline = std::chrono::steady_clock::now() + kJobWaitBound;
+        INT done = 0;
+        while (job->get_Progress(&done) != S_OK || done < characters) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    static std::u16string Text(const VARIANT& v) {
+        return v.vt == VT_BSTR ? std::u16string(BstrView(v.bstrVal)) : std::u16string();
+    }
+
+    BundledPreferences preferences;
+    ComPtr<IBackgroundTranslation2> job;
+    ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    ComPtr<TextSink> sink = MakeHeld<TextSink>();
+    ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+    ComPtr<ErrorLog> errors = MakeHeld<ErrorLog>();
+};
+
+TEST_F(PreferencesJobTest, TranslatesTheCallersTextOnTheWorker) {
+    Translate(u"I read a book. She reads.");
+    const std::vector<std::u16string> writes = sink->Writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find(u"本"), std::u16string::npos);
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    EXPECT_TRUE(errors->Logged().empty());
+    const std::set<DWORD> worker = source->Threads();
+    ASSERT_EQ(worker.size(), 1u);
+    EXPECT_NE(*worker.begin(), GetCurrentThreadId());
+    EXPECT_EQ(sink->Threads(), worker);
+}
+
+TEST_F(PreferencesJobTest, ARuleFileThatCannotBeLoadedGivesOneWarningAndTheTranslation) {
+    preferences.Put("UsePreEdit", "1");
+    preferences.Put("PreEditFile_0", "rules.ped");
+    const std::string file = LocalPreferences(preferences.Dispatch(), nullptr, false).GetPreEditFile();
+    ASSERT_FALSE(file.empty());
+    Translate(u"I read a book.");
+    const std::vector<LoggedError> logged = errors->Logged();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].severity, 1);
+    EXPECT_EQ(logged[0].code, 2);
+    EXPECT_EQ(Text(logged[0].args[0]), std::u16string(file.begin(), file.end()));
+    ASSERT_EQ(sink->Writes().size(), 1u);
+    EXPECT_NE(sink->Writes()[0].find(u"本"), std::u16string::npos);
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+}
+
+TEST_F(PreferencesJobTest, PreferencesWithoutASystemDictionaryAreReportedOnce) {
+    preferences.Put("Dictionary_0", "");
+    Translate(u"I read a book.");
+    const std::vector<LoggedError> logged = errors->Logged();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].severity, 3);
+    EXPECT_EQ(logged[0].code, 11);
+    EXPECT_TRUE(sink->Writes().empty());
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{0});
+}
+
+TEST_F(PreferencesJobTest, MarkupPreferencesFailRatherThanTranslateTagsAsText) {
+    for (const char* tag : {"HTML", "SGML"}) {
+        BundledPreferences markup;
+        markup.Put(tag, "1");
+        auto log = MakeHeld<ErrorLog>();
+        auto done = MakeHeld<DoneProgress>();
+        auto text = MakeObject<FakeCharacterSource>();
+        text->chunks = {u"<p>I read a book.</p>"};
+        ComPtr<IBackgroundTranslation2> markupJob;
+        ASSERT_EQ(CreateBackgroundTranslation(MakePreferencesJobPlanner(), &markupJob), S_OK);
+        ASSERT_EQ(markupJob->Start(markup.Dispatch(), text.Get(), sink.Get(), done.Get(), log.Get(),
+                                   nullptr),
+                  S_OK);
+        ASSERT_TRUE(done->WaitForDone());
+        const std::vector<LoggedError> logged = log->Logged();
+        ASSERT_EQ(logged.size(), 1u) << tag;
+        EXPECT_EQ(logged[0].code, 13);
+        EXPECT_EQ(logged[0].args[0].vt, VT_ERROR);
+        EXPECT_EQ(logged[0].args[0].scode, E_NOTIMPL);
+        EXPECT_EQ(done->DoneCalls(), std::vector<LONG>{0});
+    }
+    EXPECT_TRUE(sink->Writes().empty());
+}
+
+TEST_F(PreferencesJobTest, TerminateDuringATextKeepsTheSentencesWritten) {
+    ASSERT_EQ(Start(), S_OK);
+    // The stages look ahead past a chunk's end: the first sentence is
+    // written once the second chunk has come. The text never ends, so the
+    // job can only end by the stop.
+    source->Give(u"I read a book. She reads. ");
+    source->Give(u"He writes. ");
+    ASSERT_TRUE(sink->WaitForWrites(1));
+    LONG running = 0;
+    EXPECT_EQ(job->get_Running(&running), S_OK);
+    EXPECT_EQ(running, 1);
+    // The count moves just after the write returns.
+    EXPECT_TRUE(WaitForProgress(14));
+
+    EXPECT_EQ(job->Terminate(), S_OK);
+    source->End();
+    ASSERT_TRUE(progress->WaitForDone());
+    const std::vector<std::u16string> writes = sink->Writes();
+    ASSERT_GE(writes.size(), 1u);
+    EXPECT_LE(writes.size(), 2u);
+    EXPECT_NE(writes[0].find(u"本"), std::u16string::npos);
+    const std::vector<LoggedError> logged = errors->Logged();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].severity, 2);
+    EXPECT_EQ(logged[0].code, 7);
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{0});
+}
+
+TEST_F(PreferencesJobTest, ASentenceSourceGetsAnEndAfterEverySentenceItReturns) {
+    auto sentences = MakeObject<FakeSentenceSource>();
+    sentences->sentences = {FakeSentence{u"It rains. It snows.", {}},
+                            FakeSentence{u"Birds sing", {}}};
+    ASSERT_EQ(Start(sentences.Get()), S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    EXPECT_EQ(sink->Writes().size(), 2u);
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    EXPECT_TRUE(errors->Logged().empty());
+}
+
+// The engine's settings: chunk ends as sentence ends, and the outcome of
+// each sentence told to its observer.
+TEST_F(PreferencesJobTest, SentencePerChunkAndTheOutcomeObserver) {
+    struct Case {
+        bool sentencePerChunk;
+        std::size_t sentences;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 2}}) {
+        auto text = MakeObject<FakeCharacterSource>();
+        text->chunks = {u"Birds sing", u" they fly"};
+        auto written = MakeHeld<TextSink>();
+        auto done = MakeHeld<DoneProgress>();
+        auto observer = std::make_shared<CountingObserver>();
+        TranslationJobSettings settings;
+        settings.sentencePerChunk = c.sentencePerChunk;
+        settings.outcomeObserver = observer;
+        ComPtr<IBackgroundTranslation2> lineJob;
+        ASSERT_EQ(CreateBackgroundTranslation(MakePreferencesJobPlanner(settings), &lineJob), S_OK);
+        ASSERT_EQ(lineJob->Start(preferences.Dispatch(), text.Get(), written.Get(), done.Get(),
+                                 errors.Get(), nullptr),
+                  S_OK);
+        ASSERT_TRUE(done->WaitForDone());
+        EXPECT_EQ(written->Writes().size(), c.sentences) << c.sentencePerChunk;
+        EXPECT_EQ(observer->sentences, static_cast<int>(c.sentences)) << c.sentencePerChunk;
+        EXPECT_EQ(done->DoneCalls(), std::vector<LONG>{1});
+    }
+    EXPECT_TRUE(errors->Logged().empty());
+}
+
+}  // namespace
+}  // namespace pennaro::testing
