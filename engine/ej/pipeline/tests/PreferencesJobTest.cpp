@@ -117,6 +117,21 @@ TEST_F(PreferencesJobTest, PreferencesWithoutASystemDictionaryAreReportedOnce) {
     EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{0});
 }
 
+TEST_F(PreferencesJobTest, CoreTablesThatCannotBeReadAreReported) {
+    TranslationJobSettings settings;
+    settings.dataFolder = PENNARO_EJ_DATA_DIR "/no-such-folder";
+    source->Give(u"I read a book.");
+    source->End();
+    ASSERT_EQ(Start(settings), S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    const std::vector<LoggedError> logged = errors->Logged();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].severity, 3);
+    EXPECT_EQ(logged[0].code, 35);
+    EXPECT_TRUE(sink->Writes().empty());
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{0});
+}
+
 TEST_F(PreferencesJobTest, MarkupPreferencesFailRatherThanTranslateTagsAsText) {
     for (const char* tag : {"HTML", "SGML"}) {
         BundledPreferences markup;
