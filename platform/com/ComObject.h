@@ -57,6 +57,43 @@ public:
     }
 };
 
+// A standalone T that takes no module lock: for helper objects that live
+// only inside one call of a server's own object and must not keep the
+// server running by themselves.
+template <typename T>
+class PENNARO_MODULE_LOCAL CComObjectNoLock final : public T {
+public:
+    ~CComObjectNoLock() { T::FinalRelease(); }
+
+    HRESULT QueryInterface(REFIID iid, void** result) override {
+        return T::InternalQueryInterface(static_cast<T*>(this), T::GetInterfaceMap(), iid,
+                                         result);
+    }
+    ULONG AddRef() override { return T::InternalAddRef(); }
+    ULONG Release() override {
+        const ULONG left = T::InternalRelease();
+        if (left == 0) delete this;
+        return left;
+    }
+
+    // As CComObject<T>::CreateInstance.
+    static HRESULT CreateInstance(CComObjectNoLock** result) {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        auto* object = new (std::nothrow) CComObjectNoLock;
+        if (object == nullptr) return E_OUTOFMEMORY;
+        object->InternalAddRef();
+        const HRESULT hr = object->FinalConstruct();
+        object->InternalRelease();
+        if (FAILED(hr)) {
+            delete object;
+            return hr;
+        }
+        *result = object;
+        return S_OK;
+    }
+};
+
 // T inside an aggregate: its IUnknown methods are the outer object's.
 template <typename T>
 class PENNARO_MODULE_LOCAL CComContainedObject final : public T {

@@ -179,6 +179,25 @@ TEST_F(ServerScaffoldingTest, UnknownInterfaceLeavesNoObjectBehind) {
     EXPECT_EQ(module_.GetLockCount(), 0);
 }
 
+TEST_F(ServerScaffoldingTest, ObjectWithoutModuleLockLeavesTheCountAlone) {
+    CComObject<Memory>* locked = nullptr;
+    ASSERT_EQ(CComObject<Memory>::CreateInstance(&locked), S_OK);
+    ComPtr<IMemory> lockedHeld(static_cast<IMemory*>(locked));
+    EXPECT_EQ(module_.GetLockCount(), 1);
+    CComObjectNoLock<Memory>* unlocked = nullptr;
+    ASSERT_EQ(CComObjectNoLock<Memory>::CreateInstance(&unlocked), S_OK);
+    ComPtr<IMemory> held(static_cast<IMemory*>(unlocked));
+    EXPECT_EQ(module_.GetLockCount(), 1);
+    ASSERT_EQ(held->Store(7), S_OK);
+    LONG value = 0;
+    ASSERT_EQ(held->Recall(&value), S_OK);
+    EXPECT_EQ(value, 7);
+    held.Reset();
+    EXPECT_EQ(module_.GetLockCount(), 1);
+    lockedHeld.Reset();
+    EXPECT_EQ(module_.GetLockCount(), 0);
+}
+
 TEST(ClassObjectTableTest, SingleUseSuspendResumeAndRevoke) {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     CComModule module;

@@ -1,0 +1,231 @@
+#include "engine/ej/server/TranslationEngine.h"
+
+#include <exception>
+
+#include "engine/ej/server/MemoryTranslationObjects.h"
+#include "engine/ej/server/TranslationEngineSpecification.h"
+#include "engine/ej/service/DefaultPreferences.h"
+#include "engine/ej/service/DictionaryListFiles.h"
+#include "engine/ej/service/FailureReport.h"
+#include "engine/ej/service/TranslationPreferences.h"
+#include "platform/com/Bstr.h"
+#include "platform/sync/Event.h"
+#include "platform/sync/Wait.h"
+
+namespace pennaro {
+namespace {
+
+// Closes an event on every way out of a synchronous translation.
+class OwnedEvent {
+  public:
+    OwnedEvent() : handle_(CreateEvent(FALSE, FALSE)) {
+        if (!handle_) throw static_cast<long>(E_FAIL);
+        ResetEvent(handle_);
+    }
+    ~OwnedEvent() { CloseHandle(handle_); }
+    OwnedEvent(const OwnedEvent&) = delete;
+    OwnedEvent& operator=(const OwnedEvent&) = delete;
+
+    HANDLE Get() const { return handle_; }
+
+    // Until the event is set; a wait woken for anything else resumes.
+    void Wait() const {
+        for (;;) {
+            const DWORD result = WaitForMultipleObjectsEx(1, &handle_, FALSE, INFINITE, TRUE);
+            if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0) return;
+            if (result == WAIT_FAILED) throw static_cast<long>(E_FAIL);
+        }
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
+const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
+    static constexpr InterfaceEntry map[] = {
+        InterfaceEntryOf<TranslationEngine, ITranslationEngine3>(),
+        InterfaceEntryOf<TranslationEngine, IDispatch, ITranslationEngine3>(),
+        InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(), InterfaceMapEnd()};
+    return map;
+}
+
+HRESULT TranslationEngine::FinalConstruct() {
+    try {
+        lists_.builtIn = GetBuiltInDictionaryList();
+        lists_.defaults = GetDefaultDictionaryList();
+        GetTechnicalDictionaryNames(lists_.technicalFiles, lists_.technicalNames);
+        return S_OK;
+    } catch (...) {
+        return AutomationResultOf(std::current_exception());
+    }
+}
+
+void TranslationEngine::FinalRelease() {
+    ComPtr<IDispatch> preferences;
+    ComPtr<IDispatch> errorInterface;
+    {
+        std::lock_guard hold(lock_);
+        preferences.Swap(preferences_);
+        errorInterface.Swap(errorInterface_);
+    }
+}
+
+ComPtr<IDispatch> TranslationEngine::EnsurePreferences() {
+    {
+        std::lock_guard hold(lock_);
+        if (preferences_) return preferences_;
+    }
+    // Made outside the lock: filling the set calls into another object.
+    ComPtr<IDispatch> defaults;
+    if (FAILED(GetDefaultPreferences(&defaults)) || !defaults) return nullptr;
+    std::lock_guard hold(lock_);
+    if (!preferences_) preferences_ = defaults;  // a set stored meanwhile wins
+    return preferences_;
+}
+
+ComPtr<IDispatch> TranslationEngine::HeldErrorInterface() {
+    std::lock_guard hold(lock_);
+    return errorInterface_;
+}
+
+HRESULT TranslationEngine::get_TranslationEngineSpecification(IDispatch** specification) {
+    if (specification == nullptr) return E_POINTER;
+    return CreateTranslationEngineSpecification(static_cast<ITranslationEngine3*>(this),
+                                                specification);
+}
+
+HRESULT TranslationEngine::ShallowClone(IDispatch**) { return E_NOTIMPL; }
+
+HRESULT TranslationEngine::get_Preferences(IDispatch** preferences) {
+    if (preferences == nullptr) return E_POINTER;
+    try {
+        *preferences = EnsurePreferences().Detach();
+        return S_OK;
+    } catch (...) {
+        *preferences = nullptr;
+        return AutomationResultOf(std::current_exception());
+    }
+}
+
+HRESULT TranslationEngine::put_Preferences(IDispatch* preferences) {
+    ComPtr<IDispatch> given(preferences);
+    {
+        std::lock_guard hold(lock_);
+        preferences_.Swap(given);
+    }
+    return S_OK;  // the old set is released here, outside the lock
+}
+
+HRESULT TranslationEngine::get_ErrorInterface(IDispatch** errorInterface) {
+    if (errorInterface == nullptr) return E_POINTER;
+    *errorInterface = HeldErrorInterface().Detach();
+    return S_OK;
+}
+
+HRESULT TranslationEngine::put_ErrorInterface(IDispatch* errorInterface) {
+    ComPtr<IDispatch> given(errorInterface);
+    {
+        std::lock_guard hold(lock_);
+        errorInterface_.Swap(given);
+    }
+    return S_OK;
+}
+
+HRESULT TranslationEngine::GetDefaultPreferences(IDispatch** preferences) {
+    if (preferences == nullptr) return E_INVALIDARG;
+    *preferences = nullptr;
+    try {
+        ComPtr<ITranslationPreferences2> made;
+        HRESULT hr = CreateTranslationPreferences(&made);
+        if (FAILED(hr)) return hr;
+        ComPtr<IDispatch> dispatch;
+        hr = made->QueryInterface(IID_IDispatch, dispatch.AsOutVoid());
+        if (FAILED(hr)) return hr;
+        FillDefaultPreferences(PreferencesAccessor(dispatch.Get()));
+        *preferences = dispatch.Detach();
+        return S_OK;
+    } catch (...) {
+        return AutomationResultOf(std::current_exception());
+    }
+}
+
+HRESULT TranslationEngine::Translate(BSTR sourceText, BSTR* translatedText) {
+    return TranslateWithContext(sourceText, nullptr, translatedText);
+}
+
+HRESULT TranslationEngine::TranslateOneSentence(BSTR sourceText, BSTR* translatedText) {
+    return TranslateWithContext(sourceText, nullptr, translatedText);
+}
+
+HRESULT TranslationEngine::StartTranslation(IDispatch* translationSource,
+                                            IDispatch* translationSink,
+                                            IDispatch* translationProgress,
+                                            IDispatch* startContext,
+                                            IDispatch** backgroundTranslation) {
+    if (backgroundTranslation == nullptr) return E_POINTER;
+    *backgroundTranslation = nullptr;
+    try {
+        const ComPtr<IDispatch> preferences = EnsurePreferences();
+        const ComPtr<IDispatch> errorInterface = HeldErrorInterface();
+        ComPtr<IBackgroundTranslation2> job;
+        HRESULT hr = CreateBackgroundTranslation(planner_, &job);
+        if (FAILED(hr)) throw static_cast<long>(hr);
+        hr = job->Start(preferences.Get(), translationSource, translationSink, translationProgress,
+                        errorInterface.Get(), startContext);
+        if (FAILED(hr)) throw static_cast<long>(hr);
+        *backgroundTranslation = job.Detach();
+        return S_OK;
+    } catch (...) {
+        return AutomationResultOf(std::current_exception());
+    }
+}
+
+HRESULT TranslationEngine::TranslateWithContext(BSTR text, IDispatch* startContext,
+                                                BSTR* translatedText) {
+    if (translatedText == nullptr) return E_POINTER;
+    *translatedText = nullptr;
+    try {
+        EnsurePreferences();
+        const ComPtr<MemoryTranslationSource> source = MakeUnlockedObject<MemoryTranslationSource>();
+        source->SetText(std::u16string(BstrView(text)));
+        const ComPtr<MemoryTranslationSink> sink = MakeUnlockedObject<MemoryTranslationSink>();
+        const OwnedEvent done;
+        const ComPtr<TranslationEngineProgress> progress =
+            MakeUnlockedObject<TranslationEngineProgress>();
+        progress->SetDoneEvent(done.Get());
+
+        ComPtr<IDispatch> job;
+        const HRESULT hr = StartTranslation(
+            static_cast<ITranslationSource*>(source.Get()),
+            static_cast<ITranslationSink*>(sink.Get()),
+            static_cast<ISimpleTranslationProgress*>(progress.Get()), startContext, &job);
+        if (FAILED(hr)) return hr;
+        done.Wait();
+        const std::u16string result = sink->Text();
+        *translatedText = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
+        job.Reset();  // returns once the job's worker has ended
+        return *translatedText == nullptr ? E_OUTOFMEMORY : S_OK;
+    } catch (...) {
+        return AutomationResultOf(std::current_exception());
+    }
+}
+
+HRESULT TranslationEngine::InterfaceSupportsErrorInfo(REFIID iid) {
+    return iid == IID_ITranslationEngine3 ? S_OK : S_FALSE;
+}
+
+HRESULT CreateTranslationEngine(TranslationJobPlanner planner, ITranslationEngine3** result) {
+    if (result == nullptr) return E_POINTER;
+    *result = nullptr;
+    CComObject<TranslationEngine>* made = nullptr;
+    const HRESULT hr = CComObject<TranslationEngine>::CreateInstance(&made);
+    if (FAILED(hr)) return hr;
+    made->SetJobPlanner(std::move(planner));
+    made->AddRef();
+    *result = made;
+    return S_OK;
+}
+
+}  // namespace pennaro

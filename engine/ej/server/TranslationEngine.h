@@ -1,0 +1,100 @@
+#pragma once
+// The E-to-J engine object every client creates to translate English. It
+// answers ITranslationEngine3 (and IDispatch over it) and ISupportErrorInfo
+// (S_OK for ITranslationEngine3 alone); the engine's other interfaces come
+// with the services that build them and answer E_NOINTERFACE until then.
+// Each live engine holds one lock on its server module.
+//
+// Preferences and error interface: what later translations use, read when a
+// translation starts. Both sit behind the engine's mutex: a getter adds its
+// reference under it, a setter swaps the pointer under it and releases the
+// old object after leaving it, so callers on several threads never see a
+// released object. get_Preferences first makes the default set when none is
+// held (EnsurePreferences).
+//
+// Translations run as background jobs (CreateBackgroundTranslation) whose
+// worker plans its chain through the engine's job planner.
+//   StartTranslation     a job over the caller's source, sink and progress,
+//                        started with the engine's preferences and error
+//                        interface; a null source or sink (or no
+//                        preferences) gives E_INVALIDARG and a null job.
+//   Translate,           the text through a MemoryTranslationSource into a
+//   TranslateOneSentence a MemoryTranslationSink, waiting for the job's
+//                        Done: S_OK with the text produced, also after a
+//                        failed job (its failure goes to the error interface).
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/ej/pipeline/BackgroundTranslation.h"
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/interfaces/EjTranslationEngine.h"
+
+namespace pennaro {
+
+// The program folder's dictionary lists as an engine keeps them (each list
+// is read once per folder and copied into every engine).
+struct EngineDictionaryLists {
+    std::vector<std::u16string> builtIn;
+    std::vector<std::u16string> defaults;
+    std::vector<std::u16string> technicalFiles;
+    std::vector<std::u16string> technicalNames;
+};
+
+class PENNARO_MODULE_LOCAL TranslationEngine
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<TranslationEngine, &CLSID_TranslationEngine>,
+      public IDispatchImpl<TranslationEngine, ITranslationEngine3>,
+      public ISupportErrorInfo {
+  public:
+    static constexpr bool kAggregatable = false;
+
+    static const InterfaceEntry* GetInterfaceMap();
+
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    // The planner of this engine's jobs; set before the first translation.
+    void SetJobPlanner(TranslationJobPlanner planner) { planner_ = std::move(planner); }
+    const EngineDictionaryLists& DictionaryLists() const { return lists_; }
+
+    // Translate with a start context (null for none).
+    virtual HRESULT TranslateWithContext(BSTR text, IDispatch* startContext,
+                                         BSTR* translatedText);
+
+    // ITranslationEngine3
+    HRESULT get_TranslationEngineSpecification(IDispatch** specification) override;
+    HRESULT ShallowClone(IDispatch** clone) override;
+    HRESULT get_Preferences(IDispatch** preferences) override;
+    HRESULT put_Preferences(IDispatch* preferences) override;
+    HRESULT get_ErrorInterface(IDispatch** errorInterface) override;
+    HRESULT put_ErrorInterface(IDispatch* errorInterface) override;
+    HRESULT GetDefaultPreferences(IDispatch** preferences) override;
+    HRESULT Translate(BSTR sourceText, BSTR* translatedText) override;
+    HRESULT TranslateOneSentence(BSTR sourceText, BSTR* translatedText) override;
+    HRESULT StartTranslation(IDispatch* translationSource, IDispatch* translationSink,
+                             IDispatch* translationProgress, IDispatch* startContext,
+                             IDispatch** backgroundTranslation) override;
+
+    // ISupportErrorInfo
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  private:
+    // The held preferences, the default set made and kept first when none
+    // is held (a failure there leaves none); null when there still are none.
+    ComPtr<IDispatch> EnsurePreferences();
+    ComPtr<IDispatch> HeldErrorInterface();
+
+    std::mutex lock_;  // guards preferences_ and errorInterface_
+    ComPtr<IDispatch> preferences_;
+    ComPtr<IDispatch> errorInterface_;
+    EngineDictionaryLists lists_;
+    TranslationJobPlanner planner_;
+};
+
+// A new engine (one reference, in `result`) whose jobs plan their chain
+// through `planner`.
+HRESULT CreateTranslationEngine(TranslationJobPlanner planner, ITranslationEngine3** result);
+
+}  // namespace pennaro
