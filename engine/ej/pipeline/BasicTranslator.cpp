@@ -3,6 +3,7 @@
 #include "engine/common/EnglishSentenceEndFinder.h"
 #include "engine/ej/core/FuzzySettings.h"
 #include "engine/ej/core/LinguisticCoreLock.h"
+#include "engine/ej/pipeline/ArchiveTranslationMemory.h"
 #include "engine/ej/service/TranslationOptions.h"
 
 namespace pennaro {
@@ -25,6 +26,10 @@ BasicTranslator::BasicTranslator(Producer* head, TerminalConsumer* endStage, con
     const DefaultTranslation translation = TranslationOptionsFrom(prefs);
     options_ = translation.options;
     flags_ = translation.flags;
+    if (!prefs.archives.empty()) {
+        ownMemory_ = std::make_unique<ArchiveTranslationMemory>(prefs);
+        memory_ = ownMemory_.get();
+    }
     tokenizer_.Own(std::make_unique<LexTokenizer>());
     sentenceEnd_.Own(std::make_unique<EnglishSentenceEndFinder>());
     retriever_.Own(std::make_unique<SentenceRetriever>());

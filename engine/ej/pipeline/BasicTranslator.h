@@ -89,8 +89,10 @@ public:
 
     // What the host is told about each sentence; none by default.
     void SetOutcomeObserver(SentenceOutcomeObserver* observer);
-    // The job's translation memories; none by default.
+    // The job's translation memories: by default a set of the chain's own
+    // over the archives of the preferences (none when they name none).
     void SetTranslationMemory(TranslationMemorySet* memory);
+    TranslationMemorySet* TranslationMemory() const { return memory_; }
 
     // Told of each rule file the preferences name that the chain could not
     // load (each path once); the chain translates on without it.
@@ -151,6 +153,7 @@ private:
     SentenceFlags flags_;
     DictionarySentenceEndWords sentenceEndWords_;
     SentenceOutcomeObserver* observer_ = nullptr;
+    std::unique_ptr<TranslationMemorySet> ownMemory_;
     TranslationMemorySet* memory_ = nullptr;
     RuleFileWarning ruleFileWarning_;
     std::set<std::string> unloadedRuleFiles_;
