@@ -50,22 +50,33 @@ void BM_FindExact(benchmark::State& state) {
 }
 BENCHMARK(BM_FindExact)->Arg(1)->Arg(0)->ArgNames({"forward"});
 
-// A stored sentence with one more word: similar to it and to its
-// neighbours at the usual threshold of 60.
+// A stored sentence of six to nine words, changed so that the trie searched
+// still reaches it: for the forward trie one more word at the end (its
+// beginning kept), for the backward trie another first word (its ending
+// kept). Either is similar to the stored sentence at the usual threshold of
+// 60 (at least 36/49 of the measure).
+std::string SimilarQuery(const BenchArchive& bench, size_t i, bool forward) {
+    const size_t index = ((i * 7919) % (kSentences / 5)) * 5 + 3 + i % 2;
+    const std::string& source = bench.sentences[index].source;
+    if (forward) return source + " today";
+    return "Line" + source.substr(source.find(' '));
+}
+
 void BM_FindSimilar(benchmark::State& state) {
     static BenchArchive bench;
     const bool forward = state.range(0) != 0;
     size_t i = 0;
     size_t found = 0;
     for (auto _ : state) {
-        std::string sentence = bench.sentences[(i * 7919) % kSentences].source + " today";
+        std::string sentence = SimilarQuery(bench, i, forward);
         pennaro::MemoryLookupContext context;
         pennaro::MemoryMatchArray matches;
         pennaro::IntArray tried;
         found += bench.archive.FindSimilar(sentence, matches, tried, 60, forward, context);
         ++i;
     }
-    if (found == 0) state.SkipWithError("no similar sentence was found");
+    // Every query is similar to the sentence it was made from.
+    if (found != static_cast<size_t>(state.iterations())) state.SkipWithError("a similar sentence was not found");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_FindSimilar)->Arg(1)->Arg(0)->ArgNames({"forward"});
