@@ -92,7 +92,6 @@ public:
     // The job's translation memories: by default a set of the chain's own
     // over the archives of the preferences (none when they name none).
     void SetTranslationMemory(TranslationMemorySet* memory);
-    TranslationMemorySet* TranslationMemory() const { return memory_; }
 
     // Told of each rule file the preferences name that the chain could not
     // load (each path once); the chain translates on without it.
@@ -111,6 +110,7 @@ public:
     std::set<std::uint32_t>& ListNumberPeriods() { return listNumberPeriods_; }
     AlignmentStore& Alignments() { return alignmentStore_; }
     MemoryMatchKinds& MemoryMatches() { return memoryMatchKinds_; }
+    TranslationMemorySet* TranslationMemory() const { return memory_; }
     const TranslatorOptions& Options() const { return options_; }
     const SentenceFlags& Flags() const { return flags_; }
     const std::vector<Dictionary_EX>& Dictionaries() const { return dictionaries_; }
@@ -149,11 +149,11 @@ private:
     std::set<std::uint32_t> listNumberPeriods_;
     AlignmentStore alignmentStore_;
     MemoryMatchKinds memoryMatchKinds_;
+    std::unique_ptr<TranslationMemorySet> ownMemory_;
     TranslatorOptions options_;
     SentenceFlags flags_;
     DictionarySentenceEndWords sentenceEndWords_;
     SentenceOutcomeObserver* observer_ = nullptr;
-    std::unique_ptr<TranslationMemorySet> ownMemory_;
     TranslationMemorySet* memory_ = nullptr;
     RuleFileWarning ruleFileWarning_;
     std::set<std::string> unloadedRuleFiles_;
