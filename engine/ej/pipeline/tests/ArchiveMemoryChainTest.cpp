@@ -4,7 +4,6 @@
 // apart.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <barrier>
 #include <memory>
 #include <string>
@@ -13,7 +12,6 @@
 #include "ArchiveFixture.h"
 #include "ChainOverText.h"
 #include "FixtureCore.h"
-#include "RecordingStages.h"
 #include "engine/ej/pipeline/ArchiveTranslationMemory.h"
 #include "engine/ej/service/MemoryArchiveStore.h"
 #include "engine/ej/service/PreferencesAccessor.h"
@@ -37,8 +35,8 @@ testing::FixtureSentence Stored(const std::u16string& source, const std::u16stri
     return sentence;
 }
 
-// Sentences of the archive that the two-job test translates: stored as they
-// are, and one to be rewritten for other numbers.
+// The stored sentences one job of the two-job test translates: 26 sentences
+// of 15 bytes.
 std::u16string NumberedStored(int i) { return u"We met " + std::u16string(1, u'A' + i % 26) + u" today."; }
 
 // A preference set naming the archive "prices.MQMEJ" of the user's archive
