@@ -13,6 +13,7 @@
 #include "ChainOverText.h"
 #include "FixtureCore.h"
 #include "engine/ej/pipeline/ArchiveTranslationMemory.h"
+#include "engine/ej/pipeline/SentenceOutcomeObserver.h"
 #include "engine/ej/service/MemoryArchiveStore.h"
 #include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/TranslationOptions.h"
