@@ -29,4 +29,13 @@ struct AlignmentRecord {
 };
 static_assert(sizeof(AlignmentRecord) == 24);
 
+// The description of one target word that a client hands back when it asks
+// for alternate translations or for a chosen word's inflection: the record it
+// got with the sentence. Analysis and inflection read the dictionary id, the
+// target part of speech (low byte the Japanese part-of-speech code, bits 10 to
+// 15 the form features), the dictionary word length (0xFFFF when unknown) and
+// the source part of speech.
+using AltWordInfo = AlignmentRecord;
+inline constexpr std::uint16_t kUnknownDictionaryWordLength = 0xFFFF;
+
 }  // namespace pennaro
