@@ -92,46 +92,34 @@ struct Alternatives {
     std::vector<TranslationChoice> All() const { return {plain, ni, kara}; }
 };
 
-TEST(AdjustParticleForChoice, ChoosingNiReplacesWoWithoutShifting) {
+TEST(AdjustParticleForChoice, PutsTheChosenParticleAndMovesTheSpans) {
     Alternatives alternatives;
-    SentenceFixture s;
-    const auto before = s.Starts();
-    EXPECT_TRUE(AdjustParticleForChoice(alternatives.ni, alternatives.All(), s.alignment,
-                                        SentenceFixture::kVerb, s.sentence));
-    EXPECT_EQ(s.sentence, u"手紙に書いたので寝た");
-    EXPECT_EQ(s.Starts(), before);
-}
-
-TEST(AdjustParticleForChoice, ALongerParticleShiftsEveryLaterSpan) {
-    Alternatives alternatives;
-    SentenceFixture s;
-    EXPECT_TRUE(AdjustParticleForChoice(alternatives.kara, alternatives.All(), s.alignment,
-                                        SentenceFixture::kVerb, s.sentence));
-    EXPECT_EQ(s.sentence, u"手紙から書いたので寝た");
-    EXPECT_EQ(s.Starts(), (std::vector<TextSpan>{{0, 2}, {4, 3}, {9, 2}}));
-
-    // And back: the plain translation restores を, and the spans return.
-    EXPECT_TRUE(AdjustParticleForChoice(alternatives.plain, alternatives.All(), s.alignment,
-                                        SentenceFixture::kVerb, s.sentence));
-    EXPECT_EQ(s.sentence, u"手紙を書いたので寝た");
-    EXPECT_EQ(s.Starts(), (std::vector<TextSpan>{{0, 2}, {3, 3}, {8, 2}}));
-}
-
-TEST(AdjustParticleForChoice, AChoiceWithoutParticleRestoresWo) {
-    Alternatives alternatives;
-    SentenceFixture s(u"に");
-    EXPECT_TRUE(AdjustParticleForChoice(alternatives.plain, alternatives.All(), s.alignment,
-                                        SentenceFixture::kVerb, s.sentence));
-    EXPECT_EQ(s.sentence, u"手紙を書いたので寝た");
-}
-
-TEST(AdjustParticleForChoice, ReplacesOneParticleByAnother) {
-    Alternatives alternatives;
-    SentenceFixture s(u"に");
-    EXPECT_TRUE(AdjustParticleForChoice(alternatives.kara, alternatives.All(), s.alignment,
-                                        SentenceFixture::kVerb, s.sentence));
-    EXPECT_EQ(s.sentence, u"手紙から書いたので寝た");
-    EXPECT_EQ(s.Starts(), (std::vector<TextSpan>{{0, 2}, {4, 3}, {9, 2}}));
+    const struct {
+        const char* why;
+        std::u16string_view particle;
+        const TranslationChoice* chosen;
+        std::u16string_view expected;
+        std::vector<TextSpan> spans;
+    } cases[] = {
+        {"ni for wo: one kana each, nothing moves", u"を", &alternatives.ni,
+         u"手紙に書いたので寝た", {{0, 2}, {3, 3}, {8, 2}}},
+        {"kara for wo: the later spans move by one", u"を", &alternatives.kara,
+         u"手紙から書いたので寝た", {{0, 2}, {4, 3}, {9, 2}}},
+        {"a choice without particle restores wo", u"に", &alternatives.plain,
+         u"手紙を書いたので寝た", {{0, 2}, {3, 3}, {8, 2}}},
+        {"kara for ni", u"に", &alternatives.kara, u"手紙から書いたので寝た",
+         {{0, 2}, {4, 3}, {9, 2}}},
+        {"wo restored for kara, the spans move back", u"から", &alternatives.plain,
+         u"手紙を書いたので寝た", {{0, 2}, {3, 3}, {8, 2}}},
+    };
+    for (const auto& c : cases) {
+        SentenceFixture s(c.particle);
+        EXPECT_TRUE(AdjustParticleForChoice(*c.chosen, alternatives.All(), s.alignment,
+                                            SentenceFixture::kVerb, s.sentence))
+            << c.why;
+        EXPECT_EQ(s.sentence, c.expected) << c.why;
+        EXPECT_EQ(s.Starts(), c.spans) << c.why;
+    }
 }
 
 TEST(AdjustParticleForChoice, LeavesTheSentenceAlone) {
