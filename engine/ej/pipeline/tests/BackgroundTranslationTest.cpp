@@ -9,6 +9,7 @@
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "platform/com/Activation.h"
+#include "platform/com/ServerModule.h"
 
 namespace pennaro::testing {
 namespace {
@@ -384,6 +385,35 @@ TEST_F(BackgroundTranslationTest, ReleasingTheObjectReturnsOnceTheWorkerHasEnded
     EXPECT_TRUE(released);
     EXPECT_EQ(doneAtRelease, std::vector<LONG>{0});
     EXPECT_EQ(sink->Writes(), std::vector<std::u16string>{u"Under way. "});
+}
+
+TEST_F(BackgroundTranslationTest, TheObjectHoldsAModuleLockForItsLife) {
+    // Objects made before the module lock nothing (and must not be released
+    // while it is active): count from here.
+    CComModule module;
+    module.Init({});
+    ASSERT_EQ(module.GetLockCount(), 0);
+    ComPtr<IBackgroundTranslation2> held;
+    ASSERT_EQ(CreateBackgroundTranslation(
+                  [this](const TranslationJobInterfaces& in) {
+                      return std::make_unique<CopyPlan>(in, log);
+                  },
+                  &held),
+              S_OK);
+    EXPECT_EQ(module.GetLockCount(), 1);
+
+    source->End();
+    ASSERT_EQ(held->Start(preferences.Get(), source.Get(), sink.Get(), progress.Get(),
+                          errors.Get(), nullptr),
+              S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    std::swap(job, held);  // the fixture's wait looks at `job`
+    ASSERT_TRUE(WaitForWorkerEnd());
+    std::swap(job, held);
+    // The job has ended; the object kept alive keeps its lock.
+    EXPECT_EQ(module.GetLockCount(), 1);
+    held.Reset();
+    EXPECT_EQ(module.GetLockCount(), 0);
 }
 
 TEST_F(BackgroundTranslationTest, AnInterfaceThatCannotBeMarshalledLeavesNoJobBehind) {
