@@ -66,42 +66,166 @@ function(pennaro_add_fuzz_target name)
   endif()
 endfunction()
 
+# The libraries every object host carries whole and exports (see
+# pennaro_com_host): the platform layer. The list lives on one target, read by
+# pennaro_com_host, by the link filter and by the check below.
+add_library(pennaro_host_platform INTERFACE)
+set_property(TARGET pennaro_host_platform PROPERTY PENNARO_PROVIDED_LIBRARIES
+  pennaro_ui pennaro_com pennaro_registry pennaro_sync pennaro_text pennaro_files)
+
 # pennaro_add_inproc_server(<name> SOURCES <files...> [LIBS <targets...>])
 # An in-process server: a shared library loaded through InprocServer32.
 # Only its entry points are exported; everything else, its server
 # scaffolding included, stays private to it. It carries no copy of the
-# platform layer: the object layer, registry, queues, windows and text calls
-# it makes are its host's (see pennaro_com_host), so class objects, apartments, error
-# info and handles are one per process. LIBS must not bring in platform libraries.
+# platform layer: the object layer, registry, queues, windows, clocks and
+# text calls it makes are its host's (see pennaro_com_host), so class objects,
+# apartments, error info, handles and clocks are one per process. Libraries
+# in LIBS may link platform libraries: those links drop out of the module's
+# link (see _pennaro_hosted_links); configuration fails when a module would
+# still link one.
 function(pennaro_add_inproc_server name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
+  _pennaro_hosted_module(${name} "${ARG_LIBS}")
+endfunction()
+
+# pennaro_add_local_server(<name> SOURCES <files...> [LIBS <targets...>])
+# A local server: the program <name> and its code as the loadable module
+# <name>_library (lib<name>.so, beside the program). The sources define the
+# module's one entry with PENNARO_LOCAL_SERVER_ENTRY (platform/com/ServerModule.h),
+# which takes the command line. The program is an object host whose main
+# loads the module and calls the entry; activation without a session bus
+# loads the same module in-process (the class key's LocalServerLibrary value,
+# which a registrar script writes from %ModuleLibrary%). The module follows
+# the rules of pennaro_add_inproc_server.
+function(pennaro_add_local_server name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}_library MODULE ${ARG_SOURCES})
+  set_target_properties(${name}_library PROPERTIES OUTPUT_NAME ${name})
+  _pennaro_hosted_module(${name}_library "${ARG_LIBS}")
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/cmake/LocalServerMain.cpp)
+  target_compile_definitions(${name} PRIVATE
+    PENNARO_SERVER_MODULE_FILE="$<TARGET_FILE_NAME:${name}_library>")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PENNARO_BIN_DIR})
+  pennaro_com_host(${name})
+  add_dependencies(${name} ${name}_library)
+endfunction()
+
+# A loadable module over its host's platform layer.
+function(_pennaro_hosted_module name libs)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   add_dependencies(${name} pennaro_com)
-  if(ARG_LIBS)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(libs)
+    target_link_libraries(${name} PRIVATE ${libs})
   endif()
   set_target_properties(${name} PROPERTIES
+    PENNARO_USES_HOST_PLATFORM ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${PENNARO_BIN_DIR})
+  set_property(GLOBAL APPEND PROPERTY PENNARO_HOSTED_MODULES ${name})
 endfunction()
 
 # pennaro_com_host(<target>)
 # A program that loads in-process servers: it carries the whole platform
 # layer and exports it, so that a loaded server shares the program's class
-# objects, apartments, error info, handles, queues and windows instead of its
-# own copies.
+# objects, apartments, error info, handles, queues, clocks and windows
+# instead of its own copies.
 function(pennaro_com_host target)
+  get_target_property(_provided pennaro_host_platform PENNARO_PROVIDED_LIBRARIES)
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  target_link_libraries(${target} PRIVATE pennaro_ui pennaro_com)
+  target_link_libraries(${target} PRIVATE ${_provided})
   set(_archives)
-  foreach(_lib pennaro_ui pennaro_com pennaro_registry pennaro_sync pennaro_text pennaro_files)
+  foreach(_lib IN LISTS _provided)
     list(APPEND _archives $<TARGET_FILE:${_lib}>)
   endforeach()
   target_link_options(${target} PRIVATE
     "LINKER:--whole-archive" ${_archives} "LINKER:--no-whole-archive")
 endfunction()
+
+# Once every target is known: each library's links to a platform library
+# become conditional on the target being linked, so they drop out of a
+# module that uses its host's platform layer (PENNARO_USES_HOST_PLATFORM) and
+# stay in every program's link. Then no module may still reach a platform
+# library: one copy of the platform layer per process.
+function(_pennaro_hosted_links)
+  get_target_property(_provided pennaro_host_platform PENNARO_PROVIDED_LIBRARIES)
+  _pennaro_all_targets(${CMAKE_SOURCE_DIR} _targets)
+  set(_unless_hosted "$<NOT:$<BOOL:$<TARGET_PROPERTY:PENNARO_USES_HOST_PLATFORM>>>")
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(_links ${_target} INTERFACE_LINK_LIBRARIES)
+    if(NOT _links)
+      continue()
+    endif()
+    set(_filtered)
+    foreach(_item IN LISTS _links)
+      _pennaro_link_name("${_item}" _name)
+      if(_name IN_LIST _provided)
+        list(APPEND _filtered "$<${_unless_hosted}:${_item}>")
+      else()
+        list(APPEND _filtered "${_item}")
+      endif()
+    endforeach()
+    set_property(TARGET ${_target} PROPERTY INTERFACE_LINK_LIBRARIES "${_filtered}")
+  endforeach()
+  get_property(_modules GLOBAL PROPERTY PENNARO_HOSTED_MODULES)
+  foreach(_module IN LISTS _modules)
+    get_target_property(_links ${_module} LINK_LIBRARIES)
+    set(_seen)
+    _pennaro_check_hosted_links(${_module} "${_links}" "${_provided}")
+  endforeach()
+endfunction()
+
+# The target a link item names: the item, or X of $<LINK_ONLY:X>.
+function(_pennaro_link_name item out)
+  if(item MATCHES "^\\$<LINK_ONLY:([^$<>]+)>$")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} "${item}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Fails configuration when `module` reaches a platform library through
+# `links` (items made conditional above drop out of a module's link and are
+# not followed).
+function(_pennaro_check_hosted_links module links provided)
+  foreach(_item IN LISTS links)
+    _pennaro_link_name("${_item}" _name)
+    if(_name IN_LIST provided)
+      message(FATAL_ERROR "${module} is loaded by an object host and would link its own "
+        "copy of ${_name}, which the host provides")
+    endif()
+    if(NOT TARGET "${_name}" OR _name IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_name})
+    get_target_property(_imported ${_name} IMPORTED)
+    if(_imported)
+      continue()
+    endif()
+    get_target_property(_next ${_name} INTERFACE_LINK_LIBRARIES)
+    if(_next)
+      _pennaro_check_hosted_links(${module} "${_next}" "${provided}")
+    endif()
+  endforeach()
+  set(_seen ${_seen} PARENT_SCOPE)
+endfunction()
+
+function(_pennaro_all_targets dir out)
+  get_property(_found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    _pennaro_all_targets(${_sub} _more)
+    list(APPEND _found ${_more})
+  endforeach()
+  set(${out} ${_found} PARENT_SCOPE)
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _pennaro_hosted_links)
 
 # pennaro_add_interfaces(<target> <sources.idl...>)
 # Generates from each interface source its C++ declarations (included as the

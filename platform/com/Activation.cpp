@@ -7,6 +7,7 @@
 #include "platform/com/TaskMemory.h"
 #include "platform/com/detail/ClassObjectTable.h"
 #include "platform/com/detail/ApartmentState.h"
+#include "platform/com/detail/HostedLocalServer.h"
 #include "platform/com/detail/InprocServerLibrary.h"
 #include "platform/com/ApartmentCalls.h"
 #include "platform/com/ProxySupport.h"
@@ -97,6 +98,23 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID ii
             }
             return detail::GetClassObjectFromLibrary(*path, clsid, iid, object);
         }
+    }
+    if ((context & CLSCTX_LOCAL_SERVER) && !bus::SessionBusReachable()) {
+        // No session bus (a plain command line): the server's own module,
+        // hosted in this process, serves as its program would.
+        // Written by a registrar script beside LocalServer32, as a key; a
+        // value of that name on the class key serves as well.
+        auto library = ReadClassesRootText(ClassKey(clsid) + u"\\LocalServerLibrary");
+        if (!library || library->empty()) library = ReadClassesRootText(ClassKey(clsid), u"LocalServerLibrary");
+        if (!library || library->empty()) return REGDB_E_CLASSNOTREG;
+        HRESULT hr = REGDB_E_CLASSNOTREG;
+        // A hosted server that quits between its registration and the
+        // question is started again once.
+        for (int attempt = 0; attempt < 2 && hr == REGDB_E_CLASSNOTREG; ++attempt) {
+            hr = detail::HostLocalServer(clsid, *library);
+            if (SUCCEEDED(hr)) hr = detail::GetRegisteredClassObject(clsid, CLSCTX_LOCAL_SERVER, iid, object);
+        }
+        return hr == REGDB_E_CLASSNOTREG ? CO_E_SERVER_EXEC_FAILURE : hr;
     }
     if (context & CLSCTX_LOCAL_SERVER) {
         // A running server of the class, found by its name on the bus, or

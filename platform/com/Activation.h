@@ -14,6 +14,13 @@
 // "Apartment" (or none) objects asked for from outside a single-threaded
 // apartment are made on a host thread of their own and reached through
 // proxies; "Free", "Both" and "Neutral" objects live where they are made.
+//
+// A local server (CLSCTX_LOCAL_SERVER) is found by its class's name on the
+// session bus, or started from the program LocalServer32 names (see
+// bus/ServerStart.h). Without a session bus, its module (the class key's
+// LocalServerLibrary value, see LocalServerEntry.h) is loaded and run in
+// this process on a thread of its own; a class without that value gives
+// REGDB_E_CLASSNOTREG then.
 #include <string>
 
 #include "platform/com/ClassFactory.h"

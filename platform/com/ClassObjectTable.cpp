@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct Registration {
 
 struct Table {
     std::mutex mutex;
+    std::condition_variable changed;  // an entry came, went, or was suspended or resumed
     std::vector<Registration> entries;
     DWORD nextCookie = 1;
 };
@@ -39,6 +41,11 @@ struct Table {
 Table& TheTable() {
     static Table* table = new Table;
     return *table;
+}
+
+// Whether `entry` hands out its class object for `clsid` in `context` now.
+bool Serves(const Registration& entry, REFCLSID clsid, DWORD context) {
+    return entry.clsid == clsid && !entry.suspended && !entry.used && (entry.context & context) != 0;
 }
 
 }  // namespace
@@ -76,6 +83,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* object, DWORD context, D
     entry.cookie = table.nextCookie++;
     *cookie = entry.cookie;
     table.entries.push_back(std::move(entry));
+    table.changed.notify_all();
     return S_OK;
 }
 
@@ -91,6 +99,7 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
         released = std::move(it->object);
         published = std::move(it->published);
         table.entries.erase(it);
+        table.changed.notify_all();
     }
     // The bus is asked outside the table's lock.
     if (published) bus::WithdrawPublishedClass(*published);
@@ -117,6 +126,7 @@ HRESULT CoSuspendClassObjects() {
         std::lock_guard lock(table.mutex);
         for (Registration& entry : table.entries) entry.suspended = true;
         published = PublishedEntries(table);
+        table.changed.notify_all();
     }
     for (const auto& one : published) bus::SuspendPublishedClass(*one);
     return S_OK;
@@ -129,6 +139,7 @@ HRESULT CoResumeClassObjects() {
         std::lock_guard lock(table.mutex);
         for (Registration& entry : table.entries) entry.suspended = false;
         published = PublishedEntries(table);
+        table.changed.notify_all();
     }
     HRESULT result = S_OK;
     for (const auto& one : published) {
@@ -140,6 +151,23 @@ HRESULT CoResumeClassObjects() {
 
 namespace detail {
 
+bool AwaitClassObject(REFCLSID clsid, DWORD context, const std::function<bool()>& gaveUp) {
+    Table& table = TheTable();
+    std::unique_lock lock(table.mutex);
+    auto serves = [&] {
+        return std::any_of(table.entries.begin(), table.entries.end(),
+                           [&](const Registration& e) { return Serves(e, clsid, context); });
+    };
+    table.changed.wait(lock, [&] { return serves() || gaveUp(); });
+    return serves();
+}
+
+void NotifyClassObjectWaiters() {
+    Table& table = TheTable();
+    std::lock_guard lock(table.mutex);
+    table.changed.notify_all();
+}
+
 HRESULT GetRegisteredClassObject(REFCLSID clsid, DWORD context, REFIID iid, void** object) {
     *object = nullptr;
     Table& table = TheTable();
@@ -147,9 +175,8 @@ HRESULT GetRegisteredClassObject(REFCLSID clsid, DWORD context, REFIID iid, void
     std::shared_ptr<Apartment> home;
     {
         std::lock_guard lock(table.mutex);
-        auto it = std::find_if(table.entries.begin(), table.entries.end(), [&](const Registration& e) {
-            return e.clsid == clsid && !e.suspended && !e.used && (e.context & context) != 0;
-        });
+        auto it = std::find_if(table.entries.begin(), table.entries.end(),
+                               [&](const Registration& e) { return Serves(e, clsid, context); });
         if (it == table.entries.end()) return REGDB_E_CLASSNOTREG;
         if ((it->flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE)) == 0) it->used = true;
         if (!it->home->SingleThreaded() || it->home->Thread() == GetCurrentThreadId()) {
@@ -196,6 +223,7 @@ void RevokeClassObjectsOfApartment(bool multiThreaded) {
             if (ours && entry.published) published.push_back(std::move(entry.published));
             return ours;
         });
+        table.changed.notify_all();
     }
     for (const auto& one : published) bus::WithdrawPublishedClass(*one);
 }

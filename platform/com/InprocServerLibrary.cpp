@@ -39,13 +39,20 @@ std::string NativePath(const std::u16string& path) {
 
 namespace detail {
 
-HRESULT GetClassObjectFromLibrary(const std::u16string& path, REFCLSID clsid, REFIID iid,
-                                  void** object) {
+HRESULT FindLibraryEntry(const std::u16string& path, const char* entry, void** address) {
+    *address = nullptr;
     void* library = LoadLibraryOnce(NativePath(path));
     if (library == nullptr) return CO_E_DLLNOTFOUND;
-    auto entry = reinterpret_cast<GetClassObjectEntry>(dlsym(library, "DllGetClassObject"));
-    if (entry == nullptr) return CO_E_ERRORINDLL;
-    return entry(clsid, iid, object);
+    *address = dlsym(library, entry);
+    return *address == nullptr ? CO_E_ERRORINDLL : S_OK;
+}
+
+HRESULT GetClassObjectFromLibrary(const std::u16string& path, REFCLSID clsid, REFIID iid,
+                                  void** object) {
+    void* address = nullptr;
+    const HRESULT hr = FindLibraryEntry(path, "DllGetClassObject", &address);
+    if (FAILED(hr)) return hr;
+    return reinterpret_cast<GetClassObjectEntry>(address)(clsid, iid, object);
 }
 
 }  // namespace detail

@@ -16,13 +16,6 @@ namespace pennaro {
 
 namespace {
 
-std::u16string Folded(std::u16string text) {
-    for (char16_t& c : text) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    }
-    return text;
-}
-
 HRESULT CopyToTaskMemory(const std::u16string& text, LPOLESTR* out) {
     *out = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
     if (*out == nullptr) return E_OUTOFMEMORY;
@@ -37,7 +30,7 @@ public:
         if (other == nullptr) return E_INVALIDARG;
         std::u16string theirs;
         if (FAILED(MonikerDisplayName(other, &theirs))) return S_FALSE;
-        return Folded(theirs) == Folded(DisplayName()) ? S_OK : S_FALSE;
+        return FoldDisplayName(theirs) == FoldDisplayName(DisplayName()) ? S_OK : S_FALSE;
     }
     HRESULT Hash(DWORD* hash) override {
         if (hash == nullptr) return E_POINTER;
@@ -125,8 +118,16 @@ HRESULT MonikerDisplayName(IMoniker* moniker, std::u16string* name) {
 
 DWORD HashOfDisplayName(std::u16string_view name) {
     DWORD h = 17;
-    for (char16_t c : Folded(std::u16string(name))) h = h * 131 + c;
+    for (char16_t c : FoldDisplayName(name)) h = h * 131 + c;
     return h;
+}
+
+std::u16string FoldDisplayName(std::u16string_view name) {
+    std::u16string folded(name);
+    for (char16_t& c : folded) {
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return folded;
 }
 
 HRESULT CreateClassMoniker(REFCLSID clsid, IMoniker** moniker) {

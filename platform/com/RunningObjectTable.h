@@ -1,15 +1,24 @@
 #pragma once
-// The running object table of the process: objects registered under a
-// moniker (a class moniker for an active object of a class, a file moniker
-// for a document) for other parts of the program to find. An object bound
-// to its thread is handed to other threads through a proxy.
+// The running object table: objects registered under a moniker (a class
+// moniker for an active object of a class, a file moniker for a document,
+// a composite of both) for other parts of the program, and other programs
+// of the session, to find. With a session bus every entry is published
+// there too (bus/SessionRunningObjects.h): GetObject and IsRunning ask this
+// process's entries, then the owner of the name's entry on the bus;
+// EnumRunning lists both, other processes' entries as monikers that compare
+// by display name. An object of this process comes back as itself (through
+// a proxy on another thread when it is bound to its thread). A second
+// registration of an equal name gets MK_S_MONIKERALREADYREGISTERED, and
+// across processes takes over when the first goes. Entries go when they are
+// revoked or their process's connection closes. Without a bus the table is
+// the process's own.
 //
 // Every entry holds a counted reference to its object until it is revoked,
 // whatever its flags: ROTFLAGS_REGISTRATIONKEEPSALIVE (a strong active
-// object) and a weak registration differ only in the flag recorded. Nothing
-// in the suite registers weakly, so the weak release (dropping the entry
-// when the last outside reference goes) is not provided, here or later
-// across processes.
+// object, which keeps its server running) and a weak registration differ
+// only in the flag recorded. Nothing in the suite registers weakly, so the
+// weak release (dropping the entry when the last outside reference goes)
+// is not provided.
 #include <string>
 #include <string_view>
 
@@ -31,6 +40,8 @@ HRESULT CreateGenericComposite(IMoniker* first, IMoniker* rest, IMoniker** compo
 // The display name of any moniker, and the hash every moniker here gives it.
 HRESULT MonikerDisplayName(IMoniker* moniker, std::u16string* name);
 DWORD HashOfDisplayName(std::u16string_view name);
+// A display name as monikers compare it: ASCII letters upper-cased.
+std::u16string FoldDisplayName(std::u16string_view name);
 
 // The active object of a class: registered under the class's moniker.
 // `flags` is ACTIVEOBJECT_STRONG (kept alive by the table) or

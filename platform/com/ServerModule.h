@@ -7,8 +7,17 @@
 // entry points PENNARO_SERVER_LIBRARY_ENTRY_POINTS defines. A server program
 // has a CExeModule: when its count falls to zero it suspends its class
 // objects and, when that succeeds, posts WM_QUIT to its main thread, whose
-// message loop then ends.
+// message loop (CExeModule::Run) then ends. A local server program built
+// with pennaro_add_local_server defines its module's entry with
+// PENNARO_LOCAL_SERVER_ENTRY; the same entry serves in-process when a client
+// has no session bus, on a thread of its own, so a server's main thread is
+// whichever thread called Run.
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <mutex>
 #include <span>
@@ -17,11 +26,17 @@
 #include <vector>
 
 #include "platform/com/Activation.h"
+#include "platform/com/ApartmentCalls.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/LocalServerEntry.h"
 #include "platform/com/ObjectRoot.h"
+#include "platform/com/bus/ClassPublishing.h"
 #include "platform/registry/Registrar.h"
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
+#include "platform/sync/TickCount.h"
+#include "platform/sync/Wait.h"
+#include "platform/text/StrictUtf8.h"
 
 namespace pennaro {
 
@@ -73,9 +88,14 @@ public:
         for (auto& factory : factories_) factory.Reset();
     }
 
-    LONG Lock() { return InterlockedIncrement(&lockCount_); }
+    LONG Lock() {
+        everLocked_ = true;
+        return InterlockedIncrement(&lockCount_);
+    }
     virtual LONG Unlock() { return InterlockedDecrement(&lockCount_); }
     LONG GetLockCount() const { return __atomic_load_n(&lockCount_, __ATOMIC_SEQ_CST); }
+    // Whether anything ever took the lock (an object, a LockServer).
+    bool WasEverLocked() const { return everLocked_; }
 
     const GUID& LibId() const { return libid_; }
     DWORD m_dwMainThreadID = 0;
@@ -177,7 +197,27 @@ private:
     std::vector<DWORD> cookies_;
     GUID libid_;
     volatile LONG lockCount_ = 0;
+    std::atomic<bool> everLocked_{false};
     std::mutex mutex_;
+};
+
+// How long a server started by an activation waits for a client that never
+// comes (its client died before connecting), on the tick clock.
+inline constexpr ULONGLONG kUnusedServerLimitMs = 60000;
+// The exit status of a server program whose class objects could not be
+// registered (another process serves the class: CO_E_OBJISREG).
+inline constexpr int kServerNotRegisteredStatus = 4;
+
+// How a server program serves its classes (CExeModule::Run).
+struct LocalServerRun {
+    // REGCLS_MULTIPLEUSE or REGCLS_SINGLEUSE; with REGCLS_SUSPENDED the class
+    // objects are registered suspended and resumed once all are.
+    DWORD flags = REGCLS_MULTIPLEUSE;
+    // Started by an activation ("-Embedding"): with a session bus, a server
+    // whose class objects nobody reached and whose module lock was never
+    // taken for `unusedLimitMs` after it registered revokes them and ends.
+    bool embedding = false;
+    ULONGLONG unusedLimitMs = kUnusedServerLimitMs;
 };
 
 // The module of a server program.
@@ -191,15 +231,84 @@ public:
         return left;
     }
 
+    // The server's run loop, on the calling thread (which joined an
+    // apartment and becomes the main thread): registers every class object
+    // for local activation, serves the thread's messages until WM_QUIT (or
+    // until the unused limit passes), then revokes the class objects. The
+    // program's exit status: 0, or kServerNotRegisteredStatus when a class
+    // object could not be registered (nothing stays registered then).
+    int Run(const LocalServerRun& run) {
+        m_dwMainThreadID = GetCurrentThreadId();
+        EnsureMessageQueue();
+        HRESULT hr = RegisterClassObjects(CLSCTX_LOCAL_SERVER, run.flags);
+        if (SUCCEEDED(hr) && (run.flags & REGCLS_SUSPENDED)) hr = CoResumeClassObjects();
+        if (FAILED(hr)) {
+            RevokeClassObjects();
+            return kServerNotRegisteredStatus;
+        }
+        // Without a bus nobody but this process can come: nothing to wait for.
+        bool watching = run.embedding && bus::SessionBusReachable();
+        const ULONGLONG registered = GetTickCount64();
+        TickClockWakeup clockMoved;
+        const HANDLE clock = clockMoved.Event();
+        while (true) {
+            DWORD wait = INFINITE;
+            if (watching && WasEverLocked()) watching = false;
+            if (watching) {
+                const ULONGLONG now = GetTickCount64();
+                const ULONGLONG due = std::max(registered, bus::LastClassObjectUse()) + run.unusedLimitMs;
+                if (now >= due) break;
+                wait = static_cast<DWORD>(std::min<ULONGLONG>(due - now, 0x7fffffff));
+            }
+            MsgWaitForMultipleObjects(watching ? 1 : 0, &clock, FALSE, wait, QS_ALLINPUT);
+            MSG msg;
+            bool quit = false;
+            while (!quit && PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    quit = true;
+                } else {
+                    DispatchObjectCall(msg);
+                }
+            }
+            if (quit) break;
+        }
+        RevokeClassObjects();
+        return 0;
+    }
+
 protected:
-    // The registrar itself supplies the running program's path.
-    void AddModuleReplacement(Registrar&) override {}
+    // The registrar itself supplies the running program's path as `Module`;
+    // a server built as a module adds `ModuleLibrary`, the module's own path,
+    // which activation without a session bus loads.
+    void AddModuleReplacement(Registrar& registrar) override {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&AnchorOfThisServer), &info) == 0 ||
+            info.dli_fname == nullptr || info.dli_fname[0] != '/') {
+            return;
+        }
+        char module[PATH_MAX];
+        char program[PATH_MAX];
+        if (realpath(info.dli_fname, module) == nullptr) return;
+        if (realpath("/proc/self/exe", program) != nullptr && std::string_view(module) == program) return;
+        std::u16string path;
+        if (DecodeUtf8(module, path)) registrar.AddReplacement(u"ModuleLibrary", path);
+    }
+
+private:
+    static void AnchorOfThisServer() {}
 };
 
 // The binary's module, or null before one is initialised.
 PENNARO_MODULE_LOCAL inline CComModule* ActiveModule() { return detail::activeModule; }
 
 }  // namespace pennaro
+
+// Defines the exported entry of a local server's module: `function` is the
+// server's main (int function(int argc, char** argv)).
+#define PENNARO_LOCAL_SERVER_ENTRY(function)                                                 \
+    extern "C" PENNARO_EXPORT int PennaroLocalServerMain(int argc, char** argv) {             \
+        return (function)(argc, argv);                                                       \
+    }
 
 // Defines the exported entry points of a server library over `module`.
 #define PENNARO_SERVER_LIBRARY_ENTRY_POINTS(module)                                          \

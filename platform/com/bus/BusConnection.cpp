@@ -125,7 +125,8 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
     std::map<std::string, std::shared_ptr<Handler>> exports;
     std::function<void()> onDisconnect;
     std::function<void(const std::string&)> onNameVanished;
-    std::multimap<std::string, HANDLE> nameWatches;  // set when the name gets an owner
+    // Set when the name gets an owner (second: false) or loses it (true).
+    std::multimap<std::string, std::pair<HANDLE, bool>> nameWatches;
 
     // I/O thread only.
     struct Outgoing {
@@ -242,6 +243,16 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
                     entry->reply->assign(bytes, bytes + std::strlen(text));
                     hr = S_OK;
                 }
+            } else if (type == 'a' && sd_bus_message_enter_container(reply, 'a', "s") > 0) {
+                // Names never hold a line feed.
+                const char* text = nullptr;
+                int r = 0;
+                while ((r = sd_bus_message_read_basic(reply, 's', &text)) > 0 && text != nullptr) {
+                    const auto* bytes = reinterpret_cast<const std::byte*>(text);
+                    entry->reply->insert(entry->reply->end(), bytes, bytes + std::strlen(text));
+                    entry->reply->push_back(std::byte{'\n'});
+                }
+                if (r == 0 && sd_bus_message_exit_container(reply) >= 0) hr = S_OK;
             }
         }
         self->Complete(ticket, hr, SERVERCALL_ISHANDLED);
@@ -255,7 +266,7 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         sd_bus_message* message = nullptr;
         int r = sd_bus_message_new_method_call(bus, &message, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                "org.freedesktop.DBus", member);
-        if (r >= 0) r = sd_bus_message_append_basic(message, 's', name.c_str());
+        if (r >= 0 && !name.empty()) r = sd_bus_message_append_basic(message, 's', name.c_str());
         if (r >= 0 && std::strcmp(member, "RequestName") == 0) r = sd_bus_message_append_basic(message, 'u', &flags);
         if (r >= 0) r = sd_bus_call_async(bus, nullptr, message, &State::OnDaemonReply, entry.get(), 0);
         sd_bus_message_unref(message);
@@ -333,12 +344,15 @@ struct BusConnection::State : std::enable_shared_from_this<BusConnection::State>
         const char* after = nullptr;
         if (sd_bus_message_read(message, "sss", &name, &before, &after) < 0) return 0;
         if (name == nullptr || after == nullptr) return 0;
-        if (after[0] != '\0') {
+        {
+            const bool lost = after[0] == '\0';
             std::lock_guard lock(self->mutex);
             auto [first, last] = self->nameWatches.equal_range(name);
-            for (auto it = first; it != last; ++it) SetEvent(it->second);
-            return 0;
+            for (auto it = first; it != last; ++it) {
+                if (it->second.second == lost) SetEvent(it->second.first);
+            }
         }
+        if (after[0] != '\0') return 0;
         if (name[0] != ':') return 0;
         std::function<void(const std::string&)> handler;
         {
@@ -568,17 +582,49 @@ HRESULT BusConnection::AskDaemon(const char* member, const std::string& name, st
     return hr;
 }
 
+HRESULT BusConnection::RequestName(const std::string& name, std::uint32_t flags, std::uint32_t* code) {
+    std::vector<std::byte> reply;
+    const HRESULT hr = AskDaemon("RequestName", name, flags, &reply);
+    if (FAILED(hr)) return hr;
+    if (reply.size() != sizeof *code) return kWireBadMessage;
+    std::memcpy(code, reply.data(), sizeof *code);
+    return S_OK;
+}
+
 HRESULT BusConnection::ClaimName(const std::string& name) {
     // Flag 4: do not queue behind an owner. Answers: 1 now the owner, 3 taken,
     // 4 already this connection's.
-    std::vector<std::byte> reply;
-    const HRESULT hr = AskDaemon("RequestName", name, 4, &reply);
-    if (FAILED(hr)) return hr;
     std::uint32_t code = 0;
-    if (reply.size() != sizeof code) return kWireBadMessage;
-    std::memcpy(&code, reply.data(), sizeof code);
+    const HRESULT hr = RequestName(name, 4, &code);
+    if (FAILED(hr)) return hr;
+    return code == 1 || code == 4 ? S_OK : CO_E_OBJISREG;
+}
+
+HRESULT BusConnection::QueueForName(const std::string& name) {
+    // No flags: queue behind an owner, never replace it. Answers: 1 now the
+    // owner, 2 in the queue, 4 already this connection's.
+    std::uint32_t code = 0;
+    const HRESULT hr = RequestName(name, 0, &code);
+    if (FAILED(hr)) return hr;
     if (code == 1 || code == 4) return S_OK;
-    return CO_E_OBJISREG;
+    return code == 2 ? S_FALSE : E_UNEXPECTED;
+}
+
+HRESULT BusConnection::ListNames(std::vector<std::string>* names) {
+    names->clear();
+    std::vector<std::byte> reply;
+    const HRESULT hr = AskDaemon("ListNames", std::string(), 0, &reply);
+    if (FAILED(hr)) return hr;
+    std::string name;
+    for (const std::byte b : reply) {
+        if (b == std::byte{'\n'}) {
+            names->push_back(std::move(name));
+            name.clear();
+        } else {
+            name.push_back(static_cast<char>(b));
+        }
+    }
+    return S_OK;
 }
 
 HRESULT BusConnection::ReleaseName(const std::string& name) {
@@ -596,11 +642,11 @@ HRESULT BusConnection::NameOwner(const std::string& name, std::string* owner) {
     return S_OK;
 }
 
-std::shared_ptr<void> BusConnection::WatchName(const std::string& name, HANDLE event) {
-    std::multimap<std::string, HANDLE>::iterator entry;
+std::shared_ptr<void> BusConnection::WatchName(const std::string& name, HANDLE event, bool whenLost) {
+    std::multimap<std::string, std::pair<HANDLE, bool>>::iterator entry;
     {
         std::lock_guard lock(state_->mutex);
-        entry = state_->nameWatches.emplace(name, event);
+        entry = state_->nameWatches.emplace(name, std::make_pair(event, whenLost));
     }
     std::weak_ptr<State> weak = state_;
     return std::shared_ptr<void>(nullptr, [weak, entry](void*) {

@@ -85,16 +85,25 @@ public:
     // owns it, never replacing that owner nor queueing behind it: S_OK, or
     // CO_E_OBJISREG when it is taken.
     HRESULT ClaimName(const std::string& name);
-    // Gives `name` up; nothing happens when this connection does not own it.
+    // Asks for `name`, queueing behind another owner (this connection takes
+    // it over when that owner gives it up or leaves): S_OK when this
+    // connection owns it, S_FALSE when it waits in the queue.
+    HRESULT QueueForName(const std::string& name);
+    // Gives `name` up (or leaves its queue); nothing happens when this
+    // connection neither owns it nor waits for it.
     HRESULT ReleaseName(const std::string& name);
     // The unique name of the connection owning `name`: S_OK with *owner, or
     // S_FALSE when nobody owns it.
     HRESULT NameOwner(const std::string& name, std::string* owner);
 
-    // Sets `event` whenever `name` gets an owner, until the returned watch
-    // goes. A call answered after the watch was made (NameOwner, say) shows
-    // that the watch is in place at the bus.
-    std::shared_ptr<void> WatchName(const std::string& name, HANDLE event);
+    // Every name on the bus, well-known and unique.
+    HRESULT ListNames(std::vector<std::string>* names);
+
+    // Sets `event` whenever `name` gets an owner (with `whenLost`: whenever
+    // it is left without one), until the returned watch goes. A call
+    // answered after the watch was made (NameOwner, say) shows that the
+    // watch is in place at the bus.
+    std::shared_ptr<void> WatchName(const std::string& name, HANDLE event, bool whenLost = false);
 
     // Runs on the I/O thread once the connection to the bus is lost.
     void OnDisconnect(std::function<void()> handler);
@@ -111,10 +120,13 @@ public:
 
 private:
     explicit BusConnection(std::unique_ptr<State> state);
-    // Calls `member` of the bus daemon with `name` (and `flags` for
-    // RequestName); the reply's value as bytes (a u32 or a text).
+    // Calls `member` of the bus daemon with `name` (none when empty; and
+    // `flags` for RequestName); the reply's value as bytes (a u32, a text, or
+    // texts each ended by a line feed).
     HRESULT AskDaemon(const char* member, const std::string& name, std::uint32_t flags,
                       std::vector<std::byte>* reply);
+    // RequestName with `flags`: the daemon's answer code.
+    HRESULT RequestName(const std::string& name, std::uint32_t flags, std::uint32_t* code);
     std::shared_ptr<State> state_;
 };
 

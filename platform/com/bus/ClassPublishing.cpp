@@ -8,10 +8,20 @@
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/ClassNames.h"
 #include "platform/com/bus/RemoteObjects.h"
+#include "platform/sync/TickCount.h"
 
 namespace pennaro::bus {
 
 namespace {
+
+// The tick count when another process last reached a class object of this
+// one (0: never).
+std::atomic<ULONGLONG> lastClassObjectUse{0};
+
+void NoteClassObjectUse() {
+    const ULONGLONG now = GetTickCount64();
+    lastClassObjectUse = now == 0 ? 1 : now;
+}
 
 // The exported face of a class object.
 class ClassGate final : public SimpleComObject<IClassFactory> {
@@ -19,7 +29,13 @@ public:
     ClassGate(ComPtr<IClassFactory> inner, PublishedClass* owner) : inner_(std::move(inner)), owner_(owner) {}
 
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        // Only a peer connecting asks for more than the identity.
+        if (iid != IID_IUnknown) NoteClassObjectUse();
+        return SimpleComObject<IClassFactory>::QueryInterface(iid, object);
+    }
     HRESULT LockServer(BOOL lock) override {
+        NoteClassObjectUse();
         if (stopping) return CO_E_SERVER_STOPPING;
         return inner_->LockServer(lock);
     }
@@ -55,6 +71,7 @@ public:
 
 HRESULT ClassGate::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
     if (object != nullptr) *object = nullptr;
+    NoteClassObjectUse();
     if (stopping) return CO_E_SERVER_STOPPING;
     if (owner_->singleUse) {
         if (used.exchange(true)) return CO_E_SERVER_STOPPING;
@@ -128,6 +145,10 @@ void WithdrawPublishedClass(PublishedClass& published) {
     }
     WithdrawObject(published.path);
 }
+
+ULONGLONG LastClassObjectUse() { return lastClassObjectUse; }
+
+bool SessionBusReachable() { return BusConnection::ForProcess() != nullptr; }
 
 HRESULT ConnectToRunningClass(REFCLSID clsid, REFIID iid, void** object) {
     *object = nullptr;

@@ -33,6 +33,14 @@ HRESULT ResumePublishedClass(PublishedClass& published);
 // Suspends, and withdraws the class object from the bus.
 void WithdrawPublishedClass(PublishedClass& published);
 
+// The tick count (GetTickCount64) when another process last reached a class
+// object this one published (connected to it, or called it); 0 when none
+// ever did.
+ULONGLONG LastClassObjectUse();
+
+// Whether this process has a session bus connection (opened at first use).
+bool SessionBusReachable();
+
 // The class object of the running server of `clsid` (the owner of its
 // name), as `iid`: S_FALSE when no process owns the name or there is no
 // session bus.

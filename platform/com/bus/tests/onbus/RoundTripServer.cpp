@@ -16,13 +16,19 @@
 // /roundtrip: it prints "registered" and its process id, or "taken" and
 // exits with status 4 when another process serves the class. Lines
 // "suspend", "resume" and "revoke" act on the registration and print
-// "suspended", "resumed" (or "not resumed") and "revoked".
+// "suspended", "resumed" (or "not resumed") and "revoked". With --suspended
+// it registers for multiple use but suspended, until a line "resume".
 //
 // Started with -Embedding (as activation starts a local server), it serves
 // RoundTrip for multiple use until the last object it made goes: then it
 // suspends its class objects (before that release is answered, as a server
 // module's last unlock does) and exits. With ROUND_TRIP_START=never in its
 // environment it never registers.
+//
+// With --running FILE, it registers a RoundTrip object in the running object
+// table under the class moniker of RoundTrip followed by the file moniker
+// FILE (strongly), prints "running" and the result in hex, and keeps it
+// there until a line "revoke" (it prints "revoked") or its input closes.
 //
 // With --ask NAME, it is a second client instead: it calls the second
 // object of the server NAME, prints "answered", and exits.
@@ -38,6 +44,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -48,6 +55,7 @@
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/RunningObjectTable.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/text/StrictUtf8.h"
 #include "platform/com/bus/BusConnection.h"
@@ -421,6 +429,37 @@ int ServeClass(DWORD flags, bool forever = false) {
     return 0;
 }
 
+// Keeps a RoundTrip object in the running object table (--running).
+int KeepRunning(const char* file) {
+    ComPtr<IMoniker> byClass, byFile, name;
+    ComPtr<IRunningObjectTable> table;
+    std::u16string path;
+    if (!DecodeUtf8(file, path) || FAILED(CreateClassMoniker(CLSID_RoundTrip, &byClass)) ||
+        FAILED(CreateFileMoniker(path.c_str(), &byFile)) ||
+        FAILED(CreateGenericComposite(byClass.Get(), byFile.Get(), &name)) ||
+        FAILED(GetRunningObjectTable(0, &table))) {
+        return 2;
+    }
+    CComObject<RoundTripObject>* object = nullptr;
+    CComObject<RoundTripObject>::CreateInstance(&object);
+    ComPtr<IRoundTrip> kept(static_cast<IRoundTrip*>(object));
+    DWORD cookie = 0;
+    const HRESULT hr = table->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, kept.Get(), name.Get(), &cookie);
+    char code[16];
+    std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
+    Say(std::string("running ") + code);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "revoke" && cookie != 0) {
+            table->Revoke(cookie);
+            cookie = 0;
+            Say("revoked");
+        }
+    }
+    if (cookie != 0) table->Revoke(cookie);
+    return 0;
+}
+
 }  // namespace
 }  // namespace pennaro::testing
 
@@ -466,6 +505,8 @@ int main(int argc, char** argv) {
     }
     if (mode == "--class") return ServeClass(REGCLS_MULTIPLEUSE);
     if (mode == "--single-use") return ServeClass(REGCLS_SINGLEUSE);
+    if (mode == "--suspended") return ServeClass(REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED);
+    if (mode == "--running" && argc > 2) return KeepRunning(argv[2]);
     if (mode == "--ask" && argc > 2) {
         ComPtr<IRoundTrip> server;
         ComPtr<IUnknown> second;

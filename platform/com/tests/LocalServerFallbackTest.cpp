@@ -1,0 +1,161 @@
+// A local server's registration names its program and its module; without
+// a session bus, activating it loads the module into the client, where it
+// runs on a thread of its own over the client's one platform layer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/com/Activation.h"
+#include "platform/com/ClassesRoot.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/SimpleComObject.h"
+#include "platform/com/tests/ProbeServer.h"
+#include "platform/registry/Registrar.h"
+#include "platform/sync/Event.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/Thread.h"
+#include "platform/sync/TickCount.h"
+#include "platform/sync/Wait.h"
+#include "platform/testsupport/ChildProcess.h"
+#include "platform/testsupport/TestHome.h"
+#include "platform/text/StrictUtf8.h"
+
+namespace pennaro::testing {
+namespace {
+
+constexpr DWORD kBoundMs = 60000;
+
+std::u16string Utf16(const std::string& text) {
+    std::u16string wide;
+    DecodeUtf8(text, wide);
+    return wide;
+}
+
+std::u16string Canonical(const char* path) { return Utf16(std::filesystem::canonical(path).string()); }
+
+std::u16string ClassKey() { return u"CLSID\\" + GuidToText(CLSID_Probe); }
+
+int RunProbeProgram(const std::string& command) {
+    ChildProcess program(PROBE_SERVER, {command});
+    return program.Finish();
+}
+
+// Sets its event when the server's run has ended.
+class EndSink final : public SimpleComObject<IProbeEndSink> {
+public:
+    EndSink() : ended(CreateEvent(TRUE, FALSE)) {}
+    HRESULT Ended() override {
+        SetEvent(ended);
+        return S_OK;
+    }
+    HANDLE ended;
+
+private:
+    ~EndSink() override { CloseHandle(ended); }
+};
+
+TEST(LocalServerRegistration, NamesTheProgramAndItsModule) {
+    ASSERT_EQ(RunProbeProgram("-RegServer"), 0);
+    EXPECT_EQ(ReadClassesRootText(ClassKey() + u"\\LocalServer32"), Canonical(PROBE_SERVER));
+    EXPECT_EQ(ReadClassesRootText(ClassKey() + u"\\LocalServerLibrary"), Canonical(PROBE_SERVER_MODULE));
+    EXPECT_EQ(ReadClassesRootText(u"PennaroTest.Probe\\CLSID"), GuidToText(CLSID_Probe));
+    ASSERT_EQ(RunProbeProgram("-UnregServer"), 0);
+    EXPECT_FALSE(ReadClassesRootText(ClassKey() + u"\\LocalServerLibrary"));
+    EXPECT_FALSE(ReadClassesRootText(u"PennaroTest.Probe\\CLSID"));
+}
+
+// The scenario of the test below, in a child process with no bus at all;
+// an empty answer when everything held, else what did not.
+std::string HostedScenario(const std::string& emptyRuntime) {
+    setenv("XDG_RUNTIME_DIR", emptyRuntime.c_str(), 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return "cannot join";
+    EnsureMessageQueue();  // a quit sent to the wrong thread would land here
+    ManualTickClock clock(4242000);
+    ScopedTickClock useClock(clock);
+
+    CLSID clsid{};
+    if (CLSIDFromProgID(u"PennaroTest.Probe", &clsid) != S_OK) return "no ProgID";
+    ComPtr<IProbe> probe;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid());
+    if (hr != S_OK) return "activation failed: " + std::to_string(hr);
+    LONG pid = 0, thread = 0, ticks = 0;
+    probe->Process(&pid);
+    probe->ServerThread(&thread);
+    if (pid != getpid()) return "the server is another process";
+    if (thread == 0 || static_cast<DWORD>(thread) == GetCurrentThreadId()) return "the server runs on the client's thread";
+    probe->Ticks(&ticks);
+    if (ticks != 4242000) return "the hosted module reads a clock of its own: " + std::to_string(ticks);
+    clock.Advance(5);
+    probe->Ticks(&ticks);
+    if (ticks != 4242005) return "the hosted module does not follow the client's clock";
+    const std::u16string typeLibrary = u"TypeLib\\" + GuidToText(LIBID_PennaroProbeLib) + u"\\1.0\\409\\win64";
+    if (ReadClassesRootText(typeLibrary) != Canonical(PROBE_SERVER_MODULE)) {
+        return "the type library is not registered at the hosted start";
+    }
+
+    // A second activation reaches the same hosted server.
+    ComPtr<IProbe> second;
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, second.AsOutVoid());
+    LONG secondThread = 0;
+    if (hr != S_OK || FAILED(second->ServerThread(&secondThread)) || secondThread != thread) {
+        return "a second activation did not reuse the hosted server";
+    }
+
+    // The last object's release ends the server's thread, not the client's loop.
+    auto* sink = new EndSink;
+    probe->TellAtEnd(sink);
+    probe.Reset();
+    second.Reset();
+    const DWORD waited = WaitForSingleObject(sink->ended, kBoundMs);
+    sink->Release();
+    if (waited != WAIT_OBJECT_0) return "the hosted server did not end with its last object";
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return "the hosted server's quit reached the client's thread";
+    }
+
+    // After its end a new activation hosts it afresh.
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid());
+    if (hr != S_OK || FAILED(probe->Process(&pid)) || pid != getpid()) return "no fresh hosted server";
+    sink = new EndSink;
+    probe->TellAtEnd(sink);
+    probe.Reset();
+    const bool endedAgain = WaitForSingleObject(sink->ended, kBoundMs) == WAIT_OBJECT_0;
+    sink->Release();
+    if (!endedAgain) return "the fresh hosted server did not end";
+
+    // A class registered with its program only has nothing to load.
+    static constexpr std::u16string_view script =
+        u"HKCR\n{\n NoRemove CLSID\n {\n  ForceRemove {6B2E9C10-4A7D-4E3F-8C21-5D6E7F809AFF} = s 'Program only'\n"
+        u"  {\n   LocalServer32 = s '%Module%'\n  }\n }\n}\n";
+    Registrar registrar;
+    registrar.AddReplacement(u"Module", Utf16(PROBE_SERVER));
+    if (registrar.RegisterScript(script) != ERROR_SUCCESS) return "cannot register the program-only class";
+    const CLSID programOnly = *GuidFromText(std::u16string_view(u"{6B2E9C10-4A7D-4E3F-8C21-5D6E7F809AFF}"));
+    hr = CoCreateInstance(programOnly, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid());
+    if (hr != REGDB_E_CLASSNOTREG) return "a class without its library gave " + std::to_string(hr);
+    CoUninitialize();
+    return "";
+}
+
+TEST(LocalServerFallback, WithoutABusTheServersModuleServesInProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(RunProbeProgram("-RegServer"), 0);
+    const std::string emptyRuntime = MakeTestFolder("runtime");
+    EXPECT_EXIT(
+        {
+            const std::string failure = HostedScenario(emptyRuntime);
+            if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
+            std::fflush(stderr);
+            _exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace pennaro::testing
