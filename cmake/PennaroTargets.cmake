@@ -118,6 +118,10 @@ function(_pennaro_hosted_module name libs)
   if(libs)
     target_link_libraries(${name} PRIVATE ${libs})
   endif()
+  # What the module's libraries define stays its own: a host that carries the
+  # same library (a client linking the interfaces it calls) keeps its copy,
+  # and neither answers for the other.
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
   set_target_properties(${name} PROPERTIES
     PENNARO_USES_HOST_PLATFORM ON
     CXX_VISIBILITY_PRESET hidden

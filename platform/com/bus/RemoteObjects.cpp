@@ -80,7 +80,7 @@ public:
         std::shared_ptr<Exported> entry;
         hr = Enter(object, std::string(), receiver, &entry);
         if (FAILED(hr)) return hr;
-        reference->owner = connection_->UniqueName();
+        reference->owner = connection_.load()->UniqueName();
         reference->path = entry->path;
         reference->iid = iid;
         return S_OK;
@@ -180,13 +180,15 @@ private:
         if (auto same = byIdentity_.find(entry.identity.Get()); same != byIdentity_.end() && same->second == found->second) {
             byIdentity_.erase(same);
         }
-        connection_->Withdraw(path);
+        connection_.load()->Withdraw(path);
         last = std::move(entry.identity);
         byPath_.erase(found);
     }
 
     std::mutex mutex_;
-    BusConnection* connection_ = nullptr;
+    // Set (to the one process connection) by every entry, read by exports
+    // running at the same time.
+    std::atomic<BusConnection*> connection_{nullptr};
     std::map<IUnknown*, std::shared_ptr<Exported>> byIdentity_;
     Entries byPath_;
     ExportCounts counts_;
