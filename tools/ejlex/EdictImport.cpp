@@ -22,11 +22,12 @@ struct Candidate {
     // Ranking, smaller first: a sense of a marked register (honorific,
     // archaic, slang, an abbreviation, a counter or an affix ...), not
     // common, not the first sense, not the first gloss of its sense, a gloss
-    // with remarks besides the word, a loanword in katakana (赤ん坊 before
+    // with remarks besides the word, a verb reached through the noun it
+    // nominalises, a loanword in katakana (赤ん坊 before
     // ベビー when both are equally apt), then how common the word is
     // (CommonnessCost), the spelling in more familiar characters (飛ぶ before
     // 跳ぶ), then where it was met.
-    std::tuple<int, int, int, int, int, int, int, std::size_t, std::size_t, std::size_t> rank;
+    std::tuple<int, int, int, int, int, int, int, int, std::size_t, std::size_t, std::size_t> rank;
 };
 
 // How rare a translation is: the Japanese word's cost, and for a noun made a
@@ -280,65 +281,83 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                     // never what the article a or the pronoun I mean.
                     if (!cleaned || cleaned->headword.size() < 2) continue;
                     ++stats_.candidates;
-                    const WordNetLemma* lemma =
-                        wordnet_.Find(WordNetPosOf(mapping->kind), cleaned->headword);
-                    if (!lemma) {
+                    // The glossed word itself, and for a noun made a verb
+                    // with suru the verbs the gloss nominalises (評価する
+                    // for evaluate, glossed "evaluation").
+                    std::vector<std::pair<std::string, bool>> headwords;  // word, derived
+                    if (wordnet_.Find(WordNetPosOf(mapping->kind), cleaned->headword))
+                        headwords.emplace_back(mapping->kind == EnglishKind::Verb ? Lower(cleaned->headword)
+                                                                                  : cleaned->headword,
+                                               false);
+                    if (mapping->addSu)
+                        for (const std::string& verb : wordnet_.VerbsNominalisedAs(cleaned->headword))
+                            if (verb != Lower(cleaned->headword) && MostlyAVerb(verb))
+                                headwords.emplace_back(verb, true);
+                    if (headwords.empty()) {
                         ++stats_.notInWordNet;
                         continue;
                     }
-                    Candidate c;
-                    c.headword = mapping->kind == EnglishKind::Verb ? Lower(cleaned->headword)
-                                                                    : cleaned->headword;
-                    c.target = *target;
-                    c.targetPOS = cls->targetPOS;
-                    c.source = source;
-                    // The cost of the word itself: 勉強 for 勉強する.
-                    std::string_view word = mapping->addSu ? std::string_view(source).substr(0, source.size() - 4)
-                                                           : std::string_view(source);
-                    c.rank = {IsMarkedSense(sense, kana) ? 1 : 0,
-                              entry.common ? 0 : 1,
-                              s == 0 ? 0 : 1,
-                              g == 0 ? 0 : 1,
-                              cleaned->exact ? 0 : 1,
-                              IsKatakanaWord(word) ? 1 : 0,
-                              CommonnessCost(costs_->CostOf(word), mapping->addSu),
-                              familiarity,
-                              g,
-                              entry.line};
-                    switch (mapping->kind) {
-                        case EnglishKind::Noun: {
-                            c.category = "N";
-                            if (!lemma->lexFiles.empty()) {
-                                auto atom =
-                                    atoms_.find(std::string(LexFileName(lemma->lexFiles.front())));
-                                if (atom != atoms_.end()) c.slots = "N " + atom->second;
-                            }
-                            candidates.push_back(c);
-                            break;
-                        }
-                        case EnglishKind::Adjective:
-                            c.category = "ADJ";
-                            candidates.push_back(c);
-                            break;
-                        case EnglishKind::Adverb:
-                            c.category = "ADV";
-                            candidates.push_back(c);
-                            break;
-                        case EnglishKind::Verb: {
-                            bool canT = false, canI = false;
-                            for (int f : lemma->frames) (IsTransitiveFrame(f) ? canT : canI) = true;
-                            if (!canT && !canI) (vi && !vt ? canI : canT) = true;
-                            bool toT = canT && vt, toI = canI && vi;
-                            if (!toT && !toI) toT = canT, toI = canI;
-                            if (toT) {
-                                c.category = "VT01";
+                    for (const auto& [headword, derived] : headwords) {
+                        const WordNetLemma* lemma = wordnet_.Find(WordNetPosOf(mapping->kind), headword);
+                        Candidate c;
+                        c.headword = headword;
+                        c.target = *target;
+                        c.targetPOS = cls->targetPOS;
+                        c.source = source;
+                        // The cost of the word itself: 勉強 for 勉強する.
+                        std::string_view word = mapping->addSu
+                                                    ? std::string_view(source).substr(0, source.size() - 4)
+                                                    : std::string_view(source);
+                        c.rank = {IsMarkedSense(sense, kana) ? 1 : 0,
+                                  entry.common ? 0 : 1,
+                                  s == 0 ? 0 : 1,
+                                  derived ? 1 : 0,
+                                  g == 0 ? 0 : 1,
+                                  cleaned->exact ? 0 : 1,
+                                  IsKatakanaWord(word) ? 1 : 0,
+                                  CommonnessCost(costs_->CostOf(word), mapping->addSu),
+                                  familiarity,
+                                  g,
+                                  entry.line};
+                        switch (mapping->kind) {
+                            case EnglishKind::Noun: {
+                                c.category = "N";
+                                if (!lemma->lexFiles.empty()) {
+                                    auto atom =
+                                        atoms_.find(std::string(LexFileName(lemma->lexFiles.front())));
+                                    if (atom != atoms_.end()) c.slots = "N " + atom->second;
+                                }
                                 candidates.push_back(c);
+                                break;
                             }
-                            if (toI) {
-                                c.category = "VI01";
+                            case EnglishKind::Adjective:
+                                c.category = "ADJ";
                                 candidates.push_back(c);
+                                break;
+                            case EnglishKind::Adverb:
+                                c.category = "ADV";
+                                candidates.push_back(c);
+                                break;
+                            case EnglishKind::Verb: {
+                                bool canT = false, canI = false;
+                                for (int f : lemma->frames) (IsTransitiveFrame(f) ? canT : canI) = true;
+                                if (!canT && !canI) (vi && !vt ? canI : canT) = true;
+                                bool toT = canT && vt, toI = canI && vi;
+                                // A verb reached through its noun keeps the
+                                // noun's marked transitivity or is left out
+                                // (落胆する, vi, never translates the transitive
+                                // discourage).
+                                if (!toT && !toI && (!derived || (!vt && !vi))) toT = canT, toI = canI;
+                                if (toT) {
+                                    c.category = "VT01";
+                                    candidates.push_back(c);
+                                }
+                                if (toI) {
+                                    c.category = "VI01";
+                                    candidates.push_back(c);
+                                }
+                                break;
                             }
-                            break;
                         }
                     }
                 }
@@ -388,6 +407,13 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
         i = j;
     }
     for (auto& [headword, entry] : lexicon.entries) WeighCategories(headword, entry);
+}
+
+bool EdictImport::MostlyAVerb(const std::string& word) const {
+    const long verb = wordnet_.Frequency(WordNetPos::Verb, word);
+    for (WordNetPos other : {WordNetPos::Noun, WordNetPos::Adjective, WordNetPos::Adverb})
+        if (wordnet_.Frequency(other, word) > verb) return false;
+    return true;
 }
 
 void EdictImport::WeighCategories(const std::string& headword, LexEntry& entry) const {

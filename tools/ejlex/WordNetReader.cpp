@@ -99,17 +99,32 @@ void WordNet::ReadData(WordNetPos pos, std::istream& in) {
         std::string type, hexCount;
         if (!(fields >> offset >> lexFile >> type >> hexCount)) continue;
         lexFiles[offset] = lexFile;
-        if (pos != WordNetPos::Verb) continue;
+        if (pos != WordNetPos::Verb && pos != WordNetPos::Noun) continue;
         const std::optional<int> wordCount = HexNumber(hexCount);
         if (!wordCount) continue;
         std::vector<std::string> words;
         std::string word, lexId;
         for (int i = 0; i < *wordCount && (fields >> word >> lexId); ++i)
             words.push_back(LemmaOfWord(word));
+        if (pos == WordNetPos::Noun) {
+            nounSynsetWords_[offset] = std::move(words);
+            continue;
+        }
         int pointerCount = 0;
         fields >> pointerCount;
-        std::string a, b, c, d;
-        for (int i = 0; i < pointerCount && (fields >> a >> b >> c >> d); ++i) {
+        std::string symbol, target, targetPos, sourceTarget;
+        for (int i = 0; i < pointerCount && (fields >> symbol >> target >> targetPos >> sourceTarget); ++i) {
+            // "+ offset n sstt": word ss of this synset derives word tt of
+            // the noun synset.
+            if (symbol != "+" || targetPos != "n" || sourceTarget.size() != 4) continue;
+            const std::optional<int> source = HexNumber(sourceTarget.substr(0, 2));
+            const std::optional<int> noun = HexNumber(sourceTarget.substr(2));
+            long nounSynset = 0;
+            const auto [end, error] = std::from_chars(target.data(), target.data() + target.size(), nounSynset);
+            if (!source || !noun || *source < 1 || *source > static_cast<int>(words.size()) || *noun < 1 ||
+                error != std::errc())
+                continue;
+            derivations_.push_back({words[*source - 1], nounSynset, *noun});
         }
         int frameCount = 0;
         if (!(fields >> frameCount)) continue;
@@ -169,7 +184,26 @@ long WordNet::Frequency(WordNetPos pos, std::string_view word) const {
     return it == counts.end() ? 0 : it->second;
 }
 
+const std::set<std::string>& WordNet::VerbsNominalisedAs(std::string_view noun) const {
+    static const std::set<std::string> none;
+    auto it = nominalisedVerbs_.find(Lower(noun));
+    return it == nominalisedVerbs_.end() ? none : it->second;
+}
+
 void WordNet::Finish() {
+    // Lexicographer file 18 is noun.person.
+    constexpr int kPersonLexFile = 18;
+    const auto& nounLexFiles = synsetLexFile_[static_cast<int>(WordNetPos::Noun)];
+    nominalisedVerbs_.clear();
+    for (const Derivation& d : derivations_) {
+        auto words = nounSynsetWords_.find(d.nounSynset);
+        auto lexFile = nounLexFiles.find(d.nounSynset);
+        if (words == nounSynsetWords_.end() || d.nounWord > static_cast<int>(words->second.size()) ||
+            (lexFile != nounLexFiles.end() && lexFile->second == kPersonLexFile))
+            continue;
+        const std::string& noun = words->second[d.nounWord - 1];
+        if (noun != d.verb) nominalisedVerbs_[noun].insert(d.verb);
+    }
     for (int p = 0; p < 4; ++p) {
         for (auto& [lemma, entry] : parts_[p].lemmas) {
             entry.lexFiles.clear();

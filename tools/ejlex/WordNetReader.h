@@ -53,12 +53,24 @@ class WordNet {
     // How often the word was met in tagged text as this part of speech (all
     // senses together); 0 when unknown.
     long Frequency(WordNetPos pos, std::string_view word) const;
+    // The verbs a noun is the nominalisation of (evaluation: evaluate), from
+    // the verbs' derivational pointers to nouns that are not persons (the
+    // evaluator is not the act); empty for none.
+    const std::set<std::string>& VerbsNominalisedAs(std::string_view noun) const;
 
   private:
     WordNetPart parts_[4];
     std::unordered_map<long, int> synsetLexFile_[4];  // synset offset -> lexicographer file
     std::unordered_map<std::string, std::set<int>> verbFrames_;  // lemma -> frames
     std::unordered_map<std::string, long> frequency_[4];         // lemma -> tag count
+    struct Derivation {
+        std::string verb;
+        long nounSynset = 0;
+        int nounWord = 0;  // 1-based
+    };
+    std::vector<Derivation> derivations_;                                 // as read
+    std::unordered_map<long, std::vector<std::string>> nounSynsetWords_;  // offset -> lemmas
+    std::unordered_map<std::string, std::set<std::string>> nominalisedVerbs_;  // noun -> verbs
 };
 
 // Verb frames with an object or a clause after the verb.

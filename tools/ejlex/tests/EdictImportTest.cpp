@@ -110,6 +110,65 @@ TEST(EdictImportRanking, CommonerWordsFirstAbbreviationsLastFiveKept) {
     EXPECT_EQ(Utf8(sunday->paraphrases.front().target), "日曜日");
 }
 
+// A noun made a verb with suru translates the verbs its gloss nominalises
+// (評価する for evaluate, glossed "evaluation"): ahead of an uncommon verb or
+// a common one's later sense, behind a common verb's first sense, and only
+// with the transitivity EDICT marks, and never for a word that is mostly
+// another part of speech.
+TEST(EdictImportDerivation, SuruNounsTranslateTheVerbsTheyNominalise) {
+    std::istringstream edictText(testing::EucJp(
+        "評価 [ひょうか] /(n,vs) evaluation/assessment/(P)/\n"
+        "評す [ひょうす] /(v5s,vt) to evaluate/\n"
+        "検査 [けんさ] /(n,vs) inspection/examination/(P)/\n"
+        "改める [あらためる] /(v1,vt) (1) to change/(v1,vt) (2) to inspect/(P)/\n"
+        "教示 [きょうじ] /(n,vs) instruction/teaching/(P)/\n"
+        "教える [おしえる] /(v1,vt) (1) to teach/to instruct/(P)/\n"
+        "落胆 [らくたん] /(n,vs,vi) discouragement/(P)/\n"
+        "切望 [せつぼう] /(n,vs) longing/(P)/\n"));
+    EdictReadResult edict = ReadEdict(edictText);
+    ASSERT_EQ(edict.entries.size(), 8u);
+    std::istringstream verbIndex(
+        "evaluate v 1 0 1 0 00000050\ninspect v 1 0 1 0 00000051\n"
+        "instruct v 1 0 1 0 00000052\ndiscourage v 1 0 1 0 00000053\n"
+        "change v 1 0 1 0 00000054\nteach v 1 0 1 0 00000055\nlong v 1 0 1 0 00000056\n");
+    std::istringstream nounData(
+        "00000060 04 n 01 evaluation 0 000 | act\n00000061 04 n 01 inspection 0 000 | act\n"
+        "00000062 04 n 01 instruction 0 000 | act\n00000063 12 n 01 discouragement 0 000 | feeling\n"
+        "00000064 12 n 01 longing 0 000 | desire\n");
+    std::istringstream verbData(
+        "00000050 31 v 01 evaluate 0 001 + 00000060 n 0101 01 + 08 00 | judge\n"
+        "00000051 39 v 01 inspect 0 001 + 00000061 n 0101 01 + 08 00 | look\n"
+        "00000052 32 v 01 instruct 0 001 + 00000062 n 0101 01 + 08 00 | teach\n"
+        "00000053 37 v 01 discourage 0 001 + 00000063 n 0101 01 + 08 00 | dishearten\n"
+        "00000054 30 v 01 change 0 000 01 + 08 00 | alter\n"
+        "00000055 32 v 01 teach 0 000 01 + 08 00 | teach\n"
+        "00000056 37 v 01 long 0 001 + 00000064 n 0101 01 + 08 00 | desire\n");
+    // long is an adjective far more often than a verb.
+    std::istringstream counts("long%3:00:02:: 1 120\nlong%2:37:00:: 1 3\n");
+    WordNet wordnet;
+    wordnet.ReadIndex(WordNetPos::Verb, verbIndex);
+    wordnet.ReadData(WordNetPos::Noun, nounData);
+    wordnet.ReadData(WordNetPos::Verb, verbData);
+    wordnet.ReadSenseCounts(counts);
+    wordnet.Finish();
+    std::map<std::string, std::string> atoms;
+    Lexicon lexicon;
+    EdictImport(wordnet, atoms).Import(edict.entries, lexicon);
+    auto targets = [&](const char* verb) {
+        std::vector<std::string> out;
+        if (const LexFinePOS* fp = lexicon.FindLeader(verb, "VT01"))
+            for (const auto& p : fp->paraphrases) out.push_back(Utf8(p.target));
+        return out;
+    };
+    EXPECT_EQ(targets("evaluate"), (std::vector<std::string>{"評価su", "評s"}));
+    EXPECT_EQ(targets("inspect"), (std::vector<std::string>{"検査su", "改me"}));
+    EXPECT_EQ(targets("instruct"), (std::vector<std::string>{"教e", "教示su"}));
+    EXPECT_TRUE(targets("discourage").empty());
+    EXPECT_EQ(lexicon.FindLeader("discourage", "VI01"), nullptr);
+    EXPECT_TRUE(targets("long").empty());
+    EXPECT_EQ(lexicon.FindLeader("long", "VI01"), nullptr);
+}
+
 TEST(EdictImportWeights, TheRarerPartsOfSpeechOfAWordAreWeighedDown) {
     struct Case {
         const char* counts;  // sense counts of study in tagged text

@@ -43,6 +43,29 @@ TEST(WordNetReader, DamagedDataLinesAreSkipped) {
     EXPECT_TRUE(wn.Find(WordNetPos::Verb, "read")->frames.empty());
 }
 
+// A verb's derivational pointers name the nouns it is nominalised as; a
+// person (the evaluator) is no nominalisation, nor is a pointer to another
+// part of speech, to a word beyond the synset or one whose numbers are no hex.
+TEST(WordNetReader, NominalisationsFollowTheVerbsDerivationalPointers) {
+    WordNet wn;
+    std::istringstream nouns(
+        "00000100 04 n 02 evaluation 0 rating 0 000 | the act\n"
+        "00000200 18 n 01 evaluator 0 000 | one who evaluates\n"
+        "00000300 04 n 01 judgment 0 000 | the act\n");
+    wn.ReadData(WordNetPos::Noun, nouns);
+    std::istringstream verbs(
+        "00000010 31 v 02 evaluate 0 judge 0 006 + 00000100 n 0101 + 00000200 n 0101 "
+        "+ 00000100 n 0202 ! 00000300 n 0101 + 00000300 n 0301 + 00000300 n 02zz 00 | gloss\n"
+        "00000020 31 v 01 rate 0 001 + 00000100 n 0102 00 | gloss\n");
+    wn.ReadData(WordNetPos::Verb, verbs);
+    wn.Finish();
+    EXPECT_EQ(wn.VerbsNominalisedAs("evaluation"), (std::set<std::string>{"evaluate"}));
+    EXPECT_EQ(wn.VerbsNominalisedAs("Rating"), (std::set<std::string>{"judge", "rate"}));
+    EXPECT_TRUE(wn.VerbsNominalisedAs("evaluator").empty());
+    EXPECT_TRUE(wn.VerbsNominalisedAs("judgment").empty());
+    EXPECT_TRUE(wn.VerbsNominalisedAs("unknown").empty());
+}
+
 TEST(WordNetReader, SenseCountsAddUpByPartOfSpeech) {
     WordNet wn;
     std::istringstream counts(
