@@ -19,6 +19,7 @@ struct Candidate {
     int targetPOS = 0;
     std::string source;
     std::string slots;
+    bool derived = false;  // reached through the noun the verb nominalises
     // Ranking, smaller first: a sense of a marked register (honorific,
     // archaic, slang, an abbreviation, a counter or an affix ...), not
     // common, not the first sense, not the first gloss of its sense, a gloss
@@ -291,8 +292,7 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                                                false);
                     if (mapping->addSu)
                         for (const std::string& verb : wordnet_.VerbsNominalisedAs(cleaned->headword))
-                            if (verb != Lower(cleaned->headword) && MostlyAVerb(verb))
-                                headwords.emplace_back(verb, true);
+                            if (verb != Lower(cleaned->headword)) headwords.emplace_back(verb, true);
                     if (headwords.empty()) {
                         ++stats_.notInWordNet;
                         continue;
@@ -301,6 +301,7 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                         const WordNetLemma* lemma = wordnet_.Find(WordNetPosOf(mapping->kind), headword);
                         Candidate c;
                         c.headword = headword;
+                        c.derived = derived;
                         c.target = *target;
                         c.targetPOS = cls->targetPOS;
                         c.source = source;
@@ -375,6 +376,16 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
         while (j < candidates.size() && candidates[j].headword == candidates[i].headword &&
                candidates[j].category == candidates[i].category)
             ++j;
+        // A word met mostly as another part of speech gets no verb from
+        // nominalisations alone (long, never 切望する from longing); one that
+        // has verbs of its own gains theirs (park: 駐車する from parking).
+        const bool onlyDerived = std::all_of(candidates.begin() + static_cast<std::ptrdiff_t>(i),
+                                             candidates.begin() + static_cast<std::ptrdiff_t>(j),
+                                             [](const Candidate& c) { return c.derived; });
+        if (onlyDerived && !MostlyAVerb(candidates[i].headword)) {
+            i = j;
+            continue;
+        }
         LexEntry& entry = lexicon.Entry(candidates[i].headword);
         LexFinePOS fp;
         fp.category = candidates[i].category;

@@ -83,8 +83,9 @@ class EdictImport {
   private:
     void WeighCategories(const std::string& headword, LexEntry& entry) const;
     // Whether tagged text met the word as a verb at least as often as as any
-    // other part of speech: only such a word is given a verb through the noun
-    // it nominalises (long, an adjective first, never 切望する from longing).
+    // other part of speech: a word that is not, and has no verb translations
+    // of its own, gets none through the noun it nominalises (long, an
+    // adjective first, never 切望する from longing).
     bool MostlyAVerb(const std::string& word) const;
     static const JapaneseWordCosts& NoCosts() {
         static const JapaneseWordCosts none;

@@ -17,6 +17,7 @@ inline constexpr int kBut = 11;
 inline constexpr int kCloseQuote = 13;
 inline constexpr int kNcomp = 23;
 inline constexpr int kNeg = 24;
+inline constexpr int kNegAdv = 837;
 inline constexpr int kNom = 25;
 inline constexpr int kNp = 26;
 inline constexpr int kPast = 29;

@@ -92,7 +92,9 @@ void AddClauseTense(FixupRun& run, ParseTreeNode* root) {
         char mark = '\0';
         for (ParseTreeNode* level = clause; level->child != nullptr && mark == '\0';) {
             ParseTreeNode* taken = level->LastChild();
-            if (taken->label == kNeg || taken->label == kCloseQuote) {
+            // The verb phrase before a negation or a closing quote carries
+            // the tense (never, after its verb phrase: tabenai kessite).
+            if (taken->label == kNeg || taken->label == kNegAdv || taken->label == kCloseQuote) {
                 if (ParseTreeNode* before = taken->PreviousSibling()) taken = before;
             }
             if (IsVerbLike(taken)) mark = TenseMark(taken);

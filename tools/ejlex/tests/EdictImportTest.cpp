@@ -113,8 +113,8 @@ TEST(EdictImportRanking, CommonerWordsFirstAbbreviationsLastFiveKept) {
 // A noun made a verb with suru translates the verbs its gloss nominalises
 // (評価する for evaluate, glossed "evaluation"): ahead of an uncommon verb or
 // a common one's later sense, behind a common verb's first sense, and only
-// with the transitivity EDICT marks, and never for a word that is mostly
-// another part of speech.
+// with the transitivity EDICT marks; a word that is mostly another part of
+// speech gets such verbs only beside verbs of its own (park, never long).
 TEST(EdictImportDerivation, SuruNounsTranslateTheVerbsTheyNominalise) {
     std::istringstream edictText(testing::EucJp(
         "評価 [ひょうか] /(n,vs) evaluation/assessment/(P)/\n"
@@ -124,17 +124,20 @@ TEST(EdictImportDerivation, SuruNounsTranslateTheVerbsTheyNominalise) {
         "教示 [きょうじ] /(n,vs) instruction/teaching/(P)/\n"
         "教える [おしえる] /(v1,vt) (1) to teach/to instruct/(P)/\n"
         "落胆 [らくたん] /(n,vs,vi) discouragement/(P)/\n"
-        "切望 [せつぼう] /(n,vs) longing/(P)/\n"));
+        "切望 [せつぼう] /(n,vs) longing/(P)/\n"
+        "駐車 [ちゅうしゃ] /(n,vs) parking/(P)/\n"
+        "止める [とめる] /(v1,vt) to stop/to park/(P)/\n"));
     EdictReadResult edict = ReadEdict(edictText);
-    ASSERT_EQ(edict.entries.size(), 8u);
+    ASSERT_EQ(edict.entries.size(), 10u);
     std::istringstream verbIndex(
         "evaluate v 1 0 1 0 00000050\ninspect v 1 0 1 0 00000051\n"
         "instruct v 1 0 1 0 00000052\ndiscourage v 1 0 1 0 00000053\n"
-        "change v 1 0 1 0 00000054\nteach v 1 0 1 0 00000055\nlong v 1 0 1 0 00000056\n");
+        "change v 1 0 1 0 00000054\nteach v 1 0 1 0 00000055\nlong v 1 0 1 0 00000056\n"
+        "park v 1 0 1 0 00000057\nstop v 1 0 1 0 00000058\n");
     std::istringstream nounData(
         "00000060 04 n 01 evaluation 0 000 | act\n00000061 04 n 01 inspection 0 000 | act\n"
         "00000062 04 n 01 instruction 0 000 | act\n00000063 12 n 01 discouragement 0 000 | feeling\n"
-        "00000064 12 n 01 longing 0 000 | desire\n");
+        "00000064 12 n 01 longing 0 000 | desire\n00000065 04 n 01 parking 0 000 | act\n");
     std::istringstream verbData(
         "00000050 31 v 01 evaluate 0 001 + 00000060 n 0101 01 + 08 00 | judge\n"
         "00000051 39 v 01 inspect 0 001 + 00000061 n 0101 01 + 08 00 | look\n"
@@ -142,9 +145,12 @@ TEST(EdictImportDerivation, SuruNounsTranslateTheVerbsTheyNominalise) {
         "00000053 37 v 01 discourage 0 001 + 00000063 n 0101 01 + 08 00 | dishearten\n"
         "00000054 30 v 01 change 0 000 01 + 08 00 | alter\n"
         "00000055 32 v 01 teach 0 000 01 + 08 00 | teach\n"
-        "00000056 37 v 01 long 0 001 + 00000064 n 0101 01 + 08 00 | desire\n");
-    // long is an adjective far more often than a verb.
-    std::istringstream counts("long%3:00:02:: 1 120\nlong%2:37:00:: 1 3\n");
+        "00000056 37 v 01 long 0 001 + 00000064 n 0101 01 + 08 00 | desire\n"
+        "00000057 38 v 01 park 0 001 + 00000065 n 0101 01 + 08 00 | leave a car\n"
+        "00000058 38 v 01 stop 0 000 01 + 08 00 | halt\n");
+    // long is an adjective and park a noun far more often than a verb.
+    std::istringstream counts("long%3:00:02:: 1 120\nlong%2:37:00:: 1 3\n"
+                              "park%1:15:00:: 1 40\npark%2:38:00:: 1 4\n");
     WordNet wordnet;
     wordnet.ReadIndex(WordNetPos::Verb, verbIndex);
     wordnet.ReadData(WordNetPos::Noun, nounData);
@@ -167,6 +173,7 @@ TEST(EdictImportDerivation, SuruNounsTranslateTheVerbsTheyNominalise) {
     EXPECT_EQ(lexicon.FindLeader("discourage", "VI01"), nullptr);
     EXPECT_TRUE(targets("long").empty());
     EXPECT_EQ(lexicon.FindLeader("long", "VI01"), nullptr);
+    EXPECT_EQ(targets("park"), (std::vector<std::string>{"止me", "駐車su"}));
 }
 
 TEST(EdictImportWeights, TheRarerPartsOfSpeechOfAWordAreWeighedDown) {

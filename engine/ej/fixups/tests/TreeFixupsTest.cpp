@@ -65,6 +65,8 @@ const FixupCase kCases[] = {
     {"PresentClause", "(S (NP (N)) (VT01 w=x1))", "(S (NP (N)) (VT01) (Tns (Present)))"},
     {"FinalNegationIsStepped", "(S (VT01 w=x2) (NEG))", "(S (VT01) (NEG) (Tns (Past)))"},
     {"FinalQuoteIsStepped", "(S (VI01 w=x1) (CLOSEQ))", "(S (VI01) (CLOSEQ) (Tns (Present)))"},
+    {"FinalNegativeAdverbIsStepped", "(S (NP (N)) (VP (VP (VT01 w=x2)) (NEG-ADV)))",
+     "(S (NP (N)) (VP (VP (VT01)) (NEG-ADV)) (Tns (Past)))"},
     {"VerbDeepOnTheRightEdge", "(S (NP (N)) (VP (AUX w=x2)))", "(S (NP (N)) (VP (AUX)) (Tns (Past)))"},
     {"InnerClauseOnly", "(S (NP (N)) (S0 (VT01 w=x2)))", "(S (NP (N)) (S0 (VT01) (Tns (Past))))"},
     {"NoTenseMark", "(S (VT01 w=x3))", "(S (VT01))"},
