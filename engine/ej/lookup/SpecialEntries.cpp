@@ -130,6 +130,10 @@ std::uint16_t LexicalLookup::AddSpecialEntries() {
         if (ContainsDecimalDigit(text)) {
             Add(MakePseudoEntry(properNoun, text, kUseSurfaceForm, "N_IDENTIFIER"), k, 1, false);
         } else {
+            // A capital in mid-sentence that no headword holds marks a name:
+            // the small-letter words it matched (bill, apple) go, and it
+            // keeps its proper-noun guesses only.
+            if (token.Has(AnalysisToken::kMidSentenceCapital)) chart_.Cell(k, k).Empty();
             AddGuesses(text, true, properNoun, k);
         }
     }

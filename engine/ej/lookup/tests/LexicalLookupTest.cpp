@@ -303,6 +303,27 @@ TEST_F(LexicalLookupTest, CoveredCapitalisedWordsGetProperNounGuesses) {
               SentenceAnalysis::kProperNounDictionaryId);
 }
 
+// A capital in mid-sentence that no headword holds is a name: it loses the
+// small-letter words it matched and keeps its proper-noun guess. A headword
+// with the capital, a common English word and a capital at the start of a
+// sentence keep their dictionary words.
+TEST_F(LexicalLookupTest, AMidSentenceCapitalOnNoListKeepsOnlyItsProperNounGuess) {
+    AddWord(dictionary_, "apple");
+    AddWord(dictionary_, "eat");
+    AddWord(dictionary_, "Paris");
+    AddWord(dictionary_, "the");
+    AddWord(dictionary_, "bill");
+    TestSentence sentence({"Bill", "eat", "Apple", "Paris", "The"});
+    for (int k = 1; k < 5; ++k) sentence.token(k).flags |= AnalysisToken::kMidSentenceCapital;
+    Run(sentence);
+    EXPECT_EQ(ItemLabels(chart_, 0, 0), (Strings{"dictionary", "guess-skip"}));
+    EXPECT_EQ(ItemLabels(chart_, 2, 2), (Strings{"guess-skip"}));
+    EXPECT_EQ(chart_.ChoiceOf(chart_.Cell(2, 2).items.at(0)).GetEntry().GetDictionary().GetDictionaryId(),
+              SentenceAnalysis::kProperNounDictionaryId);
+    EXPECT_EQ(ItemLabels(chart_, 3, 3), (Strings{"dictionary"}));
+    EXPECT_EQ(ItemLabels(chart_, 4, 4), (Strings{"dictionary"}));
+}
+
 TEST_F(LexicalLookupTest, UnknownWordCountsAndResults) {
     struct Case {
         Strings words;
