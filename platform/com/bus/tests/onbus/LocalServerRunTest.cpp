@@ -7,10 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <future>
 #include <string>
 
 #include "platform/com/Activation.h"
@@ -86,29 +83,26 @@ TEST_F(LocalServerRun, ASecondServerOfTheClassExitsWithAFailureAndTheFirstKeepsS
     EXPECT_EQ(again, first);
 }
 
-// Its client started it and never came (as if killed before connecting):
-// the server waits its unused period (set short here), revokes its class
-// object and ends.
-TEST_F(LocalServerRun, AServerNobodyComesToEndsByItself) {
+// Its client started it and was killed before it connected: the server
+// waits its unused period (set short here), revokes its class object and
+// ends. A later client starts a fresh one.
+TEST_F(LocalServerRun, AServerWhoseClientDiedBeforeConnectingEndsByItself) {
     RegisterProbe();
-    setenv("PROBE_UNUSED_MS", "200", 1);  // inherited by the server
-    std::promise<pid_t> started;
-    std::atomic<int> starts{0};
-    SetServerStartedHookForTest([&](pid_t pid) {
-        if (++starts == 1) started.set_value(pid);
-    });
-    ASSERT_EQ(StartLocalServer(CLSID_Probe, Utf16(PROBE_SERVER)), S_OK);
-    const pid_t server = started.get_future().get();
+    setenv("PROBE_UNUSED_MS", "200", 1);  // inherited by the client and its server
+    ChildProcess client(ROUND_TRIP_SERVER, {"--start", "{6B2E9C10-4A7D-4E3F-8C21-5D6E7F809A13}", PROBE_SERVER});
+    const std::string started = client.ReadLine();
+    ASSERT_EQ(started.rfind("started ", 0), 0u) << started;
+    const pid_t server = static_cast<pid_t>(std::stol(started.substr(8)));
+    ASSERT_EQ(client.ReadLine(), "00000000");  // the server registered
+    client.Kill();
     EXPECT_TRUE(ProcessEnds(server)) << "an unused server kept running";
     std::string owner;
     EXPECT_EQ(BusConnection::ForProcess()->NameOwner(ClassBusName(CLSID_Probe), &owner), S_FALSE);
-    // A later client starts a fresh server.
     ComPtr<IProbe> probe;
     ASSERT_EQ(CreateProbe(probe), S_OK);
     LONG pid = 0;
     ASSERT_EQ(probe->Process(&pid), S_OK);
     EXPECT_NE(pid, static_cast<LONG>(server));
-    EXPECT_EQ(starts.load(), 2);
 }
 
 TEST_F(LocalServerRun, ASuspendedRegistrationClaimsItsNameOnResume) {

@@ -30,6 +30,11 @@
 // FILE (strongly), prints "running" and the result in hex, and keeps it
 // there until a line "revoke" (it prints "revoked") or its input closes.
 //
+// With --start CLSID PROGRAM, it is a client that only starts PROGRAM as the
+// local server of CLSID: it prints "started" and the server's process id,
+// then the start's result in hex, and waits for its input to close without
+// ever connecting.
+//
 // With --ask NAME, it is a second client instead: it calls the second
 // object of the server NAME, prints "answered", and exits.
 //
@@ -60,6 +65,7 @@
 #include "platform/text/StrictUtf8.h"
 #include "platform/com/bus/BusConnection.h"
 #include "platform/com/bus/RemoteObjects.h"
+#include "platform/com/bus/ServerStart.h"
 #include "platform/com/bus/tests/onbus/RoundTrip.h"
 
 namespace pennaro::testing {
@@ -429,6 +435,23 @@ int ServeClass(DWORD flags, bool forever = false) {
     return 0;
 }
 
+// Starts a local server and never connects to it (--start).
+int StartOnly(const char* classId, const char* program) {
+    std::u16string text, path;
+    if (!DecodeUtf8(classId, text) || !DecodeUtf8(program, path)) return 2;
+    const auto clsid = GuidFromText(std::u16string_view(text));
+    if (!clsid) return 2;
+    bus::SetServerStartedHookForTest([](pid_t pid) { Say("started " + std::to_string(pid)); });
+    const HRESULT hr = bus::StartLocalServer(*clsid, path);
+    char code[16];
+    std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
+    Say(code);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 // Keeps a RoundTrip object in the running object table (--running).
 int KeepRunning(const char* file) {
     ComPtr<IMoniker> byClass, byFile, name;
@@ -507,6 +530,7 @@ int main(int argc, char** argv) {
     if (mode == "--single-use") return ServeClass(REGCLS_SINGLEUSE);
     if (mode == "--suspended") return ServeClass(REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED);
     if (mode == "--running" && argc > 2) return KeepRunning(argv[2]);
+    if (mode == "--start" && argc > 3) return StartOnly(argv[2], argv[3]);
     if (mode == "--ask" && argc > 2) {
         ComPtr<IRoundTrip> server;
         ComPtr<IUnknown> second;
