@@ -20,7 +20,9 @@ namespace {
 constexpr unsigned kShiftJisCodePage = 932;
 constexpr std::array<std::string_view, 4> kCaseRoles = {"Nom", "Acc", "PostP", "Gen"};
 
-bool IsSeparator(char c) { return c == ' ' || c == ':' || c == ')'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == ':' || c == ')';
+}
 
 std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
@@ -87,9 +89,9 @@ std::uint64_t MapBoundary(std::uint64_t x, std::uint64_t position, std::uint64_t
 
 bool IsParticleTakingCategory(int category) {
     const char* name = GetCategoryName(category);
-    return name != nullptr && std::find(kParticleTakingCategories.begin(),
-                                        kParticleTakingCategories.end(),
-                                        std::string_view(name)) != kParticleTakingCategories.end();
+    return name != nullptr &&
+           std::find(kParticleTakingCategories.begin(), kParticleTakingCategories.end(),
+                     std::string_view(name)) != kParticleTakingCategories.end();
 }
 
 std::string ParticleOrDefault(const TranslationChoice& choice) {
@@ -118,7 +120,8 @@ std::string ExtractCaseParticle(std::string_view note) {
 }
 
 bool ReplaceParticle(std::string_view oldParticle, std::string_view newParticle,
-                     SentenceAlignment& alignment, std::size_t wordIndex, std::u16string& sentence) {
+                     SentenceAlignment& alignment, std::size_t wordIndex,
+                     std::u16string& sentence) {
     if (wordIndex >= alignment.entries.size()) return false;
     const std::vector<TextSpan>& wordSpans = alignment.entries[wordIndex].targetSpans;
     if (wordSpans.empty()) return false;
@@ -161,8 +164,8 @@ bool AdjustParticleForChoice(const TranslationChoice& chosen,
     if (word.targetSpans.empty() || word.targetSpans.front().start > sentence.size()) return false;
 
     const std::string chosenParticle = ExtractCaseParticle(chosen.paraphrase.GetParaphraseNote());
-    const std::string before = KanaToRomajiString(ConvertWideToNarrow(
-        sentence.substr(0, word.targetSpans.front().start), kShiftJisCodePage));
+    const std::string before = KanaToRomajiString(
+        ConvertWideToNarrow(sentence.substr(0, word.targetSpans.front().start), kShiftJisCodePage));
     std::string current;
     for (const TranslationChoice& alternative : alternatives) {
         if (!alternative) continue;

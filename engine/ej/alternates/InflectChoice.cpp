@@ -19,14 +19,16 @@ namespace {
 
 constexpr std::uint16_t kNewInMemoryDictionaryId = 30001;
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // The romaji run at the end of a target text (letters, spaces, hyphens) loses
 // its hyphens, so that the dictionary-form ending is found at the very end.
 void DropHyphensOfTrailingRun(std::string& text) {
     std::size_t start = text.size();
-    while (start > 0 && (IsAsciiLetter(text[start - 1]) || text[start - 1] == ' ' ||
-                         text[start - 1] == '-'))
+    while (start > 0 &&
+           (IsAsciiLetter(text[start - 1]) || text[start - 1] == ' ' || text[start - 1] == '-'))
         --start;
     text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '-'),
                text.end());
@@ -66,20 +68,25 @@ void InflectChoice(std::optional<std::string>& text, AltWordInfo& outInfo, std::
         outInfo.targetPOS = static_cast<std::uint16_t>(code);
     else
         code = 0;
-    outInfo.sourcePOS = static_cast<std::uint32_t>(CategoryIndexToPOSCode(choice->finePOS.GetPOS()));
+    outInfo.sourcePOS =
+        static_cast<std::uint32_t>(CategoryIndexToPOSCode(choice->finePOS.GetPOS()));
 
     const std::int16_t dictionaryId = choice->finePOS.GetEntry().GetDictionary().GetDictionaryId();
     switch (DictionaryIdClass(dictionaryId)) {
-        case 3: break;  // the per-sentence dictionary of the given word
-        case 4: outInfo.dictionaryId = kNewInMemoryDictionaryId; break;
-        default: outInfo.dictionaryId = static_cast<std::uint16_t>(dictionaryId); break;
+        case 3:
+            break;  // the per-sentence dictionary of the given word
+        case 4:
+            outInfo.dictionaryId = kNewInMemoryDictionaryId;
+            break;
+        default:
+            outInfo.dictionaryId = static_cast<std::uint16_t>(dictionaryId);
+            break;
     }
 
     const int posClass = JapanesePOSClass(JapanesePOSIndexOfCode(code));
-    const ConjugationTable* table =
-        posClass == kJapaneseVerb ? &GetConjugationTable(false)
-        : posClass == kJapaneseAdjectiveLike ? &GetConjugationTable(true)
-                                             : nullptr;
+    const ConjugationTable* table = nullptr;
+    if (posClass == kJapaneseVerb || posClass == kJapaneseAdjectiveLike)
+        table = &GetConjugationTable(posClass == kJapaneseAdjectiveLike);
     const TargetWordAnalysis* analysis = FindAnalysis(cache.analyses, word, info);
     const int form = analysis ? analysis->formIndex : -1;
     const std::optional<int> row =
@@ -96,7 +103,8 @@ void InflectChoice(std::optional<std::string>& text, AltWordInfo& outInfo, std::
             std::int16_t skip = 0;
             const std::size_t p = FindEndingPosition(x, d0.ending, skip);
             x.resize(p);
-            x += f.ending.substr(ByteLengthOfCharacters(f.ending, static_cast<std::size_t>(std::max<std::int16_t>(skip, 0))));
+            x += f.ending.substr(ByteLengthOfCharacters(
+                f.ending, static_cast<std::size_t>(std::max<std::int16_t>(skip, 0))));
         }
         x += '-';
         x += f.suffix;

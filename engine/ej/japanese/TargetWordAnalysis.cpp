@@ -16,13 +16,15 @@ namespace {
 // most forms do not show (買う reads kau, 買おう kaou).
 constexpr std::array<std::int32_t, 7> kWRowClassCodes = {40, 41, 115, 122, 130, 139, 155};
 
-bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+bool IsVowel(char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
 
 // The best form record found so far.
 struct FormMatchState {
-    int bestLength = -1;        // suffix length
-    int bestEndingLength = -1;  // ending length when the stem ends with it, else 0
-    bool bestIsSpecial = false; // the best record carries form features
+    int bestLength = -1;         // suffix length
+    int bestEndingLength = -1;   // ending length when the stem ends with it, else 0
+    bool bestIsSpecial = false;  // the best record carries form features
     bool stemEndingTaken = false;
 };
 
@@ -45,7 +47,8 @@ bool MatchFormRecord(const ConjugationRecord& record, std::uint16_t targetPOS, s
     const int length = static_cast<int>(record.suffix.size());
     const bool needsStemEnding = (record.flags & kNeedsStemEnding) != 0;
     if (length < state.bestLength && !(needsStemEnding && !state.stemEndingTaken)) return false;
-    const int d = EndsWithCharacters(stem, record.ending) ? static_cast<int>(record.ending.size()) : 0;
+    const int d =
+        EndsWithCharacters(stem, record.ending) ? static_cast<int>(record.ending.size()) : 0;
     const bool special = features != 0;
     const bool stemShowsEnding = needsStemEnding && d > 0;
     bool accepted;
@@ -161,7 +164,8 @@ std::int16_t AnalyseTargetWord(std::string& base, std::string& trailing, std::st
     if (!ending.empty()) {
         if (EndsWithCharacters(b, ending) && dictionaryForm.ending.size() == ending.size())
             b.replace(b.size() - ending.size(), ending.size(), dictionaryForm.ending);
-        if (L >= ending.size()) keep = std::min<std::size_t>(keep, SourceOffsetOf(offsets, L - ending.size()));
+        if (L >= ending.size())
+            keep = std::min<std::size_t>(keep, SourceOffsetOf(offsets, L - ending.size()));
     }
     b += '-';
     b += dictionaryForm.suffix;

@@ -15,8 +15,8 @@ namespace pennaro {
 
 // One analysed target word.
 struct TargetWordAnalysis {
-    std::string word;          // the word as the client gave it (code page 932)
-    std::string trailing;      // romaji that followed the matched inflection
+    std::string word;      // the word as the client gave it (code page 932)
+    std::string trailing;  // romaji that followed the matched inflection
     std::int16_t formIndex = -1;
     std::uint16_t targetPOS = 0;
     std::uint16_t dictionaryWordLength = kUnknownDictionaryWordLength;

@@ -44,15 +44,15 @@ TEST(ExtractCaseParticle, Table) {
         {"  (DEL03 := PREP)  ", ""},
         {"no groups here", ""},
         {"(NP =wo :Acc", ""},
-        {"(NP ni :PostP)", ""},       // no = or +
-        {"(NP =<kara :PostP)", ""},   // unclosed <
-        {"(NP =ni PostP)", ""},       // no role
+        {"(NP ni :PostP)", ""},      // no = or +
+        {"(NP =<kara :PostP)", ""},  // unclosed <
+        {"(NP =ni PostP)", ""},      // no role
         {"(NP =ni :PostPx)", ""},
         {"(NP)", ""},
         {"()", ""},
         {"(", ""},
-        {"(NP=ni:PostP)", ""},        // = is no separator: no particle part
-        {"(DEL03 := PREPX)", ""},     // not a preposition group, and no case frame
+        {"(NP=ni:PostP)", ""},     // = is no separator: no particle part
+        {"(DEL03 := PREPX)", ""},  // not a preposition group, and no case frame
     };
     for (const auto& c : cases) EXPECT_EQ(ExtractCaseParticle(c.note), c.particle) << c.note;
 }
@@ -101,16 +101,31 @@ TEST(AdjustParticleForChoice, PutsTheChosenParticleAndMovesTheSpans) {
         std::u16string_view expected;
         std::vector<TextSpan> spans;
     } cases[] = {
-        {"ni for wo: one kana each, nothing moves", u"を", &alternatives.ni,
-         u"手紙に書いたので寝た", {{0, 2}, {3, 3}, {8, 2}}},
-        {"kara for wo: the later spans move by one", u"を", &alternatives.kara,
-         u"手紙から書いたので寝た", {{0, 2}, {4, 3}, {9, 2}}},
-        {"a choice without particle restores wo", u"に", &alternatives.plain,
-         u"手紙を書いたので寝た", {{0, 2}, {3, 3}, {8, 2}}},
-        {"kara for ni", u"に", &alternatives.kara, u"手紙から書いたので寝た",
+        {"ni for wo: one kana each, nothing moves",
+         u"を",
+         &alternatives.ni,
+         u"手紙に書いたので寝た",
+         {{0, 2}, {3, 3}, {8, 2}}},
+        {"kara for wo: the later spans move by one",
+         u"を",
+         &alternatives.kara,
+         u"手紙から書いたので寝た",
          {{0, 2}, {4, 3}, {9, 2}}},
-        {"wo restored for kara, the spans move back", u"から", &alternatives.plain,
-         u"手紙を書いたので寝た", {{0, 2}, {3, 3}, {8, 2}}},
+        {"a choice without particle restores wo",
+         u"に",
+         &alternatives.plain,
+         u"手紙を書いたので寝た",
+         {{0, 2}, {3, 3}, {8, 2}}},
+        {"kara for ni",
+         u"に",
+         &alternatives.kara,
+         u"手紙から書いたので寝た",
+         {{0, 2}, {4, 3}, {9, 2}}},
+        {"wo restored for kara, the spans move back",
+         u"から",
+         &alternatives.plain,
+         u"手紙を書いたので寝た",
+         {{0, 2}, {3, 3}, {8, 2}}},
     };
     for (const auto& c : cases) {
         SentenceFixture s(c.particle);
@@ -165,8 +180,8 @@ TEST(AdjustParticleForChoice, AWordOutsideTheSentenceChangesNothing) {
     s.alignment.entries[1].targetSpans.clear();
     EXPECT_FALSE(AdjustParticleForChoice(alternatives.ni, alternatives.All(), s.alignment,
                                          SentenceFixture::kVerb, s.sentence));
-    EXPECT_FALSE(AdjustParticleForChoice(alternatives.ni, alternatives.All(), s.alignment, 3,
-                                         s.sentence));
+    EXPECT_FALSE(
+        AdjustParticleForChoice(alternatives.ni, alternatives.All(), s.alignment, 3, s.sentence));
 }
 
 TEST(ReplaceParticle, Table) {

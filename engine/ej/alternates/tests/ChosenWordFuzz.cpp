@@ -1,6 +1,6 @@
 // Any word and note from a client through the analysis of a chosen word, the
-// inflection of fixed choices into it, and the case particle steps on a fixed
-// sentence: nothing may read outside its text, and every span of the
+// inflection of fixed choices into it, and the case particle steps (the note
+// as a chosen translation's case frame) on a fixed sentence: nothing may read outside its text, and every span of the
 // sentence's alignment stays inside the sentence.
 //
 // Input: byte 0 the Japanese part-of-speech code of the word, byte 1 its
@@ -15,6 +15,7 @@
 #include "engine/ej/alternates/InflectChoice.h"
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/data/JapaneseCategoryNames.h"
+#include "engine/ej/data/POSCodes.h"
 #include "engine/ej/japanese/JapanesePOSClass.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 
@@ -38,7 +39,10 @@ struct Choices {
         // 本dear (VCr), 長 (ADJ), 静ka (NAna).
         Add("VT01", "\x95\x60k", "VCk");
         Add("VT01", "\x8e\xe6r", "VCr");
-        Add("VT01", "\x96\x7b" "dear", "VCr");
+        Add("VT01",
+            "\x96\x7b"
+            "dear",
+            "VCr");
         Add("ADJ01", "\x92\xb7", "ADJ");
         Add("ADJ01", "\x90\xc3ka", "NAna");
     }
@@ -67,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view rest(reinterpret_cast<const char*>(data + 4), size - 4);
     const std::size_t zero = rest.find('\0');
     const std::string_view word = rest.substr(0, zero);
-    const std::string_view note = zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
+    const std::string_view note =
+        zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
 
     AltWordInfo info;
     info.targetPOS = static_cast<std::uint16_t>(data[0] | (data[1] & 0xFC) << 8);
@@ -97,15 +102,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     alignment.entries[1].targetSpans = {{data[3] % 12u, 0}};
     alignment.entries[1].targetSpans.front().length =
         alignment.entries[1].targetSpans.front().start <= kSentence.size()
-            ? static_cast<std::uint32_t>(kSentence.size()) - alignment.entries[1].targetSpans.front().start
+            ? static_cast<std::uint32_t>(kSentence.size()) -
+                  alignment.entries[1].targetSpans.front().start
             : 0;
     alignment.entries[2].targetSpans = {{8, 2}, {3, 7}};
     std::u16string sentence = kSentence;
     const bool inside = alignment.entries[1].targetSpans.front().start <= kSentence.size();
-    const bool replaced = ReplaceParticle(std::string(word.substr(0, 8)), particle, alignment, 1, sentence);
+    const bool replaced =
+        ReplaceParticle(std::string(word.substr(0, 8)), particle, alignment, 1, sentence);
     if (!replaced) Check(sentence == kSentence);
     if (inside) CheckSpansInside(alignment, sentence);
     ReplaceParticle("wo", particle, alignment, 1, sentence);
+    if (inside) CheckSpansInside(alignment, sentence);
+
+    // The whole adjustment, with the note and the word as the case frames of
+    // two of the alternatives and the first one chosen.
+    choices.all[0].paraphrase.SetParaphraseNote(std::string(note));
+    choices.all[1].paraphrase.SetParaphraseNote(std::string(word));
+    alignment.entries[1].SetTargetPOS(34);  // VCk
+    alignment.entries[1].SetSourcePOS(
+        static_cast<std::uint32_t>(CategoryIndexToPOSCode(CategoryCodeOfName("VT01"))));
+    const std::u16string beforeAdjusting = sentence;
+    if (!AdjustParticleForChoice(choices.all[0], choices.all, alignment, 1, sentence))
+        Check(sentence == beforeAdjusting);
     if (inside) CheckSpansInside(alignment, sentence);
     return 0;
 }

@@ -22,7 +22,8 @@ using test::Sjis;
 // the text that follows it in a sentence; so is it here.
 std::string TrailingTextFor(const ConjugationRecord& record) {
     const char last = record.suffix.empty() ? '\0' : record.suffix.back();
-    const bool consonant = last >= 'a' && last <= 'z' && std::string_view("aeiou").find(last) == std::string_view::npos;
+    const bool consonant = last >= 'a' && last <= 'z' &&
+                           std::string_view("aeiou").find(last) == std::string_view::npos;
     return consonant && (record.flags & conjugation_flags::kMayContinue) ? "u" : "";
 }
 

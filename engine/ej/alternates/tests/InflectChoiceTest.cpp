@@ -107,7 +107,8 @@ TEST(InflectChoice, NoChoiceGivesNoTextAndAnUnknownLength) {
         return i;
     }();
     const TranslationChoice unset;
-    for (const TranslationChoice* choice : {static_cast<const TranslationChoice*>(nullptr), &unset}) {
+    for (const TranslationChoice* choice :
+         {static_cast<const TranslationChoice*>(nullptr), &unset}) {
         const Inflected result = Inflect("書いた", info, kJapaneseVerb, choice);
         EXPECT_FALSE(result.text.has_value());
         EXPECT_EQ(result.info.dictionaryId, 30001);
@@ -138,8 +139,8 @@ TEST(InflectChoice, DictionaryIdOfTheChoice) {
     };
     // System, user and technical dictionaries give their own id; the word's
     // own per-sentence dictionary keeps the given id; the other one 30001.
-    for (const Case c : {Case{3, 3}, Case{10005, 10005}, Case{120, 120}, Case{30002, 777},
-                         Case{30003, 30001}}) {
+    for (const Case c :
+         {Case{3, 3}, Case{10005, 10005}, Case{120, 120}, Case{30002, 777}, Case{30003, 30001}}) {
         ChoiceDictionary dictionary(c.choiceDictionary);
         const TranslationChoice choice = dictionary.Add("draw", "VT01", "描k", "VCk");
         AltWordInfo info = WordInfo("VCk", 3);

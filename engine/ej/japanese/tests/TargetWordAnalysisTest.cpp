@@ -24,7 +24,9 @@ AltWordInfo Info(std::string_view japanesePOS, std::uint16_t length, std::uint16
     return info;
 }
 
-int ClassOf(std::string_view japanesePOS) { return JapanesePOSClass(JapaneseIndex(japanesePOS)); }
+int ClassOf(std::string_view japanesePOS) {
+    return JapanesePOSClass(JapaneseIndex(japanesePOS));
+}
 
 int Form(bool adjectiveLike, std::string_view name) {
     const auto form = GetConjugationTable(adjectiveLike).FindForm(name);
@@ -71,12 +73,12 @@ TEST(AnalyseTargetWord, Table) {
         {"ではない", "VCr", 4, 0, "Neg", "である", "i"},
         {"じゃない", "VCr", 4, 0, "Neg", "である", "i"},
         // Not analysed.
-        {"書いた", "N", 3, 0, nullptr, "書いた", ""},         // not a conjugating class
+        {"書いた", "N", 3, 0, nullptr, "書いた", ""},  // not a conjugating class
         {"書いた", "ADV", 3, 0, nullptr, "書いた", ""},
         {"書いた", "VCk", 0xFFFF, 0, nullptr, "書いた", ""},  // length unknown
-        {"書", "VCk", 3, 0, nullptr, "書", ""},                // shorter than its stem
-        {"書っぺ", "VCk", 3, 0, nullptr, "書っぺ", ""},        // no form reads so
-        {"食べ", "VV", 4, 0, nullptr, "食べ", ""},             // a form without suffix
+        {"書", "VCk", 3, 0, nullptr, "書", ""},               // shorter than its stem
+        {"書っぺ", "VCk", 3, 0, nullptr, "書っぺ", ""},       // no form reads so
+        {"食べ", "VV", 4, 0, nullptr, "食べ", ""},            // a form without suffix
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + c.pos);
@@ -84,8 +86,8 @@ TEST(AnalyseTargetWord, Table) {
         const bool adjectiveLike = posClass == kJapaneseAdjectiveLike;
         std::string base = "stale", trailing = "stale";
         RememberedCopulaRow row;
-        const std::int16_t form = AnalyseTargetWord(base, trailing, Sjis(c.word),
-                                                    Info(c.pos, c.length, c.features), posClass, row);
+        const std::int16_t form = AnalyseTargetWord(
+            base, trailing, Sjis(c.word), Info(c.pos, c.length, c.features), posClass, row);
         EXPECT_EQ(form, c.form ? Form(adjectiveLike, c.form) : -1);
         EXPECT_EQ(base, Sjis(c.base));
         EXPECT_EQ(trailing, c.trailing);
