@@ -41,6 +41,15 @@ std::uint16_t FreedPort() {
     return listener.Port();  // closed again when the listener goes
 }
 
+// Connects to peer and sends "go", which the peer's first step waits for:
+// a peer that resets at once could otherwise reset the connection while
+// Connect still checks it, and Connect would rightly report that reset.
+Socket ConnectedAndHeard(const ScriptedPeer& peer) {
+    Socket socket = Connect("127.0.0.1", peer.Port(), kBound);
+    socket.Send("go", kBound);
+    return socket;
+}
+
 TEST(SocketErrors, EachFailureHasItsKind) {
     testing::TableResolver resolver;
     const struct {
@@ -62,8 +71,8 @@ TEST(SocketErrors, EachFailureHasItsKind) {
          SocketErrorKind::TimedOut},
         {"resetting peer",
          [] {
-             ScriptedPeer peer({PeerStep::Reset()});
-             Socket socket = Connect("127.0.0.1", peer.Port(), kBound);
+             ScriptedPeer peer({PeerStep::ExpectBytes("go"), PeerStep::Reset()});
+             Socket socket = ConnectedAndHeard(peer);
              ASSERT_TRUE(peer.WaitForConnectionsDone(1, kBound));
              char byte;
              socket.Recv(&byte, 1, kBound);
@@ -71,16 +80,16 @@ TEST(SocketErrors, EachFailureHasItsKind) {
          SocketErrorKind::Reset},
         {"send to a closed peer",
          [] {
-             ScriptedPeer peer({PeerStep::Reset()});
-             Socket socket = Connect("127.0.0.1", peer.Port(), kBound);
+             ScriptedPeer peer({PeerStep::ExpectBytes("go"), PeerStep::Reset()});
+             Socket socket = ConnectedAndHeard(peer);
              ASSERT_TRUE(peer.WaitForConnectionsDone(1, kBound));
              for (int i = 0; i < 100; ++i) socket.Send(std::string(65536, 'x'), kBound);
          },
          SocketErrorKind::ClosedByPeer},
         {"send after the peer closed",
          [] {
-             ScriptedPeer peer({PeerStep::Close()});
-             Socket socket = Connect("127.0.0.1", peer.Port(), kBound);
+             ScriptedPeer peer({PeerStep::ExpectBytes("go"), PeerStep::Close()});
+             Socket socket = ConnectedAndHeard(peer);
              ASSERT_TRUE(peer.WaitForConnectionsDone(1, kBound));
              for (int i = 0; i < 100; ++i) socket.Send(std::string(65536, 'x'), kBound);
          },
