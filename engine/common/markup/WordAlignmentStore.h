@@ -20,6 +20,7 @@ public:
     virtual ~WordAlignmentStore() = default;
     // The records of the sentence ended by the token of this serial number;
     // null when the store holds no entry for it (an empty list is an entry).
+    // The answer stays valid until the next call.
     virtual const std::vector<WordAlignment>* RecordsOf(std::uint32_t endSerial) const = 0;
 };
 

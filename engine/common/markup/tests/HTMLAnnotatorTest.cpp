@@ -14,6 +14,7 @@
 #include "engine/common/markup/HTMLStateRecorder.h"
 #include "engine/common/markup/tests/HTMLChainTestSupport.h"
 #include "engine/common/markup/tests/MarkupTestSupport.h"
+#include "engine/common/markup/tests/WellFormedWalk.h"
 
 namespace pennaro {
 namespace {
@@ -23,6 +24,7 @@ using markup_test::Chain;
 using markup_test::Drain;
 using markup_test::Html;
 using markup_test::TranslatorDouble;
+using markup_test::WellFormedWalk;
 using Names = std::vector<std::string>;
 
 // page tokens -> HTML sentence ender -> recorder -> translator double -> annotator
@@ -157,61 +159,6 @@ TEST(HTMLAnnotatorTest, SetOpenMarkupDropsTheStateTrailingWord) {
     EXPECT_TRUE(annotator.OpenMarkup().empty());
 }
 
-// A walk over tokens with the scheme's tables: start and end tags matched,
-// elements left open inside a closed one or ended by a start tag they cannot
-// contain counted as implied ends.
-struct Walk {
-    std::map<std::string, int> mismatched, unclosed, implied, elements;
-    std::map<std::uint32_t, int> empties;
-
-    Walk(const Chain& chain, const std::vector<TokenId>& tokens) {
-        const SGMLMarkupTags& tags = Html();
-        std::vector<std::pair<std::string, std::u16string>> stack;  // upper name, text
-        for (TokenId id : tokens) {
-            if (!tags.IsMarkupToken(id)) continue;
-            const std::u16string text(chain.texts.TextOf(id));
-            std::u16string name16;
-            MarkupKind kind{};
-            if (!tags.Classify(text, &name16, &kind)) continue;
-            std::string name = markup_test::U8(name16);
-            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (kind == MarkupKind::Reference) continue;
-            if (kind == MarkupKind::Start) {
-                ++elements[name];
-                if (tags.IsEmpty(text)) {
-                    ++empties[TokenSerialOf(id)];
-                    continue;
-                }
-                while (!stack.empty() && !tags.CanContain(stack.back().second, text)) {
-                    ++implied[stack.back().first];
-                    stack.pop_back();
-                }
-                stack.emplace_back(name, text);
-                continue;
-            }
-            auto match = stack.end();
-            for (auto it = stack.begin(); it != stack.end(); ++it) {
-                if (it->first == name) match = it;
-            }
-            if (match == stack.end()) {
-                ++mismatched[name];
-                continue;
-            }
-            for (auto it = match + 1; it != stack.end(); ++it) ++implied[it->first];
-            stack.erase(match, stack.end());
-        }
-        for (const auto& open : stack) ++unclosed[open.first];
-    }
-};
-
-void ExpectNoMoreThan(const std::map<std::string, int>& out, const std::map<std::string, int>& in,
-                      const char* what) {
-    for (const auto& [name, count] : out) {
-        const auto found = in.find(name);
-        EXPECT_LE(count, found == in.end() ? 0 : found->second) << what << " " << name;
-    }
-}
-
 TEST(HTMLAnnotatorTest, AnnotatedPagesStayWellFormed) {
     const std::string pages[] = {
         "<P>The <B>big <I>red</I> car</B> runs fast.</P>",
@@ -233,22 +180,9 @@ TEST(HTMLAnnotatorTest, AnnotatedPagesStayWellFormed) {
         std::vector<TokenId> sourceTokens = page.chain.Cut(text);
         // The cutter made the source again with fresh serials; compare empty
         // elements by the state's record instead.
-        const Walk in(page.chain, sourceTokens);
-        const Walk out(page.chain, page.output);
-        ExpectNoMoreThan(out.mismatched, in.mismatched, "mismatched");
-        ExpectNoMoreThan(out.unclosed, in.unclosed, "unclosed");
-        ExpectNoMoreThan(out.implied, in.implied, "implied end");
-        for (const auto& [name, count] : out.elements) {
-            EXPECT_TRUE(in.elements.count(name) != 0) << "new element " << name;
-        }
-        // Every empty element of the source comes out exactly once.
-        std::size_t sourceEmpties = 0;
-        for (const auto& [name, count] : in.elements) {
-            if (name == "IMG" || name == "BR" || name == "HR") sourceEmpties += count;
-        }
-        EXPECT_EQ(out.empties.size(), sourceEmpties)
-            << ::testing::PrintToString(page.chain.Names(page.output));
-        for (const auto& [serial, count] : out.empties) EXPECT_EQ(count, 1) << serial;
+        const WellFormedWalk in(Html(), page.chain.texts, sourceTokens);
+        const WellFormedWalk out(Html(), page.chain.texts, page.output);
+        ExpectWellFormedAsItsSource(in, out);
         // And every word of the source is there.
         std::multiset<std::string> inWords, outWords;
         for (TokenId id : sourceTokens) {
