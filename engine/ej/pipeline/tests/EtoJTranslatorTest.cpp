@@ -60,6 +60,21 @@ struct ChainRun {
         for (TokenId id : ids) text += TextOf(id);
         return text;
     }
+    // The token with this text in the run's only sentence; kNoTokenId, and
+    // a failure, when the run made other than one sentence or none has it.
+    TokenId WordOfOnlySentence(std::u16string_view text) {
+        const auto ends = EndTokens();
+        std::vector<TokenId> components;
+        if (ends.size() != 1 || !chain.chain.SentenceTokens().GetComponents(ends[0], components)) {
+            ADD_FAILURE() << ends.size() << " sentences, or no tokens kept for the sentence";
+            return kNoTokenId;
+        }
+        const auto word = std::find_if(components.begin(), components.end(),
+                                       [&](TokenId id) { return TextOf(id) == text; });
+        if (word != components.end()) return *word;
+        ADD_FAILURE() << "no such token in the sentence";
+        return kNoTokenId;
+    }
 
     testing::ChainOverText chain;
     testing::RecordingTranslator translator;
@@ -267,30 +282,20 @@ TEST_F(TranslatorFilterTest, EffortLimitZeroRetriesOnceAtTwentyFive) {
 TEST_F(TranslatorFilterTest, UnknownWordMessagesAreKeyedByTheirToken) {
     auto run = Make(u"I read zzyzx.");
     run->Go();
-    const auto ends = run->EndTokens();
-    ASSERT_EQ(ends.size(), 1u);
-    std::vector<TokenId> components;
-    ASSERT_TRUE(run->chain.chain.SentenceTokens().GetComponents(ends[0], components));
-    const auto word = std::find_if(components.begin(), components.end(),
-                                   [&](TokenId id) { return run->TextOf(id) == u"zzyzx"; });
-    ASSERT_NE(word, components.end());
+    const TokenId word = run->WordOfOnlySentence(u"zzyzx");
+    ASSERT_NE(word, kNoTokenId);
     ASSERT_EQ(run->messages.size(), 1u);
-    EXPECT_EQ(run->messages.begin()->first, TokenSerialOf(*word));
+    EXPECT_EQ(run->messages.begin()->first, TokenSerialOf(word));
     EXPECT_EQ(run->messages.begin()->second, u"zzyzx");
 }
 
 TEST_F(TranslatorFilterTest, MessagesOfKeptTextNameTheTokenAsItCame) {
     auto run = Make(u"I read Жук.");
     run->Go();
-    const auto ends = run->EndTokens();
-    ASSERT_EQ(ends.size(), 1u);
-    std::vector<TokenId> components;
-    ASSERT_TRUE(run->chain.chain.SentenceTokens().GetComponents(ends[0], components));
-    const auto word = std::find_if(components.begin(), components.end(),
-                                   [&](TokenId id) { return run->TextOf(id) == u"Жук"; });
-    ASSERT_NE(word, components.end());
-    ASSERT_EQ(run->messages.count(TokenSerialOf(*word)), 1u);
-    EXPECT_EQ(run->messages.at(TokenSerialOf(*word)), u"Жук");
+    const TokenId word = run->WordOfOnlySentence(u"Жук");
+    ASSERT_NE(word, kNoTokenId);
+    ASSERT_EQ(run->messages.count(TokenSerialOf(word)), 1u);
+    EXPECT_EQ(run->messages.at(TokenSerialOf(word)), u"Жук");
     EXPECT_NE(run->Output().find(u"Жук"), std::u16string::npos);
 }
 
