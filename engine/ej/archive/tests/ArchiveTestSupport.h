@@ -1,10 +1,12 @@
 #pragma once
-// Shared pieces of the archive tests: fixture files under the test's home
-// and a helper that records what it is told.
+// Shared pieces of the archive tests: fixture files under the test's home,
+// a memory key as the archive stores it, and a helper that records what it
+// is told.
 #include <string>
 #include <vector>
 
 #include "ArchiveFixture.h"
+#include "engine/ej/archive/MemoryKey.h"
 #include "engine/ej/archive/TBE_File.h"
 #include "platform/testsupport/TestHome.h"
 
@@ -14,6 +16,12 @@ inline std::string WriteArchiveFile(const std::string& name, const std::string& 
     const std::string path = TestHome() + "/" + name;
     WriteTestFile(path, bytes);
     return path;
+}
+
+// The key of a text: normalised, upper case.
+inline std::string UpperKey(std::string text) {
+    NormalizeMemoryKeyText(text, true);
+    return text;
 }
 
 inline FixtureSentence Sentence(std::string source, std::string translation = "\x96\xf3") {  // 訳

@@ -12,11 +12,6 @@ namespace {
 
 using namespace pennaro::testing;
 
-std::string UpperKey(std::string text) {
-    NormalizeMemoryKeyText(text, true);
-    return text;
-}
-
 // The sentences' keys in byte order, the order of the forward trie.
 std::vector<std::string> SortedKeys(const std::vector<FixtureSentence>& sentences) {
     std::vector<std::string> keys;

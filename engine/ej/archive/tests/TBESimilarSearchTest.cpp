@@ -14,11 +14,6 @@ namespace {
 
 using namespace pennaro::testing;
 
-std::string UpperKey(std::string text) {
-    NormalizeMemoryKeyText(text, true);
-    return text;
-}
-
 // The reference measure, written from the definition alone: words split at
 // spaces and the punctuation bytes (these texts are single-byte), a plain
 // longest-common-subsequence table of ints.
@@ -156,21 +151,32 @@ TEST(TBESimilarSearchTest, AgreesWithABruteForceReferenceOver2000Sentences) {
     EXPECT_GT(matchesSeen, searchesWithMatches * 2);
 }
 
+// An archive written from the sentences and open for reading, with what one
+// similar search needs: a lookup context, the matches and the tried list.
+struct SimilarSearch {
+    SimilarSearch(const std::string& name, const std::vector<FixtureSentence>& sentences) {
+        archive.Open(WriteArchiveFile(name, BuildArchiveFixture(sentences).bytes), false, 0);
+    }
+    bool Find(std::string& sentence, int threshold) {
+        return archive.FindSimilar(sentence, matches, tried, threshold, true, context);
+    }
+
+    TBE_File archive;
+    MemoryLookupContext context;
+    MemoryMatchArray matches;
+    IntArray tried;
+};
+
 TEST(TBESimilarSearchTest, TriedRecordsAreNotTestedAgainAndRoundsAreBounded) {
     // Every stored sentence is similar at threshold 0; the query reaches the
     // middle of 60 records in key order.
     std::vector<FixtureSentence> sentences;
     for (int i = 10; i < 70; ++i) sentences.push_back(Sentence("WORD " + std::to_string(i)));
-    const auto fixture = BuildArchiveFixture(sentences);
-    const std::string path = WriteArchiveFile("rounds.tma", fixture.bytes);
-    TBE_File archive;
-    archive.Open(path, false, 0);
-
-    MemoryLookupContext context;
-    MemoryMatchArray matches;
-    IntArray tried;
+    SimilarSearch search("rounds.tma", sentences);
+    const MemoryMatchArray& matches = search.matches;
+    const IntArray& tried = search.tried;
     std::string sentence = "WORD 40";
-    ASSERT_TRUE(archive.FindSimilar(sentence, matches, tried, 0, true, context));
+    ASSERT_TRUE(search.Find(sentence, 0));
     // The record reached (WORD 40) and ten on each side, no more.
     ASSERT_EQ(matches.Count(), 21u);
     EXPECT_EQ(matches[0].SourceText(), "WORD 40");
@@ -184,7 +190,8 @@ TEST(TBESimilarSearchTest, TriedRecordsAreNotTestedAgainAndRoundsAreBounded) {
     // finds nothing new around the same place.
     MemoryMatchArray again;
     sentence = "WORD 40";
-    EXPECT_FALSE(archive.FindSimilar(sentence, again, tried, 0, true, context));
+    EXPECT_FALSE(
+        search.archive.FindSimilar(sentence, again, search.tried, 0, true, search.context));
     EXPECT_TRUE(again.Empty());
     // The first search tested 21 records; the second tested at most the
     // nine untried neighbours on each side beyond them (31..39, 41..49 are
@@ -193,20 +200,15 @@ TEST(TBESimilarSearchTest, TriedRecordsAreNotTestedAgainAndRoundsAreBounded) {
 }
 
 TEST(TBESimilarSearchTest, MatchesGoToTheFrontWhenTheContextSaysSo) {
-    const auto fixture = BuildArchiveFixture({Sentence("A B C"), Sentence("A B D")});
-    const std::string path = WriteArchiveFile("front.tma", fixture.bytes);
-    TBE_File archive;
-    archive.Open(path, false, 0);
-    MemoryLookupContext context;
-    context.SetAddMatchesAtFront(true);
-    MemoryMatchArray matches;
+    SimilarSearch search("front.tma", {Sentence("A B C"), Sentence("A B D")});
+    search.context.SetAddMatchesAtFront(true);
+    MemoryMatchArray& matches = search.matches;
     TBEMatch earlier;
     earlier.SetSourceText("FROM ANOTHER ARCHIVE");
     matches.Add(earlier);
-    IntArray tried;
     std::string sentence = "a b c";
     // Two of three words shared: 4 / 9 = 44 %.
-    ASSERT_TRUE(archive.FindSimilar(sentence, matches, tried, 40, true, context));
+    ASSERT_TRUE(search.Find(sentence, 40));
     ASSERT_EQ(matches.Count(), 3u);
     EXPECT_EQ(matches[2].SourceText(), "FROM ANOTHER ARCHIVE");
     EXPECT_EQ(matches[1].SourceText(), "A B C");
@@ -215,22 +217,17 @@ TEST(TBESimilarSearchTest, MatchesGoToTheFrontWhenTheContextSaysSo) {
 }
 
 TEST(TBESimilarSearchTest, EmptySentencesAndArchivesFindNothing) {
-    const auto fixture = BuildArchiveFixture({Sentence("A B C")});
-    const std::string path = WriteArchiveFile("one.tma", fixture.bytes);
-    TBE_File archive;
-    archive.Open(path, false, 0);
-    MemoryLookupContext context;
-    MemoryMatchArray matches;
-    IntArray tried;
+    SimilarSearch search("one.tma", {Sentence("A B C")});
     std::string blank = "  \x81\x40 ";
-    EXPECT_FALSE(archive.FindSimilar(blank, matches, tried, 0, true, context));
+    EXPECT_FALSE(search.Find(blank, 0));
     const std::string emptyPath = WriteArchiveFile("empty.tma", "");
     TBE_File empty;
     empty.Open(emptyPath, true, 0);
     std::string sentence = "A B C";
-    EXPECT_FALSE(empty.FindSimilar(sentence, matches, tried, 0, true, context));
-    EXPECT_TRUE(matches.Empty());
-    EXPECT_TRUE(tried.Empty());
+    EXPECT_FALSE(
+        empty.FindSimilar(sentence, search.matches, search.tried, 0, true, search.context));
+    EXPECT_TRUE(search.matches.Empty());
+    EXPECT_TRUE(search.tried.Empty());
 }
 
 }  // namespace
