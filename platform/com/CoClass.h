@@ -11,6 +11,7 @@
 // kAggregatable = false;`.
 #include "platform/com/ComObject.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/SimpleComObject.h"
 #include "platform/com/TaskMemory.h"
 
 namespace pennaro {
@@ -18,27 +19,10 @@ namespace pennaro {
 // The standard class object: makes instances through `create`; LockServer
 // holds the module. It holds no module lock itself (a registered class object
 // must not keep its server running).
-class PENNARO_MODULE_LOCAL CComClassFactory final : public IClassFactory {
+class PENNARO_MODULE_LOCAL CComClassFactory final : public SimpleComObject<IClassFactory> {
 public:
     using Creator = HRESULT (*)(IUnknown* outer, REFIID iid, void** object);
     explicit CComClassFactory(Creator create) : create_(create) {}
-
-    HRESULT QueryInterface(REFIID iid, void** result) override {
-        if (result == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *result = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *result = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return InterlockedIncrement(&references_); }
-    ULONG Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
 
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
         if (result == nullptr) return E_POINTER;
@@ -55,17 +39,15 @@ public:
     }
 
     static HRESULT Make(const ObjectMapEntry& entry, IClassFactory** factory) {
-        auto* made = new (std::nothrow) CComClassFactory(entry.createInstance);
+        auto* made = new (std::nothrow) CComClassFactory(entry.createInstance);  // one reference
         if (made == nullptr) return E_OUTOFMEMORY;
-        made->AddRef();
         *factory = made;
         return S_OK;
     }
 
 private:
-    ~CComClassFactory() = default;
+    ~CComClassFactory() override = default;
     Creator create_;
-    volatile LONG references_ = 0;
 };
 
 template <typename T, const CLSID* Clsid>
