@@ -69,8 +69,9 @@ std::vector<std::u16string> FindPivotLanguages(std::u16string_view source,
                                                std::u16string_view target,
                                                const std::vector<LanguagePair>& direct) {
     std::vector<std::u16string> pivots;
-    for (const auto& [from, via] : direct) {
-        if (from != source) continue;
+    for (const LanguagePair& step : direct) {
+        if (step.first != source) continue;
+        const std::u16string& via = step.second;
         const bool reaches = std::any_of(direct.begin(), direct.end(), [&](const LanguagePair& p) {
             return p.first == via && p.second == target;
         });
