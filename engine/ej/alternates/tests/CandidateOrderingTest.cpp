@@ -434,28 +434,32 @@ TEST(SortCandidates, OrderOfTheOfferKeepsTies) {
 }
 
 // The first violation of a strict weak order by `less` over `items`, or "".
+// Each pair is compared once; the triples are checked on the results.
 template <class T>
 std::string StrictWeakOrderViolation(const std::vector<T>& items,
                                      const std::function<bool(const T&, const T&)>& less) {
     const std::size_t n = items.size();
+    std::vector<std::vector<bool>> before(n, std::vector<bool>(n));
+    for (std::size_t a = 0; a < n; ++a) {
+        for (std::size_t b = 0; b < n; ++b) before[a][b] = less(items[a], items[b]);
+    }
     const auto equivalent = [&](std::size_t a, std::size_t b) {
-        return !less(items[a], items[b]) && !less(items[b], items[a]);
+        return !before[a][b] && !before[b][a];
+    };
+    const auto at = [](const char* what, std::size_t a, std::size_t b, std::size_t c) {
+        return std::string(what) + " at " + std::to_string(a) + "," + std::to_string(b) + "," +
+               std::to_string(c);
     };
     for (std::size_t a = 0; a < n; ++a) {
-        if (less(items[a], items[a])) return "not irreflexive at " + std::to_string(a);
+        if (before[a][a]) return at("not irreflexive", a, a, a);
         for (std::size_t b = 0; b < n; ++b) {
-            if (less(items[a], items[b]) && less(items[b], items[a])) {
-                return "not asymmetric at " + std::to_string(a) + "," + std::to_string(b);
-            }
+            if (before[a][b] && before[b][a]) return at("not asymmetric", a, b, b);
             for (std::size_t c = 0; c < n; ++c) {
-                if (less(items[a], items[b]) && less(items[b], items[c]) &&
-                    !less(items[a], items[c])) {
-                    return "not transitive at " + std::to_string(a) + "," + std::to_string(b) +
-                           "," + std::to_string(c);
+                if (before[a][b] && before[b][c] && !before[a][c]) {
+                    return at("not transitive", a, b, c);
                 }
                 if (equivalent(a, b) && equivalent(b, c) && !equivalent(a, c)) {
-                    return "equivalence not transitive at " + std::to_string(a) + "," +
-                           std::to_string(b) + "," + std::to_string(c);
+                    return at("equivalence not transitive", a, b, c);
                 }
             }
         }
