@@ -199,9 +199,13 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
             }
     }
 
+    // A form the core holds as a word of its own gets no member, except a
+    // verb's -ing form: the core's noun (building, feeling) must not hide
+    // the progressive (she is building a house).
     auto addMember = [&](const std::string& form, const std::string& headword,
                          const std::string& category, std::array<std::string, 3> features) {
-        if (form.empty() || isCore(form)) return;
+        const bool gerund = features[0] == form_features::kVerbGerund;
+        if (form.empty() || (isCore(form) && !(gerund && !replaced(form, category)))) return;
         LexEntry& e = out.Entry(form);
         for (const auto& fp : e.finePOSes)
             if (fp.leaderHeadword == headword && fp.leaderCategory == category &&

@@ -181,6 +181,40 @@ TEST_F(LexiconBuilderTest, CoreWordsGetTheirFormsUnlessTheCoreGivesThem) {
     EXPECT_NO_THROW(CheckLexicon(lexicon_));
 }
 
+// A core noun in -ing (building) keeps the verb's -ing form beside it, so
+// the progressive still parses; other forms the core holds as words of
+// their own get no member.
+TEST(MergeLexiconsForms, ACoreNounInIngKeepsTheVerbsGerund) {
+    const char* text =
+        "entry build\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase 建te\n    target-pos VV\n"
+        "entry building\n  finepos N\n  feature1 SSSC1101110M0__\n"
+        "    paraphrase 建物\n    target-pos N\n"
+        "entry builds\n  finepos N\n  feature1 SSSC1101110M0__\n"
+        "    paraphrase 建物群\n    target-pos N\n";
+    Lexicon core = ParseCoreLexicon(Sjis(text));
+    Lexicon imported;
+    InflectionForms forms;
+    BuildCounts counts;
+    Lexicon merged = MergeLexicons(core, imported, forms, counts);
+    auto member = [&](const std::string& form) -> const LexFinePOS* {
+        auto it = merged.entries.find(form);
+        if (it == merged.entries.end()) return nullptr;
+        for (const auto& fp : it->second.finePOSes)
+            if (fp.leaderHeadword == "build" && fp.leaderCategory == "VT01") return &fp;
+        return nullptr;
+    };
+    const LexFinePOS* gerund = member("building");
+    ASSERT_TRUE(gerund);
+    EXPECT_EQ(gerund->features[0], form_features::kVerbGerund);
+    ASSERT_TRUE(merged.FindLeader("building", "N"));
+    EXPECT_EQ(Utf8(merged.FindLeader("building", "N")->paraphrases[0].target), "建物");
+    EXPECT_TRUE(member("built") || member("builded"));
+    EXPECT_FALSE(member("builds"));
+    AssignSerials(merged);
+    EXPECT_NO_THROW(CheckLexicon(merged));
+}
+
 TEST_F(LexiconBuilderTest, ImportedCategoriesOfACoreWordComeAfterTheCores) {
     // open: the core gives the adjective; the imported verbs are weighed
     // down, and so are their forms.
