@@ -71,7 +71,7 @@ endfunction()
 # pennaro_com_host, by the link filter and by the check below.
 add_library(pennaro_host_platform INTERFACE)
 set_property(TARGET pennaro_host_platform PROPERTY PENNARO_PROVIDED_LIBRARIES
-  pennaro_ui pennaro_com pennaro_registry pennaro_sync pennaro_text pennaro_files)
+  pennaro_ui pennaro_com pennaro_resources pennaro_registry pennaro_sync pennaro_text pennaro_files)
 
 # pennaro_add_inproc_server(<name> SOURCES <files...> [LIBS <targets...>])
 # An in-process server: a shared library loaded through InprocServer32.
@@ -254,4 +254,29 @@ function(pennaro_add_interfaces target)
     target_sources(${target} PRIVATE ${_h} ${_cpp})
   endforeach()
   target_include_directories(${target} PUBLIC ${_root})
+endfunction()
+
+# pennaro_add_resources(<target> <source.rc>)
+# Compiles a resource source with the resource compiler (tools/uires) and
+# links its tables into <target>: a program or an in-process server library,
+# which then finds them as its own module's resources. Files the source
+# names are read relative to its folder and rebuild the tables when changed.
+function(pennaro_add_resources target source)
+  get_filename_component(_source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_source})
+  set(_cpp ${CMAKE_BINARY_DIR}/generated/${_rel}.cpp)
+  get_filename_component(_dir ${_cpp} DIRECTORY)
+  file(MAKE_DIRECTORY ${_dir})
+  add_custom_command(
+    OUTPUT ${_cpp}
+    COMMAND pennaro_uires ${_source} ${_cpp} --depfile ${_cpp}.d
+    DEPENDS pennaro_uires ${_source}
+    DEPFILE ${_cpp}.d
+    COMMENT "Compiling resources ${_rel}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${_cpp})
+  get_target_property(_type ${target} TYPE)
+  if(NOT _type STREQUAL "MODULE_LIBRARY")
+    target_link_libraries(${target} PRIVATE pennaro_resources)
+  endif()
 endfunction()

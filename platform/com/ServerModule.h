@@ -32,6 +32,7 @@
 #include "platform/com/ObjectRoot.h"
 #include "platform/com/bus/ClassPublishing.h"
 #include "platform/registry/Registrar.h"
+#include "platform/resources/Resources.h"
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
 #include "platform/sync/TickCount.h"
@@ -154,6 +155,25 @@ public:
         const LONG error = registering ? registrar.RegisterScript(script)
                                        : registrar.UnregisterScript(script);
         return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
+    }
+
+    // This binary's module handle: its resources are looked up under it.
+    static HMODULE ModuleInstance() {
+        return ModuleHandleOfAddress(reinterpret_cast<const void*>(&AnchorOfThisBinary));
+    }
+
+    // Applies the registrar script this binary carries as its resource `id`
+    // of type "REGISTRY" (UTF-8 text): ERROR_RESOURCE_NAME_NOT_FOUND as an
+    // HRESULT when it carries none, ERROR_INVALID_DATA when the text is not
+    // UTF-8.
+    HRESULT UpdateRegistryFromResource(WORD id, bool registering,
+                                       std::span<const RegistrarReplacement> replacements) {
+        HRSRC resource = FindResourceEx(ModuleInstance(), u"REGISTRY", id, LANG_NEUTRAL);
+        if (resource == nullptr) resource = FindResource(ModuleInstance(), id, u"REGISTRY");
+        if (resource == nullptr) return HRESULT_FROM_WIN32(ERROR_RESOURCE_NAME_NOT_FOUND);
+        std::u16string script;
+        if (!DecodeUtf8(ResourceBytes(resource), script)) return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+        return UpdateRegistryFromScript(script, registering, replacements);
     }
 
     // For DllCanUnloadNow.

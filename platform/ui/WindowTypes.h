@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/resources/ModuleHandle.h"
 #include "platform/sync/Handle.h"
 #include "platform/sync/MessageTypes.h"
 #include "platform/sync/WinTypes.h"
@@ -15,7 +16,6 @@ using ULONG_PTR = std::uint64_t;
 using UINT_PTR = std::uint64_t;
 using ATOM = WORD;
 
-using HINSTANCE = OpaqueHandle<struct InstanceTag>;
 using HMENU = OpaqueHandle<struct MenuTag>;  // a child window's control id travels here
 using HICON = OpaqueHandle<struct IconTag>;
 using HCURSOR = OpaqueHandle<struct CursorTag>;

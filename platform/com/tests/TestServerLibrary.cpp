@@ -7,39 +7,8 @@
 namespace pennaro::testing {
 namespace {
 
-constexpr char16_t kScript[] = uR"(
-HKCR
-{
-    ForceRemove PennaroTest.Calculator.1 = s 'Test Calculator'
-    {
-        CLSID = s '%ClsID%'
-    }
-    ForceRemove PennaroTest.Calculator = s 'Test Calculator'
-    {
-        CLSID = s '%ClsID%'
-        CurVer = s 'PennaroTest.Calculator.1'
-    }
-    NoRemove CLSID
-    {
-        ForceRemove %ApartmentClsID% = s 'Apartment Test Calculator'
-        {
-            InprocServer32 = s '%Module%'
-            {
-                val ThreadingModel = s 'Apartment'
-            }
-        }
-        ForceRemove %ClsID% = s 'Test Calculator'
-        {
-            ProgID = s 'PennaroTest.Calculator.1'
-            VersionIndependentProgID = s 'PennaroTest.Calculator'
-            InprocServer32 = s '%Module%'
-            {
-                val ThreadingModel = s 'Both'
-            }
-        }
-    }
-}
-)";
+// The registrar script is the library's resource 1 (TestServerLibrary.rc).
+constexpr WORD kRegistryScript = 1;
 
 CComModule module;
 
@@ -59,7 +28,7 @@ public:
         const RegistrarReplacement replacements[] = {
             {u"ClsID", GuidToText(CLSID_LibraryCalculator)},
             {u"ApartmentClsID", GuidToText(CLSID_ApartmentCalculator)}};
-        return module.UpdateRegistryFromScript(kScript, registering, replacements);
+        return module.UpdateRegistryFromResource(kRegistryScript, registering, replacements);
     }
 
     HRESULT Add(LONG a, LONG b, LONG* sum) override {
