@@ -8,83 +8,18 @@
 #include <vector>
 
 #include "platform/sync/LastError.h"
+#include "platform/ui/Printer.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/Windows.h"
+#include "platform/ui/detail/ContextTable.h"
 #include "platform/ui/detail/RegionArea.h"
 
 namespace pennaro {
-namespace {
-
-using ui_detail::RegionArea;
-
-// What SaveDC keeps.
-struct State {
-    HFONT font;
-    HPEN pen;
-    HBRUSH brush;
-    COLORREF textColor = RGB(0, 0, 0);
-    COLORREF bkColor = RGB(255, 255, 255);
-    int bkMode = OPAQUE;
-    UINT textAlign = TA_LEFT | TA_TOP;
-    POINT position;
-    std::optional<RegionArea> clip;  // device coordinates; none: everywhere
-    int mapMode = MM_TEXT;
-    POINT windowOrg;
-    POINT viewportOrg;
-    SIZE windowExt{1, 1};
-    SIZE viewportExt{1, 1};
-};
-
-struct Context {
-    HWND window;  // null: a memory context
-    std::optional<RECT> paintArea;  // BeginPaint's: device coordinates
-    State state;
-    std::vector<State> saved;
-};
-
-struct Contexts {
-    std::mutex lock;
-    std::map<std::uint64_t, Context> byHandle;
-    std::uint64_t next = 0x00080000;
-};
+namespace ui_detail {
 
 Contexts& TheContexts() {
     static auto* contexts = new Contexts;
     return *contexts;
-}
-
-// Runs `f` on the context under the lock; false (ERROR_INVALID_HANDLE) for
-// an unknown context.
-template <typename F>
-bool WithContext(HDC dc, F&& f) {
-    Contexts& all = TheContexts();
-    std::lock_guard guard(all.lock);
-    auto it = all.byHandle.find(dc.Value());
-    if (it == all.byHandle.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return false;
-    }
-    f(it->second);
-    return true;
-}
-
-HDC Add(HWND window) {
-    Context context;
-    context.window = window;
-    context.state.font = GetStockFont(SYSTEM_FONT);
-    context.state.pen = GetStockPen(BLACK_PEN);
-    context.state.brush = GetStockBrush(WHITE_BRUSH);
-    Contexts& all = TheContexts();
-    std::lock_guard guard(all.lock);
-    const HDC handle{all.next};
-    all.next += 4;
-    all.byHandle.emplace(handle.Value(), std::move(context));
-    return handle;
-}
-
-std::u16string_view Counted(const char16_t* text, int count) {
-    if (!text) return {};
-    return count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
 }
 
 POINT ToDevice(const State& s, POINT p) {
@@ -92,13 +27,6 @@ POINT ToDevice(const State& s, POINT p) {
         return POINT{p.x - s.windowOrg.x + s.viewportOrg.x, p.y - s.windowOrg.y + s.viewportOrg.y};
     return POINT{MulDiv(p.x - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x,
                  MulDiv(p.y - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y};
-}
-
-POINT ToLogical(const State& s, POINT p) {
-    if (s.mapMode == MM_TEXT)
-        return POINT{p.x - s.viewportOrg.x + s.windowOrg.x, p.y - s.viewportOrg.y + s.windowOrg.y};
-    return POINT{MulDiv(p.x - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x,
-                 MulDiv(p.y - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y};
 }
 
 RECT Normalized(RECT r) {
@@ -124,21 +52,33 @@ std::optional<RegionArea> DrawableArea(const Context& c) {
     auto limit = [&](const RegionArea& by) {
         area = area ? ui_detail::Combine(*area, by, RGN_AND) : by;
     };
+    ui_detail::BitmapFacts bitmap;
+    if (!c.window && c.bitmap && ReadBitmap(c.bitmap, bitmap)) limit(RegionArea{RECT{0, 0, bitmap.width, bitmap.height}});
+    if (c.printer) limit(RegionArea{PrintableArea(c.printer)});
     if (c.paintArea) limit(RegionArea{*c.paintArea});
     if (c.state.clip) limit(*c.state.clip);
     return area;
 }
 
-// Sends `command` (device coordinates) through the back end, clipped: an
-// area command is cut to each piece of the drawable area it meets; text
-// and lines are kept whole and marked when they stick out.
+namespace {
+
+// Where a context's commands go: the back end for a window, the selected
+// bitmap's own list for a memory context, the open page for a printer's.
+void Send(const Context& c, const DrawCommand& command) {
+    if (c.window) CurrentBackEnd().Draw(c.window, command);
+    else if (c.printer) AppendToPage(c.printer, command);
+    else if (c.bitmap) AppendToBitmap(c.bitmap, command);
+}
+
+}  // namespace
+
 void Emit(const Context& c, DrawCommand command, bool cut) {
-    // Memory contexts keep no list yet; what is drawn on the screen itself
-    // is not kept.
-    if (!c.window || c.window == GetDesktopWindow()) return;
+    // What is drawn on the screen itself is not kept.
+    if (c.window == GetDesktopWindow()) return;
+    if (!c.window && !c.bitmap && !c.printer) return;
     const std::optional<RegionArea> area = DrawableArea(c);
     if (!area) {
-        CurrentBackEnd().Draw(c.window, command);
+        Send(c, command);
         return;
     }
     const RECT bounds = Normalized(command.rect);
@@ -147,23 +87,56 @@ void Emit(const Context& c, DrawCommand command, bool cut) {
     const RegionArea inside = ui_detail::Combine(*area, RegionArea{probe}, RGN_AND);
     if (inside.empty()) return;
     if (!cut) {
-        command.clipped = !ui_detail::Combine(RegionArea{probe}, *area, RGN_DIFF).empty();
-        CurrentBackEnd().Draw(c.window, command);
+        command.clipped = command.clipped || !ui_detail::Combine(RegionArea{probe}, *area, RGN_DIFF).empty();
+        Send(c, command);
         return;
     }
     for (const RECT& piece : inside) {
         DrawCommand part = command;
-        part.clipped = !(piece == bounds);
+        part.clipped = command.clipped || !(piece == bounds);
         part.rect = piece;
-        CurrentBackEnd().Draw(c.window, part);
+        Send(c, part);
     }
+}
+
+}  // namespace ui_detail
+
+namespace {
+
+using namespace ui_detail;
+
+HDC Add(HWND window) {
+    Context context;
+    context.window = window;
+    context.state.font = GetStockFont(SYSTEM_FONT);
+    context.state.pen = GetStockPen(BLACK_PEN);
+    context.state.brush = GetStockBrush(WHITE_BRUSH);
+    if (!window) context.bitmap = StockBitmap();
+    Contexts& all = TheContexts();
+    std::lock_guard guard(all.lock);
+    const HDC handle{all.next};
+    all.next += 4;
+    all.byHandle.emplace(handle.Value(), std::move(context));
+    return handle;
+}
+
+std::u16string_view Counted(const char16_t* text, int count) {
+    if (!text) return {};
+    return count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
+}
+
+POINT ToLogical(const State& s, POINT p) {
+    if (s.mapMode == MM_TEXT)
+        return POINT{p.x - s.viewportOrg.x + s.windowOrg.x, p.y - s.viewportOrg.y + s.windowOrg.y};
+    return POINT{MulDiv(p.x - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x,
+                 MulDiv(p.y - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y};
 }
 
 void EmitClipChange(const Context& c) {
     DrawCommand command;
     command.kind = DrawCommand::Clip;
     if (c.state.clip) command.rect = ui_detail::AreaBox(*c.state.clip);
-    if (c.window && c.window != GetDesktopWindow()) CurrentBackEnd().Draw(c.window, command);
+    if (c.window != GetDesktopWindow()) Send(c, command);
 }
 
 DrawCommand TextCommand(const Context& c, POINT device, std::u16string_view text) {
@@ -236,11 +209,41 @@ HDC CreateCompatibleDC(HDC /*dc*/) { return Add(HWND{}); }
 BOOL DeleteDC(HDC dc) {
     Contexts& all = TheContexts();
     std::lock_guard guard(all.lock);
-    if (all.byHandle.erase(dc.Value()) == 0) {
+    auto it = all.byHandle.find(dc.Value());
+    if (it == all.byHandle.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (it->second.bitmap) UnselectBitmap(it->second.bitmap);
+    if (it->second.printer) EndPrinter(it->second.printer);
+    all.byHandle.erase(it);
     return TRUE;
+}
+
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
+    HBITMAP previous;
+    const bool known = WithContext(dc, [&](Context& c) {
+        // Only a memory context draws on a bitmap.
+        if (c.window || c.printer || !SelectBitmap(bitmap)) return;
+        previous = std::exchange(c.bitmap, bitmap);
+        if (previous != bitmap) UnselectBitmap(previous);
+    });
+    if (known && !previous) SetLastError(ERROR_INVALID_HANDLE);
+    return previous;
+}
+
+COLORREF GetNearestColor(HDC dc, COLORREF color) {
+    WORD bits = 0;
+    WithContext(dc, [&](Context& c) {
+        BitmapFacts facts;
+        bits = (!c.window && c.bitmap && ReadBitmap(c.bitmap, facts)) ? facts.bitsPixel : 32;
+    });
+    if (bits == 0) return CLR_INVALID;
+    color &= 0x00FFFFFF;
+    if (bits != 1) return color;
+    // Monochrome: black or white by brightness.
+    const unsigned r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+    return (r * 30 + g * 59 + b * 11) / 100 >= 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
 HWND WindowFromDC(HDC dc) {
@@ -443,13 +446,22 @@ BOOL DPtoLP(HDC dc, POINT* points, int count) {
 }
 
 int GetDeviceCaps(HDC dc, int index) {
-    if (!WithContext(dc, [](Context&) {})) return 0;
+    std::uint64_t printer = 0;
+    if (!WithContext(dc, [&](Context& c) { printer = c.printer; })) return 0;
+    if (printer) return PrinterCaps(printer, index);
     switch (index) {
         case LOGPIXELSX:
         case LOGPIXELSY: return 96;
         case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
         case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
-        case BITSPIXEL: return 32;
+        case BITSPIXEL: {
+            WORD bits = 32;
+            WithContext(dc, [&](Context& c) {
+                BitmapFacts facts;
+                if (!c.window && c.bitmap && ReadBitmap(c.bitmap, facts)) bits = facts.bitsPixel;
+            });
+            return bits;
+        }
         default: return 0;
     }
 }
@@ -544,8 +556,19 @@ int DrawText(HDC dc, const char16_t* text, int count, RECT* rect, UINT format) {
             c.state.clip = c.state.clip ? ui_detail::Combine(*c.state.clip, limit, RGN_AND) : limit;
         }
         const UINT align = std::exchange(c.state.textAlign, TA_LEFT | TA_TOP);
-        for (const TextLine& line : layout.lines)
-            if (!line.text.empty()) Emit(c, TextCommand(c, ToDevice(c.state, POINT{line.x, line.y}), line.text), false);
+        const LONG underlineY = font_metrics::Metrics(font).tmAscent + 1;
+        for (const TextLine& line : layout.lines) {
+            if (line.text.empty()) continue;
+            Emit(c, TextCommand(c, ToDevice(c.state, POINT{line.x, line.y}), line.text), false);
+            if (line.underlineWidth == 0) continue;
+            // The prefixed character's underline, in the text colour.
+            DrawCommand underline;
+            underline.kind = DrawCommand::Line;
+            const POINT from = ToDevice(c.state, POINT{line.x + line.underlineX, line.y + underlineY});
+            underline.rect = RECT{from.x, from.y, from.x + line.underlineWidth, from.y};
+            underline.color = c.state.textColor;
+            Emit(c, underline, false);
+        }
         c.state.textAlign = align;
         c.state.clip = std::move(saved);
     });
@@ -568,6 +591,7 @@ BOOL AreaCommand(HDC dc, const RECT* rect, DrawCommand::Kind kind, std::optional
         command.kind = kind;
         command.rect = RectToDevice(c.state, *rect);
         command.color = color;
+        if (brush) command.source = BrushPattern(*brush);
         if (command.rect.right > command.rect.left && command.rect.bottom > command.rect.top)
             Emit(c, command, kind != DrawCommand::Frame && kind != DrawCommand::FocusRect);
     });

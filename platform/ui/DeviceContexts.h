@@ -8,9 +8,9 @@
 // A window's context (GetDC, GetWindowDC, BeginPaint) draws in the window's
 // client area and is given back with ReleaseDC (EndPaint); the context of
 // BeginPaint is clipped to the area being painted. A memory context
-// (CreateCompatibleDC) draws nowhere yet and is deleted with DeleteDC; nor
-// is what is drawn on the screen's context (GetDC(null)) kept. A handle
-// names its context until then.
+// (CreateCompatibleDC) draws on the bitmap selected into it (Bitmaps.h) and
+// is deleted with DeleteDC; what is drawn on the screen's context
+// (GetDC(null)) is not kept. A handle names its context until then.
 //
 // Coordinates are mapped as the mapping mode says: MM_TEXT one to one
 // (origins still apply), MM_ANISOTROPIC by the window and viewport extents
@@ -19,6 +19,7 @@
 // device pixels whatever the mapping.
 #include <string_view>
 
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Gdi.h"
@@ -43,7 +44,13 @@ void BeginPaintContext(HDC dc, const RECT& area);
 HFONT SelectObject(HDC dc, HFONT font);
 HPEN SelectObject(HDC dc, HPEN pen);
 HBRUSH SelectObject(HDC dc, HBRUSH brush);
+// A memory context's bitmap; null for a window's context, or a bitmap that
+// is unknown or selected into another context.
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
 HFONT GetCurrentFont(HDC dc);
+// The colour the context shows for `color`: itself, or black or white on a
+// monochrome bitmap (CLR_INVALID for an unknown context).
+COLORREF GetNearestColor(HDC dc, COLORREF color);
 
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;

@@ -88,9 +88,16 @@ std::string DrawCommand::Describe() const {
         case Line: out = "line " + Box(rect) + " " + Color(color); break;
         case FocusRect: out = "focus " + Box(rect); break;
         case Clip: out = "clip " + (rect.right > rect.left ? Box(rect) : std::string("none")); break;
+        case Blit: out = "blit " + Box(rect) + " from " + source + " " + Box(sourceRect) + " " + operation; break;
+        case Pattern: out = "pattern " + Box(rect) + " " + (source.empty() ? Color(color) : source) + " " + operation; break;
+        case Icon: out = "icon " + Box(rect) + " " + source; break;
+        case Image: out = "image " + Box(rect) + " " + source + (operation.empty() ? "" : " " + operation); break;
     }
+    if ((kind == Fill || kind == Frame || kind == Rectangle) && !source.empty()) out += " pattern " + source;
     if (clipped) out += " clipped";
-    return out;
+    std::string prefix;
+    for (int i = 0; i < depth; ++i) prefix += "> ";
+    return prefix + out;
 }
 
 DrawingBackEnd& CurrentBackEnd() {

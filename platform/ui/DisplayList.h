@@ -4,7 +4,9 @@
 // here); the headless one records a display list per window: the commands
 // of the window's last paint (BeginPaint starts it afresh) and of what was
 // drawn on it since. Commands are in the window's client coordinates,
-// after mapping and clipping.
+// after mapping and clipping. What memory contexts draw stays with their
+// bitmaps (Bitmaps.h) and what a printer's context draws with the pages of
+// its documents (Printer.h): neither is shown on a display.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@
 namespace pennaro {
 
 struct DrawCommand {
-    enum Kind { Text, Fill, Frame, Invert, Rectangle, Line, FocusRect, Clip };
+    enum Kind { Text, Fill, Frame, Invert, Rectangle, Line, FocusRect, Clip, Blit, Pattern, Icon, Image };
     Kind kind = Text;
     RECT rect;  // the area drawn (for text: its extent; for a line: its ends)
     std::u16string text;
@@ -28,6 +30,15 @@ struct DrawCommand {
     COLORREF background = 0;   // text (opaque), rectangle's brush
     bool hollow = false;       // rectangle: no brush
     bool clipped = false;      // partly outside the clip area
+    // Blits: the source ("bitmap 12 16x16x32"), the area of it copied and
+    // the raster operation; pattern fills: the operation; fills with a
+    // pattern brush: its bitmap; icons and images: what was drawn.
+    std::string source;
+    RECT sourceRect;
+    std::string operation;
+    // A command of a blitted bitmap's list, composed into this one: how
+    // many blits deep (each level is shown as a leading "> ").
+    int depth = 0;
     // One line of stable text (colours as #rrggbb).
     std::string Describe() const;
 };

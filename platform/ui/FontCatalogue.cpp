@@ -51,37 +51,92 @@ Catalogue& TheCatalogue() {
 
 }  // namespace
 
-int EnumFontFamiliesEx(HDC /*dc*/, const LOGFONTW* filter, const FONTENUMPROC& callback, DWORD /*flags*/) {
-    if (!filter || !callback) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+namespace {
+
+// The name of a character set's script, as font pickers show it.
+const char16_t* ScriptName(BYTE charSet) {
+    switch (charSet) {
+        case ANSI_CHARSET: return u"Western";
+        case SHIFTJIS_CHARSET: return u"Japanese";
+        case EASTEUROPE_CHARSET: return u"Central European";
+        case RUSSIAN_CHARSET: return u"Cyrillic";
+        case GREEK_CHARSET: return u"Greek";
+        default: return u"";
     }
+}
+
+template <std::size_t N>
+void CopyName(char16_t (&to)[N], std::u16string_view from) {
+    const std::size_t n = std::min(from.size(), N - 1);
+    std::copy_n(from.begin(), n, to);
+    to[n] = u'\0';
+}
+
+// Calls `callback` for each face matching `face` (folded; empty: any) and,
+// with `firstCharSetOnly`, for its first character set, else for each
+// matching `charSet` (DEFAULT_CHARSET: any).
+int Enumerate(std::u16string_view face, BYTE charSet, bool firstCharSetOnly, const FONTENUMPROCEX& callback) {
     std::vector<Face> faces;
     {
         Catalogue& c = TheCatalogue();
         std::lock_guard guard(c.lock);
         faces = c.faces;
     }
-    const std::u16string wanted = ui_detail::FoldCase(filter->lfFaceName);
+    const std::u16string wanted = ui_detail::FoldCase(face);
     int answer = 1;
-    for (const Face& face : faces) {
-        if (!wanted.empty() && ui_detail::FoldCase(face.name) != wanted) continue;
-        for (BYTE charSet : face.charSets) {
-            if (filter->lfCharSet != DEFAULT_CHARSET && filter->lfCharSet != charSet) continue;
-            LOGFONTW font;
-            font.lfHeight = -12;
-            font.lfWeight = FW_NORMAL;
-            font.lfCharSet = charSet;
-            font.lfPitchAndFamily = face.pitch;
-            std::copy_n(face.name.begin(), std::min<std::size_t>(face.name.size(), LF_FACESIZE - 1), font.lfFaceName);
+    for (const Face& known : faces) {
+        if (!wanted.empty() && ui_detail::FoldCase(known.name) != wanted) continue;
+        for (BYTE set : known.charSets) {
+            if (charSet != DEFAULT_CHARSET && charSet != set) continue;
+            ENUMLOGFONTEX font;
+            font.elfLogFont.lfHeight = -12;
+            font.elfLogFont.lfWeight = FW_NORMAL;
+            font.elfLogFont.lfCharSet = set;
+            font.elfLogFont.lfPitchAndFamily = known.pitch;
+            CopyName(font.elfLogFont.lfFaceName, known.name);
+            CopyName(font.elfFullName, known.name);
+            CopyName(font.elfStyle, known.trueType ? u"Regular" : u"");
+            CopyName(font.elfScript, ScriptName(set));
             FONTSIGNATURE signature;
-            signature.fsCsb[0] = face.codePages;
-            answer = callback(font, font_metrics::Metrics(font), signature,
-                              face.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE);
+            signature.fsCsb[0] = known.codePages;
+            answer = callback(font, font_metrics::Metrics(font.elfLogFont), signature,
+                              known.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE);
             if (answer == 0) return 0;
+            if (firstCharSetOnly) break;
         }
     }
     return answer;
+}
+
+}  // namespace
+
+int EnumFontFamiliesEx(HDC dc, const LOGFONTW* filter, const FONTENUMPROC& callback, DWORD flags) {
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return EnumFontFamiliesEx(
+        dc, filter,
+        FONTENUMPROCEX([&](const ENUMLOGFONTEX& font, const TEXTMETRIC& metrics, const FONTSIGNATURE& signature,
+                           DWORD type) { return callback(font.elfLogFont, metrics, signature, type); }),
+        flags);
+}
+
+int EnumFontFamiliesEx(HDC /*dc*/, const LOGFONTW* filter, const FONTENUMPROCEX& callback, DWORD /*flags*/) {
+    if (!filter || !callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return Enumerate(filter->lfFaceName, filter->lfCharSet, false, callback);
+}
+
+int EnumFontFamilies(HDC /*dc*/, const char16_t* family, const FONTENUMPROCEX& callback) {
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (family == nullptr || *family == u'\0') return Enumerate(u"", DEFAULT_CHARSET, true, callback);
+    return Enumerate(family, DEFAULT_CHARSET, false, callback);
 }
 
 int AddFontResource(const char16_t* face) {

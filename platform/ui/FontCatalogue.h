@@ -38,11 +38,30 @@ struct FONTSIGNATURE {
 // Answering 0 stops the enumeration.
 using FONTENUMPROC = std::function<int(const LOGFONTW&, const TEXTMETRIC&, const FONTSIGNATURE&, DWORD)>;
 
+// What the full form of the enumeration tells of a face: its logical font,
+// its full name (the face name; the catalogue has regular faces only), its
+// style ("Regular" for TrueType faces, empty for raster ones) and the name
+// of the character set's script ("Western", "Japanese", "Central European",
+// "Cyrillic", "Greek").
+inline constexpr int LF_FULLFACESIZE = 64;
+struct ENUMLOGFONTEX {
+    LOGFONTW elfLogFont;
+    char16_t elfFullName[LF_FULLFACESIZE] = {};
+    char16_t elfStyle[LF_FACESIZE] = {};
+    char16_t elfScript[LF_FACESIZE] = {};
+};
+using FONTENUMPROCEX =
+    std::function<int(const ENUMLOGFONTEX&, const TEXTMETRIC&, const FONTSIGNATURE&, DWORD)>;
+
 // One call per face and character set matching `filter`: its lfCharSet
 // (DEFAULT_CHARSET: any) and lfFaceName (empty: any face; else that face,
 // compared without regard to case). Answers the last callback's answer
 // (1 when nothing matched).
 int EnumFontFamiliesEx(HDC dc, const LOGFONTW* filter, const FONTENUMPROC& callback, DWORD flags);
+int EnumFontFamiliesEx(HDC dc, const LOGFONTW* filter, const FONTENUMPROCEX& callback, DWORD flags);
+// The older form: with no family, one call per face (in its first
+// character set); with a family, one per character set of that face.
+int EnumFontFamilies(HDC dc, const char16_t* family, const FONTENUMPROCEX& callback);
 
 // A face of the process's own; answers the faces added (0 for an empty or
 // already known name). RemoveFontResource takes back only those.

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/sync/LastError.h"
+#include "platform/ui/Bitmaps.h"
 
 namespace pennaro {
 namespace {
@@ -12,6 +13,7 @@ struct Brush {
     COLORREF color = 0;
     bool hollow = false;
     bool stock = false;
+    std::string pattern = {};  // a pattern brush: its bitmap, as display lists name it
 };
 
 struct Pen {
@@ -58,7 +60,8 @@ constexpr SysColor kSysColors[] = {
     {COLOR_HIGHLIGHT, RGB(10, 36, 106)},    {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
     {COLOR_BTNFACE, RGB(212, 208, 200)},    {COLOR_BTNSHADOW, RGB(128, 128, 128)},
     {COLOR_GRAYTEXT, RGB(128, 128, 128)},   {COLOR_BTNTEXT, RGB(0, 0, 0)},
-    {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+    {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}, {COLOR_3DDKSHADOW, RGB(64, 64, 64)},
+    {COLOR_3DLIGHT, RGB(212, 208, 200)},
 };
 
 }  // namespace
@@ -140,6 +143,22 @@ bool DescribePen(HPEN pen, LOGPEN& out) {
     if (it == o.pens.end()) return false;
     out = it->second.record;
     return true;
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    BITMAP record;
+    if (!GetObject(bitmap, sizeof record, &record)) return {};
+    const std::string pattern = DescribeBitmap(bitmap);
+    Objects& o = TheObjects();
+    std::lock_guard guard(o.lock);
+    return AddBrush(o, Brush{0, false, false, pattern});
+}
+
+std::string BrushPattern(HBRUSH brush) {
+    Objects& o = TheObjects();
+    std::lock_guard guard(o.lock);
+    auto it = o.brushes.find(brush.Value());
+    return it == o.brushes.end() ? std::string() : it->second.pattern;
 }
 
 bool DescribeBrush(HBRUSH brush, COLORREF& color, bool& hollow) {

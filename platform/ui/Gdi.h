@@ -2,12 +2,15 @@
 // Colours, pens and brushes, the stock objects and the system colours.
 // Handles name their object until DeleteObject; stock objects are never
 // deleted.
+#include <string>
+
 #include "platform/ui/WindowTypes.h"
 
 namespace pennaro {
 
 using COLORREF = DWORD;  // 0x00bbggrr
 using HPEN = OpaqueHandle<struct PenTag>;
+using HBITMAP = OpaqueHandle<struct BitmapTag>;
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
@@ -22,6 +25,13 @@ inline constexpr int PS_NULL = 5;
 // Null with ERROR_INVALID_PARAMETER for an unknown style.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
+// A brush that paints with the bitmap's picture (a halftone brush is one
+// over an 8 x 8 monochrome bitmap). The brush keeps what it needs: the
+// bitmap may be deleted afterwards. Null for an unknown bitmap.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// A pattern brush's bitmap as display lists name it ("bitmap 12 8x8x1");
+// empty for other brushes.
+std::string BrushPattern(HBRUSH brush);
 BOOL DeleteObject(HPEN pen);
 BOOL DeleteObject(HBRUSH brush);
 
@@ -56,6 +66,11 @@ inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNTEXT = 18;
 inline constexpr int COLOR_BTNSHADOW = 16;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+inline constexpr int COLOR_3DDKSHADOW = 21;
+inline constexpr int COLOR_3DLIGHT = 22;
+inline constexpr int COLOR_3DFACE = COLOR_BTNFACE;
+inline constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
+inline constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
 // From a fixed table (the classic scheme); 0 for an unknown index.
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);

@@ -1,6 +1,7 @@
 #include "platform/ui/Regions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -171,6 +172,24 @@ bool ReadRegion(HRGN region, RegionArea& out) {
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return Add(RectArea(left, top, right, bottom));
+}
+
+HRGN ExtCreateRegion(const void* transform, DWORD bytes, const RGNDATA* data) {
+    if (transform != nullptr || data == nullptr || bytes < sizeof(RGNDATAHEADER) ||
+        data->rdh.dwSize != sizeof(RGNDATAHEADER) || data->rdh.iType != RDH_RECTANGLES ||
+        data->rdh.nCount > (bytes - sizeof(RGNDATAHEADER)) / sizeof(RECT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return {};
+    }
+    RegionArea area;
+    const auto* rects = reinterpret_cast<const unsigned char*>(data) + sizeof(RGNDATAHEADER);
+    for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+        RECT r;
+        std::memcpy(&r, rects + i * sizeof(RECT), sizeof r);
+        const RegionArea piece = RectArea(r.left, r.top, r.right, r.bottom);
+        if (!piece.empty()) area = ui_detail::Combine(area, piece, RGN_OR);
+    }
+    return Add(std::move(area));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect) {

@@ -24,6 +24,25 @@ inline constexpr int RGN_COPY = 5;
 // An upside-down rectangle is made the right way round.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// The rectangles of a region as a block of bytes: this header, then nCount
+// RECTs (a window region is built this way from a picture's rows).
+inline constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize = sizeof(RGNDATAHEADER);
+    DWORD iType = RDH_RECTANGLES;
+    DWORD nCount = 0;
+    DWORD nRgnSize = 0;
+    RECT rcBound;
+};
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+};
+// The union of the rectangles (empty ones left out). Null with
+// ERROR_INVALID_PARAMETER for a transform (none is supported), a header that
+// is not RDH_RECTANGLES of its own size, or more rectangles than `bytes`
+// hold.
+HRGN ExtCreateRegion(const void* transform, DWORD bytes, const RGNDATA* data);
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 // Sets `destination` to `a` combined with `b` (`b` unused by RGN_COPY);
 // `destination` may be either source. RGN_ERROR for an unknown handle or mode.

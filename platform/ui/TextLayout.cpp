@@ -11,12 +11,16 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000; }
 
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
-std::u16string StripPrefixes(std::u16string_view text) {
+// The text as shown, and where in it the last prefixed character is
+// (npos: none).
+std::u16string StripPrefixes(std::u16string_view text, std::size_t& prefixed) {
     std::u16string out;
+    prefixed = std::u16string::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != u'&') {
             out += text[i];
         } else if (i + 1 < text.size()) {
+            if (text[i + 1] != u'&') prefixed = out.size();
             out += text[++i];  // "&&" shows one "&", "&x" shows "x"
         }
     }
@@ -97,7 +101,9 @@ std::u16string WithEllipsis(const LOGFONTW& font, std::u16string line, LONG maxW
 }  // namespace
 
 TextLayout LayoutText(const LOGFONTW& font, std::u16string_view text, const RECT& rect, UINT format) {
-    const std::u16string shown = (format & DT_NOPREFIX) ? std::u16string(text) : StripPrefixes(text);
+    std::size_t prefixed = std::u16string::npos;
+    const std::u16string shown = (format & DT_NOPREFIX) ? std::u16string(text) : StripPrefixes(text, prefixed);
+    if (format & DT_HIDEPREFIX) prefixed = std::u16string::npos;
     const bool singleLine = (format & DT_SINGLELINE) != 0;
     const LONG maxWidth = rect.right - rect.left;
     std::vector<std::u16string> texts;
@@ -115,9 +121,25 @@ TextLayout LayoutText(const LOGFONTW& font, std::u16string_view text, const RECT
     LONG top = rect.top;
     if (singleLine && (format & DT_VCENTER)) top = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
     else if (singleLine && (format & DT_BOTTOM)) top = rect.bottom - lineHeight;
+    std::size_t searchFrom = 0;  // where in `shown` the next line's text is looked for
     for (std::size_t i = 0; i < texts.size(); ++i) {
         TextLine line;
         line.text = (format & DT_END_ELLIPSIS) ? WithEllipsis(font, texts[i], maxWidth) : texts[i];
+        // Lines are pieces of the shown text in order: the prefixed
+        // character is underlined in the line holding it, unless an
+        // ellipsis took it away.
+        const std::size_t at = shown.find(texts[i], searchFrom);
+        if (at != std::u16string::npos) {
+            searchFrom = at + texts[i].size();
+            // Of a line cut short, the "..." is not the text's own.
+            const std::size_t own = line.text == texts[i] ? line.text.size() : line.text.size() - 3;
+            if (prefixed != std::u16string::npos && prefixed >= at && prefixed - at < own) {
+                const std::size_t k = prefixed - at;
+                line.underlineX = font_metrics::TextWidth(font, std::u16string_view(line.text).substr(0, k));
+                const std::size_t units = k + 1 < line.text.size() && line.text[k] >= 0xD800 && line.text[k] < 0xDC00 ? 2 : 1;
+                line.underlineWidth = font_metrics::TextWidth(font, std::u16string_view(line.text).substr(k, units));
+            }
+        }
         line.width = font_metrics::TextWidth(font, line.text);
         line.y = top + static_cast<LONG>(i) * lineHeight;
         line.x = (format & DT_CENTER)  ? rect.left + (maxWidth - line.width) / 2

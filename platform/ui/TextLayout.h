@@ -3,7 +3,9 @@
 // fixed font metrics (Fonts.h).
 //
 // - Unless DT_NOPREFIX, "&&" shows "&" and "&x" shows "x" (a lone "&" at
-//   the end shows nothing).
+//   the end shows nothing); the last character so marked is underlined
+//   (not with DT_HIDEPREFIX, nor when an ellipsis removed it): a line one
+//   pixel below the baseline, as wide as the character.
 // - Without DT_SINGLELINE, CR LF, CR and LF end lines.
 // - With DT_WORDBREAK (and not DT_SINGLELINE), a line longer than the
 //   rectangle is broken at the last place that allows it: after a blank
@@ -36,12 +38,16 @@ inline constexpr UINT DT_NOCLIP = 0x00000100;
 inline constexpr UINT DT_CALCRECT = 0x00000400;
 inline constexpr UINT DT_NOPREFIX = 0x00000800;
 inline constexpr UINT DT_END_ELLIPSIS = 0x00008000;
+inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 struct TextLine {
     std::u16string text;
     LONG x = 0;  // where it starts, in the rectangle's coordinates
     LONG y = 0;
     LONG width = 0;
+    // The underlined character's place in the line and its width (0: none).
+    LONG underlineX = 0;
+    LONG underlineWidth = 0;
     friend bool operator==(const TextLine&, const TextLine&) = default;
 };
 

@@ -265,6 +265,10 @@ int GetSystemMetrics(int index) {
         case SM_CYBORDER: return kThinBorder;
         case SM_CXFRAME:
         case SM_CYFRAME: return kThickFrame;
+        case SM_CXICON:
+        case SM_CYICON: return 32;
+        case SM_CXMENUCHECK:
+        case SM_CYMENUCHECK: return 13;
         default: return 0;
     }
 }

@@ -80,6 +80,10 @@ inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
 inline constexpr int SM_CXFRAME = 32;
 inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_CXICON = 11;  // 32, as system icons are drawn
+inline constexpr int SM_CYICON = 12;
+inline constexpr int SM_CXMENUCHECK = 71;  // 13, as GetMenuCheckMarkDimensions answers
+inline constexpr int SM_CYMENUCHECK = 72;
 int GetSystemMetrics(int index);
 
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;

@@ -154,5 +154,51 @@ TEST(Drawing, AnisotropicMappingConvertsBothWays) {
     DeleteDC(dc);
 }
 
+TEST(Drawing, ThePrefixedCharacterIsUnderlined) {
+    RecordingClass recording(u"Underlined");
+    HWND w = CreateWindowEx(0, recording.Name(), u"", WS_VISIBLE, 0, 0, 200, 100, HWND{}, HMENU{}, {}, nullptr);
+    const LOGFONTW record = TestFont();  // em 12: ascent 12, so underlines 13 below a line's top
+    HFONT font = CreateFontIndirect(&record);
+    HDC dc = GetDC(w);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    struct Case {
+        const char16_t* text;
+        LONG width;
+        UINT format;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        {u"&File && more", 190, DT_SINGLELINE,
+         {"text 10,10-76,25 \"File & more\" Test Face -12 #000000 transparent", "line 10,23-16,23 #000000"}},
+        // The last marked character is the one underlined.
+        {u"&Save &As", 190, DT_SINGLELINE,
+         {"text 10,10-52,25 \"Save As\" Test Face -12 #000000 transparent", "line 40,23-46,23 #000000"}},
+        {u"\u30D5\u30A1\u30A4\u30EB(&F)", 190, DT_SINGLELINE,
+         {"text 10,10-76,25 \"\\u30D5\\u30A1\\u30A4\\u30EB(F)\" Test Face -12 #000000 transparent",
+          "line 64,23-70,23 #000000"}},
+        // In the line that holds it, after a word break.
+        {u"one two &three", 42, DT_WORDBREAK,
+         {"text 10,10-52,25 \"one two\" Test Face -12 #000000 transparent",
+          "text 10,25-40,40 \"three\" Test Face -12 #000000 transparent", "line 10,38-16,38 #000000"}},
+        {u"&File", 190, DT_SINGLELINE | DT_HIDEPREFIX,
+         {"text 10,10-34,25 \"File\" Test Face -12 #000000 transparent"}},
+        {u"&File", 190, DT_SINGLELINE | DT_NOPREFIX,
+         {"text 10,10-40,25 \"&File\" Test Face -12 #000000 transparent"}},
+        // Cut away by the ellipsis: no underline.
+        {u"Long tex&t", 42, DT_SINGLELINE | DT_END_ELLIPSIS,
+         {"text 10,10-52,25 \"Long...\" Test Face -12 #000000 transparent"}},
+    };
+    for (const Case& c : cases) {
+        ForgetDisplayList(w);
+        RECT box{10, 10, 10 + c.width, 60};
+        DrawText(dc, c.text, -1, &box, c.format);
+        EXPECT_EQ(Described(w), c.drawn) << c.drawn.front();
+    }
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+    DeleteObject(font);
+}
+
 }  // namespace
 }  // namespace pennaro

@@ -1,6 +1,8 @@
 // The faces the process knows, listed by character set and by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/FontCatalogue.h"
 
 namespace pennaro {
@@ -74,6 +76,63 @@ TEST(FontCatalogue, NamesCharsetsStoppingAndFacesOfTheProcess) {
     EXPECT_FALSE(RemoveFontResource(u"Arial"));  // not the process's own
     EXPECT_TRUE(RemoveFontResource(u"Pennaro Test Face"));
     EXPECT_TRUE(List(DEFAULT_CHARSET, u"Pennaro Test Face").empty());
+}
+
+struct Told {
+    std::u16string face, fullName, style, script;
+    friend bool operator==(const Told&, const Told&) = default;
+};
+
+TEST(FontCatalogue, TheFullFormTellsFullNameStyleAndScript) {
+    auto told = [](const char16_t* face, BYTE charSet) {
+        LOGFONTW filter;
+        filter.lfCharSet = charSet;
+        std::u16string_view name(face);
+        std::copy(name.begin(), name.end(), filter.lfFaceName);
+        std::vector<Told> out;
+        EnumFontFamiliesEx(HDC{}, &filter,
+                           FONTENUMPROCEX([&](const ENUMLOGFONTEX& f, const TEXTMETRIC&, const FONTSIGNATURE&, DWORD) {
+                               out.push_back({f.elfLogFont.lfFaceName, f.elfFullName, f.elfStyle, f.elfScript});
+                               return 1;
+                           }),
+                           0);
+        return out;
+    };
+    EXPECT_EQ(told(u"MS PGothic", DEFAULT_CHARSET),
+              (std::vector<Told>{{u"MS PGothic", u"MS PGothic", u"Regular", u"Japanese"},
+                                 {u"MS PGothic", u"MS PGothic", u"Regular", u"Western"}}));
+    EXPECT_EQ(told(u"Arial", DEFAULT_CHARSET),
+              (std::vector<Told>{{u"Arial", u"Arial", u"Regular", u"Western"},
+                                 {u"Arial", u"Arial", u"Regular", u"Central European"},
+                                 {u"Arial", u"Arial", u"Regular", u"Cyrillic"},
+                                 {u"Arial", u"Arial", u"Regular", u"Greek"}}));
+    EXPECT_EQ(told(u"MS Sans Serif", ANSI_CHARSET),
+              (std::vector<Told>{{u"MS Sans Serif", u"MS Sans Serif", u"", u"Western"}}));
+}
+
+TEST(FontCatalogue, TheOlderFormListsEachFaceOnceOrOneFacesCharsets) {
+    std::vector<std::u16string> faces;
+    EXPECT_EQ(EnumFontFamilies(HDC{}, nullptr,
+                               [&](const ENUMLOGFONTEX& f, const TEXTMETRIC&, const FONTSIGNATURE&, DWORD) {
+                                   faces.push_back(f.elfLogFont.lfFaceName);
+                                   return 1;
+                               }),
+              1);
+    // Each face once: as many calls as faces, none twice.
+    std::vector<std::u16string> sorted = faces;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(faces.size(), 14u);  // ten Japanese faces (five and their "@" forms), four Western
+    EXPECT_EQ(faces.front(), u"MS Gothic");
+    std::vector<BYTE> charSets;
+    EnumFontFamilies(HDC{}, u"courier new", [&](const ENUMLOGFONTEX& f, const TEXTMETRIC&, const FONTSIGNATURE&, DWORD) {
+        charSets.push_back(f.elfLogFont.lfCharSet);
+        return 1;
+    });
+    EXPECT_EQ(charSets, (std::vector<BYTE>{ANSI_CHARSET, EASTEUROPE_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET}));
+    EXPECT_EQ(EnumFontFamilies(HDC{}, u"No Such Face",
+                               [](const ENUMLOGFONTEX&, const TEXTMETRIC&, const FONTSIGNATURE&, DWORD) { return 0; }),
+              1);
 }
 
 }  // namespace

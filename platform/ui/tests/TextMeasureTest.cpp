@@ -170,8 +170,9 @@ TEST(TextLayout, LinesBreakCutAndPlaceAsDocumented) {
          DT_SINGLELINE | DT_END_ELLIPSIS, {{u"\u65E5...", 0, 0, 30}}, {0, 0, 30, 15}, 15},
         {"a fitting line keeps its text", u"Fits", {0, 0, 40, 15}, DT_SINGLELINE | DT_END_ELLIPSIS,
          {{u"Fits", 0, 0, 24}}, {0, 0, 24, 15}, 15},
+        // "F", the only prefixed character, is underlined: from 0, 6 wide.
         {"prefixes", u"&File && A&&B&", {0, 0, 200, 15}, DT_SINGLELINE,
-         {{u"File & A&B", 0, 0, 60}}, {0, 0, 60, 15}, 15},
+         {{u"File & A&B", 0, 0, 60, 0, 6}}, {0, 0, 60, 15}, 15},
         {"no prefix", u"&File", {0, 0, 200, 15}, DT_SINGLELINE | DT_NOPREFIX, {{u"&File", 0, 0, 30}}, {0, 0, 30, 15}, 15},
         {"centred and centred down", u"ab", {0, 0, 100, 45}, DT_SINGLELINE | DT_CENTER | DT_VCENTER,
          {{u"ab", 44, 15, 12}}, {0, 0, 12, 15}, 30},
