@@ -13,12 +13,12 @@
 namespace pennaro {
 
 class CoreWordAlignments : public WordAlignmentStore {
-  public:
+public:
     explicit CoreWordAlignments(const AlignmentStore* records) : records_(records) {}
 
     const std::vector<WordAlignment>* RecordsOf(std::uint32_t endSerial) const override;
 
-  private:
+private:
     const AlignmentStore* records_;
     // The last answer; the interface keeps it valid until the next call.
     mutable std::vector<WordAlignment> answer_;

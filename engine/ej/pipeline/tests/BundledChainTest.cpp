@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "BundledCoreTest.h"
 #include "ChainOverText.h"
 #include "EverydaySentences.h"
 #include "engine/common/CompoundTokenDatabase.h"
@@ -14,27 +15,15 @@
 namespace pennaro {
 namespace {
 
-class BundledChainTest : public ::testing::Test {
+class BundledChainTest : public testing::BundledCoreTest {
 protected:
-    static void SetUpTestSuite() {
-        data_ = new CoreData(CoreData::Load(CoreDataPaths::InDataFolder(PENNARO_EJ_DATA_DIR)));
-    }
-    static void TearDownTestSuite() {
-        delete data_;
-        data_ = nullptr;
-    }
-
     std::unique_ptr<testing::ChainOverText> Translate(const std::u16string& text) {
-        const CoreTables tables{data_->morphology, data_->grammar, data_->rules};
+        const CoreTables tables = Tables();
         auto run = std::make_unique<testing::ChainOverText>(text, DefaultDecorePrefs(data_->dictionaries), tables);
         run->chain.RunWithOptions();
         return run;
     }
-
-    static CoreData* data_;
 };
-
-CoreData* BundledChainTest::data_ = nullptr;
 
 TEST_F(BundledChainTest, RecordsCoverTheirWordsExactly) {
     for (const auto& sentence : testing::EverydaySentences()) {

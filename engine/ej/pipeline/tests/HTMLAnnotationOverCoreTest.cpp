@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BundledCoreTest.h"
 #include "ChainOverText.h"
 #include "engine/common/EnglishSentenceEndFinder.h"
 #include "engine/common/TokenListProducer.h"
@@ -66,7 +67,7 @@ TEST(CoreWordAlignmentsTest, AnswersEachSentencesRecordsFromTheStore) {
 
 // Hands every token on and keeps it: what the translator read.
 class Tap : public Filter {
-  public:
+public:
     TokenId& Produce(TokenId& out) override {
         GetProducer()->Produce(out);
         tokens.push_back(out);
@@ -77,7 +78,7 @@ class Tap : public Filter {
 
 // The basic chain with the markup stages of an HTML chain at its hooks.
 class HTMLTestChain : public BasicTranslator {
-  public:
+public:
     HTMLTestChain(Producer* head, TerminalConsumer* end, const DecorePrefs& prefs,
                   const CoreTables& tables)
         : BasicTranslator(head, end, prefs, tables),
@@ -95,7 +96,7 @@ class HTMLTestChain : public BasicTranslator {
 
     Tap read;  // the tokens the translator read
 
-  protected:
+protected:
     Producer* BuildChain() override {
         Producer* last = BasicTranslator::BuildChain();
         annotator_.SetOpenMarkup(state_.GetCurrentOpenElements());
@@ -121,7 +122,7 @@ class HTMLTestChain : public BasicTranslator {
     }
     Filter* Annotator() override { return &annotator_; }
 
-  private:
+private:
     SGMLTokenizer tokenizer_;
     HTMLRefSubstituter references_;
     HTMLSentenceEnder htmlEnder_;
@@ -167,28 +168,14 @@ std::vector<TokenId> SourceTokens(const std::u16string& page, TokenIdAllocator& 
     return ids;
 }
 
-class HTMLAnnotationOverCoreTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        data_ = new CoreData(CoreData::Load(CoreDataPaths::InDataFolder(PENNARO_EJ_DATA_DIR)));
-    }
-    static void TearDownTestSuite() {
-        delete data_;
-        data_ = nullptr;
-    }
-
+class HTMLAnnotationOverCoreTest : public testing::BundledCoreTest {
+protected:
     std::unique_ptr<HTMLPageRun> Translate(const std::u16string& page) {
-        const CoreTables tables{data_->morphology, data_->grammar, data_->rules};
-        auto run =
-            std::make_unique<HTMLPageRun>(page, DefaultDecorePrefs(data_->dictionaries), tables);
+        auto run = std::make_unique<HTMLPageRun>(page, DefaultDecorePrefs(data_->dictionaries), Tables());
         run->chain.RunWithOptions();
         return run;
     }
-
-    static CoreData* data_;
 };
-
-CoreData* HTMLAnnotationOverCoreTest::data_ = nullptr;
 
 TEST_F(HTMLAnnotationOverCoreTest, TranslatedWordsStayInTheirElementsAndPagesStayWellFormed) {
     const std::u16string pages[] = {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BundledCoreTest.h"
 #include "FakeTranslationSinks.h"
 #include "FakeTranslationSources.h"
 #include "engine/ej/pipeline/BasicTranslator.h"
@@ -39,19 +40,7 @@ public:
     TerminalConsumerFromITranslationSink writer;
 };
 
-class SinkOverBundledDataTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        data_ = new CoreData(CoreData::Load(CoreDataPaths::InDataFolder(PENNARO_EJ_DATA_DIR)));
-    }
-    static void TearDownTestSuite() {
-        delete data_;
-        data_ = nullptr;
-    }
-    static CoreData* data_;
-};
-
-CoreData* SinkOverBundledDataTest::data_ = nullptr;
+class SinkOverBundledDataTest : public testing::BundledCoreTest {};
 
 // The source and target texts of every word of a call, as pairs.
 std::vector<std::pair<std::u16string, std::u16string>> WordPairs(const SinkCall& call,
@@ -86,7 +75,7 @@ TEST_F(SinkOverBundledDataTest, TwoSentencesWithTheirWordsAligned) {
     auto source = MakeObject<FakeCharacterSource>();
     source->chunks = {text};
     auto sink = MakeObject<FancySink>();
-    const CoreTables tables{data_->morphology, data_->grammar, data_->rules};
+    const CoreTables tables = Tables();
     SinkChain chain(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()),
                     DefaultDecorePrefs(data_->dictionaries), tables);
     chain.Run();
