@@ -93,6 +93,9 @@ Lexicon ParseCoreLexicon(std::string_view text) {
         } else if (keyword == "feature1" || keyword == "feature2" || keyword == "feature3") {
             if (!fp) fail(keyword + " outside a fine part of speech");
             fp->features[keyword[7] - '1'] = value;
+        } else if (keyword == "cannot-end") {
+            if (!fp) fail("cannot-end outside a fine part of speech");
+            fp->cannotEnd = true;
         } else if (keyword == "weight") {
             if (pp)
                 pp->weight = std::stoi(value);
@@ -442,6 +445,7 @@ std::string WriteLexiconText(const Lexicon& lexicon) {
             if (!fp.IsLeader())
                 out += "  leader " + LabelOf(fp.leaderHeadword, fp.leaderCategory) + "\n";
             if (fp.weight != 0) out += "  weight " + std::to_string(fp.weight) + "\n";
+            if (fp.cannotEnd) out += "  cannot-end\n";
             for (int i = 0; i < 3; ++i)
                 if (!fp.features[i].empty())
                     out += "  feature" + std::to_string(i + 1) + " " + fp.features[i] + "\n";

@@ -26,6 +26,9 @@ struct LexFinePOS {
     std::string category;                 // category name
     std::array<std::string, 3> features;  // feature strings
     int weight = 0;
+    // The word never ends a sentence (a title such as "Mr."): the
+    // sentence-end finder reads the full stop after it as part of it.
+    bool cannotEnd = false;
     // A member of a CF group names its leader: the leader's headword and
     // category. Empty for a leader.
     std::string leaderHeadword;

@@ -283,6 +283,21 @@ TEST_F(LexiconBuilderTest, WritesTheTextLexicon) {
     EXPECT_NE(text.find("    category N human\n"), std::string::npos);
 }
 
+TEST(CoreLexicon, ATitleThatCannotEndASentenceKeepsItsMark) {
+    const Lexicon core = ParseCoreLexicon(
+        "entry Mr.\n  finepos TITLE\n  cannot-end\n    paraphrase saN\n    target-pos N\n"
+        "entry Mrs\n  finepos N\n    paraphrase x\n    target-pos N\n");
+    ASSERT_EQ(core.entries.at("Mr.").finePOSes.size(), 1u);
+    EXPECT_TRUE(core.entries.at("Mr.").finePOSes[0].cannotEnd);
+    EXPECT_FALSE(core.entries.at("Mrs").finePOSes[0].cannotEnd);
+    const std::string text = WriteLexiconText(core);
+    EXPECT_NE(text.find("\nentry Mr.\n  finepos TITLE\n  cannot-end\n    paraphrase saN\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("cannot-end"), text.rfind("cannot-end"));
+    EXPECT_THROW(ParseCoreLexicon("entry a\n  cannot-end\n"), LexiconBuildError);
+}
+
 TEST(CoreLexicon, RefusesFaultsNamingTheLine) {
     EXPECT_THROW(ParseCoreLexicon("entry a\n  finepos N\n  leader nobody\n"), LexiconBuildError);
     EXPECT_THROW(ParseCoreLexicon("  finepos N\n"), LexiconBuildError);
