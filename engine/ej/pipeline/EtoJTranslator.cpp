@@ -242,6 +242,16 @@ bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& b
         for (TokenId id = 0; tokenizer.Produce(id), TokenTypeOf(id) != TokenType::Eof;) coreIds.push_back(id);
         coreIds.push_back(sentence.ids.back());
     }
+    // The core reads every sentence as ending its line (zxjCR), whether the
+    // finder ended it at a line end, at its full stop or at the end of a
+    // chunk: the grammar and the transfer rules read a sentence whole only
+    // with its line end, so a sentence in running text translates as the
+    // same sentence on a line of its own.
+    if (coreIds.size() < 2 || TokenTypeOf(coreIds[coreIds.size() - 2]) != TokenType::Newline) {
+        const TokenId lineEnd = Allocator()->NewToken(TokenType::Newline);
+        texts.Put(lineEnd, u"");
+        coreIds.insert(coreIds.end() - 1, lineEnd);
+    }
 
     const Dictionary_EX dictionarySet = path_.BuildDictionarySet();
     SentenceAnalysis analysis(options_);
