@@ -1,7 +1,9 @@
 #include "engine/ej/server/TranslationEngine.h"
 
 #include <exception>
+#include <new>
 
+#include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/server/MemoryTranslationObjects.h"
 #include "engine/ej/server/TranslationEngineSpecification.h"
 #include "engine/ej/service/DefaultPreferences.h"
@@ -56,6 +58,7 @@ HRESULT TranslationEngine::FinalConstruct() {
         lists_.builtIn = GetBuiltInDictionaryList();
         lists_.defaults = GetDefaultDictionaryList();
         GetTechnicalDictionaryNames(lists_.technicalFiles, lists_.technicalNames);
+        planner_ = MakePreferencesJobPlanner();
         return S_OK;
     } catch (...) {
         return AutomationResultOf(std::current_exception());
@@ -214,6 +217,17 @@ HRESULT TranslationEngine::TranslateWithContext(BSTR text, IDispatch* startConte
 
 HRESULT TranslationEngine::InterfaceSupportsErrorInfo(REFIID iid) {
     return iid == IID_ITranslationEngine3 ? S_OK : S_FALSE;
+}
+
+HRESULT GetTranslationEngineClassObject(REFIID iid, void** factory) {
+    if (factory == nullptr) return E_POINTER;
+    *factory = nullptr;
+    ComPtr<IClassFactory> made;
+    const ObjectMapEntry entry{&CLSID_TranslationEngine, nullptr, &TranslationEngine::CreateInstance,
+                               &CComClassFactory::Make};
+    const HRESULT hr = CComClassFactory::Make(entry, &made);  // made holds its one reference
+    if (FAILED(hr)) return hr;
+    return made->QueryInterface(iid, factory);
 }
 
 HRESULT CreateTranslationEngine(TranslationJobPlanner planner, ITranslationEngine3** result) {

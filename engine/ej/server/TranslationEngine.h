@@ -55,8 +55,16 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     HRESULT FinalConstruct();
     void FinalRelease();
 
-    // The planner of this engine's jobs; set before the first translation.
+    // The planner of this engine's jobs (by default the preferences' plain
+    // chain over the program folder's tables); set before the first
+    // translation.
     void SetJobPlanner(TranslationJobPlanner planner) { planner_ = std::move(planner); }
+    // The object behind an engine made in this process (through
+    // CreateTranslationEngine or the class object below), for a host that
+    // sets its job planner; never for an engine reached through a proxy.
+    static TranslationEngine* InProcess(ITranslationEngine3* engine) {
+        return static_cast<TranslationEngine*>(engine);
+    }
     const EngineDictionaryLists& DictionaryLists() const { return lists_; }
 
     // Translate with a start context (null for none).
@@ -92,6 +100,10 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     EngineDictionaryLists lists_;
     TranslationJobPlanner planner_;
 };
+
+// The engine's class object for a host that makes engines in its own
+// process; each instance holds a module lock.
+HRESULT GetTranslationEngineClassObject(REFIID iid, void** factory);
 
 // A new engine (one reference, in `result`) whose jobs plan their chain
 // through `planner`.
