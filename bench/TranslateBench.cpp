@@ -1,5 +1,5 @@
 // The translation benchmark, one named case per kind of input, each through
-// the command line's filter with the bundled data.
+// the command line's engine path with the bundled data.
 //   hostile: lines built to stall the translator (thousands of quotes,
 //   brackets and semicolons, a line of a megabyte, a token of 70,000
 //   characters, a NUL, quotes one token short of the parser's maximum), each
@@ -9,6 +9,9 @@
 //   examples of its glosses, verbs first), single thread: sentences per
 //   second and peak memory; wordnet_startup: loading the bundled data and
 //   making the translator.
+//   engine: 5 MB of generated lines (everyday sentences, refused and
+//   hostile lines among them) through the command line and its jobs: MB
+//   per second and peak memory.
 //   chain: everyday sentences (EverydayText.txt) through the engine's basic
 //   chain, sentence ends found by the English sentence-end finder:
 //   sentences per second.
@@ -20,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/translate/TranslateFilter.h"
+#include "apps/translate/EngineCommandLine.h"
 #include "engine/common/EnglishTokenizerChain.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/ej/entry/CoreData.h"
@@ -68,16 +71,20 @@ double PeakMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// The command line over its input, with the bundled data.
+std::string RunCommandLine(const std::string& input) {
+    TranslateArguments arguments;
+    arguments.dataFolder = PENNARO_EJ_DATA_DIR;
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    RunEngineCommandLine(arguments, in, out, err);
+    return out.str();
+}
+
 void BM_TranslateHostile(benchmark::State& state) {
-    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
     const std::string input = HostileInput();
     const double before = PeakMegabytes();
-    for (auto _ : state) {
-        std::istringstream in(input);
-        std::ostringstream out, err;
-        RunTranslateFilter(in, out, err, translator, false);
-        benchmark::DoNotOptimize(out.str());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(RunCommandLine(input));
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["peak_MB_before"] = before;
 }
@@ -112,13 +119,7 @@ void BM_TranslateWordNet(benchmark::State& state) {
     }
     std::string input;
     for (const std::string& example : examples) input += example + "\n";
-    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
-    for (auto _ : state) {
-        std::istringstream in(input);
-        std::ostringstream out, err;
-        RunTranslateFilter(in, out, err, translator, false);
-        benchmark::DoNotOptimize(out.str());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(RunCommandLine(input));
     state.counters["sentences/s"] =
         benchmark::Counter(double(examples.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = PeakMegabytes();
@@ -133,6 +134,29 @@ void BM_StartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUp)->Name("translate/wordnet_startup")->Unit(benchmark::kMillisecond);
+
+// 5 MB of lines: everyday sentences, every so often a line the engine
+// refuses and a hostile line, through the command line's jobs.
+void BM_TranslateEngine(benchmark::State& state) {
+    std::ifstream file(PENNARO_EVERYDAY_TEXT);
+    std::vector<std::string> everyday;
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty()) everyday.push_back(line);
+    if (everyday.empty()) {
+        state.SkipWithError("EverydayText.txt is missing");
+        return;
+    }
+    std::string input;
+    for (std::size_t i = 0; input.size() < (std::size_t{5} << 20); ++i) {
+        input += everyday[i % everyday.size()] + "\n";
+        if (i % 500 == 499) input += Repeat("word ", 130) + "\n" + Repeat("' ", 2000) + "\n";
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(RunCommandLine(input));
+    state.counters["MB/s"] = benchmark::Counter(double(input.size()) / (1 << 20) * double(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_TranslateEngine)->Name("translate/engine")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pulls every token through the chain.
 class DrainingEnd : public TerminalConsumer {

@@ -2,21 +2,32 @@
 
 #include <ostream>
 
-#include "engine/ej/entry/LineTranslator.h"
+#include "apps/translate/CommandLineInput.h"
 
 namespace pennaro {
-
 namespace {
 
-const char* NameOf(SentenceResult result) {
-    switch (result) {
-        case SentenceResult::Parsed: return "parsed";
-        case SentenceResult::Fallback: return "fallback";
-        case SentenceResult::Refused: return "refused";
-        case SentenceResult::BudgetEnded: return "ended by the effort budget";
-        case SentenceResult::NotTranslated: return "not translated";
+// In the order of the summary.
+constexpr SentenceOutcome::Kind kKinds[] = {
+    SentenceOutcome::Kind::Translated, SentenceOutcome::Kind::Fallback,
+    SentenceOutcome::Kind::Refused, SentenceOutcome::Kind::EffortBudget,
+    SentenceOutcome::Kind::Untranslated};
+
+const char* NameOf(SentenceOutcome::Kind kind) {
+    switch (kind) {
+        case SentenceOutcome::Kind::Translated: return "parsed";
+        case SentenceOutcome::Kind::Fallback: return "fallback";
+        case SentenceOutcome::Kind::Refused: return "refused";
+        case SentenceOutcome::Kind::EffortBudget: return "ended by the effort budget";
+        case SentenceOutcome::Kind::Untranslated: return "not translated";
     }
     return "";
+}
+
+std::size_t IndexOf(SentenceOutcome::Kind kind) {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        if (kKinds[i] == kind) return i;
+    return std::size(kKinds) - 1;
 }
 
 const char* ReasonOf(Refusal refusal) {
@@ -35,39 +46,25 @@ const char* ReasonOf(Refusal refusal) {
 
 }  // namespace
 
-SentenceResult ResultOf(const SentenceTranslation& sentence) {
-    // A spend past the budget ends the sentence whatever came of it after.
-    if (sentence.effort.Overruns() > 0) return SentenceResult::BudgetEnded;
-    switch (sentence.outcome) {
-        case SentenceTranslation::Outcome::Refused: return SentenceResult::Refused;
-        case SentenceTranslation::Outcome::GivenUp: return SentenceResult::NotTranslated;
-        case SentenceTranslation::Outcome::Translated:
-            return sentence.fallback ? SentenceResult::Fallback : SentenceResult::Parsed;
-    }
-    return SentenceResult::NotTranslated;
-}
-
-void TranslateReport::Sentence(const SentenceTranslation& sentence) {
-    const SentenceResult result = ResultOf(sentence);
-    Write(result, result == SentenceResult::Refused ? ReasonOf(sentence.refusal) : "");
-}
-
-void TranslateReport::UnreadLine() { Write(SentenceResult::Refused, ReasonOf(Refusal::LineTooLong)); }
-
-void TranslateReport::Write(SentenceResult result, const std::string& detail) {
-    ++counts_[static_cast<int>(result)];
-    out_ << "report: line " << line_ << ": " << NameOf(result);
-    if (!detail.empty()) out_ << " (" << detail << ')';
+void TranslateReport::SentenceDone(const SentenceOutcome& outcome) {
+    std::lock_guard hold(lock_);
+    ++counts_[IndexOf(outcome.kind)];
+    out_ << "report: line " << input_.LineAt(outcome.sourceOffset) << ": " << NameOf(outcome.kind);
+    if (outcome.kind == SentenceOutcome::Kind::Refused && outcome.refusal != Refusal::None)
+        out_ << " (" << ReasonOf(outcome.refusal) << ')';
     out_ << '\n';
 }
 
 void TranslateReport::Summary() {
+    std::lock_guard hold(lock_);
     std::size_t sentences = 0;
     for (std::size_t count : counts_) sentences += count;
-    out_ << "report: " << sentences << " sentences in " << line_ << " lines";
+    const std::size_t jobs = input_.Jobs();
+    out_ << "report: " << sentences << " sentences in " << input_.Lines() << " lines, " << jobs
+         << (jobs == 1 ? " job" : " jobs");
     const char* separator = ": ";
-    for (int r = 0; r < 5; ++r) {
-        out_ << separator << counts_[r] << ' ' << NameOf(static_cast<SentenceResult>(r));
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+        out_ << separator << counts_[i] << ' ' << NameOf(kKinds[i]);
         separator = ", ";
     }
     out_ << '\n';

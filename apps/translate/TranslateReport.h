@@ -1,42 +1,32 @@
 #pragma once
-// What became of each sentence, for --report: one line per sentence on the
-// report's stream, with its input line number and its parse result, and a
-// summary at the end. Line numbers count every input line, of every text and
-// file, in the order read.
+// What became of each sentence, for --report: one line per sentence with
+// the input line where it starts and its outcome, and a summary with the
+// number of translation jobs. Told by the engine's chain on its worker
+// thread; line numbers count every input line, of every text and file, in
+// the order read.
 #include <cstddef>
 #include <iosfwd>
+#include <mutex>
 #include <string>
+
+#include "engine/ej/pipeline/SentenceOutcomeObserver.h"
 
 namespace pennaro {
 
-struct SentenceTranslation;
+class CommandLineInput;
 
-enum class SentenceResult {
-    Parsed,          // the grammar read the whole sentence
-    Fallback,        // translated from fragments
-    Refused,         // not offered to the engine (a refusal gives the reason)
-    BudgetEnded,     // ended by the effort budget
-    NotTranslated,   // the engine found no translation
-};
+class TranslateReport : public SentenceOutcomeObserver {
+  public:
+    TranslateReport(std::ostream& out, const CommandLineInput& input) : out_(out), input_(input) {}
 
-SentenceResult ResultOf(const SentenceTranslation& sentence);
-
-class TranslateReport {
-public:
-    explicit TranslateReport(std::ostream& out) : out_(out) {}
-
-    // The next input line begins; returns its number.
-    std::size_t NextLine() { return ++line_; }
-    void Sentence(const SentenceTranslation& sentence);
-    // A line too long to be read at all.
-    void UnreadLine();
+    void SentenceDone(const SentenceOutcome& outcome) override;
+    // "report: S sentences in L lines, J jobs: ..." with the count of each outcome.
     void Summary();
 
-private:
-    void Write(SentenceResult result, const std::string& detail);
-
+  private:
+    std::mutex lock_;
     std::ostream& out_;
-    std::size_t line_ = 0;
+    const CommandLineInput& input_;
     std::size_t counts_[5] = {};
 };
 

@@ -1,19 +1,16 @@
-// pennaro-translate: English to Japanese, a line at a time.
-#include <fstream>
+// pennaro-translate: English to Japanese through the E-to-J engine.
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
-#include "apps/translate/ErrorLines.h"
-#include "apps/translate/TranslateFilter.h"
-#include "apps/translate/TranslateReport.h"
-#include "engine/ej/entry/LineTranslator.h"
-#include "engine/ej/service/DecorePrefs.h"
-#include "engine/ej/service/ProgramFolder.h"
-#include "engine/ej/service/TranslationOptions.h"
+#include "apps/translate/EngineCommandLine.h"
+#include "apps/translate/TranslateArguments.h"
 
 int main(int argc, char** argv) {
     using namespace pennaro;
+    // Before any thread exists, so that every thread leaves SIGINT to the
+    // one that stops the jobs.
+    RunningJobs jobs;
+    InterruptJobsOnCtrlC(jobs);
     TranslateArguments arguments;
     try {
         arguments = ParseTranslateArguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -29,44 +26,6 @@ int main(int argc, char** argv) {
         std::cout << TranslateVersionText();
         return 0;
     }
-    try {
-        // The engine's default preference set decoded, with the files the
-        // switches name; its failures are reported as the engine reports them.
-        const auto prefs = DecodeHostPreferences(
-            {arguments.dictionaries, arguments.userDictionaries}, MakeErrorLines(std::cerr).Get());
-        const CoreData data(*SharedCoreTables(PathsFor(arguments, ProgramFolder())),
-                            prefs->options.dictionaries);
-        DefaultTranslation defaults = TranslationOptionsFrom(prefs->options);
-        if (arguments.politeness) defaults.options.politenessCode = *arguments.politeness;
-        if (arguments.properNouns) defaults.options.properNounMode = *arguments.properNouns;
-        LineTranslator translator(data, defaults);
-        TranslateReport reportLines(std::cerr);
-        TranslateReport* report = arguments.report ? &reportLines : nullptr;
-        if (arguments.inputs.empty()) arguments.inputs.push_back({TranslateInput::Kind::File, "-"});
-        for (const TranslateInput& input : arguments.inputs) {
-            if (input.kind == TranslateInput::Kind::Text && input.value.empty()) {
-                std::cout << '\n';  // an empty text is an empty line
-                if (report) report->NextLine();
-            } else if (input.kind == TranslateInput::Kind::Text) {
-                std::istringstream text(input.value);
-                RunTranslateFilter(text, std::cout, std::cerr, translator, arguments.align, report);
-            } else if (input.value == "-") {
-                RunTranslateFilter(std::cin, std::cout, std::cerr, translator, arguments.align, report);
-            } else {
-                std::ifstream file(input.value, std::ios::binary);
-                if (!file) {
-                    std::cerr << "pennaro-translate: cannot read " << input.value << '\n';
-                    return 1;
-                }
-                RunTranslateFilter(file, std::cout, std::cerr, translator, arguments.align, report);
-            }
-        }
-        if (report) report->Summary();
-    } catch (const CoreDataError& e) {
-        std::cerr << "pennaro-translate: " << e.what() << '\n';
-        return 1;
-    } catch (long) {
-        return 1;  // reported
-    }
-    return std::cout ? 0 : 1;
+    std::ios::sync_with_stdio(false);
+    return RunEngineCommandLine(arguments, std::cin, std::cout, std::cerr, &jobs);
 }

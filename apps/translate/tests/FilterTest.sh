@@ -66,8 +66,8 @@ kept_case "an accented French word" "I like the garçon." "garçon"
 # A line of Japanese is no English: it comes back as it is, without する.
 [ "$(printf 'こんにちは\n' | "$program" 2>/dev/null)" = "こんにちは" ] || fail "a Japanese line was changed"
 
-# --report: each sentence's parse result with its input line number on
-# standard error, and a summary; standard output is unchanged.
+# --report: each sentence's outcome with its input line number on standard
+# error, and a summary with the number of jobs; standard output is unchanged.
 quotes="$(printf '" %.0s' $(seq 390))"
 printf 'I read a book.\n\n%s\n%s.\n' "$(printf 'word %.0s' $(seq 121))" "$quotes" |
     "$program" --report > "$work/out" 2> "$work/err" || fail "exit status $? with --report"
@@ -75,7 +75,7 @@ printf 'I read a book.\n\n%s\n%s.\n' "$(printf 'word %.0s' $(seq 121))" "$quotes
 expected='report: line 1: parsed
 report: line 3: refused (more than 120 words)
 report: line 4: ended by the effort budget
-report: 3 sentences in 4 lines: 1 parsed, 0 fallback, 1 refused, 1 ended by the effort budget, 0 not translated'
+report: 3 sentences in 4 lines, 1 job: 1 parsed, 0 fallback, 1 refused, 1 ended by the effort budget, 0 not translated'
 [ "$(cat "$work/err")" = "$expected" ] || fail "--report wrote: $(cat "$work/err")"
 # Texts and files count their lines together; a sentence the grammar cannot
 # read whole (words in no English order) is reported as the fallback's.
@@ -89,32 +89,35 @@ grep -q '^report: line 3: fallback$' "$work/err" || fail "no fallback reported: 
 "$program" < /dev/null > "$work/out" 2>/dev/null || fail "exit status $? on empty input"
 [ ! -s "$work/out" ] || fail "empty input gave output"
 
-# A dictionary that cannot be opened: a message naming it and a failure status.
-echo "I read a book." | "$program" --dictionary "$work/missing.sdej" > "$work/out" 2> "$work/err"
+# A file that cannot be read: a message naming it and a failure status.
+"$program" --file "$work/missing.txt" > "$work/out" 2> "$work/err" && fail "a missing file did not fail"
+grep -q "missing.txt" "$work/err" || fail "the message does not name the missing file: $(cat "$work/err")"
+
+# A data folder without the system dictionary: the engine's report (code 2,
+# the file it could not open) on standard error, nothing on standard output.
+mkdir "$work/nodata"
+echo "I read a book." | "$program" --data "$work/nodata" > "$work/out" 2> "$work/err"
 status=$?
-[ "$status" -ne 0 ] || fail "a missing dictionary did not fail"
-grep -q "missing.sdej" "$work/err" || fail "the message does not name the missing dictionary: $(cat "$work/err")"
+[ "$status" -eq 1 ] || fail "a data folder without a dictionary gave exit status $status"
+grep -q "severity 3, code 2: " "$work/err" || fail "no code-2 report: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "a failed start wrote to standard output"
 
-# A dictionary named by --dictionary is opened where it is, not in the data
-# folder: a copy of the system dictionary elsewhere translates the same.
-data="$(dirname "$program")/../data"
-cp "$data/Quillon E to J Dictionary.sdej" "$work/copy.sdej"
-out="$(echo "I read a book." | "$program" --dictionary "$work/copy.sdej" 2> "$work/err")" ||
-    fail "exit status $? with a dictionary outside the data folder: $(cat "$work/err")"
+# A data folder given by a relative path is the same folder: another folder
+# with the bundled data's files translates the same.
+data="$(cd "$(dirname "$program")/../data" && pwd)"
+mkdir "$work/copy"
+for file in "$data"/*; do ln -s "$file" "$work/copy/"; done
+out="$(cd "$work" && echo "I read a book." | "$program" --data copy 2> "$work/err")" ||
+    fail "exit status $? with a copy of the data: $(cat "$work/err")"
 [ "$out" = "$(echo "I read a book." | "$program" 2>/dev/null)" ] ||
-    fail "a copy of the system dictionary translated differently: $out"
+    fail "a copy of the data translated differently: $out"
 
-# A user dictionary that cannot be opened fails likewise, named as given.
-echo "I read a book." | "$program" --user-dictionary "$work/mine.MQUEJ" > "$work/out" 2> "$work/err" &&
-    fail "a user dictionary that cannot be opened did not fail"
-grep -q "'$work/mine.MQUEJ'" "$work/err" || fail "the message does not name the user dictionary: $(cat "$work/err")"
+# Any preference of the engine's set: a dictionary list naming a dictionary
+# that is not there is reported by the engine.
+echo "I read a book." | "$program" --pref "Dictionary_0=$work/mine.sdej" > "$work/out" 2> "$work/err" &&
+    fail "a dictionary that cannot be opened did not fail"
+grep -q "mine.sdej" "$work/err" || fail "the message does not name the dictionary: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "a failed start wrote to standard output"
-
-# A damaged rule table likewise.
-printf 'not a table' > "$work/bad.dat"
-echo "I read a book." | "$program" --rules "$work/bad.dat" > /dev/null 2> "$work/err" && fail "a damaged rule table did not fail"
-grep -q "bad.dat" "$work/err" || fail "the message does not name the damaged table: $(cat "$work/err")"
 
 # Unknown switches are refused with the usage.
 "$program" --frobnicate < /dev/null > /dev/null 2>&1 && fail "an unknown switch was accepted"

@@ -1,12 +1,9 @@
-// Lines built to stall or break the translator, through the filter with the
-// bundled data: each gives exactly one line out, within the sentence's effort
-// budget (read from the budget's own counters), and the line after it
-// translates as usual.
+// Lines built to stall or break the translator, with the bundled data: each
+// ends within the sentence's effort budget (read from the budget's own
+// counters). The command line's side of the same lines (one line out each,
+// the next line translated) is in EngineCommandLineTest.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "apps/translate/TranslateFilter.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/LineTranslator.h"
 #include "engine/ej/service/TranslationOptions.h"
@@ -31,8 +28,6 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 }
 
 std::u16string Wide(const std::string& utf8) { return DecodeCodePage(utf8, kCodePageUtf8).value(); }
-
-const std::string kNextLine = "The cat sat on the mat.";
 
 // How a hostile line ends: refused before the parser, parsed until the
 // budget stops it, or translated (then its output holds `translated`), and
@@ -116,40 +111,7 @@ TEST_F(HostileLinesTest, EachEndsWithinTheBudgetAndTheNextLineTranslates) {
                 EXPECT_GT(s.effort.FallbackSteps(), 0u);
             }
         }
-
-        // Through the filter: one line out for each line in, the hostile line
-        // unchanged and the next one in Japanese.
-        std::istringstream in(row.line + "\n" + kNextLine + "\n");
-        std::ostringstream out, err;
-        RunTranslateFilter(in, out, err, translator_, false);
-        std::istringstream lines(out.str());
-        std::string first, second, third;
-        ASSERT_TRUE(std::getline(lines, first));
-        ASSERT_TRUE(std::getline(lines, second));
-        EXPECT_FALSE(std::getline(lines, third));
-        if (row.translated)
-            EXPECT_NE(first.find(row.translated), std::string::npos) << first;
-        else
-            EXPECT_TRUE(first == row.line) << first.size() << " bytes out";
-        EXPECT_NE(second.find("猫"), std::string::npos) << second;
-        EXPECT_EQ(err.str(), "");
     }
-}
-
-// The filter holds at most its bound of a line: a line at the bound is read
-// (and refused, too many words), one past it streams through unchanged, and
-// neither disturbs the lines around it.
-TEST_F(HostileLinesTest, LinesPastTheReadBoundStreamThrough) {
-    // With its carriage return, the line is as long as the bound.
-    const std::string at = Repeat("a", kMaxFilterLineBytes - 3) + " b";
-    const std::string past = Repeat("the cat ", kMaxFilterLineBytes / 8) + "sat.";
-    std::istringstream in(kNextLine + "\n" + at + "\r\n" + past + "\n" + kNextLine);
-    std::ostringstream out, err;
-    RunTranslateFilter(in, out, err, translator_, false);
-    const std::string cat = TranslateOneLine(kNextLine, translator_, nullptr);
-    EXPECT_NE(cat.find("猫"), std::string::npos);
-    const std::string expected = cat + "\n" + at + "\n" + past + "\n" + cat + "\n";
-    EXPECT_TRUE(out.str() == expected) << out.str().size() << " bytes out, " << expected.size() << " expected";
 }
 
 // A NUL reads as the blank it stands for: the same translation as with one.
@@ -158,16 +120,6 @@ TEST_F(HostileLinesTest, ANulTranslatesAsABlank) {
     const std::vector<SentenceTranslation> sentences = translator_.TranslateLine(Wide(line));
     ASSERT_EQ(sentences.size(), 1u);
     EXPECT_EQ(sentences[0].source, u"The cat sat on the mat.");
-    EXPECT_EQ(TranslateOneLine(line, translator_, nullptr), TranslateOneLine(kNextLine, translator_, nullptr));
-}
-
-// A sentence of nothing but quotes has no Japanese: it comes back as it was,
-// never as an empty line.
-TEST_F(HostileLinesTest, NothingButQuotesComesBackUnchanged) {
-    for (const std::string line : {"'", "\"\"", "' ' '"}) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(TranslateOneLine(line, translator_, nullptr), line);
-    }
 }
 
 // The retry at the lower effort spends what the first attempt left: the

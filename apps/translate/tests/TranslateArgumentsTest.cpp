@@ -1,53 +1,77 @@
+#include "apps/translate/TranslateArguments.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "apps/translate/TranslateFilter.h"
-#include "engine/ej/entry/DefaultOptions.h"
-#include "engine/ej/output/OutputString.h"
-
 namespace pennaro {
 namespace {
 
-TEST(TranslateArgumentsTest, SwitchesReplaceTheDataFolderFiles) {
+using Preferences = std::vector<std::pair<std::string, std::string>>;
+
+TEST(TranslateArgumentsTest, SwitchesBecomePreferencesInOrder) {
     const TranslateArguments args = ParseTranslateArguments(
-        {"--politeness", "Dearu", "--dictionary", "a.sdej", "--user-dictionary", "u.MQUEJ",
-         "--dictionary", "b.sdej", "--rules", "r.dat", "--align", "--user-dictionary=v.MQUEJ", "--report"});
-    EXPECT_EQ(args.politeness, kWrittenStyle);
-    EXPECT_EQ(args.dictionaries, (std::vector<std::string>{"a.sdej", "b.sdej"}));
-    EXPECT_EQ(args.userDictionaries, (std::vector<std::string>{"u.MQUEJ", "v.MQUEJ"}));
+        {"--politeness", "Dearu", "--pref", "DigitTranslation=ASCII", "--proper-nouns=both",
+         "--pref=Dictionary_0=a=b.sdej", "--align", "--report", "--data", "fixtures"});
+    EXPECT_EQ(args.preferences, (Preferences{{"Politeness", "Dearu"},
+                                             {"DigitTranslation", "ASCII"},
+                                             {"ProperNouns", "JapEng"},
+                                             {"Dictionary_0", "a=b.sdej"}}));
+    EXPECT_EQ(args.dataFolder, "fixtures");
     EXPECT_TRUE(args.align);
     EXPECT_TRUE(args.report);
-    EXPECT_FALSE(ParseTranslateArguments({"text"}).report);
-    const CoreDataPaths paths = PathsFor(args, "/d");
-    EXPECT_EQ(paths.dictionaries, (std::vector<std::string>{"a.sdej", "b.sdej"}));
-    EXPECT_EQ(paths.rules, "r.dat");
-    EXPECT_EQ(paths.grammar, "/d/EJGrammar.dat");
-    EXPECT_EQ(PathsFor({}, "/d").dictionaries,
-              std::vector<std::string>{"/d/Quillon E to J Dictionary.sdej"});
+    EXPECT_FALSE(args.prose);
+    const TranslateArguments plain = ParseTranslateArguments({"text"});
+    EXPECT_FALSE(plain.report);
+    EXPECT_FALSE(plain.dataFolder);
+    EXPECT_TRUE(plain.preferences.empty());
+    EXPECT_EQ(plain.jobs.threshold, std::size_t{1} << 20);
+    EXPECT_EQ(plain.jobs.cap, std::size_t{8} << 20);
+}
+
+TEST(TranslateArgumentsTest, ProperNounModesAndJobLimits) {
+    const struct {
+        const char* keyword;
+        const char* preference;
+    } modes[] = {{"english", "English"}, {"japanese", "Japanese"}, {"both", "JapEng"}};
+    for (const auto& mode : modes) {
+        EXPECT_EQ(ParseTranslateArguments({"--proper-nouns", mode.keyword}).preferences,
+                  (Preferences{{"ProperNouns", mode.preference}}));
+    }
+    const TranslateArguments jobs =
+        ParseTranslateArguments({"--prose", "--job-threshold", "20000", "--job-cap=40000"});
+    EXPECT_TRUE(jobs.prose);
+    EXPECT_EQ(jobs.jobs.threshold, 20000u);
+    EXPECT_EQ(jobs.jobs.cap, 40000u);
 }
 
 TEST(TranslateArgumentsTest, BadSwitchesAreRefused) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--politeness", "keigo"},
-                                                                  {"--politeness"},
-                                                                  {"--grammar"},
-                                                                  {"-x"},
-                                                                  {"text", "-x"},
-                                                                  {"--file"},
-                                                                  {"--user-dictionary"},
-                                                                  {"--align=yes"},
-                                                                  {"--report=yes"},
-                                                                  {"--politeness=keigo"},
-                                                                  {"--proper-nouns", "katakana"},
-                                                                  {"--proper-nouns"}})
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--politeness", "keigo"},
+             {"--politeness"},
+             {"-x"},
+             {"text", "-x"},
+             {"--file"},
+             {"--align=yes"},
+             {"--report=yes"},
+             {"--prose=yes"},
+             {"--politeness=keigo"},
+             {"--proper-nouns", "katakana"},
+             {"--proper-nouns"},
+             {"--pref", "NoValue"},
+             {"--pref", "=value"},
+             {"--data"},
+             {"--data="},
+             {"--job-threshold", "0"},
+             {"--job-threshold", "12k"},
+             {"--job-cap", "-5"},
+             {"--job-threshold", "50", "--job-cap", "40"},
+             // Replaced by the engine's preferences and --data.
+             {"--dictionary", "a.sdej"},
+             {"--user-dictionary", "u.MQUEJ"},
+             {"--grammar", "g.dat"},
+             {"--rules", "r.dat"}})
         EXPECT_THROW(ParseTranslateArguments(args), std::invalid_argument) << args[0];
-}
-
-TEST(TranslateArgumentsTest, ProperNounModes) {
-    EXPECT_FALSE(ParseTranslateArguments({"text"}).properNouns);
-    EXPECT_EQ(ParseTranslateArguments({"--proper-nouns", "english"}).properNouns, kProperNounsEnglish);
-    EXPECT_EQ(ParseTranslateArguments({"--proper-nouns=japanese"}).properNouns, kProperNounsJapanese);
-    EXPECT_EQ(ParseTranslateArguments({"--proper-nouns", "both"}).properNouns, kProperNounsBoth);
 }
 
 // Operands are texts, in order with the files; switches anywhere before "--".
@@ -79,15 +103,13 @@ TEST(TranslateArgumentsTest, OperandsAndFilesInOrder) {
     }
 }
 
-TEST(TranslateArgumentsTest, AttachedValuesVersionAndHelp) {
-    const TranslateArguments args =
-        ParseTranslateArguments({"--politeness=da", "--dictionary=a=b.sdej", "--version", "--help"});
-    EXPECT_EQ(args.politeness, kPlainStyle);
-    EXPECT_EQ(args.dictionaries, std::vector<std::string>{"a=b.sdej"});
+TEST(TranslateArgumentsTest, VersionAndHelp) {
+    const TranslateArguments args = ParseTranslateArguments({"--version", "--help"});
     EXPECT_TRUE(args.version);
     EXPECT_TRUE(args.help);
     EXPECT_NE(TranslateVersionText().find("pennaro-translate 6."), std::string::npos);
-    for (const char* said : {"UTF-8", "polite (the default)", "one sentence", "--file"})
+    for (const char* said : {"UTF-8", "polite (the default)", "--file", "--prose", "--data DIR",
+                             "1048576", "8388608", "in this process", "--pref TAG=VALUE"})
         EXPECT_NE(std::string(kTranslateUsage).find(said), std::string::npos) << said;
 }
 

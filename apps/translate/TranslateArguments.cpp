@@ -1,0 +1,136 @@
+#include "apps/translate/TranslateArguments.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "engine/ej/entry/DefaultOptions.h"
+#include "platform/version/SuiteVersion.h"
+
+namespace pennaro {
+
+const char kTranslateUsage[] =
+    "usage: pennaro-translate [SWITCHES] [TEXT...] [--file FILE]... [--] [TEXT...]\n"
+    "Translates English into Japanese through the E-to-J engine: each TEXT, then\n"
+    "each FILE (\"-\" is standard input), in the order given; with no TEXT and no\n"
+    "--file, standard input. Input and output are UTF-8. Sentence ends are found\n"
+    "inside each line (two sentences on a line are two sentences) and, by default,\n"
+    "every line end also ends a sentence: one line of Japanese for each line of\n"
+    "English. Blank lines are kept.\n"
+    "Switches may follow a text, written\n"
+    "--switch VALUE or --switch=VALUE; after --, every argument is a text.\n"
+    "  --prose                     wrapped text: line ends do not end sentences\n"
+    "                              (blank lines still do, and are kept)\n"
+    "  --politeness da|desu|dearu  plain, polite (the default) or written style\n"
+    "  --proper-nouns english|japanese|both  how known names are written\n"
+    "                              (Japanese by default)\n"
+    "  --pref TAG=VALUE            any preference of the engine's set (repeatable)\n"
+    "  --data DIR                  the engine's data folder: its system dictionary,\n"
+    "                              grammar, rule tables and list files\n"
+    "  --align                     each sentence's word alignment on standard error\n"
+    "  --report                    what became of each sentence, with its input\n"
+    "                              line, and the number of jobs, on standard error\n"
+    "  --job-threshold BYTES       start a new translation job once this much input\n"
+    "                              went into one, at the next line end (with\n"
+    "                              --prose, the next blank line); default 1048576\n"
+    "  --job-cap BYTES             never more input than this in one job, a line\n"
+    "                              cut between words if need be; default 8388608\n"
+    "  --version, --help\n"
+    "The engine runs in this process; --data and --report always ask for that.\n"
+    "Reports of the engine go to standard error as \"severity, code: text\"; the\n"
+    "exit status is 1 after an error (severity 3), 130 after Ctrl-C.\n";
+
+std::string TranslateVersionText() {
+    return std::string("pennaro-translate ") + kSuiteVersionText + "\n";
+}
+
+namespace {
+
+std::size_t ByteCount(const std::string& name, const std::string& text) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0)
+        throw std::invalid_argument(name + " takes a positive number of bytes, not " + text);
+    return value;
+}
+
+}  // namespace
+
+TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args) {
+    TranslateArguments parsed;
+    bool switches = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (!switches || arg == "-" || arg.empty() || arg[0] != '-') {
+            parsed.inputs.push_back({TranslateInput::Kind::Text, arg});
+            continue;
+        }
+        if (arg == "--") {
+            switches = false;
+            continue;
+        }
+        // --switch=value: the value is attached; it must be taken.
+        std::optional<std::string> attached;
+        if (const std::size_t equals = arg.find('=');
+            arg.starts_with("--") && equals != std::string::npos) {
+            attached = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        bool taken = false;
+        auto value = [&]() -> std::string {
+            taken = true;
+            if (attached) return *attached;
+            if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--politeness") {
+            const std::string keyword = value();
+            if (!PolitenessCodeOf(keyword))
+                throw std::invalid_argument("--politeness takes da, desu or dearu, not " + keyword);
+            parsed.preferences.emplace_back("Politeness", keyword);
+        } else if (arg == "--proper-nouns") {
+            const std::string keyword = value();
+            const char* mode = keyword == "english"    ? "English"
+                               : keyword == "japanese" ? "Japanese"
+                               : keyword == "both"     ? "JapEng"
+                                                       : nullptr;
+            if (mode == nullptr)
+                throw std::invalid_argument("--proper-nouns takes english, japanese or both, not " +
+                                            keyword);
+            parsed.preferences.emplace_back("ProperNouns", mode);
+        } else if (arg == "--pref") {
+            const std::string setting = value();
+            const std::size_t equals = setting.find('=');
+            if (equals == std::string::npos || equals == 0)
+                throw std::invalid_argument("--pref takes TAG=VALUE, not " + setting);
+            parsed.preferences.emplace_back(setting.substr(0, equals), setting.substr(equals + 1));
+        } else if (arg == "--data") {
+            parsed.dataFolder = value();
+            if (parsed.dataFolder->empty()) throw std::invalid_argument("--data needs a folder");
+        } else if (arg == "--file") {
+            parsed.inputs.push_back({TranslateInput::Kind::File, value()});
+        } else if (arg == "--prose") {
+            parsed.prose = true;
+        } else if (arg == "--job-threshold") {
+            parsed.jobs.threshold = ByteCount(arg, value());
+        } else if (arg == "--job-cap") {
+            parsed.jobs.cap = ByteCount(arg, value());
+        } else if (arg == "--align") {
+            parsed.align = true;
+        } else if (arg == "--report") {
+            parsed.report = true;
+        } else if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--version") {
+            parsed.version = true;
+        } else {
+            throw std::invalid_argument("unknown switch " + arg +
+                                        " (after --, a text may begin with -)");
+        }
+        if (attached && !taken) throw std::invalid_argument(arg + " takes no value");
+    }
+    if (parsed.jobs.threshold > parsed.jobs.cap)
+        throw std::invalid_argument("--job-threshold is larger than --job-cap");
+    return parsed;
+}
+
+}  // namespace pennaro

@@ -1,0 +1,54 @@
+#pragma once
+// The command line's arguments: texts and files in order, the switches, the
+// usage and the version text.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pennaro {
+
+// One input in the order given: a text operand, or a file ("-" standard input).
+struct TranslateInput {
+    enum class Kind { Text, File };
+    Kind kind = Kind::Text;
+    std::string value;
+    bool operator==(const TranslateInput&) const = default;
+};
+
+// Where the command line cuts its input into translation jobs (bytes of
+// UTF-8 input): a new job starts at the next place it may once `threshold`
+// has gone into the current one, and no job takes more than `cap`.
+struct JobLimits {
+    std::size_t threshold = std::size_t{1} << 20;
+    std::size_t cap = std::size_t{8} << 20;
+};
+
+struct TranslateArguments {
+    // Texts and files in order; none means standard input.
+    std::vector<TranslateInput> inputs;
+    // Preferences set on the engine's set, in order: the switches that name
+    // one (--politeness, --proper-nouns) and every --pref.
+    std::vector<std::pair<std::string, std::string>> preferences;
+    // The engine's program folder (dictionaries, tables, list files).
+    std::optional<std::string> dataFolder;
+    // Wrapped text: line ends do not end sentences.
+    bool prose = false;
+    JobLimits jobs;
+    bool align = false;
+    bool report = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Operands are texts; switches may come before or after them, as
+// "--switch value" or "--switch=value"; "--" ends the switches, so a text may
+// begin with "-". Throws std::invalid_argument with the message to show.
+TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args);
+extern const char kTranslateUsage[];
+// "pennaro-translate" and the suite's version.
+std::string TranslateVersionText();
+
+}  // namespace pennaro
