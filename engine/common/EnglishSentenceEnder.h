@@ -62,10 +62,11 @@ public:
     void SetTokenTextTable(TokenTextTable* textTable) override;
     TokenId& Produce(TokenId& out) override;
 
-    // The reader of rule files. An empty path clears the user rules; another
-    // path loads them through the loader. False when rules were asked for and
-    // none could be loaded (no loader, or the loader failed); the stage then
-    // goes on without user rules.
+    // The reader of rule files (by default the sentence-end rule file
+    // reader). An empty path clears the user rules; another path loads them
+    // through the loader. False when rules were asked for and none could be
+    // loaded (no loader, or the loader failed); the stage then goes on
+    // without user rules.
     void SetUserSentenceEndLoader(UserSentenceEndLoader loader) { loader_ = std::move(loader); }
     virtual bool SetUserSentenceEndFile(const std::string& path);
 
@@ -137,7 +138,7 @@ private:
     EnglishQuoteCloser* quoteCloser_ = nullptr;
     NewlineLikeTokenDetector embeddedDetector_;
     NewlineLikeTokenDetector* newlineDetector_ = &embeddedDetector_;
-    UserSentenceEndLoader loader_;
+    UserSentenceEndLoader loader_ = LoadUserSentenceEndFile;
     std::unique_ptr<UserSentenceEndFinder> userRules_;
 };
 

@@ -168,7 +168,7 @@ TEST_F(EnglishSentenceEnderTest, UserNoBreakRuleJoinsSentencesButNotAtTheEnd) {
 TEST_F(EnglishSentenceEnderTest, UserRulesClearedOrNotLoaded) {
     builder.Word(u"a").Space().Word(u"CUT").EndOfSentence();
     EnglishSentenceEnder ender;
-    // Without a reader of rule files a named file loads nothing.
+    // A named file that cannot be read loads nothing.
     EXPECT_FALSE(ender.SetUserSentenceEndFile("rules.txt"));
     ender.SetUserSentenceEndLoader([](const std::string&) { return nullptr; });
     EXPECT_FALSE(ender.SetUserSentenceEndFile("missing.txt"));
