@@ -1,5 +1,6 @@
 #include "engine/ej/pipeline/ZREJBTranslator.h"
 
+#include "engine/ej/pipeline/PostEditRuleFile.h"
 #include "engine/ej/service/LocalPreferences.h"
 #include "platform/com/ComPtr.h"
 #include "platform/interfaces/TranslationCaller.h"
@@ -37,10 +38,17 @@ ZREJBTranslator::ZREJBTranslator(const LocalPreferences& preferences, IUnknown* 
         sourceSplits_ = true;
     }
     producer_.SetHandleEMailPrefixes(preferences_.HandlesInputEMailPrefixes());
-    // This chain has no reader of pre- or post-edit rules yet: a file named
-    // for either is not applied, and the caller is told so.
+    // This chain has no pre-edit stage yet: a pre-edit file is not applied,
+    // and the caller is told so, as for a rule file that cannot be read.
     WarnUnloadedRuleFile(preferences_.GetPreEditFile());
-    WarnUnloadedRuleFile(preferences_.GetPostEditFile());
+    const std::string postEdit = preferences_.GetPostEditFile();
+    if (!postEdit.empty()) {
+        if (auto rules = LoadPostEditRuleFile(postEdit)) {
+            sink_.SetPostEditRules(std::move(rules));
+        } else {
+            WarnUnloadedRuleFile(postEdit);
+        }
+    }
 }
 
 void ZREJBTranslator::Stop() {

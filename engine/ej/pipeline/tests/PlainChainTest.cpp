@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "FakeTranslationSources.h"
 #include "engine/common/POSMarkers.h"
 #include "engine/ej/entry/CoreData.h"
+#include "engine/ej/service/DictionaryLocations.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/LocalPreferences.h"
@@ -189,6 +191,45 @@ TEST_F(PlainChainTest, RuleFilesNamedButSwitchedOffAreNotTold) {
     preferences.Put("PostEditFile_0", "after.ped");
     auto source = MakeObject<FakeCharacterSource>();
     source->chunks = {u"She reads."};
+    auto sink = MakeObject<FancySink>();
+    auto chain = Chain(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()));
+    chain->Run();
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(sink->calls.size(), 1u);
+}
+
+// Writes a rule file (UTF-16 with its byte-order mark) where the location
+// names it, and returns the location.
+std::string WriteRuleFile(const std::string& location, std::u16string_view lines) {
+    std::ofstream out(DictionaryLocationToPath(location), std::ios::binary | std::ios::trunc);
+    out << "\xFF\xFE";
+    for (char16_t c : lines) out << static_cast<char>(c & 0xFF) << static_cast<char>(c >> 8);
+    return location;
+}
+
+TEST_F(PlainChainTest, PostEditFileOfThePreferencesEditsTheTranslation) {
+    // The translation's 本 becomes BOOK where the source says book.
+    preferences.Put("UsePostEdit", "1");
+    preferences.Put("PostEditFile_0",
+                    WriteRuleFile("names.PSTEJ", u"1\t1\tbook\t1\t1\t\u672C\t1\t0\t0\tBOOK\r\n"));
+    auto source = MakeObject<FakeCharacterSource>();
+    source->chunks = {u"I read a book. She reads."};
+    auto sink = MakeObject<FancySink>();
+    auto chain = Chain(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()));
+    chain->Run();
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(sink->calls.size(), 2u);
+    EXPECT_NE(sink->calls[0].text.find(u"BOOK"), std::u16string::npos);
+    EXPECT_EQ(sink->calls[0].text.find(u"\u672C"), std::u16string::npos);
+}
+
+TEST_F(PlainChainTest, SentenceEndFileOfThePreferencesKeepsASentenceOpen) {
+    // No sentence ends after "book" and a period.
+    preferences.Put("UseUserSEF", "1");
+    preferences.Put("UserSEFFile_0",
+                    WriteRuleFile("ends.SEFEJ", u"1\t1\tbook.\t1\t2\t23\tbook\t18\t\t\t1\t0\t0\n"));
+    auto source = MakeObject<FakeCharacterSource>();
+    source->chunks = {u"I read a book. She reads."};
     auto sink = MakeObject<FancySink>();
     auto chain = Chain(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()));
     chain->Run();
