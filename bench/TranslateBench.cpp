@@ -81,6 +81,8 @@ std::string RunCommandLine(const std::string& input) {
     return out.str();
 }
 
+// The command line's jobs run on worker threads, so these two measure real
+// time: the calling thread's CPU time would only count its waiting.
 void BM_TranslateHostile(benchmark::State& state) {
     const std::string input = HostileInput();
     const double before = PeakMegabytes();
@@ -88,7 +90,7 @@ void BM_TranslateHostile(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["peak_MB_before"] = before;
 }
-BENCHMARK(BM_TranslateHostile)->Name("translate/hostile")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateHostile)->Name("translate/hostile")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The quoted usage examples of WordNet's glosses ("| gloss; \"example\""),
 // in file order, verbs first.
@@ -156,7 +158,7 @@ void BM_TranslateEngine(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_TranslateEngine)->Name("translate/engine")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TranslateEngine)->Name("translate/engine")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pulls every token through the chain.
 class DrainingEnd : public TerminalConsumer {
