@@ -1,7 +1,8 @@
 #pragma once
 // The concrete objects made from a server class T: CComObject<T> for a
 // standalone object, CComAggObject<T> for one aggregated into an outer
-// object. Both hold a module lock for their lifetime.
+// object. Both hold a module lock for their lifetime; CComObjectNoLock<T>
+// is a standalone object that holds none.
 #include <new>
 
 #include "platform/com/ObjectRoot.h"
@@ -18,13 +19,19 @@ PENNARO_MODULE_LOCAL inline void UnlockActiveModule() {
 }
 }  // namespace detail
 
-template <typename T>
-class PENNARO_MODULE_LOCAL CComObject final : public T {
+namespace detail {
+
+// A standalone T, counting its own references; it holds a module lock for
+// its lifetime when kHoldsModuleLock is set.
+template <typename T, bool kHoldsModuleLock>
+class PENNARO_MODULE_LOCAL StandaloneComObject final : public T {
 public:
-    CComObject() { detail::LockActiveModule(); }
-    ~CComObject() {
+    StandaloneComObject() {
+        if constexpr (kHoldsModuleLock) LockActiveModule();
+    }
+    ~StandaloneComObject() {
         T::FinalRelease();
-        detail::UnlockActiveModule();
+        if constexpr (kHoldsModuleLock) UnlockActiveModule();
     }
 
     HRESULT QueryInterface(REFIID iid, void** result) override {
@@ -40,10 +47,10 @@ public:
 
     // A new object with a count of 0, FinalConstruct already run; the
     // object is discarded when FinalConstruct fails.
-    static HRESULT CreateInstance(CComObject** result) {
+    static HRESULT CreateInstance(StandaloneComObject** result) {
         if (result == nullptr) return E_POINTER;
         *result = nullptr;
-        auto* object = new (std::nothrow) CComObject;
+        auto* object = new (std::nothrow) StandaloneComObject;
         if (object == nullptr) return E_OUTOFMEMORY;
         object->InternalAddRef();  // keeps it alive while FinalConstruct hands itself around
         const HRESULT hr = object->FinalConstruct();
@@ -57,42 +64,16 @@ public:
     }
 };
 
+}  // namespace detail
+
+template <typename T>
+using CComObject = detail::StandaloneComObject<T, true>;
+
 // A standalone T that takes no module lock: for helper objects that live
 // only inside one call of a server's own object and must not keep the
 // server running by themselves.
 template <typename T>
-class PENNARO_MODULE_LOCAL CComObjectNoLock final : public T {
-public:
-    ~CComObjectNoLock() { T::FinalRelease(); }
-
-    HRESULT QueryInterface(REFIID iid, void** result) override {
-        return T::InternalQueryInterface(static_cast<T*>(this), T::GetInterfaceMap(), iid,
-                                         result);
-    }
-    ULONG AddRef() override { return T::InternalAddRef(); }
-    ULONG Release() override {
-        const ULONG left = T::InternalRelease();
-        if (left == 0) delete this;
-        return left;
-    }
-
-    // As CComObject<T>::CreateInstance.
-    static HRESULT CreateInstance(CComObjectNoLock** result) {
-        if (result == nullptr) return E_POINTER;
-        *result = nullptr;
-        auto* object = new (std::nothrow) CComObjectNoLock;
-        if (object == nullptr) return E_OUTOFMEMORY;
-        object->InternalAddRef();
-        const HRESULT hr = object->FinalConstruct();
-        object->InternalRelease();
-        if (FAILED(hr)) {
-            delete object;
-            return hr;
-        }
-        *result = object;
-        return S_OK;
-    }
-};
+using CComObjectNoLock = detail::StandaloneComObject<T, false>;
 
 // T inside an aggregate: its IUnknown methods are the outer object's.
 template <typename T>
