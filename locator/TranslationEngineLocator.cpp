@@ -107,7 +107,7 @@ ComPtr<IDispatch> NewSpecification(const EngineRegistryEntry& entry) {
     return ComPtr<IDispatch>(static_cast<ITranslationEngineSpecification*>(made.Get()));
 }
 
-// Asks a wild-card engine for the specification of one pair.
+// Asks a wild-card engine for its engine-description object of one language pair.
 ComPtr<IDispatch> AskWildCardFactory(const EngineRegistryEntry& entry,
                                      std::u16string_view bracket) {
     ComPtr<IDispatch> engine;

@@ -67,13 +67,8 @@ std::ptrdiff_t PPEDFindText(std::u16string_view text, std::u16string_view patter
 
 int PrePostTranslateEditor::PPED_LoadEntries(const std::string& path, RuleLoadCounts* counts) {
     Clear();
-    const std::optional<std::string> bytes = ReadRuleFileBytes(path);
-    if (!bytes) {
-        TraceRuleFileNotOpened(kLoaderName, trace_);
-        if (counts) *counts = {};
-        return -1;
-    }
-    return LoadFromBytes(*bytes, counts);
+    return LoadRuleFile(path, kLoaderName, trace_, counts,
+                        [&](std::string_view bytes) { return LoadFromBytes(bytes, counts); });
 }
 
 int PrePostTranslateEditor::LoadFromBytes(std::string_view bytes, RuleLoadCounts* counts) {

@@ -156,8 +156,15 @@ RuleLoadCounts LoadRuleLines(std::string_view bytes, const char* loaderName,
     return counts;
 }
 
-void TraceRuleFileNotOpened(const char* loaderName, const RuleTrace& trace) {
-    if (trace) trace(std::string("ERROR\t") + loaderName + "/fopen\n");
+int LoadRuleFile(const std::string& path, const char* loaderName, const RuleTrace& trace,
+                 RuleLoadCounts* counts, const std::function<int(std::string_view)>& loadBytes) {
+    const std::optional<std::string> bytes = ReadRuleFileBytes(path);
+    if (!bytes) {
+        if (trace) trace(std::string("ERROR\t") + loaderName + "/fopen\n");
+        if (counts) *counts = {};
+        return -1;
+    }
+    return loadBytes(*bytes);
 }
 
 }  // namespace pennaro

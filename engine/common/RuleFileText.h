@@ -77,8 +77,11 @@ RuleLoadCounts LoadRuleLines(std::string_view bytes, const char* loaderName,
                              const std::function<RuleLineOutcome(std::u16string_view)>& readLine,
                              const RuleTrace& trace);
 
-// Trace line of a file that cannot be opened.
-void TraceRuleFileNotOpened(const char* loaderName, const RuleTrace& trace);
+// Reads the rule file at path and hands its bytes to loadBytes, answering
+// what it answers. A file that cannot be read gets the loader's trace line,
+// leaves counts empty and answers -1.
+int LoadRuleFile(const std::string& path, const char* loaderName, const RuleTrace& trace,
+                 RuleLoadCounts* counts, const std::function<int(std::string_view)>& loadBytes);
 
 // The owned rules of a rule file, in file order.
 template <class Rule>

@@ -153,13 +153,8 @@ std::ptrdiff_t USEFMatchAtEnd(const TokenTextTable& texts, const std::vector<Tok
 
 int UserSentenceEndFinder::USEF_LoadEntries(const std::string& path, RuleLoadCounts* counts) {
     Clear();
-    const std::optional<std::string> bytes = ReadRuleFileBytes(path);
-    if (!bytes) {
-        TraceRuleFileNotOpened(kLoaderName, trace_);
-        if (counts) *counts = {};
-        return -1;
-    }
-    return LoadFromBytes(*bytes, counts);
+    return LoadRuleFile(path, kLoaderName, trace_, counts,
+                        [&](std::string_view bytes) { return LoadFromBytes(bytes, counts); });
 }
 
 int UserSentenceEndFinder::LoadFromBytes(std::string_view bytes, RuleLoadCounts* counts) {

@@ -10,7 +10,7 @@
 
 namespace pennaro {
 
-// The engine's names as the specification gives them.
+// The engine's names as its specification object and registration report them.
 inline constexpr char16_t kEngineFullName[] = u"Pennaro V6 E to J Translation Engine 6.5";
 inline constexpr char16_t kEngineVersionIndependentName[] = u"Pennaro V6 E to J Translation Engine";
 inline constexpr char16_t kEngineProgId[] = u"EjEngineServer.TranslationEngine.1";
