@@ -116,6 +116,46 @@ std::size_t Familiarity(std::string_view source,
     return least == SIZE_MAX ? 0 : least;
 }
 
+// A word with its British spellings made American (harbour harbor,
+// organise organize, centre center, catalogue catalog, defence defense), so
+// that two glosses of one sense that differ only in spelling are found to be
+// the same word.
+std::string AmericanSpelling(std::string_view word) {
+    std::string out = Lower(word);
+    auto replaceEnd = [&](std::string_view from, std::string_view to) {
+        if (out.size() > from.size() + 1 && out.ends_with(from))
+            out.replace(out.size() - from.size(), from.size(), to);
+    };
+    for (std::size_t at = 1; (at = out.find("our", at)) != std::string::npos; at += 2)
+        out.replace(at, 3, "or");
+    for (std::string_view stem : {"isation", "ise", "ised", "ises", "ising", "yse"}) {
+        std::string american(stem);
+        american[american[0] == 'y' ? 2 : 1] = 'z';
+        replaceEnd(stem, american);
+    }
+    replaceEnd("tre", "ter");
+    replaceEnd("ogue", "og");
+    replaceEnd("ence", "ense");
+    return out;
+}
+
+// Where each gloss of a sense first occurs as a word, counting a spelling
+// variant at the place of the first of its spellings: "harbour; harbor"
+// glosses harbor first, as much as "harbor; harbour" would.
+std::vector<std::size_t> GlossPlaces(const std::vector<std::string>& glosses, EnglishKind kind) {
+    std::vector<std::string> keys;
+    std::vector<std::size_t> places;
+    for (std::size_t g = 0; g < glosses.size(); ++g) {
+        auto cleaned = CleanGloss(glosses[g], kind);
+        keys.push_back(cleaned ? AmericanSpelling(cleaned->headword) : std::string());
+        std::size_t place = g;
+        if (!keys.back().empty())
+            place = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), keys.back()) - keys.begin());
+        places.push_back(place);
+    }
+    return places;
+}
+
 WordNetPos WordNetPosOf(EnglishKind kind) {
     switch (kind) {
         case EnglishKind::Noun:
@@ -276,6 +316,7 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                 // Ranked smaller first: the more familiar, the smaller.
                 const std::size_t familiarity = SIZE_MAX - Familiarity(source, characterUse);
                 EnglishKind glossKind = mapping->addSu ? EnglishKind::Noun : mapping->kind;
+                const std::vector<std::size_t> places = GlossPlaces(sense.glosses, glossKind);
                 for (std::size_t g = 0; g < sense.glosses.size(); ++g) {
                     auto cleaned = CleanGloss(sense.glosses[g], glossKind);
                     // A single letter names the letter (Ａ, the letter a):
@@ -313,12 +354,12 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                                   entry.common ? 0 : 1,
                                   s == 0 ? 0 : 1,
                                   derived ? 1 : 0,
-                                  g == 0 ? 0 : 1,
+                                  places[g] == 0 ? 0 : 1,
                                   cleaned->exact ? 0 : 1,
                                   IsKatakanaWord(word) ? 1 : 0,
                                   CommonnessCost(costs_->CostOf(word), mapping->addSu),
                                   familiarity,
-                                  g,
+                                  places[g],
                                   entry.line};
                         switch (mapping->kind) {
                             case EnglishKind::Noun: {

@@ -225,6 +225,48 @@ std::vector<std::string> FirstTargets(const std::string& edictLines,
     return out;
 }
 
+// EDICT often glosses the British spelling first (harbour/harbor): the
+// American spelling then counts as the first gloss too, so the native word
+// beats a loanword glossed harbor alone. A gloss that is another word still
+// counts where it stands.
+TEST(EdictImportRanking, ASpellingVariantCountsAtItsFirstSpellingsPlace) {
+    std::istringstream index(
+        "harbor n 1 0 1 0 00000050\ncenter n 1 0 1 0 00000051\ncatalog n 1 0 1 0 00000052\n");
+    std::istringstream data(
+        "00000050 15 n 01 harbor 0 000 | a sheltered port\n"
+        "00000051 15 n 01 center 0 000 | a middle\n"
+        "00000052 10 n 01 catalog 0 000 | a list\n");
+    std::istringstream verbIndex("organize v 1 0 1 0 00000060\n");
+    std::istringstream verbData("00000060 41 v 01 organize 0 000 01 + 08 00 | arrange\n");
+    WordNet wordnet;
+    wordnet.ReadIndex(WordNetPos::Noun, index);
+    wordnet.ReadData(WordNetPos::Noun, data);
+    wordnet.ReadIndex(WordNetPos::Verb, verbIndex);
+    wordnet.ReadData(WordNetPos::Verb, verbData);
+    wordnet.Finish();
+    auto first = [&](const std::string& edictLines, const std::string& headword, const std::string& category) {
+        std::istringstream in(testing::EucJp("　？？？ /EDICT/\n" + edictLines));
+        EdictReadResult edict = ReadEdict(in);
+        std::map<std::string, std::string> atoms;
+        Lexicon lexicon;
+        EdictImport(wordnet, atoms).Import(edict.entries, lexicon);
+        const LexFinePOS* fp = lexicon.FindLeader(headword, category);
+        return fp && !fp->paraphrases.empty() ? Utf8(fp->paraphrases[0].target) : std::string();
+    };
+    EXPECT_EQ(first("ハーバー /(n) harbor/harbour/(P)/\n港 [みなと] /(n) harbour/harbor/port/(P)/\n", "harbor", "N"),
+              "港");
+    EXPECT_EQ(first("センター /(n) center/(P)/\n中心 [ちゅうしん] /(n) centre/center/(P)/\n", "center", "N"),
+              "中心");
+    EXPECT_EQ(first("カタログ /(n) catalog/(P)/\n目録 [もくろく] /(n) catalogue/catalog/(P)/\n", "catalog", "N"),
+              "目録");
+    EXPECT_EQ(first("オーガナイズ /(n,vs) organize/(P)/\n組織 [そしき] /(n,vs) organise/organize/(P)/\n"
+                    "まとめる /(v1,vt) to organise/to organize/(P)/\n",
+                    "organize", "VT01"),
+              "matome");
+    // port is another word: 港 stays behind the loanword glossed harbor first.
+    EXPECT_EQ(first("ハーバー /(n) harbor/(P)/\n港 [みなと] /(n) port/harbor/(P)/\n", "harbor", "N"), "ハーバー");
+}
+
 TEST(EdictImportRanking, KanjiNotesDoNotHoldForAWordWrittenInKana) {
     // 珈琲 is ateji but the word is written コーヒー: it is the common word
     // and comes before the rarer compound glossed with a remark.
