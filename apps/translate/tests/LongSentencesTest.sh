@@ -27,7 +27,7 @@ words=(
   "博物館 絵画 本 学校 絵 ガイド"
   "家 車 柵 屋根 花 窓 サンドイッチ 新聞"
   "橋 駅 学校 絵 夏 川"
-  "小説 写し 村 本 春 教室"
+  "小説 コピー 村 本 春 教室"
 )
 line=0
 while IFS= read -r english && IFS= read -r japanese <&3; do
