@@ -13,6 +13,11 @@ bool InWideRanges(std::span<const WideRange> ranges, char16_t c) {
     return it != ranges.begin() && c <= std::prev(it)->last;
 }
 
+bool IsJapaneseCharacter(char16_t c) {
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFF9F) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
 bool IsWideSpace(char16_t c) {
     if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
     switch (c) {

@@ -22,6 +22,12 @@ bool IsWideAlpha(char16_t c);
 // Decimal digits of every script, including the full-width digits.
 bool IsWideDigit(char16_t c);
 
+// Characters of Japanese text, between any two of which a line may break:
+// CJK symbols and punctuation, kana (U+3000-U+30FF), ideographs (U+3400-
+// U+4DBF, U+4E00-U+9FFF, U+F900-U+FAFF), full-width forms (U+FF01-U+FF60,
+// U+FFE0-U+FFE6) and half-width katakana (U+FF61-U+FF9F).
+bool IsJapaneseCharacter(char16_t c);
+
 // Upper-case and lower-case letters (Unicode categories Lu and Ll).
 bool IsWideUpper(char16_t c);
 bool IsWideLower(char16_t c);

@@ -102,6 +102,9 @@ LOGFONTA Narrow(const LOGFONTW& wide) {
 
 }  // namespace
 
+LOGFONTW WidenLogFont(const LOGFONTA& narrow) { return Widen(narrow); }
+LOGFONTA NarrowLogFont(const LOGFONTW& wide) { return Narrow(wide); }
+
 int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     const long long product = static_cast<long long>(a) * b;

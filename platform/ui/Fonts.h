@@ -136,4 +136,9 @@ TEXTMETRIC Metrics(const LOGFONTW& font);
 // one); for device contexts.
 LOGFONTW FontRecord(HFONT font);
 
+// The two forms of a record into each other (face name through code page
+// 932, cut to 31 bytes between characters).
+LOGFONTW WidenLogFont(const LOGFONTA& narrow);
+LOGFONTA NarrowLogFont(const LOGFONTW& wide);
+
 }  // namespace pennaro

@@ -59,6 +59,15 @@ TEST(WideCharClass, Classes) {
     }
 }
 
+TEST(WideCharClass, JapaneseCharacters) {
+    for (char16_t c : {u'、', u'あ', u'ア', u'日', u'\u3400', u'\uF900', u'Ａ', u'\uFF61', u'ｱ', u'￥', u'\u3000'}) {
+        EXPECT_TRUE(IsJapaneseCharacter(c)) << static_cast<int>(c);
+    }
+    for (char16_t c : {u'a', u' ', u'\0', u'é', u'\u2FFF', u'\uA000', u'\uFF00', u'\uFFE8', static_cast<char16_t>(0xD83D)}) {
+        EXPECT_FALSE(IsJapaneseCharacter(c)) << static_cast<int>(c);
+    }
+}
+
 TEST(WideCharClass, CaseMapping) {
     const struct {
         char16_t c, upper, lower;
