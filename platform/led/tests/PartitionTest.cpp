@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "ImagerTestSupport.h"
 
@@ -125,6 +126,36 @@ TEST(SentencePartitions, OnlyTheChangedElementsAreLaidOutAgain) {
     pane.imager.InvalidateElement(pane.imager.GetPartition().GetElement(3));
     EXPECT_EQ(pane.imager.GetRowCount(), 4u);
     EXPECT_EQ(pane.imager.fFilledStarts, (std::vector<std::size_t>{18}));
+}
+
+// After any edit, the elements and rows kept up to date edit by edit are
+// the ones a fresh layout of the same text gives.
+TEST(SentencePartitions, IncrementalLayoutMatchesAFreshOneUnderRandomEdits) {
+    std::mt19937 random(2026);
+    static const char16_t kAlphabet[] = {u'a', u'b', u' ', u'\0', u'\n', u'日', u'本'};
+    Pane pane(std::u16string(u"Start here.\0Then more text\nand a line.", 38), 48);
+    pane.imager.GetRowCount();
+    for (int step = 0; step < 400; ++step) {
+        std::uniform_int_distribution<std::size_t> at(0, pane.store.GetLength());
+        std::size_t from = at(random), to = at(random);
+        if (from > to) std::swap(from, to);
+        if (step % 2 == 0) to = std::min(from + 2, to);
+        std::uniform_int_distribution<int> len(0, 4);
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);
+        std::u16string text(static_cast<std::size_t>(len(random)), u'x');
+        for (char16_t& c : text) c = kAlphabet[pick(random)];
+        pane.store.Replace(from, to, text);
+
+        Pane fresh(pane.store.GetAllText(), 48);
+        ASSERT_EQ(pane.Elements(), fresh.Elements()) << "step " << step;
+        ASSERT_EQ(pane.imager.GetRowCount(), fresh.imager.GetRowCount()) << "step " << step;
+        for (std::size_t r = 0; r < fresh.imager.GetRowCount(); ++r) {
+            const auto mine = pane.imager.GetRowInfo(pane.imager.GetIthRowReference(r));
+            const auto theirs = fresh.imager.GetRowInfo(fresh.imager.GetIthRowReference(r));
+            ASSERT_EQ(mine.start, theirs.start) << "step " << step << " row " << r;
+            ASSERT_EQ(mine.end, theirs.end) << "step " << step << " row " << r;
+        }
+    }
 }
 
 TEST(SentencePartitions, ExtraSpaceAlignsTwoPanesSentenceBySentence) {
