@@ -293,10 +293,22 @@ std::vector<MultiRowTextImager::RowInfo> MultiRowTextImager::GetRowsInWindowInfo
 std::size_t MultiRowTextImager::GetRowsInWindow() { return GetRowsInWindowInfo().size(); }
 
 Distance MultiRowTextImager::RowTop(const RowReference& row) {
-    const std::size_t number = GetRowNumber(row);
-    const std::size_t top = GetTopRowInWindow();
-    if (number >= top) return GetHeightOfRows(top, number - top);
-    return -GetHeightOfRows(number, top - number);
+    // Walks from the first row in the window towards the row: the cost is
+    // the distance, not the place in the text.
+    const RowReference top = GetTopRowReferenceInWindow();
+    Distance y = 0;
+    if (GetStartOfRow(row) >= GetStartOfRow(top)) {
+        for (RowReference r = top; !(r == row);) {
+            y += GetRowHeight(r) + GetInterLineSpace(r);
+            if (!GetNextRowReference(r)) break;
+        }
+    } else {
+        for (RowReference r = row; !(r == top);) {
+            y -= GetRowHeight(r) + GetInterLineSpace(r);
+            if (!GetNextRowReference(r)) break;
+        }
+    }
+    return y;
 }
 
 std::size_t MultiRowTextImager::GetCharAtWindowLocation(POINT where) {

@@ -29,6 +29,8 @@ TextStore& TextImager::GetTextStore() const {
     return *fTextStore;
 }
 
+TEXTMETRIC TextImager::GetFontMetricsAt(std::size_t) const { return font_metrics::Metrics(fDefaultFont.GetOSRep()); }
+
 void TextImager::SetDefaultFont(const IncrementalFontSpecification& font) {
     fDefaultFont = font.AppliedTo(fDefaultFont);
     DefaultFontChanged();

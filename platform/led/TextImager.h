@@ -33,6 +33,9 @@ public:
     TextStore& GetTextStore() const;  // std::logic_error without one
 
     FontSpecification GetDefaultFont() const { return fDefaultFont; }
+    // The metrics of the font the character at `position` is shown in (the
+    // default font: this kit shows one font).
+    TEXTMETRIC GetFontMetricsAt(std::size_t position) const;
     virtual void SetDefaultFont(const IncrementalFontSpecification& font);
 
     const RECT& GetWindowRect() const { return fWindowRect; }

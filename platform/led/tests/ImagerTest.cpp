@@ -214,6 +214,14 @@ TEST(Imager, UpdateModesDecideWhetherTheWindowIsRefreshed) {
     EXPECT_EQ(other.GetMarkerCount(), 0u);
 }
 
+TEST(Imager, FontMetricsAreTheDefaultFonts) {
+    WrappedText t(u"abc", 100);
+    const TEXTMETRIC m = t.imager.GetFontMetricsAt(1);
+    EXPECT_EQ(m.tmAscent + m.tmDescent, kRow);
+    EXPECT_EQ(m.tmAveCharWidth, kHalf);
+    EXPECT_EQ(m.tmMaxCharWidth, kFull);
+}
+
 TEST(Imager, TheWindowRectangleForAClientAreaLeavesTheMargins) {
     WordWrappedTextImager imager;
     imager.SetDefaultWindowMargins(RECT{2, 0, 2, 0});  // left 2, top 0, right 2, bottom 0

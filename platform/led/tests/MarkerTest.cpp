@@ -2,6 +2,7 @@
 // collections, and removals during a notification.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
@@ -291,6 +292,68 @@ TEST(MarkerRemoval, DuringANotificationTakesEffectAfterIt) {
     store.Replace(0, 0, u"x");
     EXPECT_EQ(survivor.GetEnd(), 11u);
     EXPECT_EQ(listener.PeekAtTextStore(), nullptr);
+}
+
+// The pending-removal pattern: markers whose text is deleted announce
+// their removal and join a list; their owner removes the list in one call
+// after the edit and deletes them.
+class PendingOwner : public MarkerOwner {
+public:
+    explicit PendingOwner(TextStore& store) : fStore(store) { store.AddMarkerOwner(this); }
+    ~PendingOwner() override { fStore.RemoveMarkerOwner(this); }
+    void TakeOut(Marker* marker) {
+        if (std::find(fPending.begin(), fPending.end(), marker) != fPending.end()) return;
+        fStore.PreRemoveMarker(marker);
+        fPending.push_back(marker);
+    }
+    void DidUpdateText(const UpdateInfo&) override {
+        if (fPending.empty()) return;
+        fStore.RemoveMarkers(fPending);
+        for (Marker* m : fPending) delete m;
+        fFlushed += fPending.size();
+        fPending.clear();
+    }
+    TextStore& fStore;
+    std::vector<Marker*> fPending;
+    std::size_t fFlushed = 0;
+};
+
+class WordMarker : public Marker {
+public:
+    explicit WordMarker(int& heard) : fHeard(heard) {}
+    void DidUpdateText(const UpdateInfo&) override {
+        ++fHeard;
+        if (GetLength() == 0) static_cast<PendingOwner*>(GetOwner())->TakeOut(this);
+    }
+
+private:
+    int& fHeard;
+};
+
+TEST(MarkerRemoval, PreRemovedMarkersLeaveInOneBatchAfterTheEdit) {
+    ChunkedArrayTextStore store;
+    store.Replace(0, 0, u"red green blue");
+    PendingOwner owner(store);
+    int heard = 0;
+    auto* red = new WordMarker(heard);
+    auto* green = new WordMarker(heard);
+    auto* blue = new WordMarker(heard);
+    store.AddMarker(red, 0, 3, &owner);
+    store.AddMarker(green, 4, 5, &owner);
+    store.AddMarker(blue, 10, 4, &owner);
+    store.Replace(0, 10, u"");  // red and green lose all their text
+    EXPECT_EQ(owner.fFlushed, 2u);
+    EXPECT_EQ(store.GetMarkerCount(), 1u);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(blue->GetStart(), 0u);
+    EXPECT_EQ(blue->GetEnd(), 4u);
+    // A pre-removed marker hears nothing and is not collected, though it
+    // still moves with the text until it goes.
+    owner.TakeOut(blue);
+    store.Replace(0, 0, u"x");
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(store.GetMarkerCount(), 0u);
+    EXPECT_EQ(owner.fFlushed, 3u);
 }
 
 TEST(MarkerRemoval, EditsDuringANotificationAreRefused) {

@@ -7,7 +7,6 @@
 namespace pennaro::Led {
 namespace {
 
-using testing::kRow;
 using testing::WrappedText;
 
 struct WrapRow {
@@ -15,6 +14,7 @@ struct WrapRow {
     const char16_t* text;
     Distance width;
     std::vector<std::u16string> rows;
+    LONG em = 12;  // the font's em; rows are em + 3 high
 };
 
 const WrapRow kWrapRows[] = {
@@ -41,6 +41,11 @@ const WrapRow kWrapRows[] = {
     {"a surrogate pair", u"abcde\U0001F600f", 36, {u"abcde", u"\U0001F600f"}},
     // Line feeds end rows; the empty line after the last one is a row too.
     {"line feeds", u"one\ntwo three\n", 36, {u"one\n", u"two ", u"three\n", u""}},
+    // Em 16: 16-pixel Japanese characters, 8-pixel English ones, 19-pixel
+    // rows. Three Japanese characters fill 48; "ab " is 24 and "cd" would
+    // end at 40 > 32.
+    {"Japanese at em 16", u"日本語の文章", 48, {u"日本語", u"の文章"}, 16},
+    {"English at em 16", u"ab cd", 32, {u"ab ", u"cd"}, 16},
 };
 
 class Wrapping : public ::testing::TestWithParam<WrapRow> {};
@@ -48,9 +53,13 @@ class Wrapping : public ::testing::TestWithParam<WrapRow> {};
 TEST_P(Wrapping, BreaksRowsWhereWorkedOutByHand) {
     const WrapRow& row = GetParam();
     WrappedText t(row.text, row.width);
+    IncrementalFontSpecification size;
+    size.SetHeight(-row.em);
+    t.imager.SetDefaultFont(size);
+    const Distance rowHeight = row.em + 3;
     EXPECT_EQ(t.Rows(), row.rows) << row.what;
-    for (std::size_t i = 0; i < row.rows.size(); ++i) EXPECT_EQ(t.imager.GetRowHeightOfRow(i), kRow);
-    EXPECT_EQ(t.imager.GetHeightOfAllRows(), kRow * static_cast<Distance>(row.rows.size())) << row.what;
+    for (std::size_t i = 0; i < row.rows.size(); ++i) EXPECT_EQ(t.imager.GetRowHeightOfRow(i), rowHeight);
+    EXPECT_EQ(t.imager.GetHeightOfAllRows(), rowHeight * static_cast<Distance>(row.rows.size())) << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Wrapping, ::testing::ValuesIn(kWrapRows));
