@@ -34,6 +34,13 @@ class CommandLineInput {
     CommandLineInput(std::vector<TranslateInput> inputs, std::istream& standardInput, bool prose,
                      JobLimits limits);
 
+    // Counts `lines` input lines and `units` UTF-16 units as read before the
+    // first: for a run over one part of a larger input. Before the first job.
+    void StartAt(std::size_t lines, std::size_t units) {
+        lines_ = lines;
+        jobStart_ = units;
+    }
+
     // Begins the next job: false when no input is left.
     bool StartJob();
     // The next chunk of the current job; "" once the job is complete.

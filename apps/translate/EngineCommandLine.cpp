@@ -10,10 +10,10 @@
 #include "apps/translate/CommandLineInput.h"
 #include "apps/translate/CommandLineObjects.h"
 #include "apps/translate/TranslateReport.h"
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/server/MemoryTranslationObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/Activation.h"
 #include "platform/sync/Event.h"
@@ -106,6 +106,7 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
     RunningJobs ownJobs;
     if (jobs == nullptr) jobs = &ownJobs;
     CommandLineInput input(arguments.inputs, standardInput, arguments.prose, arguments.jobs);
+    input.StartAt(arguments.linesBefore, arguments.unitsBefore);
     const auto report =
         arguments.report ? std::make_shared<TranslateReport>(err, input) : nullptr;
     int status = 0;

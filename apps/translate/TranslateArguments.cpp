@@ -10,14 +10,20 @@ namespace pennaro {
 
 const char kTranslateUsage[] =
     "usage: pennaro-translate [SWITCHES] [TEXT...] [--file FILE]... [--] [TEXT...]\n"
-    "Translates English into Japanese through the E-to-J engine: each TEXT, then\n"
-    "each FILE (\"-\" is standard input), in the order given; with no TEXT and no\n"
-    "--file, standard input. Input and output are UTF-8. Sentence ends are found\n"
-    "inside each line (two sentences on a line are two sentences) and, by default,\n"
-    "every line end also ends a sentence: one line of Japanese for each line of\n"
-    "English. Blank lines are kept.\n"
+    "Translates English into Japanese through the E-to-J engine and Japanese into\n"
+    "English through the J-to-E engine: each TEXT, then each FILE (\"-\" is\n"
+    "standard input), in the order given; with no TEXT and no --file, standard\n"
+    "input. Input and output are UTF-8. Sentence ends are found inside each line\n"
+    "(two sentences on a line are two sentences) and, by default, every line end\n"
+    "also ends a sentence: one output line for each input line. Blank lines are\n"
+    "kept.\n"
+    "Direction (--from): by default each paragraph (lines up to a blank line) is\n"
+    "Japanese when its kana and ideographs outnumber its Latin letters (text in\n"
+    "tags, comments and character references not counted; at most its first\n"
+    "64 KB looked at), else English; auto-line decides each line alone.\n"
     "Switches may follow a text, written\n"
     "--switch VALUE or --switch=VALUE; after --, every argument is a text.\n"
+    "  --from auto|auto-line|ja|en the input's language (default auto, above)\n"
     "  --prose                     wrapped text: line ends do not end sentences\n"
     "                              (blank lines still do, and are kept)\n"
     "  --politeness da|desu|dearu  plain, polite (the default) or written style\n"
@@ -35,6 +41,13 @@ const char kTranslateUsage[] =
     "  --job-cap BYTES             never more input than this in one job, a line\n"
     "                              cut between words if need be; default 8388608\n"
     "  --version, --help\n"
+    "With Japanese text: --data, --align, --from, --file, -- and --version apply\n"
+    "as to English (--data DIR: the J-to-E engine's files are in DIR/je); each\n"
+    "line is translated with the J-to-E engine's default preferences, its\n"
+    "sentences joined by one space. --politeness, --proper-nouns, --pref,\n"
+    "--prose and --report apply to English text only and are refused with\n"
+    "--from ja. A Japanese line that cannot be translated is written unchanged,\n"
+    "with a message on standard error, and the exit status is 1.\n"
     "The engine runs in this process; --data and --report always ask for that.\n"
     "Reports of the engine go to standard error as \"severity, code: text\"; the\n"
     "exit status is 1 after an error (severity 3), 130 after Ctrl-C.\n";
@@ -82,7 +95,18 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
             return args[++i];
         };
-        if (arg == "--politeness") {
+        if (arg == "--politeness" || arg == "--proper-nouns" || arg == "--pref" || arg == "--prose" ||
+            arg == "--report") {
+            parsed.englishOnlySwitches.push_back(arg);
+        }
+        if (arg == "--from") {
+            const std::string language = value();
+            if (language == "auto") parsed.from = SourceLanguage::Auto;
+            else if (language == "auto-line") parsed.from = SourceLanguage::AutoLine;
+            else if (language == "ja") parsed.from = SourceLanguage::Japanese;
+            else if (language == "en") parsed.from = SourceLanguage::English;
+            else throw std::invalid_argument("--from takes auto, auto-line, ja or en, not " + language);
+        } else if (arg == "--politeness") {
             const std::string keyword = value();
             if (!PolitenessCodeOf(keyword))
                 throw std::invalid_argument("--politeness takes da, desu or dearu, not " + keyword);
@@ -128,6 +152,9 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
         }
         if (attached && !taken) throw std::invalid_argument(arg + " takes no value");
     }
+    if (parsed.from == SourceLanguage::Japanese && !parsed.englishOnlySwitches.empty())
+        throw std::invalid_argument(parsed.englishOnlySwitches.front() +
+                                    " applies to English text only, not with --from ja");
     if (parsed.jobs.threshold > parsed.jobs.cap)
         throw std::invalid_argument("--job-threshold is larger than --job-cap");
     return parsed;

@@ -26,6 +26,10 @@ struct JobLimits {
     std::size_t cap = std::size_t{8} << 20;
 };
 
+// Which language the input is in: `Auto` decides each paragraph (a run of
+// lines up to a blank line), `AutoLine` each line, by its script.
+enum class SourceLanguage { Auto, AutoLine, Japanese, English };
+
 struct TranslateArguments {
     // Texts and files in order; none means standard input.
     std::vector<TranslateInput> inputs;
@@ -39,6 +43,13 @@ struct TranslateArguments {
     JobLimits jobs;
     bool align = false;
     bool report = false;
+    SourceLanguage from = SourceLanguage::Auto;
+    // The switches given that apply to English text only, in order.
+    std::vector<std::string> englishOnlySwitches;
+    // Where this run's input begins in the whole input, when the command line
+    // hands the engine one part of it: input lines and UTF-16 units before it.
+    std::size_t linesBefore = 0;
+    std::size_t unitsBefore = 0;
     bool help = false;
     bool version = false;
 };

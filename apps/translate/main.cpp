@@ -1,7 +1,9 @@
-// pennaro-translate: English to Japanese through the E-to-J engine.
+// pennaro-translate: English to Japanese through the E-to-J engine, Japanese
+// to English through the J-to-E engine.
 #include <iostream>
 #include <stdexcept>
 
+#include "apps/translate/DirectionalCommandLine.h"
 #include "apps/translate/EngineCommandLine.h"
 #include "apps/translate/TranslateArguments.h"
 
@@ -27,5 +29,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::ios::sync_with_stdio(false);
-    return RunEngineCommandLine(arguments, std::cin, std::cout, std::cerr, &jobs);
+    return RunTranslateCommandLine(arguments, std::cin, std::cout, std::cerr, &jobs);
 }

@@ -351,4 +351,29 @@ const std::span<const WideRange> upperCase{kUpper};
 const std::span<const WideRange> lowerCase{kLower};
 const std::span<const WideRange> digits{kDigit};
 
+// Not generated: the scripts that tell Japanese text from Latin text.
+// Hiragana, katakana (with its phonetic extensions and the half-width forms),
+// the ideographic iteration and closing marks, and the CJK ideographs (the
+// unified ones, extension A and the compatibility block).
+const WideRange kKanaAndIdeograph[] = {
+    {0x3005, 0x3007}, {0x3041, 0x3096}, {0x309D, 0x309F}, {0x30A1, 0x30FA}, {0x30FC, 0x30FF},
+    {0x31F0, 0x31FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFF66, 0xFF9D},
+};
+// Basic Latin and Latin-1 letters, Latin Extended-A and -B, and the
+// full-width Latin letters.
+const WideRange kLatinLetter[] = {
+    {0x0041, 0x005A}, {0x0061, 0x007A}, {0x00C0, 0x00D6}, {0x00D8, 0x00F6},
+    {0x00F8, 0x024F}, {0xFF21, 0xFF3A}, {0xFF41, 0xFF5A},
+};
+const std::span<const WideRange> kanaAndIdeographs{kKanaAndIdeograph};
+const std::span<const WideRange> latinLetters{kLatinLetter};
+
 }  // namespace pennaro::unicode_ranges
+
+namespace pennaro {
+
+bool IsKanaOrIdeograph(char16_t c) { return InWideRanges(unicode_ranges::kanaAndIdeographs, c); }
+
+bool IsLatinLetter(char16_t c) { return InWideRanges(unicode_ranges::latinLetters, c); }
+
+}  // namespace pennaro

@@ -1,10 +1,10 @@
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 
+#include "engine/common/TranslationErrorHelper.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/pipeline/ZREJBTranslator.h"
 #include "engine/ej/service/LocalPreferences.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "engine/ej/service/TranslationErrorHelper.h"
 #include "platform/com/AutomationText.h"
 
 namespace pennaro {

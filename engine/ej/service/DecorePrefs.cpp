@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/DictionaryLoading.h"
 #include "engine/ej/service/DictionaryLocations.h"
 #include "engine/ej/service/PreferenceVocabulary.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "platform/text/TextConversions.h"
 
 namespace pennaro {

@@ -1,6 +1,6 @@
 #pragma once
 // The preference set a new engine hands out as its default.
-#include "engine/ej/service/PreferencesAccessor.h"
+#include "engine/common/PreferencesAccessor.h"
 
 namespace pennaro {
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/StdfileTool.h"
 #include "engine/ej/service/UserDataLocations.h"

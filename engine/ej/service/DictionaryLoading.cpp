@@ -10,6 +10,9 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/common/PreferencesAccessor.h"
+#include "engine/common/TranslationErrorHelper.h"
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/compiled/CompiledDictionary.h"
 #include "engine/ej/lexicon/DictionaryInterfaces.h"
 #include "engine/ej/service/DecorePrefs.h"
@@ -17,10 +20,8 @@
 #include "engine/ej/service/DictionaryLocations.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "engine/ej/service/PreferenceVocabulary.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/SymbolicLinks.h"
-#include "engine/ej/service/TranslationErrorHelper.h"
 #include "engine/ej/service/UserDataLocations.h"
 #include "platform/files/FileException.h"
 #include "platform/files/SuitePaths.h"

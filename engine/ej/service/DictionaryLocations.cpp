@@ -1,5 +1,6 @@
 #include "engine/ej/service/DictionaryLocations.h"
 
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/UserDataLocations.h"

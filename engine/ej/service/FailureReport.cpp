@@ -3,10 +3,10 @@
 #include <new>
 
 #include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TranslationErrorHelper.h"
 #include "engine/ej/compiled/CorruptDictionary.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/service/EngineExceptions.h"
-#include "engine/ej/service/TranslationErrorHelper.h"
 #include "platform/com/AutomationText.h"
 #include "platform/sync/SimpleFileLock.h"
 

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/DictionaryLocations.h"
 #include "engine/ej/service/PreferenceVocabulary.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/SgmlCatalog.h"
 #include "engine/ej/service/TranslationPreferences.h"
 

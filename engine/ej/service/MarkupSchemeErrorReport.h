@@ -1,8 +1,8 @@
 #pragma once
 // Sends the markup scheme reader's messages to the caller's error object
 // through the engine's error helper: severity, code and the one text.
+#include "engine/common/TranslationErrorHelper.h"
 #include "engine/common/markup/MarkupSchemeErrors.h"
-#include "engine/ej/service/TranslationErrorHelper.h"
 
 namespace pennaro {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/ej/service/PreferencesAccessor.h"
+#include "engine/common/PreferencesAccessor.h"
 #include "platform/text/WideCharClass.h"
 
 namespace pennaro {

@@ -1,11 +1,11 @@
 #include "engine/ej/service/TranslationOptions.h"
 
 #include "engine/common/DictionaryWeights.h"
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/data/SplitPatterns.h"
 #include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/DefaultPreferences.h"
 #include "engine/ej/service/FailureReport.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/TextConversions.h"

@@ -4,9 +4,9 @@
 
 #include <new>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/ObjectTokens.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "platform/com/AutomationText.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SafeArray.h"

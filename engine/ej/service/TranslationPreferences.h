@@ -12,8 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/common/PreferenceStore.h"
 #include "engine/ej/service/DecorePrefs.h"
-#include "engine/ej/service/PreferenceStore.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/interfaces/EjTranslationEngine.h"

@@ -4,8 +4,9 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/common/RegistryStrings.h"
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "engine/ej/service/RegistryStrings.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/files/SuitePaths.h"
 #include "platform/text/TextConversions.h"
@@ -14,7 +15,6 @@
 namespace pennaro {
 namespace {
 
-constexpr char kUserPathRoot[] = "UserPathRoot";
 constexpr char kInstallFolder[] = "InstallFolder";
 
 std::string Narrow(std::u16string_view text) {
@@ -24,39 +24,10 @@ std::u16string Wide(std::string_view text) {
     return ConvertNarrowToWideAnsi(std::string(text));
 }
 
-std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// Makes every missing level of `path`; false when one cannot be made.
-bool MakeFolders(const std::string& path) {
-    if (path.empty()) return false;
-    try {
-        EnsureFolder(path);
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
 std::optional<std::string> RegistryText(HKEY root, const char* key, const char* value) {
     std::string text;
     if (!ReadRegistryStringValue(root, key, value, text) || text.empty()) return std::nullopt;
     return ToNativeSeparators(text);
-}
-
-// base + the machine's relative path + subfolder, made; none when the
-// machine's path cannot be read or a level cannot be made.
-std::optional<std::string> Compose(const std::string& base, std::string_view subfolder) {
-    std::string relative;
-    if (!ReadRegistryStringValue(HKEY_LOCAL_MACHINE, kProductInfoKey, kUserPathRoot, relative)) {
-        return std::nullopt;
-    }
-    std::string path = JoinPath(JoinPath(base, relative), subfolder);
-    path = WithoutTrailingSeparators(path);
-    if (!MakeFolders(path)) return std::nullopt;
-    return path;
 }
 
 std::size_t StemStart(std::u16string_view path) {
@@ -66,23 +37,13 @@ std::size_t StemStart(std::u16string_view path) {
 
 }  // namespace
 
-std::string GetUserDataFolder(std::string_view subfolder) {
-    if (std::optional<std::string> user =
-            RegistryText(HKEY_CURRENT_USER, kProductInfoKey, kUserPathRoot)) {
-        if (std::optional<std::string> path = Compose(*user, subfolder)) return *path;
-    }
-    if (std::optional<std::string> path = Compose(UserDataFolder(), subfolder)) return *path;
-    const std::string path = WithoutTrailingSeparators(JoinPath(UserDataFolder(), subfolder));
-    return MakeFolders(path) ? path : std::string();
-}
-
 std::string GetTechnicalDictionaryFolder(std::string_view subfolder) {
     std::optional<std::string> folder =
         RegistryText(HKEY_CURRENT_USER, kTechnicalDictionaryKey, kInstallFolder);
     if (!folder) folder = RegistryText(HKEY_LOCAL_MACHINE, kTechnicalDictionaryKey, kInstallFolder);
     const std::string path =
         WithoutTrailingSeparators(folder ? *folder : GetProgramFolder(subfolder));
-    return MakeFolders(path) ? path : std::string();
+    return MakeFolderLevels(path) ? path : std::string();
 }
 
 bool HasExtension(std::u16string_view path, std::u16string_view extension) {

@@ -1,7 +1,7 @@
 #pragma once
-// Where a user's files live: the user data root (from the registry's
-// UserPathRoot settings, else the suite's user data folder) with one folder
-// per kind of file, and the technical dictionary folder. Paths are narrow
+// Where the E-to-J engine's user files live: one folder per kind of file
+// below the user data root (GetUserDataFolder of engine/common), and the
+// technical dictionary folder. Paths are narrow
 // (code page 932) and written with '/'; values read from the registry may use
 // '\' as well. Folders are made when missing. Dictionary locations handed to
 // callers are wide: "file:///" + name or "builtin://" + name.
@@ -32,14 +32,6 @@ inline constexpr char16_t kSystemDictionaryExtension[] = u".SDEJ";
 inline constexpr char16_t kFileLocationPrefix[] = u"file:///";
 inline constexpr char16_t kBuiltInLocationPrefix[] = u"builtin://";
 
-// The folder `subfolder` of the user data root, made when missing; empty
-// when it cannot be made. The registry is read on every call:
-//  1. base = the user's UserPathRoot (HKCU; an empty value counts as
-//     absent), then the suite's user data folder; with each base in turn,
-//     when the machine's UserPathRoot (HKLM) can be read: base + that
-//     relative path + subfolder, every missing level made;
-//  2. otherwise the suite's user data folder + subfolder.
-std::string GetUserDataFolder(std::string_view subfolder);
 // The technical dictionary folder: TechDict\EtoJ InstallFolder (HKCU, then
 // HKLM), else the program folder + subfolder; made when missing, empty when
 // it cannot be made.

@@ -4,6 +4,7 @@
 
 #include "platform/text/CodePage.h"
 #include "platform/text/ShiftJis.h"
+#include "platform/text/UnicodeRanges.h"
 
 namespace pennaro {
 namespace {
@@ -131,6 +132,40 @@ TEST(ShiftJis, LeadAndTrailBytes) {
     for (const auto& c : cases) {
         EXPECT_EQ(IsDBCSLeadByte(c.byte), c.lead) << unsigned(c.byte);
         EXPECT_EQ(IsShiftJisTrailByte(c.byte), c.trail) << unsigned(c.byte);
+    }
+}
+
+TEST(UnicodeRanges, JapaneseScriptAndLatinLetters) {
+    const struct {
+        char16_t c;
+        bool japanese;
+        bool latin;
+    } cases[] = {
+        {u'\u3041', true, false},  // ぁ, first hiragana
+        {u'\u3093', true, false},  // ん
+        {u'\u309D', true, false},  // ゝ
+        {u'\u3099', false, false}, // combining voiced mark
+        {u'\u30A1', true, false},  // ァ
+        {u'\u30FC', true, false},  // ー
+        {u'\u30FB', false, false}, // ・ is punctuation
+        {u'\u3005', true, false},  // 々
+        {u'\u4E00', true, false},  // 一
+        {u'\u9FFF', true, false},
+        {u'\u3400', true, false},  // extension A
+        {u'\uF900', true, false},  // compatibility ideograph
+        {u'\uFF66', true, false},  // ｦ
+        {u'\uFF9D', true, false},  // ﾝ
+        {u'\uFF9E', false, false}, // ﾞ
+        {u'\u3002', false, false}, // 。
+        {u'\uFF01', false, false}, // ！
+        {u'A', false, true},       {u'z', false, true},     {u'@', false, false},
+        {u'[', false, false},      {u'\u00E9', false, true}, {u'\u00D7', false, false},
+        {u'\u0151', false, true},  {u'\uFF21', false, true}, {u'\uFF5A', false, true},
+        {u'\uFF10', false, false}, {u'1', false, false},    {u'\u0410', false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsKanaOrIdeograph(c.c), c.japanese) << std::hex << static_cast<int>(c.c);
+        EXPECT_EQ(IsLatinLetter(c.c), c.latin) << std::hex << static_cast<int>(c.c);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/service/DictionaryListFiles.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/UserDataLocations.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BundledPreferences.h"
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/archive/TBE_File.h"
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"

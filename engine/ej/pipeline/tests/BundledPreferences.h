@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/DictionaryLocations.h"
 #include "engine/ej/service/LocalPreferences.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/ComPtr.h"

@@ -2,9 +2,9 @@
 // data through the preferences' plain chain.
 #include <gtest/gtest.h>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/ProgramFolder.h"
 
 namespace pennaro::testing {

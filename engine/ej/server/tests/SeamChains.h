@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/pipeline/BackgroundTranslation.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "platform/com/Bstr.h"
 #include "platform/interfaces/TranslationCaller.h"
 

@@ -6,11 +6,11 @@
 
 #include <thread>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/TranslationEngineSpecification.h"
 #include "engine/ej/server/tests/SeamChains.h"
 #include "engine/ej/service/DefaultPreferences.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/ServerModule.h"

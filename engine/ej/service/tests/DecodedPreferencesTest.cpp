@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/common/PreferencesAccessor.h"
+#include "engine/common/RegistryStrings.h"
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/compiled/tests/CompiledFixture.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/service/DictionaryLoading.h"
 #include "engine/ej/service/DictionaryLocations.h"
 #include "engine/ej/service/LocalPreferences.h"
-#include "engine/ej/service/PreferencesAccessor.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "engine/ej/service/RegistryStrings.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "engine/ej/service/UserDataLocations.h"
 #include "engine/ej/service/tests/RegistryFixture.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/common/ErrorMessageTable.h"
+#include "engine/common/ErrorMessageText.h"
+#include "engine/common/TranslationErrorHelper.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
-#include "engine/ej/service/ErrorMessageTable.h"
-#include "engine/ej/service/ErrorMessageText.h"
 #include "engine/ej/service/MarkupSchemeErrorReport.h"
-#include "engine/ej/service/TranslationErrorHelper.h"
 #include "engine/ej/service/tests/ServiceTestObjects.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/text/TextConversions.h"

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TranslationErrorHelper.h"
 #include "engine/ej/compiled/CorruptDictionary.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "engine/ej/service/FailureReport.h"
-#include "engine/ej/service/TranslationErrorHelper.h"
 #include "engine/ej/service/tests/ServiceTestObjects.h"
 #include "platform/sync/SimpleFileLock.h"
 

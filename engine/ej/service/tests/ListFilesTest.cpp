@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
+#include "engine/common/RegistryStrings.h"
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/service/DictionaryListFiles.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "engine/ej/service/RegistryStrings.h"
 #include "engine/ej/service/StdfileTool.h"
 #include "engine/ej/service/UserDataLocations.h"
 #include "engine/ej/service/tests/RegistryFixture.h"

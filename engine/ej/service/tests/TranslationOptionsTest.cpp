@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/compiled/tests/CompiledFixture.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/service/DecorePrefs.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ej/service/PreferencesAccessor.h"
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "engine/ej/service/tests/ServiceTestObjects.h"
 #include "platform/com/SafeArray.h"

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/common/RegistryStrings.h"
+#include "engine/common/UserDataFolder.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "engine/ej/service/RegistryStrings.h"
 #include "engine/ej/service/UserDataLocations.h"
 #include "engine/ej/service/tests/RegistryFixture.h"
 #include "platform/files/SuitePaths.h"

@@ -1,4 +1,4 @@
-#include "engine/ej/service/ErrorMessageTable.h"
+#include "engine/common/ErrorMessageTable.h"
 
 #include <charconv>
 #include <stdexcept>

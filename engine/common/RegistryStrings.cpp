@@ -1,4 +1,4 @@
-#include "engine/ej/service/RegistryStrings.h"
+#include "engine/common/RegistryStrings.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/ej/service/PreferenceStore.h"
+#include "engine/common/PreferenceStore.h"
 
 namespace pennaro {
 

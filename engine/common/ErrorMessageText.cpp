@@ -1,9 +1,9 @@
-#include "engine/ej/service/ErrorMessageText.h"
+#include "engine/common/ErrorMessageText.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "engine/ej/service/ErrorMessageTable.h"
+#include "engine/common/ErrorMessageTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/interfaces/TranslationCaller.h"
 #include "platform/text/ShiftJis.h"

@@ -1,8 +1,8 @@
-#include "engine/ej/service/TranslationErrorHelper.h"
+#include "engine/common/TranslationErrorHelper.h"
 
 #include <string>
 
-#include "engine/ej/service/ErrorMessageText.h"
+#include "engine/common/ErrorMessageText.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/text/TextConversions.h"
 

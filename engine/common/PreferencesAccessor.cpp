@@ -1,4 +1,4 @@
-#include "engine/ej/service/PreferencesAccessor.h"
+#include "engine/common/PreferencesAccessor.h"
 
 #include <cstdlib>
 

@@ -1,0 +1,179 @@
+#pragma once
+// The one object per process through which the J-to-E engine talks to the
+// translation library: it loads and binds the library, starts it, keeps
+// what the library calls need (the dictionary list, the pre- and post-edit
+// rule sets, the user folders) and turns every failing call into an
+// exception. Every operation takes the object lock for its whole run.
+//
+// Callers never reach it directly: a VendorEngineLock (VendorEngineLock.h)
+// holds the process-wide vendor lock, creates the wrapper on first use and
+// applies the caller's preferences. Locks are always taken in that order:
+// vendor lock, then object lock.
+//
+// Narrow texts are code page 932, the library's encoding; wide texts UTF-16.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/common/PrePostTranslateEditor.h"
+#include "engine/common/PreferencesAccessor.h"
+#include "engine/common/SentenceAlignment.h"
+#include "engine/je/wrapper/VendorBinding.h"
+
+namespace pennaro::je {
+
+// One alternative translation of a word (IAlternateWordsInfo2's record).
+struct AlternateWordRecord {
+    std::u16string source;
+    std::u16string target;
+    std::int32_t sourcePartOfSpeech = 0;
+    std::int32_t targetPartOfSpeech = 0;
+    std::int32_t dictionaryWordLength = 0;
+    std::int32_t dictionaryId = 0;
+    std::int32_t enabled = 0;
+    friend bool operator==(const AlternateWordRecord&, const AlternateWordRecord&) = default;
+};
+
+// The preferences the wrapper reads when it is made, and their defaults.
+inline constexpr char kDefaultRegPathPreference[] = "kDefaultRegPath";
+inline constexpr char kDivedezDLLNamePreference[] = "kDivedezDLLName";
+inline constexpr char kDefaultCtlNamePreference[] = "kDefaultCtlName";
+inline constexpr char kDummyUserDictNamePreference[] = "kDummyUserDictName";
+inline constexpr char kDefaultRegPath[] = "Software\\Quillon Corp.\\PennaroV6\\CommonPreferences";
+inline constexpr char kDivedezDLLName[] = "VMTLIB2.dll";
+inline constexpr char kDefaultCtlName[] = "PennaroV6";
+inline constexpr char kDummyUserDictName[] = "transac.jud";
+// The value of the common preferences key that names the library's folder.
+inline constexpr char kLibraryFolderValue[] = "VMTLIBPATH";
+
+// Part-of-speech values of whole-sentence alignment entries.
+inline constexpr std::uint32_t kWholeSentencePartOfSpeech = 65000;
+inline constexpr std::uint32_t kExactMemoryMatchPartOfSpeech = 65001;
+inline constexpr std::uint32_t kFuzzyMemoryMatchPartOfSpeech = 65002;  // + similarity
+
+class DivedezEngineWrapper {
+  public:
+    // Failures of the library. None carries a text: the engine's report
+    // (EngineErrorReport.h) turns them into error codes.
+    class EngineDeadException : public std::exception {
+      public:
+        const char* what() const noexcept override { return "translation library failed"; }
+    };
+    class DivedezError : public EngineDeadException {
+      public:
+        explicit DivedezError(std::int32_t code) : code_(code) {}
+        std::int32_t Code() const { return code_; }
+        const char* what() const noexcept override { return "translation library call failed"; }
+
+      private:
+        std::int32_t code_;
+    };
+    class DivedezDLLsNotFound : public EngineDeadException {
+      public:
+        const char* what() const noexcept override { return "translation library not found"; }
+    };
+    class DivedezConfigurationError : public std::exception {
+      public:
+        const char* what() const noexcept override { return "translation library not configured"; }
+    };
+    class UserCanceledException : public std::exception {
+      public:
+        const char* what() const noexcept override { return "canceled by the user"; }
+    };
+
+    // Creation: reads the four preferences above (empty: the default), reads
+    // the library's folder from the value VMTLIBPATH of the user key
+    // kDefaultRegPath, loads <folder>/<file name> and binds every entry point
+    // (any failure: DivedezDLLsNotFound), then mtdll_initialize,
+    // mt_create_new_custom and mt_initialize (a failure: DivedezError with
+    // the library's last error). A failed creation leaves nothing behind.
+    explicit DivedezEngineWrapper(const PreferencesAccessor& preferences);
+    ~DivedezEngineWrapper();
+    DivedezEngineWrapper(const DivedezEngineWrapper&) = delete;
+    DivedezEngineWrapper& operator=(const DivedezEngineWrapper&) = delete;
+
+    // Ends the library (mt_terminate, mtdll_terminate) and destroys the
+    // process's wrapper, under the vendor lock; nothing when there is none.
+    // A failing end call throws DivedezError and leaves the wrapper in place.
+    static void Shutdown();
+
+    // The values mt_get_possible_env_value lists for `option`, upper-cased:
+    // all but "<DO-NOT-USE>", "transac" (any case) and names ending in "_";
+    // GetReservedDictionaryNames: only those ending in "_".
+    std::vector<std::u16string> GetPossibleDictionaryNames(std::string_view option);
+    std::vector<std::u16string> GetReservedDictionaryNames(std::string_view option);
+
+    // Brings the library's environment in line with `preferences`
+    // (VendorPreferences.cpp): the vendor options, the dictionary list and
+    // the user, technical and memory sets; only changed values are sent.
+    void ApplyPreferences(const PreferencesAccessor& preferences, bool browsingOnly);
+    // Sets one environment value when the library's differs.
+    void SetOption(std::string_view name, std::string_view value);
+    void SetUserDictionaries(const std::vector<std::string>& names);
+    void SetTechnicalDictionaries(const std::vector<std::string>& names);
+    void SetTranslationMemory(const std::vector<std::string>& names);
+
+    // Sentences (VendorSentences.cpp). The text of the first sentence of
+    // `text`, as much of `text` as the library's first sentence covers.
+    std::u16string FirstSentence(std::u16string_view text);
+    // Translates `source` with the pre-edit, post-edit and memory steps;
+    // the alignment of its first sentence is appended to `alignment`.
+    void TranslateText(std::u16string_view source, std::u16string& out,
+                       std::vector<SharedWordEntry>* alignment, int strength);
+    // The text of one result, and its alignment entries when `alignment` is
+    // given. `editedSource` is the text given to the library, `narrowSource`
+    // the same in the library's form.
+    std::u16string ConvertSentenceResult(std::u16string_view editedSource,
+                                         std::string_view narrowSource, int alternative,
+                                         const VendorSentenceResult& result,
+                                         std::vector<SharedWordEntry>* alignment);
+    // The alternatives of the word starting at `position` of result
+    // `sentenceIndex` of `sentence`; with `chosen` >= 1 the library learns
+    // that candidate instead and the list is empty.
+    std::vector<AlternateWordRecord> AlternateWords(int sentenceIndex, std::u16string_view sentence,
+                                                    std::size_t position, int chosen);
+
+    // The dictionary list of the last ApplyPreferences (the position of an
+    // entry is the dictionary id of alignments).
+    const std::vector<std::u16string>& DictionaryList() const { return dictionaryList_; }
+    // The rule sets of the current holder (emptied when it ends).
+    PrePostTranslateEditor& PreEditRules() { return preEdit_; }
+    PrePostTranslateEditor& PostEditRules() { return postEdit_; }
+
+    const std::string& UserFolder() const { return userFolder_; }
+    const std::string& TemporaryFolder() const { return temporaryFolder_; }
+    const std::string& MemoryFolder() const { return memoryFolder_; }
+
+    // The object lock; taken by every operation.
+    std::recursive_mutex& ObjectLock() { return objectLock_; }
+
+  private:
+    // A non-zero result: asks the library for its last error at once and
+    // throws DivedezError with it.
+    void Check(int result);
+    std::vector<std::string> PossibleValues(std::string_view option);
+    std::uint32_t DictionaryIdOfInformation(const char* information,
+                                            const VendorDictionaryTag* tags) const;
+    std::uint32_t MemoryDictionaryId(std::string_view memoryName) const;
+
+    std::recursive_mutex objectLock_;
+    std::unique_ptr<VendorBinding> library_;
+    std::string dummyUserDictionary_;
+    std::string temporaryFolder_;
+    std::string userFolder_;
+    std::string memoryFolder_;
+    std::vector<std::u16string> dictionaryList_;
+    PrePostTranslateEditor preEdit_;
+    PrePostTranslateEditor postEdit_;
+};
+
+// The built-in dictionary names appended to every full dictionary list
+// (process-wide; empty until the engine reads its list file).
+std::vector<std::u16string> BuiltInDictionaryNames();
+void SetBuiltInDictionaryNames(std::vector<std::u16string> names);
+
+}  // namespace pennaro::je

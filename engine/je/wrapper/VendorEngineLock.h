@@ -1,0 +1,73 @@
+#pragma once
+// The scoped holder through which every J-to-E operation reaches the
+// translation library. It holds the process-wide, re-entrant vendor lock
+// for its whole life, so one caller's unit of work (preferences,
+// segmentation, translation, alternates) runs without interleaving with any
+// other thread's; on construction it creates the process's wrapper when
+// there is none and applies the caller's preferences to it. Holder-level
+// operations enter the vendor lock again, so nested holders on one thread
+// never deadlock.
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/common/PreferencesAccessor.h"
+#include "engine/common/SentenceAlignment.h"
+#include "engine/je/wrapper/DivedezEngineWrapper.h"
+#include "platform/com/Unknown.h"
+
+namespace pennaro::je {
+
+// The process-wide vendor lock (outer) and the process's wrapper (null until
+// the first holder made it; read and written only under the vendor lock).
+std::recursive_mutex& VendorLock();
+DivedezEngineWrapper* ProcessWrapper();
+
+class VendorEngineLock {
+  public:
+    // Takes the vendor lock and a reference on `preferences`; creates the
+    // wrapper when there is none (a failed creation leaves none, and the
+    // next holder starts again) and applies the preferences. Throws what
+    // creation or ApplyPreferences throws, with every lock released.
+    explicit VendorEngineLock(IDispatch* preferences, bool browsingOnly = false);
+    // Empties the wrapper's pre- and post-edit rules, then releases.
+    ~VendorEngineLock();
+    VendorEngineLock(const VendorEngineLock&) = delete;
+    VendorEngineLock& operator=(const VendorEngineLock&) = delete;
+
+    DivedezEngineWrapper& Wrapper() { return *wrapper_; }
+    const PreferencesAccessor& Preferences() const { return preferences_; }
+
+    std::vector<std::u16string> GetTechnicalDictionaryNames();
+    std::vector<std::u16string> GetUserDictionaryNames();
+    std::vector<std::u16string> GetReservedUserDictionaryNames();
+
+    // The first sentence of `text` (see DivedezEngineWrapper::FirstSentence).
+    std::u16string FirstSentence(std::u16string_view text);
+    // An empty source gives ""; an all-ASCII source comes back unchanged
+    // without a library call; otherwise the translation with the fuzzy
+    // memory strength of the preferences (UseFuzzy, FuzzyStrength).
+    void TranslateText(std::u16string_view source, std::u16string& out,
+                       std::vector<SharedWordEntry>* alignment);
+    // Blanks are trimmed from both ends of `sentence` first and `position`
+    // moved back by the leading ones.
+    std::vector<AlternateWordRecord> GetAlternateWords(std::u16string_view sentence,
+                                                       std::size_t position, int sentenceIndex);
+    void ChooseAlternateWord(std::u16string_view sentence, std::size_t position,
+                             int sentenceIndex, int chosen);
+
+  private:
+    std::unique_lock<std::recursive_mutex> lock_;
+    PreferencesAccessor preferences_;
+    DivedezEngineWrapper* wrapper_ = nullptr;
+};
+
+}  // namespace pennaro::je
+
+namespace pennaro::je::detail {
+// The storage of ProcessWrapper(); only under the vendor lock.
+std::unique_ptr<DivedezEngineWrapper>& ProcessWrapperSlot();
+}  // namespace pennaro::je::detail
