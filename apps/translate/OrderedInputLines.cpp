@@ -39,6 +39,7 @@ bool OrderedInputLines::Next(std::string& piece, std::size_t limit) {
             pushedBack_.push_front(piece.substr(limit));
             piece.resize(limit);
         }
+        midLine_ = piece.back() != '\n';
         return true;
     }
     for (;;) {
@@ -48,14 +49,22 @@ bool OrderedInputLines::Next(std::string& piece, std::size_t limit) {
             const int c = buffer->sbumpc();
             if (c == std::char_traits<char>::eof()) break;
             piece.push_back(static_cast<char>(c));
-            if (c == '\n') return true;
+            if (c == '\n') {
+                midLine_ = false;
+                return true;
+            }
         }
-        if (piece.size() >= limit) return true;
-        // The end of this input: a last line without its end gets one.
+        if (piece.size() >= limit) {
+            midLine_ = true;
+            return true;
+        }
+        // The end of this input: a last line without its end gets one (also
+        // when the line's text went out in earlier pieces).
         current_ = nullptr;
         owned_.reset();
-        if (!piece.empty()) {
+        if (!piece.empty() || midLine_) {
             piece.push_back('\n');
+            midLine_ = false;
             return true;
         }
     }

@@ -34,6 +34,7 @@ class OrderedInputLines {
     std::unique_ptr<std::istream> owned_;
     std::istream* current_ = nullptr;
     std::deque<std::string> pushedBack_;
+    bool midLine_ = false;  // the last piece handed out did not end its line
 };
 
 // Whether a piece is a whole blank line: blanks (space, TAB, CR) and its end.

@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # Far more input than is translated before the interrupt arrives.
 for i in $(seq 20000); do echo "The cat sat on the mat. I read a book."; done > "$work/in"
-"$program" --file "$work/in" > "$work/out" 2> "$work/err" &
+"$program" --from en --file "$work/in" > "$work/out" 2> "$work/err" &
 pid=$!
 # The interrupt comes once the first lines are out (bounded: 60 s).
 for _ in $(seq 1200); do

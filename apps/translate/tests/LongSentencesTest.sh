@@ -13,7 +13,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 grep -v '^#' "$corpus" | grep -v '^$' > "$work/in"
-"$program" --file "$work/in" > "$work/out" 2> "$work/err" || fail "exit status $?: $(cat "$work/err")"
+"$program" --from en --file "$work/in" > "$work/out" 2> "$work/err" || fail "exit status $?: $(cat "$work/err")"
 [ "$(wc -l < "$work/out")" -eq "$(wc -l < "$work/in")" ] || fail "not one line out for each line in"
 
 # Content words per line, a few from each clause.

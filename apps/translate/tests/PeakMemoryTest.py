@@ -26,7 +26,7 @@ def hostile_input():
 def main():
     program = sys.argv[1]
     data = hostile_input()
-    run = subprocess.run([program], input=data, capture_output=True)
+    run = subprocess.run([program, "--from", "en"], input=data, capture_output=True)
     peak_mb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
     failures = []
     if run.returncode != 0:

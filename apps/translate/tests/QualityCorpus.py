@@ -128,7 +128,12 @@ def translate(rows, translators, environment):
         program = translators.get(direction)
         if program is None:
             raise SystemExit(f"no translator given for {direction}")
-        command = [program, "--report"]
+        # The source language of the direction; the report and the styles
+        # are the E-to-J engine's own.
+        source = direction.split("-")[0]
+        command = [program, "--from", source]
+        if source == "en":
+            command.append("--report")
         if style != "-":
             command += ["--politeness", STYLE_SWITCH[style]]
         text = "".join(row.source + "\n" for row in batch)

@@ -113,5 +113,37 @@ TEST(TranslateArgumentsTest, VersionAndHelp) {
         EXPECT_NE(std::string(kTranslateUsage).find(said), std::string::npos) << said;
 }
 
+TEST(TranslateArgumentsTest, TheSourceLanguage) {
+    const struct {
+        std::vector<std::string> args;
+        SourceLanguage from;
+    } cases[] = {
+        {{"text"}, SourceLanguage::Auto},
+        {{"--from", "auto", "text"}, SourceLanguage::Auto},
+        {{"--from=auto-line"}, SourceLanguage::AutoLine},
+        {{"--from", "ja", "--align", "--data", "d"}, SourceLanguage::Japanese},
+        {{"--from", "en", "--politeness", "da", "--prose", "--report"}, SourceLanguage::English},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseTranslateArguments(c.args).from, c.from) << c.args[0];
+    EXPECT_THROW(ParseTranslateArguments({"--from", "de"}), std::invalid_argument);
+    EXPECT_THROW(ParseTranslateArguments({"--from"}), std::invalid_argument);
+}
+
+TEST(TranslateArgumentsTest, SwitchesOfEnglishAloneAreRefusedWithJapaneseByName) {
+    for (const std::string name : {"--politeness=da", "--proper-nouns=both", "--pref=A=B", "--prose", "--report"}) {
+        const std::string bare = name.substr(0, name.find('='));
+        try {
+            ParseTranslateArguments({"--from", "ja", name, "猫"});
+            ADD_FAILURE() << name << " was taken with --from ja";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(bare), std::string::npos) << e.what();
+        }
+        // Either order, and fine in the other directions.
+        EXPECT_THROW(ParseTranslateArguments({name, "--from=ja"}), std::invalid_argument);
+        EXPECT_NO_THROW(ParseTranslateArguments({name, "--from=auto"}));
+        EXPECT_NO_THROW(ParseTranslateArguments({name, "--from=en"}));
+    }
+}
+
 }  // namespace
 }  // namespace pennaro

@@ -17,7 +17,7 @@ while IFS=$'\t' read -r switches english wanted unwanted; do
   count=$((count + 1))
   args=()
   [ "$switches" = "-" ] || read -r -a args <<< "$switches"
-  out="$("$program" "$@" "${args[@]}" -- "$english" 2>/dev/null)" || {
+  out="$("$program" --from en "$@" "${args[@]}" -- "$english" 2>/dev/null)" || {
     echo "FAIL: $english: exit status $?" >&2; failures=$((failures + 1)); continue; }
   check() {  # texts separated by " | ", whether each must be there
     local list="$1" must="$2" text
