@@ -38,20 +38,24 @@ bool CommandLineInput::OpenNextInput() {
     owned_.reset();
     current_ = nullptr;
     if (nextInput_ == inputs_.size()) return false;
-    const TranslateInput& input = inputs_[nextInput_++];
+    current_ = OpenTranslateInput(inputs_[nextInput_++], standardInput_, owned_);
+    return true;
+}
+
+std::istream* OpenTranslateInput(const TranslateInput& input, std::istream& standardInput,
+                                 std::unique_ptr<std::istream>& owned) {
+    owned.reset();
     if (input.kind == TranslateInput::Kind::Text) {
         // A text is one line (or several): it ends with a line end.
-        owned_ = std::make_unique<std::istringstream>(input.value + "\n");
+        owned = std::make_unique<std::istringstream>(input.value + "\n");
     } else if (input.value == "-") {
-        current_ = &standardInput_;
-        return true;
+        return &standardInput;
     } else {
         auto file = std::make_unique<std::ifstream>(input.value, std::ios::binary);
         if (!*file) throw std::runtime_error("cannot read " + input.value);
-        owned_ = std::move(file);
+        owned = std::move(file);
     }
-    current_ = owned_.get();
-    return true;
+    return owned.get();
 }
 
 bool CommandLineInput::FillLine(std::size_t limit) {

@@ -27,6 +27,12 @@
 
 namespace pennaro {
 
+// Opens one input: a text as a stream of itself and a line end, "-" as
+// `standardInput`, a file (std::runtime_error naming it when it cannot be
+// read). `owned` holds what was opened here.
+std::istream* OpenTranslateInput(const TranslateInput& input, std::istream& standardInput,
+                                 std::unique_ptr<std::istream>& owned);
+
 class CommandLineInput {
   public:
     // `standardInput` is read for the input "-". A file that cannot be

@@ -1,8 +1,8 @@
 #include "apps/translate/OrderedInputLines.h"
 
 #include <istream>
-#include <sstream>
-#include <stdexcept>
+
+#include "apps/translate/CommandLineInput.h"
 
 namespace pennaro {
 
@@ -15,18 +15,7 @@ bool OrderedInputLines::OpenNext() {
     owned_.reset();
     current_ = nullptr;
     if (nextInput_ >= inputs_.size()) return false;
-    const TranslateInput& input = inputs_[nextInput_++];
-    if (input.kind == TranslateInput::Kind::Text) {
-        owned_ = std::make_unique<std::istringstream>(input.value + "\n");
-    } else if (input.value == "-") {
-        current_ = &standardInput_;
-        return true;
-    } else {
-        auto file = std::make_unique<std::ifstream>(input.value, std::ios::binary);
-        if (!*file) throw std::runtime_error("cannot read " + input.value);
-        owned_ = std::move(file);
-    }
-    current_ = owned_.get();
+    current_ = OpenTranslateInput(inputs_[nextInput_++], standardInput_, owned_);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/je/vendor/JeDefaultPreferences.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "engine/je/wrapper/JeUserFolders.h"
+#include "engine/je/wrapper/VendorTextForms.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/text/TextConversions.h"
 #include "platform/text/WideCharClass.h"
@@ -32,20 +33,7 @@ constexpr char16_t kFilePrefix[] = u"file:///";
 std::u16string Wide(std::string_view text) { return ConvertNarrowToWideAnsi(std::string(text)); }
 std::string Narrow(std::u16string_view text) { return ConvertWideToNarrowAnsi(std::u16string(text)); }
 
-bool HasSuffix(std::u16string_view text, std::u16string_view suffix) {
-    return text.size() >= suffix.size() &&
-           EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-// The file name without folder and extension.
-std::u16string StemOf(std::u16string_view path) {
-    const std::size_t slash = path.find_last_of(u"\\/:");
-    std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind(u'.');
-    return std::u16string(dot == std::u16string_view::npos ? name : name.substr(0, dot));
-}
-
-std::string StemOf(std::string_view path) { return Narrow(StemOf(Wide(path))); }
+std::string StemOf(std::string_view path) { return Narrow(DictionaryStem(Wide(path))); }
 
 // The numbered list "<prefix>0", "<prefix>1", ... up to the first empty value.
 std::vector<std::u16string> NumberedList(const PreferencesAccessor& preferences,
@@ -144,9 +132,9 @@ void DivedezEngineWrapper::ApplyPreferences(const PreferencesAccessor& preferenc
         }
     }
     for (const std::u16string& entry : dictionaryList_) {
-        if (HasSuffix(entry, u".MQUJE")) userSet.push_back(Narrow(StemOf(entry)));
-        else if (HasSuffix(entry, u".MQTJE")) technicalSet.push_back(Narrow(StemOf(entry)));
-        else if (HasSuffix(entry, u".MQMJE")) memorySet.push_back(Narrow(StemOf(entry)));
+        if (HasDictionarySuffix(entry, u".MQUJE")) userSet.push_back(Narrow(DictionaryStem(entry)));
+        else if (HasDictionarySuffix(entry, u".MQTJE")) technicalSet.push_back(Narrow(DictionaryStem(entry)));
+        else if (HasDictionarySuffix(entry, u".MQMJE")) memorySet.push_back(Narrow(DictionaryStem(entry)));
     }
     if (userSet.empty()) userSet.push_back(StemOf(dummyUserDictionary_));
     SetUserDictionaries(userSet);

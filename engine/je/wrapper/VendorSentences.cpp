@@ -19,25 +19,13 @@ std::string Narrow(std::u16string_view text) { return ConvertWideToNarrowAnsi(st
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
-bool HasSuffix(std::u16string_view text, std::u16string_view suffix) {
-    return text.size() >= suffix.size() &&
-           EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-std::u16string StemOf(std::u16string_view path) {
-    const std::size_t slash = path.find_last_of(u"\\/:");
-    std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind(u'.');
-    return std::u16string(dot == std::u16string_view::npos ? name : name.substr(0, dot));
-}
-
 // The position of the first entry of `list` with `suffix` (and, when `name`
 // is given, that stem); kNoDictionaryId when none.
 std::uint32_t FindDictionary(const std::vector<std::u16string>& list, std::u16string_view suffix,
                              const std::u16string* name) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!HasSuffix(list[i], suffix)) continue;
-        if (name == nullptr || EqualsIgnoringAsciiCase(std::u16string_view(StemOf(list[i])),
+        if (!HasDictionarySuffix(list[i], suffix)) continue;
+        if (name == nullptr || EqualsIgnoringAsciiCase(std::u16string_view(DictionaryStem(list[i])),
                                                        std::u16string_view(*name))) {
             return static_cast<std::uint32_t>(i);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/text/ShiftJis.h"
 #include "platform/text/TextConversions.h"
+#include "platform/text/WideCharClass.h"
 #include "platform/text/WidthConversion.h"
 
 namespace pennaro::je {
@@ -49,6 +50,18 @@ std::u16string WithBreaksAfterExclamationsAsSpaces(std::u16string_view text) {
         afterMark = c == u'\uFF01' || c == u'\uFF1F';
     }
     return copy;
+}
+
+std::u16string DictionaryStem(std::u16string_view location) {
+    const std::size_t slash = location.find_last_of(u"\\/:");
+    std::u16string_view name = slash == std::u16string_view::npos ? location : location.substr(slash + 1);
+    const std::size_t dot = name.rfind(u'.');
+    return std::u16string(dot == std::u16string_view::npos ? name : name.substr(0, dot));
+}
+
+bool HasDictionarySuffix(std::u16string_view location, std::u16string_view suffix) {
+    return location.size() >= suffix.size() &&
+           EqualsIgnoringAsciiCase(location.substr(location.size() - suffix.size()), suffix);
 }
 
 }  // namespace pennaro::je

@@ -23,4 +23,10 @@ std::size_t LeadingBlankCount(std::u16string_view text);
 // characters) as a space.
 std::u16string WithBreaksAfterExclamationsAsSpaces(std::u16string_view text);
 
+// A dictionary location's file name without folder and extension ('\\', '/'
+// and ':' end the folder, the last '.' starts the extension), and whether it
+// ends with `suffix` (ASCII letters in any case).
+std::u16string DictionaryStem(std::u16string_view location);
+bool HasDictionarySuffix(std::u16string_view location, std::u16string_view suffix);
+
 }  // namespace pennaro::je

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "engine/je/wrapper/VendorEngineLock.h"
 #include "engine/je/wrapper/tests/WrapperFixture.h"
 #include "platform/files/PathHelpers.h"
+#include "platform/testsupport/TestHome.h"
 
 namespace pennaro::je::testing {
 namespace {
@@ -56,6 +58,20 @@ TEST_F(VendorEngineLockTest, WithoutTheFolderValueEveryCallFails22UntilItIsWritt
     WriteLibraryFolderValue(JeLibraryFolder());
     VendorEngineLock holder(defaults_.Get());
     EXPECT_NE(ProcessWrapper(), nullptr);
+}
+
+TEST_F(VendorEngineLockTest, AFolderValueLongerThanAPathBufferIsReadWhole) {
+    // Three levels of 120 characters: the value is well over 260 bytes.
+    std::string folder = pennaro::testing::MakeTestFolder("long");
+    for (int level = 0; level < 3; ++level) folder = JoinPath(folder, std::string(120, 'a' + level));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(JoinPath(JeLibraryFolder(), "VMTLIB2.dll"), JoinPath(folder, "VMTLIB2.dll"));
+    ASSERT_GT(folder.size(), 360u);
+    WriteLibraryFolderValue(folder);
+    VendorEngineLock holder(defaults_.Get());
+    EXPECT_NE(ProcessWrapper(), nullptr);
+    // The copy is a library of its own: the fake loaded by the fixture saw nothing.
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_F(VendorEngineLockTest, ALibraryLackingOneEntryPointIsNotFoundAndNeverCalled) {

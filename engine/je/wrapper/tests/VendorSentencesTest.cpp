@@ -222,7 +222,7 @@ TEST_F(VendorSentencesTest, AFuzzyMatchTakesTheSimilarTargetWhenNoneIsMade) {
 }
 
 TEST_F(VendorSentencesTest, AlternateWordsOnlyAtAWordsStart) {
-    Script("sentence\t猫が鳴く\tThe cat mews\n"
+    const std::string kMews = "sentence\t猫が鳴く\tThe cat mews\n"
            "source-word\t1\t猫が\t5\t名\n"
            "source-word\t2\t鳴く\t6\t動\n"
            "target-word\t1\tThe cat\t(c1)\t11\t12\n"
@@ -230,18 +230,11 @@ TEST_F(VendorSentencesTest, AlternateWordsOnlyAtAWordsStart) {
            "tag\tc1\tgeneral\n"
            "tag\tu1\tmine\n"
            "candidate\t2\tcries\t21\t22\t(c1)\n"
-           "candidate\t2\tmeows\t23\t24\t(u1)\n");
+           "candidate\t2\tmeows\t23\t24\t(u1)\n";
+    Script(kMews);
     EXPECT_TRUE(Holder().GetAlternateWords(Utf16(" 猫が鳴く "), 2, 0).empty());  // inside 猫が
     fake_.reset();
-    Script("sentence\t猫が鳴く\tThe cat mews\n"
-           "source-word\t1\t猫が\t5\t名\n"
-           "source-word\t2\t鳴く\t6\t動\n"
-           "target-word\t1\tThe cat\t(c1)\t11\t12\n"
-           "target-word\t2\tmews\t(u1)\t13\t14\n"
-           "tag\tc1\tgeneral\n"
-           "tag\tu1\tmine\n"
-           "candidate\t2\tcries\t21\t22\t(c1)\n"
-           "candidate\t2\tmeows\t23\t24\t(u1)\n");
+    Script(kMews);
     EXPECT_EQ(Holder().GetAlternateWords(Utf16(" 猫が鳴く "), 3, 0),
               (std::vector<AlternateWordRecord>{{Utf16("鳴く"), u"mews", 4, 0, 0, 1, 1},
                                                 {Utf16("鳴く"), u"cries", 4, 0, 0, 0, 1},
