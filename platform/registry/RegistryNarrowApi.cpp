@@ -30,7 +30,7 @@ std::string NarrowText(std::u16string_view wide) {
 
 std::u16string WideOf(const std::vector<BYTE>& bytes) {
     std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
     return text;
 }
 
@@ -49,7 +49,7 @@ std::vector<BYTE> WideData(DWORD type, const BYTE* data, DWORD size) {
                        kCodePageShiftJis)
             .value_or(u"");
     std::vector<BYTE> bytes(wide.size() * 2);
-    std::memcpy(bytes.data(), wide.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(bytes.data(), wide.data(), bytes.size());  // an empty text has no data
     return bytes;
 }
 

@@ -201,6 +201,11 @@ TEST(Registry, StringSizesThroughNarrowAndWideCalls) {
     EXPECT_EQ(std::memcmp(bare.data(), u"xyz", 8), 0);
     EXPECT_EQ(ReadBytesA(key, "Bare"), (std::vector<BYTE>{'x', 'y', 'z', 0}));
 
+    // An empty text, set with no data at all, reads back as the terminator alone.
+    ASSERT_EQ(RegSetValueExA(key, "Empty", 0, REG_SZ, Bytes(""), 0), ERROR_SUCCESS);
+    EXPECT_EQ(ReadBytesA(key, "Empty"), (std::vector<BYTE>{0}));
+    EXPECT_EQ(ReadBytesW(key, u"Empty"), (std::vector<BYTE>{0, 0}));
+
     // A NUL inside is kept, and so is what follows it.
     ASSERT_EQ(RegSetValueExA(key, "Inner", 0, REG_SZ, Bytes("ab\0cd"), 6), ERROR_SUCCESS);
     EXPECT_EQ(ReadBytesA(key, "Inner"), (std::vector<BYTE>{'a', 'b', 0, 'c', 'd', 0}));
