@@ -45,6 +45,7 @@ HRESULT CommandLineSource::ReadCharacters(BSTR* data) {
     if (data == nullptr) return E_POINTER;
     *data = nullptr;
     try {
+        if (input_ && lineEndsAhead_) lineEndsAhead_->WriteLineEndsAhead(input_->PendingLineEnds());
         const std::u16string chunk = input_ ? input_->NextChunk() : std::u16string();
         *data = SysAllocStringLen(chunk.data(), static_cast<UINT>(chunk.size()));
         return *data == nullptr ? E_OUTOFMEMORY : S_OK;
@@ -63,6 +64,19 @@ std::string CommandLineSource::Failure() {
 }
 
 void OutputText::Write(std::u16string_view text) {
+    // The line ends written ahead lead this text; what follows them is new.
+    for (; ahead_ > 0 && !text.empty() && text.front() == u'\n'; --ahead_) text.remove_prefix(1);
+    if (!text.empty()) ahead_ = 0;
+    Put(text);
+}
+
+void OutputText::WriteLineEndsAhead(std::size_t count) {
+    if (count == 0) return;
+    Put(std::u16string(count, u'\n'));
+    ahead_ += count;
+}
+
+void OutputText::Put(std::u16string_view text) {
     if (text.empty() || out_ == nullptr) return;
     *out_ << ToUtf8(text);
     out_->flush();

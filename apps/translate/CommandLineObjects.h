@@ -18,6 +18,8 @@
 
 namespace pennaro {
 
+class OutputText;
+
 // Hands the current job's chunks of a CommandLineInput, then "" for good.
 class PENNARO_MODULE_LOCAL CommandLineSource
     : public CComObjectRootEx<CComMultiThreadModel>,
@@ -25,6 +27,12 @@ class PENNARO_MODULE_LOCAL CommandLineSource
   public:
     static const InterfaceEntry* GetInterfaceMap();
     void SetInput(CommandLineInput* input) { input_ = input; }
+    // Line mode: every sentence before the next chunk has been written once
+    // the engine asks for that chunk, so the line ends that lead it are
+    // written to `output` before the next line is read (someone typing sees
+    // each line's translation end its line at once); the output drops them
+    // from the front of the next sentence. Null: nothing written ahead.
+    void SetLineEndsAhead(OutputText* output) { lineEndsAhead_ = output; }
 
     // A file that cannot be read ends the input with E_FAIL; the failure is
     // kept for the command line to print.
@@ -33,6 +41,7 @@ class PENNARO_MODULE_LOCAL CommandLineSource
 
   private:
     CommandLineInput* input_ = nullptr;
+    OutputText* lineEndsAhead_ = nullptr;
     std::mutex lock_;
     std::string failure_;
 };
@@ -44,14 +53,24 @@ class OutputText {
   public:
     void SetStream(std::ostream* out) { out_ = out; }
     // A new job: the line ends counted from here.
-    void StartJob() { trailingLineEnds_ = 0; }
+    void StartJob() {
+        trailingLineEnds_ = 0;
+        ahead_ = 0;
+    }
+    // Writes the text, less the line ends written ahead of it.
     void Write(std::u16string_view text);
     // Writes line ends until what was written ends in `count` of them.
     void EndWithLineEnds(std::size_t count);
+    // Writes `count` line ends now that lead the next text to be written:
+    // that many are dropped from its front.
+    void WriteLineEndsAhead(std::size_t count);
 
   private:
+    void Put(std::u16string_view text);
+
     std::ostream* out_ = nullptr;
     std::size_t trailingLineEnds_ = 0;
+    std::size_t ahead_ = 0;
 };
 
 class PENNARO_MODULE_LOCAL TextOutputSink

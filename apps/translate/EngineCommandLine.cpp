@@ -145,6 +145,7 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
             sink = static_cast<ITranslationSink*>(text.Get());
         }
         output->SetStream(&out);
+        if (!arguments.prose) source->SetLineEndsAhead(output);
 
         const ComPtr<TranslationEngineProgress> progress =
             MakeUnlockedObject<TranslationEngineProgress>();

@@ -93,10 +93,19 @@ TokenId EnglishQuoteCloser::Take() {
 }
 
 void EnglishQuoteCloser::Push(TokenId token, bool white, bool period) {
-    output_.insert(output_.end(), held_.begin(), held_.end());
+    output_.insert(output_.end(), held_.begin() + (heldReleased_ ? 1 : 0), held_.end());
     held_.assign(1, token);
+    heldReleased_ = false;
     prevWhite_ = white;
     prevPeriod_ = period;
+    // A sentence end placed upstream (the end of a chunk that ends its
+    // sentence) goes on at once: the sentence must not wait for text that
+    // may not have been written yet. It stays the held token for the
+    // decisions on the next one.
+    if (TypeOf(token) == TokenType::EndOfSentence) {
+        output_.push_back(token);
+        heldReleased_ = true;
+    }
 }
 
 TokenId& EnglishQuoteCloser::Produce(TokenId& out) {

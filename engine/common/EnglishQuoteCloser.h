@@ -67,6 +67,8 @@ private:
     const MarkupTags* markupTags_ = nullptr;
     std::deque<TokenId> output_;
     std::vector<TokenId> held_;
+    // held_'s first token has gone on already (a sentence end).
+    bool heldReleased_ = false;
     std::deque<TokenId> lookahead_;
 };
 

@@ -88,8 +88,11 @@ void EnglishSentenceEndFinder::EmitSentence(std::size_t end) {
 
 void EnglishSentenceEndFinder::AdjustSentenceEnd(std::size_t& end) {
     EnglishSentenceEnder::AdjustSentenceEnd(end);
-    while (EnsureToken(end + 1) && TypeAt(end + 1) == TokenType::EndOfSentence) {
-        if (TypeAt(end) == TokenType::EndOfSentence) SetTypeAt(end, TokenType::IgnoredEndOfSentence);
+    // An end mark right after the end joins the sentence. Nothing past a
+    // sentence's own end mark is read: it may not have been written yet,
+    // and a further end mark is ignored at the start of the next sentence.
+    while (TypeAt(end) != TokenType::EndOfSentence && EnsureToken(end + 1) &&
+           TypeAt(end + 1) == TokenType::EndOfSentence) {
         ++end;
     }
 }
@@ -171,7 +174,9 @@ bool EnglishSentenceEndFinder::IsSentenceEnd(std::size_t b, std::size_t& end) {
             ends = EnglishSentenceEnder::IsSentenceEnd(b, end);
             break;
     }
-    return ends && !ContinueSentenceFollows(end);
+    // An end mark ends its sentence whatever follows it, and what follows
+    // it is not read (it may not have been written yet).
+    return ends && (TypeAt(end) == TokenType::EndOfSentence || !ContinueSentenceFollows(end));
 }
 
 bool EnglishSentenceEndFinder::NewlineEndsSentence(std::size_t b, std::size_t& end) {

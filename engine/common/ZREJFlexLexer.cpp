@@ -130,6 +130,13 @@ private:
     std::size_t size_ = 0;
 };
 
+int ZREJFlexLexer::CharAt(std::size_t offset) {
+    if (offset > breakOffset_) return kBreak;
+    const int c = FlexLexer::CharAt(offset);
+    if (c == kBreak) breakOffset_ = std::min(breakOffset_, offset);
+    return c;
+}
+
 std::size_t ZREJFlexLexer::RunOf(std::size_t offset, bool (*test)(int)) {
     std::size_t n = offset;
     while (test(CharAt(n))) ++n;
@@ -149,6 +156,7 @@ std::size_t ZREJFlexLexer::GroupedDigits(std::size_t offset) {
 }
 
 std::optional<ZREJFlexLexer::Match> ZREJFlexLexer::Scan() {
+    breakOffset_ = kNoBreak;
     const int c = CharAt(0);
     if (c < 0) return std::nullopt;
     Candidates candidates;
@@ -307,7 +315,7 @@ void ZREJFlexLexer::AddBlanksAndSingles(Candidates& out, int c) {
         const std::size_t n = CharAt(1) == '\n' ? 2 : 1;
         out.Add(76, n, n, TokenType::Newline);
     }
-    if (c == 0x0001) out.Add(77, 1, 1, TokenType::TokenBreak);
+    if (c == kBreak) out.Add(77, 1, 1, TokenType::TokenBreak);
     out.Add(78, 1, 1, TokenType::Word);
     if (c == '%') {
         auto follows = [&](std::u16string_view text) {

@@ -4,7 +4,8 @@
 // numbers, number sequences, e-mail addresses, URLs and paths). Among the
 // rules that match at a position the longest match wins, then the earliest
 // rule; the rules for number sequences and phone numbers written at the very
-// end of the input apply only there.
+// end of the input apply only there (and before a break).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +24,14 @@ protected:
     // The next match (its text is YYText/YYLeng), or nothing at the end of
     // the input.
     std::optional<Match> Scan();
+
+    // A break: where a sentence end or a token break stands upstream.
+    static constexpr int kBreak = 0x0001;
+    // The character at offset as FlexLexer::CharAt reads it, except that
+    // nothing past a break is read: every offset past one answers the break.
+    // No match reaches across a break, and what follows a sentence end may
+    // not have been written yet (a text typed line by line).
+    int CharAt(std::size_t offset);
 
 private:
     struct Candidate {
@@ -50,7 +59,14 @@ private:
     // Digits with comma groups of three ("1,000,000") from offset; 0 when none.
     std::size_t GroupedDigits(std::size_t offset);
     std::size_t RunOf(std::size_t offset, bool (*test)(int));
-    bool AtEnd(std::size_t offset) { return CharAt(offset) < 0; }
+    // The end of the input, or past a break: a sentence ends there, so the
+    // rules for the end of the input apply before a break as at the end (a
+    // line of its own reads alike whether other lines follow it or not).
+    bool AtEnd(std::size_t offset) { return CharAt(offset) < 0 || offset > breakOffset_; }
+
+    // The first break read since the current match started.
+    static constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
+    std::size_t breakOffset_ = kNoBreak;
 };
 
 }  // namespace pennaro

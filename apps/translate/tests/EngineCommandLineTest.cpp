@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <streambuf>
 #include <sstream>
 
 #include "engine/ej/entry/SentenceCollection.h"
@@ -75,6 +77,61 @@ TEST(EngineCommandLineTest, OneLineOutForEachLineIn) {
     EXPECT_EQ(lines[2], "");
     EXPECT_FALSE(Holds(lines[3], "猫")) << "a line without an end ran into the next";
     EXPECT_TRUE(Holds(lines[4], "猫")) << lines[4];
+}
+
+// Standard input typed a line at a time: a line can be read only when the
+// command line asks for it, and what standard output held at that moment is
+// noted. (The engine's worker reads the lines after the first while the
+// command line waits for the job: output and notes are never touched at once.)
+class TypedLines : public std::streambuf {
+  public:
+    TypedLines(std::vector<std::string> lines, const std::ostringstream& out)
+        : lines_(std::move(lines)), out_(out) {}
+
+    // What standard output held as each line was read.
+    std::vector<std::string> outputBefore;
+
+  protected:
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        outputBefore.push_back(out_.str());
+        line_ = lines_[next_++];
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(line_[0]);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    const std::ostringstream& out_;
+    std::size_t next_ = 0;
+    std::string line_;
+};
+
+// In line mode each line's translation, with its line end, is out before
+// the next line is read: someone typing sees each line answered at once.
+TEST(EngineCommandLineTest, EachLineIsAnsweredBeforeTheNextIsRead) {
+    const std::vector<std::string> lines = {"I read a book.\n", "\n", "It rains. It snows.\n", "Best regards\n",
+                                            kCat + "\n"};
+    // The lines of output there are as each input line is read: the blank
+    // line's own end goes out with the line after it.
+    const std::size_t linesOutBefore[] = {0, 1, 1, 3, 4};
+    std::ostringstream out, err;
+    TypedLines typed(lines, out);
+    std::istream in(&typed);
+    const int status =
+        RunEngineCommandLine(ParseTranslateArguments({"--data", PENNARO_EJ_DATA_DIR}), in, out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    const std::string all = out.str();
+    ASSERT_EQ(Lines(all).size(), lines.size()) << all;
+    EXPECT_TRUE(Holds(Lines(all)[4], "猫")) << all;
+    ASSERT_EQ(typed.outputBefore.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE("before line " + std::to_string(i + 1));
+        const std::string& before = typed.outputBefore[i];
+        EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), static_cast<long>(linesOutBefore[i])) << before;
+        EXPECT_TRUE(before.empty() || before.back() == '\n') << before;
+        EXPECT_TRUE(all.starts_with(before)) << before;
+    }
 }
 
 TEST(EngineCommandLineTest, ParagraphsKeepTheirBlankLine) {

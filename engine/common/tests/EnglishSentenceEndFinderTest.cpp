@@ -237,9 +237,11 @@ TEST(EnglishSentenceEndFinderTest, GivenEndsCollapseAndSeparatorsEndSentences) {
         if (TokenTypeOf(id) == TokenType::Eof) break;
     }
     const unsigned kWord = TokenType::Word, kEos = TokenType::EndOfSentence;
-    // The separator ends the sentence before it at a new line end, and then
-    // stands as a sentence of its own.
-    EXPECT_EQ(types, (std::vector<unsigned>{kWord, TokenType::IgnoredEndOfSentence, kEos, kWord,
+    // The first of two given ends ends the sentence (nothing past it is
+    // read before the sentence goes on); the second is ignored where the
+    // next sentence starts. The separator ends the sentence before it at a
+    // new line end, and then stands as a sentence of its own.
+    EXPECT_EQ(types, (std::vector<unsigned>{kWord, kEos, TokenType::IgnoredEndOfSentence, kWord,
                                             TokenType::Newline, kEos, TokenType::Separator, kEos,
                                             kWord, TokenType::Newline, kEos, TokenType::Eof}));
 }

@@ -208,12 +208,17 @@ TEST_F(LexTokenizerTest, AnEndOfSentenceSplitsTextsThatWouldScanAsOneToken) {
 }
 
 TEST_F(LexTokenizerTest, EndOfInputRulesLookPastControlTokens) {
-    TokenListBuilder builder(allocator, texts);
-    builder.Word(u"call 555-1234").EndOfSentence();
-    const Tokens got = Run(builder.Ids());
-    ASSERT_EQ(got.size(), 4u) << Show(got);
-    EXPECT_EQ(got[2], (Token{TokenType::NumberSequence, u"555-1234"}));
-    EXPECT_EQ(got[3].first, TokenType::EndOfSentence);
+    // Before a sentence end the rules for the end of the input apply, with
+    // or without more text after it: a line reads alike wherever it stands.
+    for (const std::u16string next : {u"", u"Next"}) {
+        TokenListBuilder builder(allocator, texts);
+        builder.Word(u"call 555-1234").EndOfSentence();
+        if (!next.empty()) builder.Word(next);
+        const Tokens got = Run(builder.Ids());
+        ASSERT_EQ(got.size(), next.empty() ? 4u : 5u) << Show(got);
+        EXPECT_EQ(got[2], (Token{TokenType::NumberSequence, u"555-1234"}));
+        EXPECT_EQ(got[3].first, TokenType::EndOfSentence);
+    }
 }
 
 TEST_F(LexTokenizerTest, LongTextIsHandedOverInPieces) {

@@ -224,5 +224,41 @@ TEST_F(PreferencesJobTest, SentencePerChunkAndTheOutcomeObserver) {
     EXPECT_TRUE(errors->Logged().empty());
 }
 
+// With chunk ends as sentence ends, each chunk's last sentence reaches the
+// sink while the source still waits for the next chunk: someone typing line
+// by line sees each line's translation before typing the next.
+TEST_F(PreferencesJobTest, InLineModeAChunksLastSentenceIsWrittenBeforeTheNextChunkComes) {
+    TranslationJobSettings settings;
+    settings.sentencePerChunk = true;
+    ASSERT_EQ(Start(settings), S_OK);
+    const struct {
+        std::u16string chunk;
+        std::size_t writes;  // all the writes there are once the chunk is read
+    } rows[] = {
+        {u"I read a book.", 1},
+        {u"\nShe said \"I read a book.\"", 2},
+        {u"\nBest regards", 3},
+        {u"\nIt rains. It snows.", 5},
+        {u"\n\nHe read a book", 6},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.chunk.begin(), row.chunk.end()));
+        source->Give(row.chunk);
+        // The source blocks until the next Give: the writes cannot wait for it.
+        ASSERT_TRUE(sink->WaitForWrites(row.writes));
+        EXPECT_EQ(sink->Writes().size(), row.writes);
+    }
+    source->End();
+    ASSERT_TRUE(progress->WaitForDone());
+    EXPECT_FALSE(source->starved);
+    const std::vector<std::u16string> writes = sink->Writes();
+    ASSERT_EQ(writes.size(), 6u);
+    EXPECT_NE(writes[0].find(u"本"), std::u16string::npos);
+    EXPECT_EQ(writes[1].front(), u'\n');
+    EXPECT_EQ(writes[5].substr(0, 2), u"\n\n");
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    EXPECT_TRUE(errors->Logged().empty());
+}
+
 }  // namespace
 }  // namespace pennaro::testing
