@@ -64,8 +64,17 @@ std::string CommandLineSource::Failure() {
 }
 
 void OutputText::Write(std::u16string_view text) {
-    // The line ends written ahead lead this text; what follows them is new.
-    for (; ahead_ > 0 && !text.empty() && text.front() == u'\n'; --ahead_) text.remove_prefix(1);
+    // The line ends written ahead lead this text. Blanks before one of them
+    // (a line's trailing blanks that the pipeline handed on with the next
+    // sentence) belong to a line that has ended already: they are dropped,
+    // as is a text of nothing but such blanks.
+    while (ahead_ > 0 && !text.empty()) {
+        const std::size_t blanks = text.find_first_not_of(u" \t");
+        if (blanks == std::u16string_view::npos) return;
+        if (text[blanks] != u'\n') break;
+        text.remove_prefix(blanks + 1);
+        --ahead_;
+    }
     if (!text.empty()) ahead_ = 0;
     Put(text);
 }

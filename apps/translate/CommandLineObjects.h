@@ -57,7 +57,8 @@ class OutputText {
         trailingLineEnds_ = 0;
         ahead_ = 0;
     }
-    // Writes the text, less the line ends written ahead of it.
+    // Writes the text, less the line ends written ahead of it (and any
+    // blanks before them).
     void Write(std::u16string_view text);
     // Writes line ends until what was written ends in `count` of them.
     void EndWithLineEnds(std::size_t count);

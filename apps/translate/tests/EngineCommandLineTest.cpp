@@ -110,11 +110,13 @@ class TypedLines : public std::streambuf {
 // In line mode each line's translation, with its line end, is out before
 // the next line is read: someone typing sees each line answered at once.
 TEST(EngineCommandLineTest, EachLineIsAnsweredBeforeTheNextIsRead) {
-    const std::vector<std::string> lines = {"I read a book.\n", "\n", "It rains. It snows.\n", "Best regards\n",
-                                            kCat + "\n"};
+    // A line longer than the sentence-end window is cut into sentences, and
+    // the blank it ends with is handed on with the next line's sentence.
+    const std::vector<std::string> lines = {"I read a book.\n", "\n", "It rains. It snows.\n",
+                                            Repeat("( ", 5000) + "\n", "Best regards\n", kCat + "\n"};
     // The lines of output there are as each input line is read: the blank
     // line's own end goes out with the line after it.
-    const std::size_t linesOutBefore[] = {0, 1, 1, 3, 4};
+    const std::size_t linesOutBefore[] = {0, 1, 1, 3, 4, 5};
     std::ostringstream out, err;
     TypedLines typed(lines, out);
     std::istream in(&typed);
@@ -123,7 +125,8 @@ TEST(EngineCommandLineTest, EachLineIsAnsweredBeforeTheNextIsRead) {
     EXPECT_EQ(status, 0) << err.str();
     const std::string all = out.str();
     ASSERT_EQ(Lines(all).size(), lines.size()) << all;
-    EXPECT_TRUE(Holds(Lines(all)[4], "猫")) << all;
+    EXPECT_TRUE(Lines(all)[3].starts_with("( ( (")) << all;
+    EXPECT_TRUE(Holds(Lines(all)[5], "猫")) << all;
     ASSERT_EQ(typed.outputBefore.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE("before line " + std::to_string(i + 1));
