@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ChainOverText.h"
 #include "engine/ej/entry/CoreData.h"
-#include "engine/ej/entry/LineTranslator.h"
-#include "engine/ej/service/TranslationOptions.h"
 #include "platform/text/TextConversions.h"
 
 namespace {
@@ -28,12 +27,16 @@ std::vector<std::u16string> Corpus() {
     return lines;
 }
 
+// Each line through the engine's chain, as the command line hands a line.
 void BM_TranslateLongSentences(benchmark::State& state) {
-    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
-    translator.Options().segmentLongSentences = std::uint8_t(state.range(0));
     const std::vector<std::u16string> corpus = Corpus();
-    for (auto _ : state)
-        for (const std::u16string& line : corpus) benchmark::DoNotOptimize(translator.TranslateLine(line));
+    for (auto _ : state) {
+        for (const std::u16string& line : corpus) {
+            bench::ChainOverText chain(Bundled(), line);
+            chain.CoreOptions().segmentLongSentences = std::uint8_t(state.range(0));
+            chain.RunWithOptions();
+        }
+    }
     state.counters["sentences"] = double(corpus.size());
 }
 BENCHMARK(BM_TranslateLongSentences)->ArgName("segmented")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

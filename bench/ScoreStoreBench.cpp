@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ChainOverText.h"
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/entry/CoreData.h"
-#include "engine/ej/entry/LineTranslator.h"
-#include "engine/ej/service/TranslationOptions.h"
 
 namespace {
 
@@ -32,19 +31,22 @@ const CoreData& Bundled() {
 }
 
 void BM_BuildScoreStore(benchmark::State& state) {
-    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
-    translator.Options().analysisMode = 20;
     double seconds = 0;
     std::int64_t ids = 0;
-    translator.SetRankedHook([&](SentenceAnalysis& analysis) {
+    const auto hook = [&](SentenceAnalysis& analysis) {
         const auto start = std::chrono::steady_clock::now();
         analysis.parse.BuildScoreStore();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ids += analysis.nextId;
-    });
+    };
     for (auto _ : state) {
         seconds = 0;
-        for (const char16_t* sentence : kSentences) benchmark::DoNotOptimize(translator.TranslateLine(sentence));
+        for (const char16_t* sentence : kSentences) {
+            bench::ChainOverText chain(Bundled(), sentence);
+            chain.CoreOptions().analysisMode = 20;
+            chain.SetRankedHook(hook);
+            chain.RunWithOptions();
+        }
         state.SetIterationTime(seconds);
     }
     state.counters["graph ids per sentence"] =

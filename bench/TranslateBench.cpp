@@ -8,7 +8,7 @@
 //   wordnet: 2,000 usage examples of the installed WordNet (the quoted
 //   examples of its glosses, verbs first), single thread: sentences per
 //   second and peak memory; wordnet_startup: loading the bundled data and
-//   making the translator.
+//   making the engine's chain over it.
 //   engine: 5 MB of generated lines (everyday sentences, refused and
 //   hostile lines among them) through the command line and its jobs: MB
 //   per second and peak memory.
@@ -23,13 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "ChainOverText.h"
 #include "apps/translate/EngineCommandLine.h"
-#include "engine/common/EnglishTokenizerChain.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/pipeline/BasicTranslator.h"
 #include "engine/ej/pipeline/SentenceOutcomeObserver.h"
-#include "engine/ej/entry/LineTranslator.h"
 #include "engine/ej/service/TranslationOptions.h"
 #include "platform/text/TextConversions.h"
 
@@ -131,8 +130,8 @@ BENCHMARK(BM_TranslateWordNet)->Name("translate/wordnet")->Unit(benchmark::kMill
 void BM_StartUp(benchmark::State& state) {
     for (auto _ : state) {
         const CoreData data = CoreData::Load(CoreDataPaths::InDataFolder(PENNARO_EJ_DATA_DIR));
-        LineTranslator translator(data, DefaultTranslationFor(data.dictionaries));
-        benchmark::DoNotOptimize(&translator);
+        bench::ChainOverText chain(data, u"");
+        benchmark::DoNotOptimize(&chain);
     }
 }
 BENCHMARK(BM_StartUp)->Name("translate/wordnet_startup")->Unit(benchmark::kMillisecond);
@@ -160,12 +159,6 @@ void BM_TranslateEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateEngine)->Name("translate/engine")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Pulls every token through the chain.
-class DrainingEnd : public TerminalConsumer {
-public:
-    bool Consume() override { return TokenTypeOf(Pull()) != TokenType::Eof; }
-};
-
 class SentenceCounter : public SentenceOutcomeObserver {
 public:
     void SentenceDone(const SentenceOutcome& outcome) override {
@@ -187,13 +180,10 @@ void BM_TranslateChain(benchmark::State& state) {
         return;
     }
     const std::u16string text = ConvertNarrowToWide(utf8, 65001);
-    const CoreTables tables{Bundled().morphology, Bundled().grammar, Bundled().rules};
     const DecorePrefs prefs = DefaultDecorePrefs(Bundled().dictionaries);
     SentenceCounter counter;
     for (auto _ : state) {
-        LineTextProducer head(text);
-        DrainingEnd end;
-        BasicTranslator chain(&head, &end, prefs, tables);
+        bench::ChainOverText chain(Bundled(), prefs, text, false);
         chain.SetOutcomeObserver(&counter);
         chain.RunWithOptions();
     }

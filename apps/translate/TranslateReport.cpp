@@ -38,7 +38,6 @@ const char* ReasonOf(Refusal refusal) {
         case Refusal::Separator: return "a separator";
         case Refusal::TooFewTokens: return "no words";
         case Refusal::NoEnglish: return "no English";
-        case Refusal::LineTooLong: return "the line is too long";
         case Refusal::None: break;
     }
     return "";

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "SentenceChainFront.h"
 #include "engine/common/EnglishQuoteCloser.h"
-#include "engine/common/EnglishTokenizerChain.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenListBuilder.h"
@@ -33,18 +34,27 @@ std::string Show(const Tokens& tokens) {
     return out;
 }
 
-// The sentences of a text as the command line's tokenizer makes them, each
-// without its closing line end and EndOfSentence.
+// The sentences of a text as the front of the chain makes them in line mode
+// (each line one chunk of the source, its line end leading the next one),
+// the lines being sentences of their own: each without the line ends before
+// it and its EndOfSentence.
 std::vector<Tokens> Sentences(const std::u16string& text) {
-    EnglishTokenizerChain chain(text);
+    std::vector<std::u16string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(u'\n', at + 1), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    if (!lines.empty() && lines.back() == u"\n") lines.pop_back();
+    testing::SentenceChainFront chain(lines, testing::SentenceChainFront::SentenceEnd::kSourceSplits);
     std::vector<Tokens> sentences;
     std::vector<TokenId> ids;
     while (chain.NextSentence(ids)) {
         EXPECT_EQ(TokenTypeOf(ids.back()), TokenType::EndOfSentence);
         Tokens sentence;
-        EXPECT_GE(ids.size(), 2u);
-        EXPECT_EQ(TokenTypeOf(ids[ids.size() - 2]), TokenType::Newline);
-        for (std::size_t i = 0; i + 2 < ids.size(); ++i) {
+        std::size_t first = 0;
+        while (first + 1 < ids.size() && TokenTypeOf(ids[first]) == TokenType::Newline) ++first;
+        for (std::size_t i = first; i + 1 < ids.size(); ++i) {
             sentence.emplace_back(TokenTypeOf(ids[i]), std::u16string(chain.Texts().TextOf(ids[i])));
         }
         sentences.push_back(sentence);
@@ -182,8 +192,10 @@ TEST(EnglishQuoteCloserTest, SettleQuotesPairsAndReadsContext) {
     }
 }
 
-TEST(EnglishTokenizerChainTest, EachLineIsASentence) {
-    EnglishTokenizerChain chain(u"One.\r\nTwo\n\nThree");
+// The front of the chain in line mode: each line is a sentence, and every
+// sentence's tokens are kept for it.
+TEST(EnglishQuoteCloserTest, EachLineIsASentenceWithItsTokensKept) {
+    testing::SentenceChainFront chain({u"One.", u"\r\nTwo", u"\n\nThree"});
     std::vector<TokenId> ids;
     std::vector<std::size_t> sizes;
     while (chain.NextSentence(ids)) {
@@ -192,9 +204,8 @@ TEST(EnglishTokenizerChainTest, EachLineIsASentence) {
         ASSERT_TRUE(chain.SentenceTokens().GetComponents(ids.back(), stored));
         EXPECT_EQ(stored, ids);
     }
-    // "One", ".", line end, end; "Two", line end, end; line end, end; "Three",
-    // an added line end, end.
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 3, 2, 3}));
+    // "One", ".", end; line end, "Two", end; two line ends, "Three", end.
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 3, 4}));
     EXPECT_FALSE(chain.NextSentence(ids));
     EXPECT_TRUE(ids.empty());
 }

@@ -1,15 +1,16 @@
 // Feeds arbitrary 16-bit text, cut into pieces, through the word tokenizer
-// and the command line's tokenizer chain. The tokenizer must give back every
-// character exactly once, in order, whatever the pieces; the chain must end
-// every sentence with an EndOfSentence token.
+// and the front of the chain with each piece a chunk that ends a sentence
+// (line mode). The tokenizer must give back every character exactly once, in
+// order, whatever the pieces; the chain must end every sentence with an
+// EndOfSentence token.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "SentenceChainFront.h"
 #include "TokenizeInPieces.h"
-#include "engine/common/EnglishTokenizerChain.h"
 #include "engine/common/FlexLexer.h"
 #include "engine/common/StandardTokenTypes.h"
 
@@ -40,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (joined != expected) std::abort();
 
-    EnglishTokenizerChain chain(text);
+    std::vector<std::u16string> chunks;
+    for (std::size_t at = 0; at < text.size(); at += piece) chunks.push_back(text.substr(at, piece));
+    testing::SentenceChainFront chain(chunks);
     std::vector<TokenId> ids;
     try {
         while (chain.NextSentence(ids)) {

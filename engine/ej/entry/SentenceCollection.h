@@ -19,7 +19,6 @@ enum class Refusal {
     Separator,
     TooFewTokens,   // nothing but the sentence's end
     NoEnglish,      // nothing but text kept from the engine (Japanese, other scripts)
-    LineTooLong,    // a line of more characters than the maximum, not read at all
 };
 
 struct CollectedSentence {
@@ -36,9 +35,6 @@ inline constexpr std::size_t kMaxTokenCharacters = 80;
 // Every token but blanks reaches the parser, whose chart grows with the
 // square of their count and its work with the cube.
 inline constexpr std::size_t kMaxParserTokens = 400;
-// A longer line is not tokenized at all, whatever it holds: its tokens alone
-// would take memory in proportion.
-inline constexpr std::size_t kMaxLineCharacters = 256 * 1024;
 
 // The word limits a translator may set (both 16-bit numbers).
 struct SentenceLimits {

@@ -1,6 +1,6 @@
 #pragma once
-// The core's work on one collected sentence, shared by the command line's
-// translator and the translator filter of the engine's chains: the sentence
+// The core's work on one collected sentence, for the translator filter of
+// the engine's chains: the sentence
 // tokenizer, the analysis record, lexical lookup and the parse (Analyse);
 // then the ranked parses, the tree, transfer, Japanese output and alignment
 // (Finish). Callers make the analysis record from their options and give it

@@ -140,10 +140,12 @@ void EtoJTranslator::TranslateNextSentence() {
         const EffortBudget::Limits limits = effortLimits_;
         EffortBudget budget(limits);
         bool translated = false;
+        unsigned attempts = 0;
         if (TryTranslationMemory(sentence, result)) {
             translated = true;
         } else {
             translated = pennaro::TranslateWithRetry(options_, [&] {
+                ++attempts;
                 result = Result{};
                 resolvedMessages_.clear();
                 return TranslateSentence(sentence, budget, result);
@@ -156,8 +158,10 @@ void EtoJTranslator::TranslateNextSentence() {
             queue_.insert(queue_.end(), result.output.begin(), result.output.end());
             queue_.push_back(last);
             if (!passThrough_)
-                Report(sentence, static_cast<int>(result.fallback ? SentenceOutcome::Kind::Fallback
-                                                                  : SentenceOutcome::Kind::Translated));
+                Report(sentence,
+                       static_cast<int>(result.fallback ? SentenceOutcome::Kind::Fallback
+                                                        : SentenceOutcome::Kind::Translated),
+                       &budget, attempts);
             return;
         }
         if (result.cancelled) {
@@ -166,8 +170,10 @@ void EtoJTranslator::TranslateNextSentence() {
             return;
         }
         if (!passThrough_)
-            Report(sentence, static_cast<int>(budget.Overruns() ? SentenceOutcome::Kind::EffortBudget
-                                                                : SentenceOutcome::Kind::Untranslated));
+            Report(sentence,
+                   static_cast<int>(budget.Overruns() ? SentenceOutcome::Kind::EffortBudget
+                                                      : SentenceOutcome::Kind::Untranslated),
+                   &budget, attempts);
     } else {
         // Nothing but the end is no refusal of the sentence's words.
         if (sentence.refusal != Refusal::TooFewTokens) NoteRefusal(sentence.refusal);
@@ -178,9 +184,12 @@ void EtoJTranslator::TranslateNextSentence() {
     queue_.insert(queue_.end(), sentence.ids.begin(), sentence.ids.end());
 }
 
-void EtoJTranslator::Report(const Sentence& sentence, int kind) {
+void EtoJTranslator::Report(const Sentence& sentence, int kind, const EffortBudget* effort,
+                            unsigned attempts) {
     if (!observer_) return;
     SentenceOutcome outcome;
+    if (effort) outcome.effort = *effort;
+    outcome.attempts = attempts;
     outcome.kind = static_cast<SentenceOutcome::Kind>(kind);
     outcome.refusal = sentence.refusal;
     outcome.endSerial = TokenSerialOf(sentence.ids.back());
@@ -270,7 +279,7 @@ bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& b
     if (!analysed.Parsed()) return false;
     if (passThrough_) return true;
     SentenceOutput output;
-    if (!path_.Finish(analysis, source, output)) return false;
+    if (!path_.Finish(analysis, source, output, rankedHook_)) return false;
     result.fallback = analysed.fallback;
 
     carried_ = analysis.domains.Exported();

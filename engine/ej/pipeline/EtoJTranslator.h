@@ -90,6 +90,11 @@ public:
     // Each sentence's budget starts with these, for all its attempts.
     void SetEffortLimits(const EffortBudget::Limits& limits) { effortLimits_ = limits; }
 
+    // Called for every sentence once its parses are ranked and before its
+    // tree is built: the alternative-translation service chooses there,
+    // through the parse state, which parse is translated.
+    void SetRankedHook(SentencePath::RankedHook hook) { rankedHook_ = std::move(hook); }
+
     // The discourse set carried into the next sentence's analysis.
     const std::array<std::uint32_t, 3>& CarriedContext() const { return carried_; }
 
@@ -136,7 +141,8 @@ private:
     void ResolveMessages(const std::vector<TokenId>& coreIds, const std::vector<TokenId>& sentenceIds,
                          const KeptLine* kept);
     void DeliverMessages();
-    void Report(const Sentence& sentence, int kind);
+    void Report(const Sentence& sentence, int kind, const EffortBudget* effort = nullptr,
+                unsigned attempts = 0);
     TokenId MakeWord(std::u16string_view text);
     static void CollectMessage(const char* text, std::uint16_t position, void* self);
 
@@ -160,6 +166,7 @@ private:
     std::array<std::uint32_t, 3> carried_{};
     SentenceOutcomeObserver* observer_ = nullptr;
     EffortBudget::Limits effortLimits_ = EffortBudget::kSentenceLimits;
+    SentencePath::RankedHook rankedHook_;
     // Characters of text read so far: where the next sentence starts.
     std::size_t readOffset_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/ej/core/EffortBudget.h"
 #include "engine/ej/entry/SentenceCollection.h"
 
 namespace pennaro {
@@ -23,6 +24,10 @@ struct SentenceOutcome {
     std::uint32_t endSerial = 0;
     // Where the sentence starts in the chain's text, in UTF-16 units.
     std::size_t sourceOffset = 0;
+    // What the core's attempts at the sentence spent, all from one budget,
+    // and how many there were (none for a refused sentence or a memory match).
+    EffortBudget effort;
+    unsigned attempts = 0;
 };
 
 class SentenceOutcomeObserver {

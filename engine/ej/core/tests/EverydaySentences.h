@@ -1,8 +1,7 @@
 #pragma once
 // Everyday English sentences, one per line, and the core's tokens the
-// command line's tokenizer and the sentence tokenizer make of each: the
-// fixtures of the tokenizer tests and of the chain tests over the bundled
-// data.
+// sentence tokenizer makes of what the chain hands the core for each line:
+// the fixtures of the chain tests over the bundled data.
 #include <string>
 #include <vector>
 

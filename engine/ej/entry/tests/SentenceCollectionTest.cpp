@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "engine/common/EnglishTokenizerChain.h"
+#include "SentenceChainFront.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/ej/entry/SentenceCollection.h"
 
 namespace pennaro {
 namespace {
 
+// The line's sentence as the front of the chain hands it to the translator
+// filter, the line one chunk of a source that splits its own sentences.
 CollectedSentence Collect(const std::u16string& line) {
-    EnglishTokenizerChain chain(line);
+    testing::SentenceChainFront chain(line, testing::SentenceChainFront::SentenceEnd::kSourceSplits);
     std::vector<TokenId> ids;
     EXPECT_TRUE(chain.NextSentence(ids));
     return CollectSentence(ids, chain.Texts());

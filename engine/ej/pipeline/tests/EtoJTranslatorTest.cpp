@@ -396,7 +396,7 @@ TEST_F(TranslatorFilterTest, OutcomesAreReportedPerSentence) {
 
     // A budget too small for any parse ends the sentence.
     auto starved = Make(u"I read the book.");
-    starved->translator.SetEffortLimits({1, 1, 1});
+    starved->translator.SetEffortLimits({1, 1, 1, 0});
     starved->Go();
     ASSERT_EQ(starved->observer.outcomes.size(), 1u);
     EXPECT_EQ(starved->observer.outcomes[0].kind, Kind::EffortBudget);

@@ -1,14 +1,13 @@
-// Long sentences of the project's own corpus through the line translator
+// Long sentences of the project's own corpus through the engine's chain
 // with the bundled data: where the islands fall, and how the parse goes with
 // segmentation and without it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "SentencesThroughChain.h"
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/entry/CoreData.h"
-#include "engine/ej/entry/LineTranslator.h"
-#include "engine/ej/service/TranslationOptions.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/TextConversions.h"
 
@@ -28,8 +27,10 @@ std::vector<std::string> Corpus() {
     return lines;
 }
 
+using Kind = SentenceOutcome::Kind;
+
 struct Outcome {
-    SentenceTranslation translation;
+    testing::ChainSentence translation;
     // Islands as inclusive token ranges, by first token.
     std::vector<std::pair<int, int>> islands;
     bool fallback = false;
@@ -39,7 +40,7 @@ struct Outcome {
 };
 
 Outcome Translate(const std::string& line, bool segment) {
-    LineTranslator translator(Bundled(), DefaultTranslationFor(Bundled().dictionaries));
+    testing::SentencesThroughChain translator(Bundled());
     translator.Options().segmentLongSentences = segment ? 1 : 0;
     Outcome outcome;
     translator.SetRankedHook([&](SentenceAnalysis& analysis) {
@@ -52,10 +53,15 @@ Outcome Translate(const std::string& line, bool segment) {
         outcome.fallback = analysis.fallbackRoots || (analysis.flags & SentenceAnalysis::kFallbackUsed);
     });
     const std::u16string wide = ConvertCp932ToWideString(line.c_str());
-    const auto sentences = translator.TranslateLine(wide);
+    const auto sentences = translator.Translate(wide);
     EXPECT_EQ(sentences.size(), 1u) << line;
     if (!sentences.empty()) outcome.translation = sentences[0];
     return outcome;
+}
+
+// Translated, whether or not through the fallback.
+bool Translated(const Outcome& o) {
+    return o.translation.outcome.kind == Kind::Translated || o.translation.outcome.kind == Kind::Fallback;
 }
 
 // Islands per corpus line: each clause between the connectives, and the
@@ -83,8 +89,8 @@ TEST(LongSentencesTest, IslandsFallBetweenTheConnectives) {
         EXPECT_EQ(on.islands, kIslands[i]) << "line " << i + 1;
         // Without segmentation the sentence is parsed whole.
         EXPECT_TRUE(off.islands.empty()) << i;
-        EXPECT_EQ(on.translation.outcome, SentenceTranslation::Outcome::Translated) << i;
-        EXPECT_EQ(off.translation.outcome, SentenceTranslation::Outcome::Translated) << i;
+        EXPECT_TRUE(Translated(on)) << i;
+        EXPECT_TRUE(Translated(off)) << i;
         // Segmented, every clause is parsed and the islands join into one
         // sentence: no fallback, and far less work than the whole-sentence
         // parse, whose cells may combine across every clause boundary.
@@ -99,8 +105,8 @@ TEST(LongSentencesTest, OverlongSentencesAreRefused) {
     for (int i = 0; i < 121; ++i) line += i % 10 == 9 ? ", " : "word ";
     line += ".";
     const Outcome o = Translate(line, true);
-    EXPECT_EQ(o.translation.outcome, SentenceTranslation::Outcome::Refused);
-    EXPECT_EQ(o.translation.refusal, Refusal::TooManyWords);
+    EXPECT_EQ(o.translation.outcome.kind, Kind::Refused);
+    EXPECT_EQ(o.translation.outcome.refusal, Refusal::TooManyWords);
 }
 
 }  // namespace

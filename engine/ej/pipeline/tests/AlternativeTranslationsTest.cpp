@@ -1,5 +1,5 @@
 // Ranked parses with the bundled grammar and dictionary: the alternatives
-// of a sentence with a word of two readings, through the line translator,
+// of a sentence with a word of two readings, through the engine's chain,
 // and the alternatives of a selected phrase, checked on their trees.
 #include <gtest/gtest.h>
 
@@ -7,10 +7,9 @@
 #include <set>
 #include <tuple>
 
+#include "SentencesThroughChain.h"
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/entry/CoreData.h"
-#include "engine/ej/entry/LineTranslator.h"
-#include "engine/ej/service/TranslationOptions.h"
 #include "engine/ej/parse/AlternativeSelector.h"
 #include "engine/ej/parsetree/ParseTreeBuilder.h"
 #include "engine/ej/tree/ParseTreeNode.h"
@@ -43,22 +42,16 @@ std::vector<Leaf> Leaves(const ParseTreeNode* tree) {
 
 class AlternativeTranslationsTest : public ::testing::Test {
 protected:
-    AlternativeTranslationsTest() {
-        defaults_ = DefaultTranslationFor(Bundled().dictionaries);
-    }
-
-    std::u16string Translate(std::uint16_t mode, const LineTranslator::RankedHook& hook = {}) {
-        LineTranslator translator(Bundled(), defaults_);
-        translator.Options().analysisMode = mode;
-        translator.SetRankedHook(hook);
-        const auto sentences = translator.TranslateLine(kSentence);
+    std::u16string Translate(std::uint16_t mode, const SentencePath::RankedHook& hook = {}) {
+        testing::SentencesThroughChain chain(Bundled());
+        chain.Options().analysisMode = mode;
+        chain.SetRankedHook(hook);
+        const auto sentences = chain.Translate(kSentence);
         EXPECT_EQ(sentences.size(), 1u);
         if (sentences.empty()) return {};
-        EXPECT_EQ(sentences[0].outcome, SentenceTranslation::Outcome::Translated);
+        EXPECT_EQ(sentences[0].outcome.kind, SentenceOutcome::Kind::Translated);
         return sentences[0].text;
     }
-
-    DefaultTranslation defaults_;
 };
 
 TEST_F(AlternativeTranslationsTest, WholeSentenceAlternativesAreDistinct) {
