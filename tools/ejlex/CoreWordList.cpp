@@ -106,7 +106,10 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             }
         }
         std::string note;
-        if (fields.size() == 4) {
+        if (fields.size() == 4 && fields[3] == "dative") {
+            if (category != "VT01") fail("only a VT01 verb takes two objects");
+            fp.features[0][form_features::kVerbDativePlace] = '1';
+        } else if (fields.size() == 4) {
             static const std::set<std::string> kParticles = {"ni", "ga", "to", "kara", "de", "he"};
             if (category != "VT01" || !kParticles.count(fields[3]))
                 fail("a case frame is a particle (ni, ga, to, kara, de, he) of a VT01 verb");

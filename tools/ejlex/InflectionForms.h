@@ -36,6 +36,12 @@ inline constexpr const char* kAdjective = "010100000000____________";
 inline constexpr const char* kAdjectiveComparative = "011100000000____________";
 inline constexpr const char* kAdjectiveSuperlative = "012100000000____________";
 inline constexpr const char* kAdverb = "111100100000____________";
+// A verb's string 0 from this place on holds what the word takes (a
+// particle, two objects ...), the same for all its forms; the places before
+// say which form it is.
+inline constexpr std::size_t kVerbLexicalPlaces = 10;
+// The place that marks a verb taking two objects (give her a book).
+inline constexpr std::size_t kVerbDativePlace = 19;
 }  // namespace form_features
 
 class InflectionForms {

@@ -209,6 +209,13 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
                          const std::string& category, std::array<std::string, 3> features) {
         const bool gerund = features[0] == form_features::kVerbGerund;
         if (form.empty() || (isCore(form) && !(gerund && !replaced(form, category)))) return;
+        const LexFinePOS* leader = out.FindLeader(headword, category);
+        // A verb's form takes what its leader takes (gave, like give, two
+        // objects).
+        if (leader && (category == "VT01" || category == "VI01"))
+            for (std::size_t i = form_features::kVerbLexicalPlaces;
+                 i < leader->features[0].size() && i < features[0].size(); ++i)
+                features[0][i] = leader->features[0][i];
         LexEntry& e = out.Entry(form);
         for (const auto& fp : e.finePOSes)
             if (fp.leaderHeadword == headword && fp.leaderCategory == category &&
@@ -216,7 +223,7 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
                 return;
         LexFinePOS member;
         // A form is weighed as its leader is, so book and books agree.
-        if (const LexFinePOS* leader = out.FindLeader(headword, category)) member.weight = leader->weight;
+        if (leader) member.weight = leader->weight;
         member.category = category;
         member.features = std::move(features);
         member.leaderHeadword = headword;

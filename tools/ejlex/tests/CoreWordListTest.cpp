@@ -54,6 +54,7 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "# a remark\n"
         "dog\tN\t犬 ワンちゃん\n"
         "meet\tVT01\t会う/VCw\tni\n"
+        "give\tVT01\tあげる/VV\tdative\n"
         "study\tVT01\t勉強する\n"
         "beautiful\tADJ\t美しい きれい/NAna\n"
         "quiet\tADJ\t静か\n"
@@ -71,6 +72,13 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(dog->paraphrases[1].weight, -2048);
     EXPECT_EQ(lexicon.FindLeader("meet", "VT01")->paraphrases[0].note, "(NP* :+ni:PostP)");
     EXPECT_TRUE(lexicon.FindLeader("study", "VT01")->paraphrases[0].note.empty());
+    // give takes two objects: its verb string says so and no particle
+    // replaces the object's.
+    const LexFinePOS* give = lexicon.FindLeader("give", "VT01");
+    ASSERT_TRUE(give);
+    EXPECT_EQ(give->features[0], "P1I0__0000_________1____");
+    EXPECT_TRUE(give->paraphrases[0].note.empty());
+    EXPECT_EQ(lexicon.FindLeader("study", "VT01")->features[0], form_features::kVerbBase);
     EXPECT_EQ(lexicon.entries["go"].droppedImports, std::set<std::string>{"VT01"});
 }
 
@@ -84,6 +92,7 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "meet\tVT01\t会う/VCw\tni\tx\n",  // too many fields
         "meet\tVT01\t会う/VCw\two\n",     // not a particle a frame replaces
         "walk\tVI01\t歩く/VCk\tni\n",     // a frame on an intransitive verb
+        "walk\tVI01\t歩く/VCk\tdative\n", // two objects of an intransitive verb
         "go\t-VT01\t行く/VCik\n",         // a removal with translations
         "dog\tN\t犬\ndog\tN\t猫\n",       // the same sense twice
     };

@@ -184,6 +184,37 @@ TEST_F(LexiconBuilderTest, CoreWordsGetTheirFormsUnlessTheCoreGivesThem) {
 // A core noun in -ing (building) keeps the verb's -ing form beside it, so
 // the progressive still parses; other forms the core holds as words of
 // their own get no member.
+// A verb's forms take what the verb takes: gave, given, gives and giving
+// take two objects as give does; the places that say which form it is stay
+// the form's own.
+TEST(MergeLexiconsForms, VerbFormsKeepTheLeadersLexicalPlaces) {
+    const char* text =
+        "entry give\n  finepos VT01\n  feature1 P1I0__0000_________1____\n"
+        "    paraphrase age\n    target-pos VV\n"
+        "entry take\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase 取r\n    target-pos VCr\n";
+    Lexicon core = ParseCoreLexicon(Sjis(text));
+    Lexicon imported;
+    InflectionForms forms;
+    BuildCounts counts;
+    Lexicon merged = MergeLexicons(core, imported, forms, counts);
+    auto stringOf = [&](const std::string& form, const std::string& leader) -> std::string {
+        auto it = merged.entries.find(form);
+        if (it == merged.entries.end()) return "(none)";
+        for (const auto& fp : it->second.finePOSes)
+            if (fp.leaderHeadword == leader && fp.leaderCategory == "VT01") return fp.features[0];
+        return "(none)";
+    };
+    EXPECT_EQ(stringOf("gives", "give"), "S1____0000_________1____");
+    EXPECT_EQ(stringOf("giving", "give"), "C_G0__0000_________1____");
+    EXPECT_EQ(stringOf("takes", "take"), form_features::kVerbThird);
+    // Past and participle: the regular guess or the irregular table, either
+    // way with give's place.
+    std::string past = stringOf("gave", "give");
+    if (past == "(none)") past = stringOf("gived", "give");
+    EXPECT_EQ(past, "C2_0__0000_________1____");
+}
+
 TEST(MergeLexiconsForms, ACoreNounInIngKeepsTheVerbsGerund) {
     const char* text =
         "entry build\n  finepos VT01\n  feature1 P1I0__0000______________\n"
