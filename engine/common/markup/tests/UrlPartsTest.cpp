@@ -1,0 +1,69 @@
+// Splitting page addresses into their parts and joining them again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/common/markup/UrlParts.h"
+
+namespace pennaro {
+namespace {
+
+std::string Narrow(std::u16string_view s) { return std::string(s.begin(), s.end()); }
+
+struct SplitCase {
+    std::u16string url;
+    UrlParts parts;
+    std::u16string composed;  // ComposeUrl of the parts
+};
+
+TEST(UrlPartsTest, SplitsAndComposesAddresses) {
+    const SplitCase cases[] = {
+        {u"sch://a.b/c?d", {u"sch", 80, false, u"a.b", u"/c?d"}, u"sch://a.b/c?d"},
+        {u"sch://a.b:8080/x", {u"sch", 8080, true, u"a.b", u"/x"}, u"sch://a.b:8080/x"},
+        // No "/" after the host: all of it is the path, and joins back.
+        {u"sch://a.b", {u"sch", 80, false, u"", u"a.b"}, u"sch://a.b"},
+        // The "?" comes before the separator: no scheme at all.
+        // (its host part then reads "x?u=sch" with an empty port).
+        {u"x?u=sch://a.b/", {u"", 80, true, u"x?u=sch", u"//a.b/"}, u"x?u=sch:80//a.b/"},
+        {u"sch://p%7Cq/r", {u"sch", 80, false, u"p|q", u"/r"}, u"sch://p|q/r"},
+        {u"sch://p%7cq|s/r", {u"sch", 80, false, u"p|q|s", u"/r"}, u"sch://p|q|s/r"},
+        // A named port 80 is written back; a port without digits reads 0; an
+        // empty port text keeps 80 but is still a port.
+        {u"sch://h:80/", {u"sch", 80, true, u"h", u"/"}, u"sch://h:80/"},
+        {u"sch://h:x9/", {u"sch", 0, true, u"h", u"/"}, u"sch://h:0/"},
+        {u"sch://h:/", {u"sch", 80, true, u"h", u"/"}, u"sch://h:80/"},
+        {u"sch://h:99999999999/", {u"sch", 2147483647, true, u"h", u"/"}, u"sch://h:2147483647/"},
+        {u"/rel/path", {u"", 80, false, u"", u"/rel/path"}, u"/rel/path"},
+        {u"", {u"", 80, false, u"", u""}, u""},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.url));
+        const UrlParts parts = SplitUrl(c.url);
+        EXPECT_EQ(Narrow(parts.scheme), Narrow(c.parts.scheme));
+        EXPECT_EQ(Narrow(parts.host), Narrow(c.parts.host));
+        EXPECT_EQ(Narrow(parts.path), Narrow(c.parts.path));
+        EXPECT_EQ(parts.port, c.parts.port);
+        EXPECT_EQ(parts.hasPort, c.parts.hasPort);
+        EXPECT_EQ(Narrow(ComposeUrl(parts)), Narrow(c.composed));
+
+        std::u16string scheme = u"old", host = u"old", path = u"old";
+        std::int32_t port = 1;
+        bool hasPort = true;
+        SplitUrl(c.url, &scheme, &host, &path, &port, &hasPort);
+        EXPECT_EQ(UrlParts({scheme, port, hasPort, host, path}), parts);
+    }
+}
+
+TEST(UrlPartsTest, CanonicalFormKeepsTheHostAfterTheLastBar) {
+    EXPECT_EQ(Narrow(CanonicalUrl(u"sch://p%7Cq/r")), "sch://q/r");
+    EXPECT_EQ(Narrow(CanonicalUrl(u"sch://a|b%7cc:81/r")), "sch://c:81/r");
+    EXPECT_EQ(Narrow(CanonicalUrl(u"sch://a.b/c|d")), "sch://a.b/c|d");  // only the host
+    EXPECT_EQ(Narrow(TextAfterLastVerticalBar(u"a|b|c")), "c");
+    EXPECT_EQ(Narrow(TextAfterLastVerticalBar(u"abc")), "abc");
+    EXPECT_EQ(Narrow(TextAfterLastVerticalBar(u"abc|")), "");
+    EXPECT_EQ(Narrow(FormatDecimal(-12)), "-12");
+    EXPECT_EQ(Narrow(FormatDecimal(8080)), "8080");
+}
+
+}  // namespace
+}  // namespace pennaro
