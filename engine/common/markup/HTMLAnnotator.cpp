@@ -65,7 +65,11 @@ TokenId HTMLAnnotator::SourceOf(TokenId translated) const {
             }
         }
     }
-    return kNoTokenId;
+    // A source token handed on as it was (the text of a sentence left
+    // untranslated, the blanks before a sentence) stands where it stood: a
+    // line end before "</PRE>" stays inside the PRE.
+    std::vector<TokenId> open;
+    return state_->GetOpenElements(translated, &open) ? translated : kNoTokenId;
 }
 
 void HTMLAnnotator::ProcessSentence() {
@@ -84,13 +88,24 @@ void HTMLAnnotator::ProcessSentence() {
 void HTMLAnnotator::PlaceSentence(TokenId end) {
     sentenceRecords_ = records_ == nullptr ? nullptr : records_->RecordsOf(TokenSerialOf(end));
     if (sentenceRecords_ == nullptr) {
-        // Nothing to place the sentence by: only an end of the text, a
+        const unsigned type = TokenTypeOf(end);
+        if (type == TokenType::Eof) {
+            // The text after the last sentence end (blanks the translator
+            // handed on) stands where it stood; elements the text closed
+            // there are closed before the end of the text, so the page does
+            // not end with them open.
+            static const std::vector<WordAlignment> kNoRecords;
+            sentenceRecords_ = &kNoRecords;
+            for (TokenId token : input_) {
+                if (token == end || IsMarkup(token) || TokenTypeOf(SourceOf(token)) == 0) continue;
+                MoveTo(token);
+                PutOut(token);
+            }
+            MoveTo(end, /*openToo=*/false);
+        }
+        // Nothing else to place the sentence by: only an end of the text, a
         // cancellation or a skipped sentence is handed on.
         input_.clear();
-        const unsigned type = TokenTypeOf(end);
-        // Elements the text closed after its last sentence end are closed
-        // before the end of the text, so the page does not end with them open.
-        if (type == TokenType::Eof) MoveTo(end, /*openToo=*/false);
         if (type == TokenType::Eof || type == TokenType::UserCancel ||
             type == TokenType::SkippedSent) {
             PutOut(end);

@@ -69,7 +69,16 @@ TokenId& NoTranslateExpander::Produce(TokenId& out) {
         if (TokenTypeOf(token) == TokenType::NoTranslate) {
             std::vector<TokenId> components;
             if (compounds_ != nullptr && compounds_->GetComponents(token, components)) {
-                queue_.insert(queue_.end(), components.begin(), components.end());
+                std::vector<TokenId> written;
+                for (TokenId component : components) {
+                    written.clear();
+                    if (references_ != nullptr && references_->GetComponents(component, written) &&
+                        !written.empty()) {
+                        queue_.insert(queue_.end(), written.begin(), written.end());
+                    } else {
+                        queue_.push_back(component);
+                    }
+                }
             }
         } else {
             queue_.push_back(token);

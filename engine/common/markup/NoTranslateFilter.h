@@ -45,8 +45,15 @@ public:
 
     TokenId& Produce(TokenId& out) override;
 
+    // The references the chain turned into characters (HTMLRefSubstituter's
+    // records): a folded character that stands for one goes out as the
+    // reference as written, so text not translated comes out as it came in.
+    // Null (the default): the folded tokens go out as they are.
+    void SetReferenceTokens(const CompoundTokenDatabase* references) { references_ = references; }
+
 private:
     CompoundTokenDatabase* compounds_;
+    const CompoundTokenDatabase* references_ = nullptr;
     std::deque<TokenId> queue_;
 };
 

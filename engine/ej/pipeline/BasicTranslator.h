@@ -129,6 +129,9 @@ protected:
     // A derived chain's own sentence-end stage (not owned); null puts the
     // owned sentence-end finder back.
     void SetSentenceEnd(EnglishSentenceEnder* stage);
+    // The stage in that place now (the owned finder or a derived chain's).
+    EnglishSentenceEnder& SentenceEndStage() { return *sentenceEnd_.get(); }
+    LexTokenizer& WordTokenizer() { return *tokenizer_.get(); }
     // Links stage to producer and gives it the chain's allocator and texts.
     void Link(Filter& stage, Producer* producer);
     // Tells the rule-file warning of `path` unless it is empty or was told.

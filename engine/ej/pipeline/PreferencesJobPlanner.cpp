@@ -2,10 +2,13 @@
 
 #include "engine/common/TranslationErrorHelper.h"
 #include "engine/ej/entry/CoreData.h"
+#include "engine/ej/pipeline/SGMLZREJBTranslator.h"
 #include "engine/ej/pipeline/ZREJBTranslator.h"
 #include "engine/ej/service/LocalPreferences.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/AutomationText.h"
+#include "platform/com/Bstr.h"
+#include "platform/interfaces/TranslationCaller.h"
 
 namespace pennaro {
 namespace {
@@ -25,9 +28,36 @@ void ReportUnloadedRuleFile(IDispatch* errorInterface, const std::string& path) 
     }
 }
 
-class PlainJobChain : public TranslationJobChain {
+// The most strings a start context is read for: the open markup of a place
+// in a page, never more than a page's nesting.
+constexpr UINT kMostContextStrings = 4096;
+
+// The strings of a start context that offers IStringArrayTranslationContext;
+// a failure while reading keeps the strings read until then.
+std::vector<std::u16string> ReadContextStrings(IDispatch* context) {
+    std::vector<std::u16string> strings;
+    if (context == nullptr) return strings;
+    try {
+        ComPtr<IStringArrayTranslationContext> array;
+        if (FAILED(context->QueryInterface(IID_IStringArrayTranslationContext, array.AsOutVoid())) ||
+            !array) {
+            return strings;
+        }
+        UINT count = 0;
+        if (FAILED(array->GetStringCount(&count))) return strings;
+        for (UINT index = 0; index < count && index < kMostContextStrings; ++index) {
+            Bstr value;
+            if (FAILED(array->GetString(index, &value))) break;
+            strings.emplace_back(value.View());
+        }
+    } catch (...) {
+    }
+    return strings;
+}
+
+class ChainOfJob : public TranslationJobChain {
   public:
-    PlainJobChain(std::shared_ptr<const CoreTables> tables,
+    ChainOfJob(std::shared_ptr<const CoreTables> tables,
                   std::unique_ptr<ZREJBTranslator> chain)
         : tables_(std::move(tables)), chain_(std::move(chain)) {}
 
@@ -57,21 +87,29 @@ class PreferencesJobPlan : public TranslationJobPlan {
     std::vector<UserDictionaryLockingInterface*> UserDictionaryLocks() override { return {}; }
 
     std::unique_ptr<TranslationJobChain> MakeChain() override {
-        if (preferences_.IsHTML() || preferences_.IsSGML()) throw static_cast<long>(E_NOTIMPL);
         const std::string folder =
             settings_->dataFolder.empty() ? ProgramFolder() : settings_->dataFolder;
         std::shared_ptr<const CoreTables> tables =
             SharedCoreTables(CoreDataPaths::InDataFolder(folder));
         IDispatch* errorInterface = interfaces_.errorInterface.Get();
-        auto chain = std::make_unique<ZREJBTranslator>(
-            preferences_, interfaces_.source.Get(), interfaces_.sink.Get(),
-            interfaces_.progress.Get(), prefs_, *tables,
-            [errorInterface](const std::string& path) {
-                ReportUnloadedRuleFile(errorInterface, path);
-            });
+        auto warning = [errorInterface](const std::string& path) {
+            ReportUnloadedRuleFile(errorInterface, path);
+        };
+        std::unique_ptr<ZREJBTranslator> chain;
+        if (preferences_.IsHTML() || preferences_.IsSGML()) {
+            chain = std::make_unique<SGMLZREJBTranslator>(
+                preferences_, interfaces_.preferences.Get(),
+                ReadContextStrings(interfaces_.startContext.Get()), interfaces_.source.Get(),
+                interfaces_.sink.Get(), interfaces_.progress.Get(), prefs_, *tables,
+                errorInterface, warning);
+        } else {
+            chain = std::make_unique<ZREJBTranslator>(
+                preferences_, interfaces_.source.Get(), interfaces_.sink.Get(),
+                interfaces_.progress.Get(), prefs_, *tables, warning);
+        }
         if (settings_->sentencePerChunk) chain->SetSentencePerChunk(true);
         chain->SetOutcomeObserver(settings_->outcomeObserver.get());
-        return std::make_unique<PlainJobChain>(std::move(tables), std::move(chain));
+        return std::make_unique<ChainOfJob>(std::move(tables), std::move(chain));
     }
 
   private:

@@ -10,9 +10,10 @@
 // error interface and takes its decoded record (a failure to decode is
 // reported there once), takes the translation gate (exclusively when the
 // record lists memory archives) and builds the plain chain over the core
-// tables of the data folder. The HTML and SGML preferences ask for the
-// markup chain, which this build does not have yet: such a job fails with
-// E_NOTIMPL (reported as code 13) rather than translate markup as text.
+// tables of the data folder; the markup chain when the HTML or SGML
+// preference is on, started inside the markup that the strings of a start
+// context offering IStringArrayTranslationContext name (any other context is
+// ignored).
 //
 // Every rule file the preferences name that the chain cannot load is
 // reported once to the error interface as a warning (severity 1, code 2,

@@ -60,6 +60,8 @@ protected:
     Producer* BuildChain() override;
     Producer* BeforeEndStage(Producer* producer) override;
 
+    TerminalConsumerFromITranslationSink& SinkWriter() { return sink_; }
+
 private:
     const LocalPreferences& preferences_;
     EJProducerFromITranslationSource producer_;

@@ -100,7 +100,9 @@ TEST(HTMLAnnotatorTest, MarkupInsideASentenceIsNotPutOutWhereItStood) {
     EXPECT_EQ(out, (Names{"car", "<B>", "red", "</B>", ".", "EOS", "EOF"}));
 }
 
-TEST(HTMLAnnotatorTest, SentencesWithoutRecordsPutOutOnlyTheirEndWhenItEndsTheText) {
+// A sentence nobody translated hands on only its end; the text after the last
+// sentence end is handed on where it stood, so the end of a page is not lost.
+TEST(HTMLAnnotatorTest, SentencesWithoutRecordsPutOutOnlyTheirEndUnlessTheTextEnds) {
     struct Case {
         unsigned endType;
         Names out;
@@ -108,7 +110,7 @@ TEST(HTMLAnnotatorTest, SentencesWithoutRecordsPutOutOnlyTheirEndWhenItEndsTheTe
         {TokenType::EndOfSentence, {"EOF"}},
         {TokenType::UserCancel, {"CANCEL", "EOF"}},
         {TokenType::SkippedSent, {"SKIPPED", "EOF"}},
-        {TokenType::Eof, {"EOF"}},
+        {TokenType::Eof, {"<B>", "a", " ", "b", "EOF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.endType);
@@ -126,7 +128,9 @@ TEST(HTMLAnnotatorTest, SentencesWithoutRecordsPutOutOnlyTheirEndWhenItEndsTheTe
     }
 }
 
-TEST(HTMLAnnotatorTest, UntranslatedSentenceKeepsItsTextAndReplacesItsMarkup) {
+// The text of an untranslated sentence is its source's tokens: each stands in
+// the elements it stood in, so "z" stays outside the I it followed.
+TEST(HTMLAnnotatorTest, UntranslatedSentenceKeepsItsTextInItsElements) {
     AnnotatedPage page("<I>x. y</I> z.");
     page.translator.order = {"x", "."};
     // The first sentence is translated, the second passed on unchanged.
@@ -142,7 +146,7 @@ TEST(HTMLAnnotatorTest, UntranslatedSentenceKeepsItsTextAndReplacesItsMarkup) {
         if (TokenTypeOf(id) == TokenType::Eof) break;
     }
     EXPECT_EQ(page.chain.Names(out),
-              (Names{"<I>", "x", ".", "EOS", " ", "y", " ", "z", ".", "</I>", "EOS", "EOF"}));
+              (Names{"<I>", "x", ".", "EOS", " ", "y", "</I>", " ", "z", ".", "EOS", "EOF"}));
 }
 
 TEST(HTMLAnnotatorTest, SetOpenMarkupDropsTheStateTrailingWord) {

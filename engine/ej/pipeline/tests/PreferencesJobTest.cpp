@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "BundledPreferences.h"
 #include "FakeTranslationSources.h"
 #include "engine/ej/pipeline/SentenceOutcomeObserver.h"
+#include "engine/common/markup/MarkupSchemeCache.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
+#include "engine/ej/service/tests/RegistryFixture.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 
@@ -132,28 +136,130 @@ TEST_F(PreferencesJobTest, CoreTablesThatCannotBeReadAreReported) {
     EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{0});
 }
 
-TEST_F(PreferencesJobTest, MarkupPreferencesFailRatherThanTranslateTagsAsText) {
-    for (const char* tag : {"HTML", "SGML"}) {
-        BundledPreferences markup;
-        markup.Put(tag, "1");
-        auto log = MakeHeld<ErrorLog>();
-        auto done = MakeHeld<DoneProgress>();
-        auto text = MakeObject<FakeCharacterSource>();
-        text->chunks = {u"<p>I read a book.</p>"};
-        ComPtr<IBackgroundTranslation2> markupJob;
-        ASSERT_EQ(CreateBackgroundTranslation(MakePreferencesJobPlanner(), &markupJob), S_OK);
-        ASSERT_EQ(markupJob->Start(markup.Dispatch(), text.Get(), sink.Get(), done.Get(), log.Get(),
-                                   nullptr),
-                  S_OK);
-        ASSERT_TRUE(done->WaitForDone());
-        const std::vector<LoggedError> logged = log->Logged();
-        ASSERT_EQ(logged.size(), 1u) << tag;
-        EXPECT_EQ(logged[0].code, 13);
-        EXPECT_EQ(logged[0].args[0].vt, VT_ERROR);
-        EXPECT_EQ(logged[0].args[0].scode, E_NOTIMPL);
-        EXPECT_EQ(done->DoneCalls(), std::vector<LONG>{0});
+// A start context's strings, read by the job: the count, then each string;
+// a failing read at `failAt` (or of the count) leaves what was read before.
+class PENNARO_MODULE_LOCAL StringsContext
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<StringsContext, IStringArrayTranslationContext> {
+public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<StringsContext, IDispatch, IStringArrayTranslationContext>(),
+            InterfaceEntryOf<StringsContext, IStringArrayTranslationContext>(), InterfaceMapEnd()};
+        return map;
     }
-    EXPECT_TRUE(sink->Writes().empty());
+    HRESULT GetStringCount(UINT* count) override {
+        if (failCount) return E_FAIL;
+        *count = static_cast<UINT>(strings.size());
+        return S_OK;
+    }
+    HRESULT GetString(UINT index, BSTR* value) override {
+        if (index == failAt || index >= strings.size()) return E_FAIL;
+        *value = SysAllocStringLen(strings[index].data(), static_cast<UINT>(strings[index].size()));
+        return S_OK;
+    }
+    std::vector<std::u16string> strings;
+    UINT failAt = ~0u;
+    bool failCount = false;
+};
+
+class MarkupJobTest : public PreferencesJobTest {
+protected:
+    // Runs a markup job over the page with the start context given; the
+    // sink's writes run together.
+    std::u16string TranslatePage(const std::u16string& page, IDispatch* context = nullptr) {
+        auto done = MakeHeld<DoneProgress>();
+        auto writes = MakeHeld<TextSink>();
+        auto text = MakeObject<FakeCharacterSource>();
+        text->chunks = {page};
+        ComPtr<IBackgroundTranslation2> markupJob;
+        EXPECT_EQ(CreateBackgroundTranslation(MakePreferencesJobPlanner(), &markupJob), S_OK);
+        EXPECT_EQ(markupJob->Start(preferences.Dispatch(), text.Get(), writes.Get(), done.Get(),
+                                   errors.Get(), context),
+                  S_OK);
+        EXPECT_TRUE(done->WaitForDone());
+        EXPECT_EQ(done->DoneCalls(), std::vector<LONG>{1});
+        std::u16string out;
+        for (const std::u16string& write : writes->Writes()) out += write;
+        return out;
+    }
+};
+
+TEST_F(MarkupJobTest, HTMLAloneTranslatesThePageAndKeepsItsMarkup) {
+    preferences.Put("HTML", "1");
+    const std::u16string out = TranslatePage(u"<P>I read a <B>book</B>.</P>\n");
+    EXPECT_TRUE(errors->Logged().empty());
+    EXPECT_EQ(out.substr(0, 3), u"<P>");
+    const std::size_t open = out.find(u"<B>"), close = out.find(u"</B>");
+    ASSERT_NE(close, std::u16string::npos);
+    EXPECT_LT(open, out.find(u"本"));
+    EXPECT_LT(out.find(u"本"), close);
+    EXPECT_EQ(out.substr(out.size() - 5), u"</P>\n");
+}
+
+TEST_F(MarkupJobTest, StartContextStringsOpenTheFirstSentence) {
+    preferences.Put("HTML", "1");
+    const std::u16string page = u"I read a book.</B> She reads.";
+    const auto closesAfterTheFirstSentence = [](const std::u16string& out) {
+        const std::size_t close = out.find(u"</B>");
+        return close != std::u16string::npos && out.find(u"本") < close &&
+               out.find(u"<B>") == std::u16string::npos;
+    };
+    auto context = MakeObject<StringsContext>();
+    context->strings = {u"<HTML>", u"<BODY>", u"<B>"};
+    EXPECT_TRUE(closesAfterTheFirstSentence(TranslatePage(page, context.Get())));
+
+    // A failure while reading keeps the strings read so far: "<B>" is lost,
+    // the page translates without it.
+    auto failing = MakeObject<StringsContext>();
+    failing->strings = {u"<HTML>", u"<BODY>", u"<B>"};
+    failing->failAt = 2;
+    const std::u16string cut = TranslatePage(page, failing.Get());
+    EXPECT_EQ(cut.find(u"</B>"), std::u16string::npos) << std::string(cut.begin(), cut.end());
+    EXPECT_NE(cut.find(u"本"), std::u16string::npos);
+    failing->failAt = 0;
+    failing->failCount = true;
+    EXPECT_NE(TranslatePage(page, failing.Get()).find(u"本"), std::u16string::npos);
+
+    // A context without the string array is ignored.
+    auto other = MakeObject<FakeCharacterSource>();
+    const std::u16string ignored = TranslatePage(page, other.Get());
+    EXPECT_EQ(ignored.find(u"</B>"), std::u16string::npos);
+    EXPECT_NE(ignored.find(u"本"), std::u16string::npos);
+    EXPECT_TRUE(errors->Logged().empty());
+}
+
+TEST_F(MarkupJobTest, SGMLReadsTheSchemeTheCatalogNamesForTheDocumentType) {
+    const std::string scheme = ::testing::TempDir() + "/note.sgm";
+    {
+        std::ofstream file(scheme);
+        file << "<QUILLONSGML VERSION=0.0>\n<TAG NAME=\"NOTE\" BREAKING>\n"
+                "<TAG NAME=\"KEEP\" BREAKING DONTTRANSLATE>\n";
+    }
+    SetRegistryString(HKEY_CURRENT_USER, "Software\\Quillon Corp.\\PennaroV6\\SGMLCatalog",
+                      "DocTypes0", "-//Acme//DTD Note//EN");
+    SetRegistryString(HKEY_CURRENT_USER, "Software\\Quillon Corp.\\PennaroV6\\SGMLCatalog",
+                      "FilePath0", scheme);
+    preferences.Put("SGML", "1");
+    preferences.Put("SGMLPublicDocTypeID", "-//Acme//DTD Note//EN");
+    const std::u16string out =
+        TranslatePage(u"<NOTE>I read a book.</NOTE><KEEP>I read a book.</KEEP>");
+    EXPECT_TRUE(errors->Logged().empty());
+    // The scheme's KEEP is not translated; the HTML scheme knows no KEEP.
+    EXPECT_NE(out.find(u"<KEEP>I read a book.</KEEP>"), std::u16string::npos)
+        << std::string(out.begin(), out.end());
+    EXPECT_NE(out.find(u"<NOTE>"), std::u16string::npos);
+    EXPECT_NE(out.find(u"本"), std::u16string::npos);
+
+    // A scheme file that is not there is reported (code 27) and the page
+    // goes through with empty tables.
+    std::remove(scheme.c_str());
+    MarkupSchemeCache::Process().Clear();
+    const std::u16string without = TranslatePage(u"<NOTE>I read a book.</NOTE>");
+    const std::vector<LoggedError> logged = errors->Logged();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back().code, 27);
+    EXPECT_NE(without.find(u"<NOTE>"), std::u16string::npos);
 }
 
 TEST_F(PreferencesJobTest, TerminateDuringATextKeepsTheSentencesWritten) {
