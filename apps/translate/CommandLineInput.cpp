@@ -4,6 +4,7 @@
 #include <istream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "platform/text/CodePage.h"
 
@@ -28,8 +29,12 @@ std::size_t CharacterStart(const std::string& text, std::size_t at) {
 }  // namespace
 
 CommandLineInput::CommandLineInput(std::vector<TranslateInput> inputs, std::istream& standardInput,
-                                   bool prose, JobLimits limits)
-    : inputs_(std::move(inputs)), standardInput_(standardInput), prose_(prose), limits_(limits) {
+                                   bool prose, JobLimits limits, bool wholePages)
+    : inputs_(std::move(inputs)),
+      standardInput_(standardInput),
+      prose_(prose),
+      limits_(limits),
+      wholePages_(wholePages) {
     if (inputs_.empty()) inputs_.push_back({TranslateInput::Kind::File, "-"});
     limits_.cap = std::max<std::size_t>(limits_.cap, 1);
 }
@@ -115,6 +120,7 @@ bool CommandLineInput::StartJob() {
     jobText_.clear();
     lineStarts_.clear();
     jobBytes_ = 0;
+    if (wholePages_) return StartPage();
     if (!FillLine(limits_.cap + 1)) {
         jobComplete_ = true;
         return false;
@@ -128,7 +134,67 @@ std::size_t CommandLineInput::PendingLineEnds() const {
     return static_cast<std::size_t>(std::count(pending_.begin(), pending_.end(), '\n'));
 }
 
+bool CommandLineInput::StartPage() {
+    page_.clear();
+    pageAt_ = 0;
+    if (!OpenNextInput()) {
+        jobComplete_ = true;
+        return false;
+    }
+    // One byte more than the cap shows a page over it.
+    std::streambuf& buffer = *current_->rdbuf();
+    char block[65536];
+    while (page_.size() <= limits_.cap) {
+        const std::streamsize want = static_cast<std::streamsize>(
+            std::min<std::size_t>(sizeof block, limits_.cap + 1 - page_.size()));
+        const std::streamsize got = buffer.sgetn(block, want);
+        if (got <= 0) break;
+        page_.append(block, static_cast<std::size_t>(got));
+    }
+    current_ = nullptr;
+    owned_.reset();
+    if (page_.size() > limits_.cap) {
+        page_.clear();
+        jobComplete_ = true;
+        throw std::runtime_error("a page is larger than the job cap of " +
+                                 std::to_string(limits_.cap) +
+                                 " bytes (--job-cap); it was not translated");
+    }
+    jobComplete_ = false;
+    ++jobs_;
+    ++lines_;
+    lineStarts_.emplace_back(0, lines_);
+    return true;
+}
+
+// The page in pieces of at most 64 KB, each cut where a character begins.
+std::u16string CommandLineInput::NextPiece() {
+    if (jobComplete_ || pageAt_ >= page_.size()) {
+        jobComplete_ = true;
+        return {};
+    }
+    std::size_t end = std::min(page_.size(), pageAt_ + 65536);
+    if (end < page_.size()) {
+        const std::size_t start = CharacterStart(page_, end);
+        if (start > pageAt_) end = start;
+    }
+    const std::string bytes = page_.substr(pageAt_, end - pageAt_);
+    pageAt_ = end;
+    const std::u16string piece = DecodeCodePage(bytes, kCodePageUtf8).value_or(std::u16string());
+    for (std::size_t at = 0; at < piece.size(); ++at) {
+        // A line begins after each line end but the page's last.
+        if (piece[at] == u'\n' && (at + 1 < piece.size() || pageAt_ < page_.size())) {
+            ++lines_;
+            lineStarts_.emplace_back(jobText_.size() + at + 1, lines_);
+        }
+    }
+    jobText_ += piece;
+    jobBytes_ += bytes.size();
+    return piece;
+}
+
 std::u16string CommandLineInput::NextChunk() {
+    if (wholePages_) return NextPiece();
     while (!jobComplete_) {
         const std::size_t room = limits_.cap - std::min(limits_.cap, jobBytes_ + pending_.size());
         // One byte more than the room shows whether the line goes past it.

@@ -16,6 +16,12 @@
 //     last blank before the cap (or, in a word longer than the cap, at the
 //     cap) and the rest begins the next job.
 // Invalid UTF-8 reads as U+FFFD; CR LF line ends are handed on as they are.
+//
+// With whole pages (HTML and SGML), each input is one job whatever its size
+// (a later job would start outside the page's open elements), handed over
+// in pieces with all its line ends; an input over `cap` bytes is refused as
+// its job starts (std::runtime_error naming the limit), before any of it is
+// handed over.
 #include <cstddef>
 #include <fstream>
 #include <iosfwd>
@@ -38,7 +44,7 @@ class CommandLineInput {
     // `standardInput` is read for the input "-". A file that cannot be
     // opened throws std::runtime_error naming it when it is reached.
     CommandLineInput(std::vector<TranslateInput> inputs, std::istream& standardInput, bool prose,
-                     JobLimits limits);
+                     JobLimits limits, bool wholePages = false);
 
     // Counts `lines` input lines and `units` UTF-16 units as read before the
     // first: for a run over one part of a larger input. Before the first job.
@@ -75,6 +81,8 @@ class CommandLineInput {
     // The line (or the front piece of it) handed over next; the rest of a
     // cut line stays in line_.
     std::string TakePiece(std::size_t room, bool& cut);
+    bool StartPage();
+    std::u16string NextPiece();
 
     std::vector<TranslateInput> inputs_;
     std::size_t nextInput_ = 0;
@@ -83,6 +91,9 @@ class CommandLineInput {
     std::istream* current_ = nullptr;
     bool prose_;
     JobLimits limits_;
+    bool wholePages_;
+    std::string page_;          // the current page (whole pages)
+    std::size_t pageAt_ = 0;    // bytes of it handed over
 
     std::string pending_;    // line ends and blank lines not handed over yet
     std::string line_;       // the part of the current line read and not handed over

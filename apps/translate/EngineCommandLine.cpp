@@ -105,7 +105,8 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
     const Apartment apartment;
     RunningJobs ownJobs;
     if (jobs == nullptr) jobs = &ownJobs;
-    CommandLineInput input(arguments.inputs, standardInput, arguments.prose, arguments.jobs);
+    CommandLineInput input(arguments.inputs, standardInput, arguments.prose, arguments.jobs,
+                           arguments.pages);
     input.StartAt(arguments.linesBefore, arguments.unitsBefore);
     const auto report =
         arguments.report ? std::make_shared<TranslateReport>(err, input) : nullptr;
@@ -113,7 +114,8 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
     try {
         const ComPtr<ITranslationEngine3> engine = MakeEngine();
         TranslationJobSettings settings;
-        settings.sentencePerChunk = !arguments.prose;
+        // A page's line ends end no sentence: the markup chain decides.
+        settings.sentencePerChunk = !arguments.prose && !arguments.pages;
         settings.outcomeObserver = report;
         TranslationEngine::InProcess(engine.Get())->SetJobPlanner(MakePreferencesJobPlanner(settings));
 

@@ -26,6 +26,13 @@ const char kTranslateUsage[] =
     "  --from auto|auto-line|ja|en the input's language (default auto, above)\n"
     "  --prose                     wrapped text: line ends do not end sentences\n"
     "                              (blank lines still do, and are kept)\n"
+    "  --html                      each input is an English HTML page: its text\n"
+    "                              translated, its markup kept; line ends end no\n"
+    "                              sentence\n"
+    "  --base-url URL              with --html, the page's address, put into its\n"
+    "                              head as a BASE element\n"
+    "  --sgml DOCTYPE              each input is an SGML page of the public\n"
+    "                              document type, read by the catalog's scheme\n"
     "  --politeness da|desu|dearu  plain, polite (the default) or written style\n"
     "  --proper-nouns english|japanese|both  how known names are written\n"
     "                              (Japanese by default)\n"
@@ -40,11 +47,12 @@ const char kTranslateUsage[] =
     "                              --prose, the next blank line); default 1048576\n"
     "  --job-cap BYTES             never more input than this in one job, a line\n"
     "                              cut between words if need be; default 8388608\n"
+    "                              (a page is one job: a larger page is refused)\n"
     "  --version, --help\n"
     "Switches with Japanese text:\n"
     "  --data --align --from --file -- --version   as with English (--data DIR:\n"
     "                              the J-to-E engine's files are in DIR/je)\n"
-    "  --politeness --proper-nouns --pref --prose --report\n"
+    "  --politeness --proper-nouns --pref --prose --report --html --sgml --base-url\n"
     "                              English text only; refused with --from ja\n"
     "Each Japanese line is translated with the J-to-E engine's default\n"
     "preferences, its sentences joined by one space; a line that cannot be\n"
@@ -73,6 +81,8 @@ std::size_t ByteCount(const std::string& name, const std::string& text) {
 TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args) {
     TranslateArguments parsed;
     bool switches = true;
+    bool html = false;
+    std::optional<std::string> baseUrl;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         if (!switches || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -98,7 +108,7 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             return args[++i];
         };
         if (arg == "--politeness" || arg == "--proper-nouns" || arg == "--pref" || arg == "--prose" ||
-            arg == "--report") {
+            arg == "--report" || arg == "--html" || arg == "--sgml" || arg == "--base-url") {
             parsed.englishOnlySwitches.push_back(arg);
         }
         if (arg == "--from") {
@@ -136,6 +146,18 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             parsed.inputs.push_back({TranslateInput::Kind::File, value()});
         } else if (arg == "--prose") {
             parsed.prose = true;
+        } else if (arg == "--html") {
+            parsed.pages = true;
+            html = true;
+            parsed.preferences.emplace_back("HTML", "1");
+        } else if (arg == "--base-url") {
+            baseUrl = value();
+        } else if (arg == "--sgml") {
+            const std::string docType = value();
+            if (docType.empty()) throw std::invalid_argument("--sgml needs a document type");
+            parsed.pages = true;
+            parsed.preferences.emplace_back("SGML", "1");
+            parsed.preferences.emplace_back("SGMLPublicDocTypeID", docType);
         } else if (arg == "--job-threshold") {
             parsed.jobs.threshold = ByteCount(arg, value());
         } else if (arg == "--job-cap") {
@@ -154,6 +176,12 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
         }
         if (attached && !taken) throw std::invalid_argument(arg + " takes no value");
     }
+    if (baseUrl) {
+        if (!html) throw std::invalid_argument("--base-url is for HTML pages: it needs --html");
+        parsed.preferences.emplace_back("HTMLBaseURL", *baseUrl);
+    }
+    // Pages are English: only the E-to-J engine has a markup chain.
+    if (parsed.pages && parsed.from != SourceLanguage::Japanese) parsed.from = SourceLanguage::English;
     if (parsed.from == SourceLanguage::Japanese && !parsed.englishOnlySwitches.empty())
         throw std::invalid_argument(parsed.englishOnlySwitches.front() +
                                     " applies to English text only, not with --from ja");

@@ -40,6 +40,9 @@ struct TranslateArguments {
     std::optional<std::string> dataFolder;
     // Wrapped text: line ends do not end sentences.
     bool prose = false;
+    // HTML or SGML pages (--html, --sgml): each input is one page and one
+    // job, its line ends end no sentence and its markup is kept.
+    bool pages = false;
     JobLimits jobs;
     bool align = false;
     bool report = false;

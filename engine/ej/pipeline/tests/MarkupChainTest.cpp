@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,20 +63,16 @@ protected:
 
 std::shared_ptr<const CoreTables> MarkupChainTest::tables_;
 
-const char16_t kFixturePage[] =
-    u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
-    u"<HTML><HEAD><TITLE>My page</TITLE>\n"
-    u"<SCRIPT type=\"text/javascript\">\nif (a < b && c > d) { write(\"<p>x</p>\"); }\n</SCRIPT>\n"
-    u"</HEAD>\n<BODY>\n"
-    u"<!-- a comment with <B>tags</B> & text -->\n"
-    u"<H1>I read a book.</H1>\n"
-    u"<P>She reads a <B>good</B> book. He writes a letter.\n"
-    u"<P>I read &amp; she writes. <A HREF=\"next.html\">I read a book.</A>\n"
-    u"<UL><LI>I read.<LI>She reads.</UL>\n"
-    u"<TABLE><TR><TD>I read.<TD>She writes.</TABLE>\n"
-    u"<IMG SRC=\"cat.png\" ALT=\"A cat\"> <CODE>x &lt; y &amp;&amp; z</CODE>\n"
-    u"<P>I read a &lt;good&gt; book.\n"
-    u"</BODY></HTML>\n";
+// A page of paragraphs, a list, a table, a link, an IMG with ALT, a CODE
+// region, references, a comment and a script.
+std::u16string FixturePage() {
+    std::ifstream file(PENNARO_PAGES_DIR "/fixture.html", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty());
+    std::u16string page;
+    EXPECT_TRUE(DecodeUtf8(bytes, page));
+    return page;
+}
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
@@ -155,8 +153,9 @@ TEST_F(MarkupChainTest, AStartContextOpensTheFirstWordsInsideItsElements) {
 
 TEST_F(MarkupChainTest, APageKeepsItsMarkupAndComesOutInJapanese) {
     preferences.Put("HTML", "1");
-    const std::string source = Utf8(kFixturePage);
-    const std::string out = Utf8(Translate(kFixturePage));
+    const std::u16string page = FixturePage();
+    const std::string source = Utf8(page);
+    const std::string out = Utf8(Translate(page));
     SCOPED_TRACE(out);
     testing::ExpectMarkupKept(source, out);
     testing::ExpectTextTranslated(out);
@@ -178,7 +177,7 @@ TEST_F(MarkupChainTest, APageKeepsItsMarkupAndComesOutInJapanese) {
 TEST_F(MarkupChainTest, ThePagesAddressGoesIntoItsHead) {
     preferences.Put("HTML", "1");
     preferences.Put("HTMLBaseURL", "example.org/a\"><script>x</script>");
-    const std::string out = Utf8(Translate(kFixturePage));
+    const std::string out = Utf8(Translate(FixturePage()));
     const std::string base =
         "<HEAD>\n<BASE href=\"http://example.org/a&quot;&gt;&lt;script&gt;x&lt;/script&gt;\">\n"
         "<TITLE>";
