@@ -147,7 +147,8 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
             sink = static_cast<ITranslationSink*>(text.Get());
         }
         output->SetStream(&out);
-        if (!arguments.prose) source->SetLineEndsAhead(output);
+        // A page's line ends are all part of its text.
+        if (!arguments.prose && !arguments.pages) source->SetLineEndsAhead(output);
 
         const ComPtr<TranslationEngineProgress> progress =
             MakeUnlockedObject<TranslationEngineProgress>();
