@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/CompoundTokenDatabase.h"
-#include "engine/common/EnglishSentenceEndFinder.h"
-#include "engine/common/LexTokenizer.h"
-#include "engine/common/MeasureUnitSplitter.h"
-#include "engine/common/SentenceRetriever.h"
+#include "SentenceChainFront.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenTextTable.h"
@@ -48,39 +44,15 @@ private:
     int next_ = 0;
 };
 
-struct FrontStages {
-    explicit FrontStages(TwoChunks& source) {
-        source.SetTokenIdAllocator(&allocator);
-        source.SetTokenTextTable(&texts);
-        Producer* previous = &source;
-        for (Filter* stage : std::initializer_list<Filter*>{&tokenizer, &splitter, &finder, &retriever}) {
-            stage->SetProducer(previous);
-            stage->SetTokenIdAllocator(&allocator);
-            stage->SetTokenTextTable(&texts);
-            previous = stage;
-        }
-        retriever.SetSentenceTokens(&sentences);
-    }
-    // The texts of the tokens up to the next EndOfSentence (or the end).
-    std::u16string NextSentence() {
-        std::u16string text;
-        for (;;) {
-            TokenId id = 0;
-            retriever.Produce(id);
-            const unsigned type = TokenTypeOf(id);
-            if (type == TokenType::EndOfSentence || type == TokenType::Eof) return text;
-            if (IsTextTokenType(type)) text += texts.TextOf(id);
-        }
-    }
-
-    TokenIdAllocator allocator;
-    TokenTextTable texts;
-    SentenceTokensDatabase sentences;
-    LexTokenizer tokenizer;
-    MeasureUnitSplitter splitter;
-    EnglishSentenceEndFinder finder;
-    SentenceRetriever retriever;
-};
+// The texts of the tokens of the next sentence, without its end.
+std::u16string NextSentence(testing::SentenceChainFront& front) {
+    std::u16string text;
+    std::vector<TokenId> ids;
+    front.NextSentence(ids);
+    for (TokenId id : ids)
+        if (IsTextTokenType(TokenTypeOf(id))) text += front.Texts().TextOf(id);
+    return text;
+}
 
 TEST(SentenceAtChunkEndTest, TheChunksLastSentenceGoesOnBeforeTheNextChunkIsRead) {
     const std::u16string lines[] = {
@@ -94,11 +66,11 @@ TEST(SentenceAtChunkEndTest, TheChunksLastSentenceGoesOnBeforeTheNextChunkIsRead
         // a continuation, a closing quote.
         for (const std::u16string next : {u"\nNext.", u"%CONT%next.", u"\" Next.", u"kg"}) {
             TwoChunks source(line, next);
-            FrontStages front(source);
+            testing::SentenceChainFront front(source);
             std::u16string first;
             // Every sentence of the line, the last one ended by the chunk.
             for (std::size_t read = 0; read < line.size() && !source.readPastEnd;) {
-                const std::u16string sentence = front.NextSentence();
+                const std::u16string sentence = NextSentence(front);
                 first += sentence;
                 read = first.size();
                 if (sentence.empty()) break;

@@ -31,17 +31,11 @@ public:
     explicit SentenceChainFront(const std::vector<std::u16string>& chunks,
                                 SentenceEnd end = SentenceEnd::kFinder)
         : source_(Ids(chunks)) {
-        source_.SetTokenIdAllocator(&allocator_);
-        source_.SetTokenTextTable(&texts_);
-        Producer* previous = &source_;
-        EnglishSentenceEnder* ender = end == SentenceEnd::kFinder ? &finder_ : &plain_;
-        for (Filter* stage : std::initializer_list<Filter*>{&tokenizer_, &splitter_, ender, &retriever_}) {
-            stage->SetProducer(previous);
-            stage->SetTokenIdAllocator(&allocator_);
-            stage->SetTokenTextTable(&texts_);
-            previous = stage;
-        }
-        retriever_.SetSentenceTokens(&sentenceTokens_);
+        Link(source_, end);
+    }
+    // Behind the caller's head, which is given this chain's allocator and texts.
+    explicit SentenceChainFront(Producer& head, SentenceEnd end = SentenceEnd::kFinder) : source_({}) {
+        Link(head, end);
     }
     explicit SentenceChainFront(const std::u16string& text, SentenceEnd end = SentenceEnd::kFinder)
         : SentenceChainFront(std::vector{text}, end) {}
@@ -66,6 +60,20 @@ public:
     SentenceTokensDatabase& SentenceTokens() { return sentenceTokens_; }
 
 private:
+    void Link(Producer& head, SentenceEnd end) {
+        head.SetTokenIdAllocator(&allocator_);
+        head.SetTokenTextTable(&texts_);
+        Producer* previous = &head;
+        EnglishSentenceEnder* ender = end == SentenceEnd::kFinder ? &finder_ : &plain_;
+        for (Filter* stage : std::initializer_list<Filter*>{&tokenizer_, &splitter_, ender, &retriever_}) {
+            stage->SetProducer(previous);
+            stage->SetTokenIdAllocator(&allocator_);
+            stage->SetTokenTextTable(&texts_);
+            previous = stage;
+        }
+        retriever_.SetSentenceTokens(&sentenceTokens_);
+    }
+
     std::vector<TokenId> Ids(const std::vector<std::u16string>& chunks) {
         TokenListBuilder builder(allocator_, texts_);
         for (const std::u16string& chunk : chunks) {
