@@ -139,13 +139,14 @@ HRSRC FindResourceEx(HMODULE module, const ResourceName& type, const ResourceNam
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
-    if (resource == nullptr) return nullptr;
+    if (resource == nullptr) return {};
     // Every resource has an address of its own, also an empty one.
-    return resource->bytes ? static_cast<const void*>(resource->bytes)
-                           : static_cast<const void*>(resource);
+    const void* bytes = resource->bytes ? static_cast<const void*>(resource->bytes)
+                                        : static_cast<const void*>(resource);
+    return HGLOBAL{reinterpret_cast<std::uintptr_t>(bytes)};
 }
 
-const void* LockResource(HGLOBAL data) { return data; }
+const void* LockResource(HGLOBAL data) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(data.Value())); }
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
     return resource ? static_cast<DWORD>(resource->size) : 0;

@@ -70,7 +70,9 @@ LANGID GetThreadUILanguage();
 LANGID SetThreadUILanguage(LANGID language);
 
 using HRSRC = const CompiledResource*;
-using HGLOBAL = const void*;
+// The same handle type as the global memory blocks': a resource's handle
+// carries the address of its read-only bytes (LockResource gives it back).
+using HGLOBAL = OpaqueHandle<struct GlobalMemoryTag>;
 
 // Null (ERROR_RESOURCE_NAME_NOT_FOUND) when the module has no such resource
 // in the thread's language or neutral.

@@ -9,6 +9,7 @@
 #include "platform/sync/LastError.h"
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/detail/MenuState.h"
 #include "platform/ui/detail/Timers.h"
@@ -123,6 +124,7 @@ HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* wi
         return {};
     }
     EnsureMessageQueue();
+    RegisterStandardControls();
     HWND handle;
     {
         std::lock_guard guard(TableLock());

@@ -244,7 +244,7 @@ TEST(ResourceLookup, MissingResourcesAndOtherModulesGiveNothing) {
     EXPECT_EQ(FindResource(HINSTANCE{}, u"SchemeFile", u"JPEG"), nullptr);
     EXPECT_EQ(FindMenuTemplate(HINSTANCE{}, u"852+1*10000"), nullptr);
     EXPECT_EQ(FindDialogTemplate(HINSTANCE{}, u"852+0*10000"), nullptr);
-    EXPECT_EQ(LoadResource(HINSTANCE{}, nullptr), nullptr);
+    EXPECT_FALSE(LoadResource(HINSTANCE{}, nullptr));
     EXPECT_EQ(SizeofResource(HINSTANCE{}, nullptr), 0u);
 
     // The C library is a module of its own, with no resources of ours.

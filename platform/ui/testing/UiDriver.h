@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sync/TickCount.h"
+#include "platform/ui/testing/ModalScript.h"
 #include "platform/ui/WindowTypes.h"
 
 namespace pennaro::ui_testing {
@@ -57,6 +58,9 @@ public:
     // timers to run until idle there.
     void AdvanceClock(std::uint64_t ms);
     ManualTickClock& Clock() { return clock_; }
+    // The answers for the modal loops this test sets off (see
+    // ModalScript.h); installed for the driver's lifetime.
+    ModalScript& Script() { return script_; }
 
     // Queries. Searches go through the whole tree under `parent` (null:
     // every top-level window), depth first in z order.
@@ -88,6 +92,7 @@ private:
 
     ManualTickClock clock_;
     ScopedTickClock scoped_;
+    ModalScript script_;
 };
 
 }  // namespace pennaro::ui_testing

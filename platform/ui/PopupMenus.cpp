@@ -1,0 +1,485 @@
+#include "platform/ui/PopupMenus.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "platform/sync/LastError.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DeviceContexts.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/ModalLoops.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/Windows.h"
+
+namespace pennaro {
+namespace {
+
+struct Level {
+    HMENU menu;
+    HWND window;
+    int selected = -1;
+};
+
+struct Tracking {
+    HWND owner;
+    UINT flags = 0;
+    std::vector<Level> levels;
+    bool ended = false;
+    UINT chosen = 0;
+};
+
+thread_local Tracking* current = nullptr;
+
+bool Notifies(const Tracking& t) { return !(t.flags & TPM_NONOTIFY); }
+
+bool IsSeparator(HMENU menu, int position) {
+    return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+}
+
+bool IsPopupItem(HMENU menu, int position) { return static_cast<bool>(GetSubMenu(menu, position)); }
+
+bool IsEnabled(HMENU menu, int position) {
+    return !(GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
+}
+
+LONG ItemHeight(HMENU menu, int position) { return IsSeparator(menu, position) ? kMenuSeparatorHeight : kMenuItemHeight; }
+
+LOGFONTW MenuFont() { return FontRecord(GetStockFont(DEFAULT_GUI_FONT)); }
+
+SIZE MenuSize(HMENU menu) {
+    LONG width = 80;
+    LONG height = 4;
+    const LOGFONTW font = MenuFont();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        height += ItemHeight(menu, i);
+        const std::u16string text = GetMenuText(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        const std::size_t tab = text.find(u'\t');
+        LONG w = font_metrics::TextWidth(font, std::u16string_view(text).substr(0, tab)) + 40;
+        if (tab != std::u16string::npos) w += font_metrics::TextWidth(font, std::u16string_view(text).substr(tab + 1)) + 20;
+        width = std::max(width, w);
+    }
+    return SIZE{width, height};
+}
+
+// The item under a point of the menu window's client area, or -1.
+int ItemAt(HMENU menu, POINT p) {
+    LONG top = 2;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        const LONG bottom = top + ItemHeight(menu, i);
+        if (p.y >= top && p.y < bottom) return IsSeparator(menu, i) ? -1 : i;
+        top = bottom;
+    }
+    return -1;
+}
+
+char16_t MnemonicOf(const std::u16string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        char16_t c = text[i + 1];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        return c;
+    }
+    return 0;
+}
+
+void Paint(HWND window, HDC dc) {
+    if (!current) return;
+    const auto level = std::find_if(current->levels.begin(), current->levels.end(),
+                                    [window](const Level& l) { return l.window == window; });
+    if (level == current->levels.end()) return;
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+    const HFONT previous = SelectObject(dc, GetStockFont(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    LONG top = 2;
+    for (int i = 0; i < GetMenuItemCount(level->menu); ++i) {
+        const LONG height = ItemHeight(level->menu, i);
+        RECT item{2, top, client.right - 2, top + height};
+        if (IsSeparator(level->menu, i)) {
+            MoveToEx(dc, item.left + 2, top + height / 2, nullptr);
+            LineTo(dc, item.right - 2, top + height / 2);
+        } else {
+            if (i == level->selected) FillRect(dc, &item, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(!IsEnabled(level->menu, i) ? COLOR_GRAYTEXT
+                                         : i == level->selected ? COLOR_HIGHLIGHTTEXT
+                                                                : COLOR_WINDOWTEXT));
+            const std::u16string text = GetMenuText(level->menu, static_cast<UINT>(i), MF_BYPOSITION);
+            const std::size_t tab = text.find(u'\t');
+            RECT label{item.left + 18, item.top, item.right - 8, item.bottom};
+            const std::u16string left = text.substr(0, tab);
+            DrawText(dc, left.c_str(), static_cast<int>(left.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+            if (tab != std::u16string::npos) {
+                const std::u16string right = text.substr(tab + 1);
+                DrawText(dc, right.c_str(), static_cast<int>(right.size()), &label,
+                         DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+            }
+        }
+        top += height;
+    }
+    SelectObject(dc, previous);
+}
+
+void Redraw(HWND window) {
+    if (!IsWindowVisible(window)) return;
+    const HDC dc = GetDC(window);
+    Paint(window, dc);
+    ReleaseDC(window, dc);
+}
+
+void Choose(Tracking& t, HMENU menu, int position);
+void OpenSubmenu(Tracking& t, int position);
+
+LRESULT MenuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            const HDC dc = BeginPaint(window, &paint);
+            Paint(window, dc);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        default:
+            break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void RegisterMenuWindowClass() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSEX wc;
+        wc.lpfnWndProc = MenuWindowProcedure;
+        wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+        wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
+        wc.lpszClassName = kMenuWindowClassName;
+        RegisterClassEx(&wc);
+    });
+}
+
+// Where a menu of `size` goes for a point, the alignment flags and the
+// area it must not cover, kept on the screen.
+RECT Place(SIZE size, int x, int y, UINT flags, const RECT* exclude) {
+    LONG left = x;
+    LONG top = y;
+    if (flags & TPM_CENTERALIGN) left -= size.cx / 2;
+    else if (flags & TPM_RIGHTALIGN) left -= size.cx;
+    if (flags & TPM_VCENTERALIGN) top -= size.cy / 2;
+    else if (flags & TPM_BOTTOMALIGN) top -= size.cy;
+    const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const LONG screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    auto overlaps = [&](LONG l, LONG t) {
+        return exclude && l < exclude->right && l + size.cx > exclude->left && t < exclude->bottom &&
+               t + size.cy > exclude->top;
+    };
+    if (overlaps(left, top)) {
+        if (flags & TPM_VERTICAL) {
+            top = exclude->bottom;
+            if (top + size.cy > screenHeight) top = exclude->top - size.cy;
+        } else {
+            left = exclude->right;
+            if (left + size.cx > screenWidth) left = exclude->left - size.cx;
+        }
+    }
+    left = std::clamp<LONG>(left, 0, std::max<LONG>(screenWidth - size.cx, 0));
+    top = std::clamp<LONG>(top, 0, std::max<LONG>(screenHeight - size.cy, 0));
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+HWND ShowMenuWindow(HMENU menu, const RECT& at) {
+    RegisterMenuWindowClass();
+    const HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuWindowClassName, u"",
+                                       WS_POPUP | WS_BORDER, at.left, at.top, at.right - at.left,
+                                       at.bottom - at.top, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    (void)menu;
+    if (window) ShowWindow(window, SW_SHOWNA);
+    return window;
+}
+
+void InitPopup(Tracking& t, HMENU menu, int position) {
+    if (Notifies(t)) SendMessage(t.owner, WM_INITMENUPOPUP, menu.Value(), static_cast<LPARAM>(position & 0xFFFF));
+}
+
+void Select(Tracking& t, std::size_t levelIndex, int position) {
+    Level& level = t.levels[levelIndex];
+    if (level.selected == position) return;
+    level.selected = position;
+    Redraw(level.window);
+    if (!Notifies(t) || position < 0) return;
+    const UINT state = GetMenuState(level.menu, static_cast<UINT>(position), MF_BYPOSITION);
+    const bool popup = IsPopupItem(level.menu, position);
+    const UINT id = popup ? static_cast<UINT>(position) : GetMenuItemID(level.menu, position);
+    const UINT flags = (state & 0xFF & ~0u) | MF_HILITE | (popup ? MF_POPUP : 0);
+    SendMessage(t.owner, WM_MENUSELECT, (WPARAM{flags & 0xFFFF} << 16) | (id & 0xFFFF),
+                static_cast<LPARAM>(level.menu.Value()));
+}
+
+void CloseLevelsFrom(Tracking& t, std::size_t from) {
+    while (t.levels.size() > from) {
+        if (t.levels.back().window) DestroyWindow(t.levels.back().window);
+        t.levels.pop_back();
+    }
+}
+
+void OpenSubmenu(Tracking& t, int position) {
+    Level& parent = t.levels.back();
+    const HMENU sub = GetSubMenu(parent.menu, position);
+    if (!sub || !IsEnabled(parent.menu, position)) return;
+    Select(t, t.levels.size() - 1, position);
+    InitPopup(t, sub, position);
+    if (t.ended) return;
+    RECT parentRect;
+    GetWindowRect(t.levels.back().window, &parentRect);
+    LONG top = parentRect.top + 2;
+    for (int i = 0; i < position; ++i) top += ItemHeight(parent.menu, i);
+    const SIZE size = MenuSize(sub);
+    const RECT at = Place(size, parentRect.right, top, 0, nullptr);
+    t.levels.push_back(Level{sub, ShowMenuWindow(sub, at), -1});
+}
+
+void Choose(Tracking& t, HMENU menu, int position) {
+    if (IsSeparator(menu, position)) return;
+    if (!IsEnabled(menu, position)) {
+        MessageBeep(0);
+        return;
+    }
+    t.chosen = GetMenuItemID(menu, position);
+    t.ended = true;
+}
+
+// The next selectable item after `from` in `step` direction, wrapping.
+int NextItem(HMENU menu, int from, int step) {
+    const int count = GetMenuItemCount(menu);
+    if (count <= 0) return -1;
+    int at = from;
+    for (int i = 0; i < count; ++i) {
+        at = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
+        if (!IsSeparator(menu, at)) return at;
+    }
+    return -1;
+}
+
+void HandleKey(Tracking& t, UINT key) {
+    Level& level = t.levels.back();
+    const std::size_t index = t.levels.size() - 1;
+    switch (key) {
+        case VK_DOWN:
+        case VK_UP:
+            Select(t, index, NextItem(level.menu, level.selected, key == VK_DOWN ? 1 : -1));
+            return;
+        case VK_RIGHT:
+            if (level.selected >= 0 && IsPopupItem(level.menu, level.selected)) {
+                OpenSubmenu(t, level.selected);
+                if (!t.ended && t.levels.size() > index + 1) Select(t, index + 1, NextItem(t.levels.back().menu, -1, 1));
+            }
+            return;
+        case VK_LEFT:
+            if (t.levels.size() > 1) CloseLevelsFrom(t, t.levels.size() - 1);
+            return;
+        case VK_RETURN:
+            if (level.selected < 0) return;
+            if (IsPopupItem(level.menu, level.selected)) {
+                OpenSubmenu(t, level.selected);
+                if (!t.ended && t.levels.size() > index + 1) Select(t, index + 1, NextItem(t.levels.back().menu, -1, 1));
+            } else {
+                Choose(t, level.menu, level.selected);
+            }
+            return;
+        case VK_ESCAPE:
+            if (t.levels.size() > 1) CloseLevelsFrom(t, t.levels.size() - 1);
+            else t.ended = true;
+            return;
+        default:
+            break;
+    }
+}
+
+void HandleCharacter(Tracking& t, char16_t c) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    Level& level = t.levels.back();
+    const std::size_t index = t.levels.size() - 1;
+    for (int i = 0; i < GetMenuItemCount(level.menu); ++i) {
+        if (IsSeparator(level.menu, i)) continue;
+        if (MnemonicOf(GetMenuText(level.menu, static_cast<UINT>(i), MF_BYPOSITION)) != c) continue;
+        if (IsPopupItem(level.menu, i)) {
+            OpenSubmenu(t, i);
+            if (!t.ended && t.levels.size() > index + 1) Select(t, index + 1, NextItem(t.levels.back().menu, -1, 1));
+        } else {
+            Select(t, index, i);
+            Choose(t, level.menu, i);
+        }
+        return;
+    }
+    MessageBeep(0);
+}
+
+// Mouse input while tracking: over a menu window it highlights and chooses;
+// a press elsewhere cancels.
+void HandleMouse(Tracking& t, const MSG& msg) {
+    std::size_t levelIndex = t.levels.size();
+    for (std::size_t i = 0; i < t.levels.size(); ++i)
+        if (t.levels[i].window == msg.hwnd) levelIndex = i;
+    const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+                       msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN;
+    if (levelIndex == t.levels.size()) {
+        if (press) t.ended = true;
+        return;
+    }
+    const POINT p{static_cast<short>(msg.lParam & 0xFFFF), static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
+    const HMENU menu = t.levels[levelIndex].menu;
+    const int item = ItemAt(menu, p);
+    if (msg.message == WM_MOUSEMOVE) {
+        if (item >= 0) {
+            CloseLevelsFrom(t, levelIndex + 1);
+            Select(t, levelIndex, item);
+        }
+        return;
+    }
+    const bool release = msg.message == WM_LBUTTONUP || (msg.message == WM_RBUTTONUP && (t.flags & TPM_RIGHTBUTTON));
+    if (!release || item < 0) return;
+    CloseLevelsFrom(t, levelIndex + 1);
+    Select(t, levelIndex, item);
+    if (IsPopupItem(menu, item)) OpenSubmenu(t, item);
+    else Choose(t, menu, item);
+}
+
+// Finds `command` under `menu`: the positions of the popups leading to it
+// and its own position.
+bool PathTo(HMENU menu, UINT command, std::vector<int>& path) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (const HMENU sub = GetSubMenu(menu, i)) {
+            path.push_back(i);
+            if (PathTo(sub, command, path)) return true;
+            path.pop_back();
+        } else if (!IsSeparator(menu, i) && GetMenuItemID(menu, i) == command) {
+            path.push_back(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
+    if (!IsMenu(menu) || !IsWindow(owner)) {
+        SetLastError(IsMenu(menu) ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    if (current) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    Tracking t;
+    t.owner = owner;
+    t.flags = flags;
+    current = &t;
+    struct Reset {
+        ~Reset() { current = nullptr; }
+    } reset;
+
+    if (Notifies(t)) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+    InitPopup(t, menu, 0);
+    const RECT at = Place(MenuSize(menu), x, y, flags, params ? &params->rcExclude : nullptr);
+    t.levels.push_back(Level{menu, ShowMenuWindow(menu, at), -1});
+
+    ModalRequest request;
+    request.kind = ModalKind::PopupMenu;
+    request.window = owner;
+    request.menu = menu;
+    const HWND idleWindow = t.levels.front().window;
+    const ui_detail::ModalEnd end = ui_detail::RunModalLoop(
+        [&] { return t.ended; },
+        [&](MSG& msg) {
+            switch (msg.message) {
+                case WM_KEYDOWN:
+                case WM_SYSKEYDOWN:
+                    HandleKey(t, static_cast<UINT>(msg.wParam));
+                    if (msg.wParam != VK_UP && msg.wParam != VK_DOWN && msg.wParam != VK_LEFT &&
+                        msg.wParam != VK_RIGHT && msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)
+                        TranslateMessage(&msg);  // letters come back as characters
+                    return true;
+                case WM_CHAR:
+                case WM_SYSCHAR:
+                    if (msg.wParam > u' ') HandleCharacter(t, static_cast<char16_t>(msg.wParam));
+                    return true;
+                case WM_KEYUP:
+                case WM_SYSKEYUP:
+                    return true;
+                case WM_MOUSEMOVE:
+                case WM_LBUTTONDOWN:
+                case WM_LBUTTONUP:
+                case WM_RBUTTONDOWN:
+                case WM_RBUTTONUP:
+                case WM_NCLBUTTONDOWN:
+                case WM_NCRBUTTONDOWN:
+                    HandleMouse(t, msg);
+                    return true;
+                default:
+                    return false;
+            }
+        },
+        [&] {
+            if (Notifies(t)) SendMessage(owner, WM_ENTERIDLE, MSGF_MENU, static_cast<LPARAM>(idleWindow.Value()));
+            if (t.ended) return true;
+            return ui_detail::AnswerIdleLoop(request);
+        });
+    if (end != ui_detail::ModalEnd::Ended) t.chosen = 0;
+    CloseLevelsFrom(t, 0);
+    if (Notifies(t)) {
+        SendMessage(owner, WM_MENUSELECT, WPARAM{0xFFFF} << 16, 0);
+        SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
+    }
+    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.chosen);
+    if (t.chosen) PostMessage(owner, WM_COMMAND, t.chosen & 0xFFFF, 0);
+    return TRUE;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+}
+
+BOOL EndMenu() {
+    if (!current) return FALSE;
+    current->ended = true;
+    current->chosen = 0;
+    return TRUE;
+}
+
+BOOL ChooseMenuCommand(UINT command) {
+    if (!current || current->levels.empty() || command == 0) return FALSE;
+    Tracking& t = *current;
+    std::vector<int> path;
+    if (!PathTo(t.levels.front().menu, command, path)) return FALSE;
+    CloseLevelsFrom(t, 1);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (!IsEnabled(t.levels.back().menu, path[i])) return FALSE;
+        OpenSubmenu(t, path[i]);
+        if (t.ended) return TRUE;
+    }
+    const HMENU menu = t.levels.back().menu;
+    if (!IsEnabled(menu, path.back())) return FALSE;
+    Select(t, t.levels.size() - 1, path.back());
+    Choose(t, menu, path.back());
+    return TRUE;
+}
+
+HWND TrackedMenuWindow() {
+    if (!current || current->levels.empty()) return {};
+    return current->levels.back().window;
+}
+
+}  // namespace pennaro

@@ -1,0 +1,281 @@
+// Registration of the standard classes, the static control, the caret and
+// the recorded beeps.
+#include <mutex>
+#include <vector>
+
+#include "platform/sync/LastError.h"
+#include "platform/ui/Bitmaps.h"
+#include "platform/ui/Blits.h"
+#include "platform/ui/DeviceContexts.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/detail/ControlSupport.h"
+
+namespace pennaro {
+namespace ui_detail {
+namespace {
+
+struct StaticState {
+    HFONT font;
+    HICON icon;
+    HBITMAP bitmap;
+};
+
+using Statics = ControlStates<StaticState>;
+
+void PaintStatic(HWND window, HDC dc) {
+    StaticState& s = Statics::Of(window);
+    const DWORD style = WindowStyle(window);
+    RECT client;
+    GetClientRect(window, &client);
+    const DWORD type = style & SS_TYPEMASK;
+    if (type == SS_ICON) {
+        if (s.icon) DrawIcon(dc, 0, 0, s.icon);
+        return;
+    }
+    if (type == SS_BITMAP) {
+        if (!s.bitmap) return;
+        BITMAP info;
+        GetObject(s.bitmap, sizeof info, &info);
+        const HDC memory = CreateCompatibleDC(dc);
+        const HBITMAP previous = SelectObject(memory, s.bitmap);
+        BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        return;
+    }
+    FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+    const HFONT previous = SelectObject(dc, ControlFont(s.font));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    UINT format = DT_WORDBREAK;
+    if (type == SS_CENTER) format = DT_CENTER | DT_WORDBREAK;
+    else if (type == SS_RIGHT) format = DT_RIGHT | DT_WORDBREAK;
+    else if (type == SS_LEFTNOWORDWRAP) format = DT_SINGLELINE;
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    const std::u16string text = GetWindowString(window);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &client, format);
+    SelectObject(dc, previous);
+}
+
+}  // namespace
+
+LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: {
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if ((create->style & SS_TYPEMASK) == SS_ICON && create->lpszName && *create->lpszName)
+                Statics::Of(window).icon = LoadIcon(create->hInstance, ResourceName(create->lpszName));
+            if ((create->style & SS_TYPEMASK) == SS_BITMAP && create->lpszName && *create->lpszName)
+                Statics::Of(window).bitmap = LoadBitmap(create->hInstance, ResourceName(create->lpszName));
+            return 0;
+        }
+        case WM_NCDESTROY:
+            Statics::Forget(window);
+            break;
+        case WM_SETFONT:
+            Statics::Of(window).font = HFONT{static_cast<std::uint64_t>(wParam)};
+            if (lParam) InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return static_cast<LRESULT>(Statics::Of(window).font.Value());
+        case WM_SETTEXT: {
+            const LRESULT done = DefWindowProc(window, message, wParam, lParam);
+            InvalidateRect(window, nullptr, TRUE);
+            return done;
+        }
+        case WM_ENABLE:
+            InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case STM_SETICON:
+        case STM_SETIMAGE: {
+            StaticState& s = Statics::Of(window);
+            LRESULT previous = 0;
+            const std::uint64_t handle = static_cast<std::uint64_t>(message == STM_SETICON ? wParam : lParam);
+            if (message == STM_SETICON || wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) {
+                previous = static_cast<LRESULT>(s.icon.Value());
+                s.icon = HICON{handle};
+            } else if (wParam == IMAGE_BITMAP) {
+                previous = static_cast<LRESULT>(s.bitmap.Value());
+                s.bitmap = HBITMAP{handle};
+            } else {
+                return 0;
+            }
+            InvalidateRect(window, nullptr, TRUE);
+            return previous;
+        }
+        case STM_GETICON:
+            return static_cast<LRESULT>(Statics::Of(window).icon.Value());
+        case STM_GETIMAGE:
+            return static_cast<LRESULT>(wParam == IMAGE_BITMAP ? Statics::Of(window).bitmap.Value()
+                                                               : Statics::Of(window).icon.Value());
+        case WM_NCHITTEST:
+            return (WindowStyle(window) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+        case WM_LBUTTONDOWN:
+            if (WindowStyle(window) & SS_NOTIFY) NotifyParent(window, STN_CLICKED);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (WindowStyle(window) & SS_NOTIFY) NotifyParent(window, STN_DBLCLK);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            const HDC dc = BeginPaint(window, &paint);
+            PaintStatic(window, dc);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        default:
+            break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace ui_detail
+
+void RegisterStandardControls() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct Entry {
+            const char16_t* name;
+            WNDPROC procedure;
+            int extra;
+            int background;
+        };
+        const Entry entries[] = {
+            {u"Static", ui_detail::StaticProcedure, 0, COLOR_3DFACE},
+            {u"Button", ui_detail::ButtonProcedure, 0, COLOR_3DFACE},
+            {u"Edit", ui_detail::EditProcedure, 0, COLOR_WINDOW},
+            {kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, COLOR_3DFACE},
+        };
+        for (const Entry& e : entries) {
+            WNDCLASSEX wc;
+            wc.lpfnWndProc = e.procedure;
+            wc.cbWndExtra = e.extra;
+            wc.hbrBackground = GetSysColorBrush(e.background);
+            wc.hCursor = LoadCursor(HINSTANCE{}, e.name == std::u16string_view(u"Edit") ? IDC_IBEAM : IDC_ARROW);
+            wc.lpszClassName = e.name;
+            RegisterClassEx(&wc);
+        }
+    });
+}
+
+// The caret.
+namespace {
+
+struct CaretState {
+    HWND window;
+    int width = 0;
+    int height = 0;
+    POINT position{0, 0};
+    int hidden = 1;  // ShowCaret counts down to shown
+};
+
+std::mutex& CaretLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+CaretState& Caret() {
+    static CaretState caret;
+    return caret;
+}
+
+}  // namespace
+
+BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard guard(CaretLock());
+    Caret() = CaretState{window, width > 0 ? width : 1, height, POINT{0, 0}, 1};
+    return TRUE;
+}
+
+BOOL DestroyCaret() {
+    std::lock_guard guard(CaretLock());
+    if (!Caret().window) return FALSE;
+    Caret() = CaretState{};
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+    std::lock_guard guard(CaretLock());
+    if (!Caret().window) return FALSE;
+    Caret().position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetCaretPos(POINT* point) {
+    std::lock_guard guard(CaretLock());
+    if (!point || !Caret().window) return FALSE;
+    *point = Caret().position;
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND window) {
+    std::lock_guard guard(CaretLock());
+    if (!Caret().window || (window && window != Caret().window)) return FALSE;
+    if (Caret().hidden > 0) --Caret().hidden;
+    return TRUE;
+}
+
+BOOL HideCaret(HWND window) {
+    std::lock_guard guard(CaretLock());
+    if (!Caret().window || (window && window != Caret().window)) return FALSE;
+    ++Caret().hidden;
+    return TRUE;
+}
+
+HWND CaretWindow() {
+    std::lock_guard guard(CaretLock());
+    return IsWindow(Caret().window) ? Caret().window : HWND{};
+}
+
+bool CaretVisible() {
+    std::lock_guard guard(CaretLock());
+    return Caret().window && Caret().hidden == 0;
+}
+
+// Beeps.
+namespace {
+
+struct BeepRecord {
+    std::vector<UINT> types;
+};
+
+std::mutex& BeepLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+BeepRecord& Beeps() {
+    static BeepRecord beeps;
+    return beeps;
+}
+
+}  // namespace
+
+BOOL MessageBeep(UINT type) {
+    std::lock_guard guard(BeepLock());
+    Beeps().types.push_back(type);
+    return TRUE;
+}
+
+UINT LastMessageBeep() {
+    std::lock_guard guard(BeepLock());
+    return Beeps().types.empty() ? 0 : Beeps().types.back();
+}
+
+int MessageBeepCount() {
+    std::lock_guard guard(BeepLock());
+    return static_cast<int>(Beeps().types.size());
+}
+
+}  // namespace pennaro

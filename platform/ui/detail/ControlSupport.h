@@ -1,0 +1,52 @@
+#pragma once
+// What the standard controls share: their per-window state, notifications
+// to the parent and the font they draw with.
+#include <memory>
+#include <unordered_map>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/Windows.h"
+
+namespace pennaro::ui_detail {
+
+// A control's state lives with its thread (the only one that runs its
+// procedure) from WM_NCCREATE to WM_NCDESTROY; a thread that ends takes the
+// states of its windows with it.
+template <typename State>
+class ControlStates {
+public:
+    static State& Of(HWND window) {
+        auto& slot = Table()[window];
+        if (!slot) slot = std::make_unique<State>();
+        return *slot;
+    }
+    static void Forget(HWND window) { Table().erase(window); }
+
+private:
+    static std::unordered_map<HWND, std::unique_ptr<State>>& Table() {
+        thread_local std::unordered_map<HWND, std::unique_ptr<State>> table;
+        return table;
+    }
+};
+
+// WM_COMMAND to the parent: code in the high word, id in the low word.
+inline void NotifyParent(HWND control, UINT code) {
+    const HWND parent = GetParent(control);
+    if (!parent) return;
+    const WPARAM wParam = (WPARAM{code & 0xFFFF} << 16) | static_cast<WORD>(GetDlgCtrlID(control));
+    SendMessage(parent, WM_COMMAND, wParam, static_cast<LPARAM>(control.Value()));
+}
+
+// The font a control draws with: the one WM_SETFONT gave, else the GUI font.
+inline HFONT ControlFont(HFONT given) { return given ? given : GetStockFont(DEFAULT_GUI_FONT); }
+
+inline DWORD WindowStyle(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
+
+LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace pennaro::ui_detail
