@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/CodePage.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PopupMenus.h"
 
@@ -23,11 +24,28 @@ const char* KindName(ModalKind kind) {
     return "modal loop";
 }
 
-bool Matches(ModalKind kind, const std::u16string& match, const ModalRequest& request) {
-    if (kind != request.kind) return false;
-    if (match.empty()) return true;
-    if (kind == ModalKind::MessageBox) return request.text.find(match) != std::u16string::npos;
-    return request.name == match;
+// A dialog made from template `name` (empty: any), or a message box whose
+// text holds `text`.
+std::function<bool(const ModalRequest&)> Matching(ModalKind kind, std::u16string match) {
+    return [kind, match = std::move(match)](const ModalRequest& request) {
+        const bool fileDialog = request.kind == ModalKind::OpenFile || request.kind == ModalKind::SaveFile;
+        if (kind == ModalKind::OpenFile && fileDialog) return true;
+        if (kind != request.kind) return false;
+        if (match.empty()) return true;
+        if (kind == ModalKind::MessageBox) return request.text.find(match) != std::u16string::npos;
+        return request.name == match;
+    };
+}
+
+// Acts on a common dialog; a false answer from the helper fails the test.
+std::function<bool(const ModalRequest&)> Filling(std::string description, std::function<BOOL(HWND)> fill) {
+    return [description = std::move(description), fill = std::move(fill)](const ModalRequest& request) {
+        if (!fill(request.window)) {
+            ADD_FAILURE() << description << ": the dialog refused it";
+            return false;
+        }
+        return true;
+    };
 }
 
 }  // namespace
@@ -50,7 +68,7 @@ void ModalScript::Queue(Answer answer) {
 
 ModalScript& ModalScript::PressOnDialog(std::u16string name, int id) {
     const std::string description = "press " + std::to_string(id) + " on dialog '" + Utf8(name) + "'";
-    Queue(Answer{ModalKind::Dialog, std::move(name),
+    Queue(Answer{Matching(ModalKind::Dialog, std::move(name)),
                  [id, description](const ModalRequest& request) {
                      if (!PressDialogButton(request.window, id)) {
                          ADD_FAILURE() << description << ": the button is disabled or hidden";
@@ -64,7 +82,7 @@ ModalScript& ModalScript::PressOnDialog(std::u16string name, int id) {
 
 ModalScript& ModalScript::OnDialog(std::u16string name, DialogAction action) {
     const std::string description = "act on dialog '" + Utf8(name) + "'";
-    Queue(Answer{ModalKind::Dialog, std::move(name),
+    Queue(Answer{Matching(ModalKind::Dialog, std::move(name)),
                  [action = std::move(action)](const ModalRequest& request) {
                      action(request.window);
                      return true;
@@ -75,7 +93,7 @@ ModalScript& ModalScript::OnDialog(std::u16string name, DialogAction action) {
 
 ModalScript& ModalScript::AnswerMessageBox(std::u16string text, int answer) {
     const std::string description = "answer " + std::to_string(answer) + " to a message box with \"" + Utf8(text) + "\"";
-    Queue(Answer{ModalKind::MessageBox, std::move(text),
+    Queue(Answer{Matching(ModalKind::MessageBox, std::move(text)),
                  [answer, description](const ModalRequest& request) {
                      if (!PressDialogButton(request.window, answer)) {
                          ADD_FAILURE() << description << ": the box has no such button enabled";
@@ -89,7 +107,7 @@ ModalScript& ModalScript::AnswerMessageBox(std::u16string text, int answer) {
 
 ModalScript& ModalScript::OnMessageBox(std::u16string text, DialogAction action) {
     const std::string description = "act on a message box with \"" + Utf8(text) + "\"";
-    Queue(Answer{ModalKind::MessageBox, std::move(text),
+    Queue(Answer{Matching(ModalKind::MessageBox, std::move(text)),
                  [action = std::move(action)](const ModalRequest& request) {
                      action(request.window);
                      return true;
@@ -101,7 +119,7 @@ ModalScript& ModalScript::OnMessageBox(std::u16string text, DialogAction action)
 ModalScript& ModalScript::ChooseFromPopupMenu(UINT command) {
     const std::string description =
         command ? "choose " + std::to_string(command) + " from a popup menu" : std::string("cancel a popup menu");
-    Queue(Answer{ModalKind::PopupMenu, u"",
+    Queue(Answer{Matching(ModalKind::PopupMenu, u""),
                  [command, description](const ModalRequest&) {
                      if (command == 0) return EndMenu() != FALSE;
                      if (!ChooseMenuCommand(command)) {
@@ -115,7 +133,7 @@ ModalScript& ModalScript::ChooseFromPopupMenu(UINT command) {
 }
 
 ModalScript& ModalScript::OnPopupMenu(MenuAction action) {
-    Queue(Answer{ModalKind::PopupMenu, u"",
+    Queue(Answer{Matching(ModalKind::PopupMenu, u""),
                  [action = std::move(action)](const ModalRequest& request) {
                      action(request.menu);
                      return true;
@@ -125,12 +143,52 @@ ModalScript& ModalScript::OnPopupMenu(MenuAction action) {
 }
 
 ModalScript& ModalScript::OnCommonDialog(ModalKind kind, DialogAction action) {
-    Queue(Answer{kind, u"",
+    Queue(Answer{Matching(kind, u""),
                  [action = std::move(action)](const ModalRequest& request) {
                      action(request.window);
                      return true;
                  },
                  std::string("act on a ") + KindName(kind)});
+    return *this;
+}
+
+ModalScript& ModalScript::AnswerFileDialog(std::u16string path, DWORD filterIndex) {
+    std::string description = "give '" + Utf8(path) + "' to a file dialog";
+    Queue(Answer{Matching(ModalKind::OpenFile, u""),
+                 Filling(description, [path, filterIndex](HWND d) { return pennaro::AnswerFileDialog(d, path, filterIndex); }),
+                 description});
+    return *this;
+}
+
+ModalScript& ModalScript::AnswerPrintDialog(WORD fromPage, WORD toPage, WORD copies) {
+    std::string description = "print pages " + std::to_string(fromPage) + "-" + std::to_string(toPage);
+    Queue(Answer{Matching(ModalKind::Print, u""),
+                 Filling(description,
+                         [=](HWND d) { return pennaro::AnswerPrintDialog(d, fromPage, toPage, copies); }),
+                 description});
+    return *this;
+}
+
+ModalScript& ModalScript::AnswerFontDialog(std::u16string face, int points, bool bold, bool italic) {
+    std::string description = "choose the font '" + Utf8(face) + "'";
+    Queue(Answer{Matching(ModalKind::Font, u""),
+                 Filling(description,
+                         [=](HWND d) { return pennaro::AnswerFontDialog(d, face, points, bold, italic); }),
+                 description});
+    return *this;
+}
+
+ModalScript& ModalScript::AnswerFolderDialog(std::u16string path) {
+    std::string description = "choose the folder '" + Utf8(path) + "'";
+    Queue(Answer{Matching(ModalKind::Folder, u""),
+                 Filling(description, [path](HWND d) { return pennaro::AnswerFolderDialog(d, path); }), description});
+    return *this;
+}
+
+ModalScript& ModalScript::CancelCommonDialog(ModalKind kind) {
+    std::string description = std::string("cancel a ") + KindName(kind);
+    Queue(Answer{Matching(kind, u""), Filling(description, [](HWND d) { return PressDialogButton(d, IDCANCEL); }),
+                 description});
     return *this;
 }
 
@@ -154,7 +212,7 @@ bool ModalScript::Respond(const ModalRequest& request) {
     {
         std::lock_guard guard(lock_);
         for (auto it = answers_.begin(); it != answers_.end(); ++it) {
-            if (!Matches(it->kind, it->match, request)) continue;
+            if (!it->matches(request)) continue;
             taken = std::move(*it);
             answers_.erase(it);
             found = true;

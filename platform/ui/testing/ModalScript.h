@@ -44,6 +44,17 @@ public:
     // Folder) opens: run `action` with its handle (the common dialogs'
     // headers have helpers that fill them in and press OK).
     ModalScript& OnCommonDialog(ModalKind kind, DialogAction action);
+    // When a file dialog (open or save) opens: give this path (a name is
+    // taken from the dialog's initial folder) with the type `filterIndex`
+    // (1 for the first; 0 leaves it), or cancel it.
+    ModalScript& AnswerFileDialog(std::u16string path, DWORD filterIndex);
+    // When the print dialog opens: all pages (0, 0) or a range, and copies.
+    ModalScript& AnswerPrintDialog(WORD fromPage, WORD toPage, WORD copies);
+    ModalScript& AnswerFontDialog(std::u16string face, int points, bool bold, bool italic);
+    ModalScript& AnswerFolderDialog(std::u16string path);
+    // Cancels the next common dialog of `kind` (OpenFile covers both file
+    // dialogs).
+    ModalScript& CancelCommonDialog(ModalKind kind);
 
     // Answers still queued.
     std::size_t Pending() const;
@@ -54,8 +65,7 @@ public:
 
 private:
     struct Answer {
-        ModalKind kind;
-        std::u16string match;  // template name, or text a message box must contain
+        std::function<bool(const ModalRequest&)> matches;
         std::function<bool(const ModalRequest&)> act;
         std::string description;
     };
