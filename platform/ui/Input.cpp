@@ -8,6 +8,8 @@
 
 #include "platform/sync/LastError.h"
 #include "platform/sync/MessageQueue.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Menus.h"
@@ -33,6 +35,7 @@ struct InputState {
     POINT cursorPos;
     std::array<BYTE, 256> keys{};       // as retrieved
     std::array<BYTE, 256> asyncKeys{};  // as injected
+    bool altAlone = false;              // the last key pressed was Alt
 };
 
 InputState& State() {
@@ -74,8 +77,13 @@ void NoteKeyRetrieved(const MSG& msg) {
     std::lock_guard guard(TableLock());
     auto& keys = State().keys;
     switch (msg.message) {
-        case WM_KEYDOWN: Press(keys, static_cast<UINT>(msg.wParam), true); break;
-        case WM_KEYUP: Press(keys, static_cast<UINT>(msg.wParam), false); break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            Press(keys, static_cast<UINT>(msg.wParam), true);
+            State().altAlone = msg.wParam == VK_MENU;
+            break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: Press(keys, static_cast<UINT>(msg.wParam), false); break;
         case WM_LBUTTONDOWN: Press(keys, VK_LBUTTON, true); break;
         case WM_LBUTTONUP: Press(keys, VK_LBUTTON, false); break;
         case WM_RBUTTONDOWN: Press(keys, VK_RBUTTON, true); break;
@@ -328,8 +336,13 @@ HCURSOR LoadCursor(HINSTANCE instance, std::uint64_t id) {
     return HCURSOR{id};
 }
 
+bool ui_detail::AltPressedAlone() {
+    std::lock_guard guard(TableLock());
+    return State().altAlone;
+}
+
 BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     const UINT vk = static_cast<UINT>(msg->wParam);
     char16_t ch = 0;
     if (vk == VK_PACKET) {
@@ -351,7 +364,7 @@ BOOL TranslateMessage(const MSG* msg) {
     }
     if (ch == 0) return FALSE;
     MSG character = *msg;
-    character.message = WM_CHAR;
+    character.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     character.wParam = ch;
     character.lParam = msg->lParam & 0xFFFFFFFF;
     const DWORD thread = msg->hwnd ? GetWindowThreadProcessId(msg->hwnd, nullptr) : GetCurrentThreadId();

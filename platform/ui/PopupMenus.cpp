@@ -29,6 +29,8 @@ struct Level {
 
 struct Tracking {
     HWND owner;
+    bool bar = false;     // level 0 is the owner's menu bar (no window of its own)
+    bool system = false;  // the system menu: its commands come as WM_SYSCOMMAND
     UINT flags = 0;
     std::vector<Level> levels;
     bool ended = false;
@@ -52,6 +54,11 @@ bool IsEnabled(HMENU menu, int position) {
 LONG ItemHeight(HMENU menu, int position) { return IsSeparator(menu, position) ? kMenuSeparatorHeight : kMenuItemHeight; }
 
 LOGFONTW MenuFont() { return FontRecord(GetStockFont(DEFAULT_GUI_FONT)); }
+
+LONG BarItemWidth(HMENU bar, int position) {
+    const std::u16string text = GetMenuText(bar, static_cast<UINT>(position), MF_BYPOSITION);
+    return font_metrics::TextWidth(MenuFont(), text) + 16;
+}
 
 SIZE MenuSize(HMENU menu) {
     LONG width = 80;
@@ -241,12 +248,22 @@ void OpenSubmenu(Tracking& t, int position) {
     Select(t, t.levels.size() - 1, position);
     InitPopup(t, sub, position);
     if (t.ended) return;
-    RECT parentRect;
-    GetWindowRect(t.levels.back().window, &parentRect);
-    LONG top = parentRect.top + 2;
-    for (int i = 0; i < position; ++i) top += ItemHeight(parent.menu, i);
     const SIZE size = MenuSize(sub);
-    const RECT at = Place(size, parentRect.right, top, 0, nullptr);
+    RECT at;
+    if (!parent.window) {
+        // Below the bar item: the bar lies just above the client area.
+        POINT origin{0, 0};
+        ClientToScreen(t.owner, &origin);
+        LONG left = origin.x;
+        for (int i = 0; i < position; ++i) left += BarItemWidth(parent.menu, i);
+        at = Place(size, left, origin.y, 0, nullptr);
+    } else {
+        RECT parentRect;
+        GetWindowRect(parent.window, &parentRect);
+        LONG top = parentRect.top + 2;
+        for (int i = 0; i < position; ++i) top += ItemHeight(parent.menu, i);
+        at = Place(size, parentRect.right, top, 0, nullptr);
+    }
     t.levels.push_back(Level{sub, ShowMenuWindow(sub, at), -1});
 }
 
@@ -272,7 +289,27 @@ int NextItem(HMENU menu, int from, int step) {
     return -1;
 }
 
+// Left and Right along the bar: from the bar itself, or from an open popup
+// (whose highlighted item opens no further popup with Right).
+bool MoveAlongBar(Tracking& t, UINT key) {
+    if (!t.bar || (key != VK_LEFT && key != VK_RIGHT) || t.levels.size() > 2) return false;
+    const Level& inner = t.levels.back();
+    if (t.levels.size() == 2 && key == VK_RIGHT && inner.selected >= 0 && IsPopupItem(inner.menu, inner.selected))
+        return false;
+    const bool reopen = t.levels.size() == 2;
+    CloseLevelsFrom(t, 1);
+    const int next = NextItem(t.levels[0].menu, t.levels[0].selected, key == VK_RIGHT ? 1 : -1);
+    Select(t, 0, next);
+    if (reopen && next >= 0 && IsPopupItem(t.levels[0].menu, next)) {
+        OpenSubmenu(t, next);
+        if (!t.ended && t.levels.size() > 1) Select(t, 1, NextItem(t.levels.back().menu, -1, 1));
+    }
+    return true;
+}
+
 void HandleKey(Tracking& t, UINT key) {
+    if (MoveAlongBar(t, key)) return;
+    if (t.bar && t.levels.size() == 1 && key == VK_DOWN) key = VK_RETURN;
     Level& level = t.levels.back();
     const std::size_t index = t.levels.size() - 1;
     switch (key) {
@@ -372,35 +409,15 @@ bool PathTo(HMENU menu, UINT command, std::vector<int>& path) {
     return false;
 }
 
-}  // namespace
-
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
-    if (!IsMenu(menu) || !IsWindow(owner)) {
-        SetLastError(IsMenu(menu) ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_MENU_HANDLE);
-        return FALSE;
-    }
-    if (current) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    Tracking t;
-    t.owner = owner;
-    t.flags = flags;
-    current = &t;
-    struct Reset {
-        ~Reset() { current = nullptr; }
-    } reset;
-
-    if (Notifies(t)) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
-    InitPopup(t, menu, 0);
-    const RECT at = Place(MenuSize(menu), x, y, flags, params ? &params->rcExclude : nullptr);
-    t.levels.push_back(Level{menu, ShowMenuWindow(menu, at), -1});
-
+// The loop of a tracked menu, until it is chosen from or cancelled; the
+// menu's windows are gone afterwards.
+void RunTracking(Tracking& t, HMENU menu) {
+    const HWND owner = t.owner;
     ModalRequest request;
     request.kind = ModalKind::PopupMenu;
     request.window = owner;
     request.menu = menu;
-    const HWND idleWindow = t.levels.front().window;
+    const HWND idleWindow = t.levels.back().window;
     const ui_detail::ModalEnd end = ui_detail::RunModalLoop(
         [&] { return t.ended; },
         [&](MSG& msg) {
@@ -439,6 +456,33 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
         });
     if (end != ui_detail::ModalEnd::Ended) t.chosen = 0;
     CloseLevelsFrom(t, 0);
+}
+
+}  // namespace
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
+    if (!IsMenu(menu) || !IsWindow(owner)) {
+        SetLastError(IsMenu(menu) ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    if (current) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    Tracking t;
+    t.owner = owner;
+    t.flags = flags;
+    current = &t;
+    struct Reset {
+        ~Reset() { current = nullptr; }
+    } reset;
+
+    if (Notifies(t)) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+    InitPopup(t, menu, 0);
+    const RECT at = Place(MenuSize(menu), x, y, flags, params ? &params->rcExclude : nullptr);
+    t.levels.push_back(Level{menu, ShowMenuWindow(menu, at), -1});
+
+    RunTracking(t, menu);
     if (Notifies(t)) {
         SendMessage(owner, WM_MENUSELECT, WPARAM{0xFFFF} << 16, 0);
         SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
@@ -474,6 +518,57 @@ BOOL ChooseMenuCommand(UINT command) {
     if (!IsEnabled(menu, path.back())) return FALSE;
     Select(t, t.levels.size() - 1, path.back());
     Choose(t, menu, path.back());
+    return TRUE;
+}
+
+BOOL TrackMenuBar(HWND window, char16_t key) {
+    const HWND top = GetAncestor(window, GA_ROOT);
+    if (!top || current) return FALSE;
+    if (key >= u'A' && key <= u'Z') key = static_cast<char16_t>(key - u'A' + u'a');
+    const bool system = key == u' ';
+    const HMENU menu = system ? GetSystemMenu(top, FALSE) : GetMenu(top);
+    if (!menu || GetMenuItemCount(menu) <= 0) return FALSE;
+    int start = -1;
+    if (!system && key != 0) {
+        for (int i = 0; i < GetMenuItemCount(menu) && start < 0; ++i)
+            if (!IsSeparator(menu, i) && MnemonicOf(GetMenuText(menu, static_cast<UINT>(i), MF_BYPOSITION)) == key)
+                start = i;
+        if (start < 0) {
+            MessageBeep(0);
+            return FALSE;
+        }
+    }
+    Tracking t;
+    t.owner = top;
+    t.bar = !system;
+    t.system = system;
+    current = &t;
+    struct Reset {
+        ~Reset() { current = nullptr; }
+    } reset;
+    SendMessage(top, WM_ENTERMENULOOP, FALSE, 0);
+    SendMessage(top, WM_INITMENU, menu.Value(), 0);
+    if (system) {
+        InitPopup(t, menu, 0);
+        RECT frame;
+        GetWindowRect(top, &frame);
+        t.levels.push_back(Level{menu, ShowMenuWindow(menu, Place(MenuSize(menu), frame.left, frame.top + 20, 0, nullptr)), -1});
+        Select(t, 0, NextItem(menu, -1, 1));
+    } else {
+        t.levels.push_back(Level{menu, HWND{}, -1});
+        if (start >= 0) {
+            OpenSubmenu(t, start);
+            if (!t.ended && t.levels.size() > 1) Select(t, 1, NextItem(t.levels.back().menu, -1, 1));
+            else if (!IsPopupItem(menu, start)) Choose(t, menu, start);
+        } else {
+            Select(t, 0, NextItem(menu, -1, 1));
+        }
+    }
+    if (!t.ended) RunTracking(t, menu);
+    else CloseLevelsFrom(t, 0);
+    SendMessage(top, WM_MENUSELECT, WPARAM{0xFFFF} << 16, 0);
+    SendMessage(top, WM_EXITMENULOOP, FALSE, 0);
+    if (t.chosen) PostMessage(top, t.system ? WM_SYSCOMMAND : WM_COMMAND, t.chosen & 0xFFFF, 0);
     return TRUE;
 }
 

@@ -35,6 +35,7 @@ inline constexpr UINT WM_UNINITMENUPOPUP = 0x0125;
 inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
 inline constexpr UINT WM_EXITMENULOOP = 0x0212;
 inline constexpr const char16_t* kMenuWindowClassName = u"#32768";
+inline constexpr UINT SC_KEYMENU = 0xF100;
 
 // The popup item's height and a separator's, in pixels.
 inline constexpr LONG kMenuItemHeight = 18;
@@ -50,6 +51,16 @@ struct TPMPARAMS {
 // be (no such popup, no owner, a menu already tracked on this thread).
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
+
+// Tracks the menu bar of `window`'s top-level window from the keyboard, as
+// DefWindowProc does for WM_SYSCOMMAND SC_KEYMENU (Alt or F10 alone, or
+// Alt with a letter): `key` 0 highlights the first item of the bar, a
+// letter opens the bar item it is the mnemonic of (nothing happens when none
+// is), a space opens the system menu. Left and Right move along the bar.
+// The owner hears WM_ENTERMENULOOP (FALSE), WM_INITMENU, then as above; a
+// command of the system menu comes as WM_SYSCOMMAND, any other as
+// WM_COMMAND (both posted). FALSE when nothing was tracked.
+BOOL TrackMenuBar(HWND window, char16_t key);
 
 // Ends the menu tracked on the calling thread as cancelled. FALSE when none is.
 BOOL EndMenu();

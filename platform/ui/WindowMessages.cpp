@@ -9,7 +9,12 @@
 #include "platform/sync/Thread.h"
 #include "platform/sync/TickCount.h"
 #include "platform/sync/Wait.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/PopupMenus.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/detail/InputState.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Windows.h"
 #include "platform/ui/detail/Timers.h"
@@ -135,6 +140,25 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CLOSE:
             DestroyWindow(window);
+            return 0;
+        case WM_SYSKEYUP: {
+            constexpr WPARAM kF10 = 0x79;
+            if ((wParam == VK_MENU && AltPressedAlone()) || wParam == kF10)
+                SendMessage(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return 0;
+        }
+        case WM_SYSCHAR:
+            SendMessage(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_KEYMENU: TrackMenuBar(window, static_cast<char16_t>(lParam)); break;
+                case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); break;
+                case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+                case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
+                case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+                default: break;
+            }
             return 0;
         case WM_SETREDRAW: {
             std::lock_guard guard(TableLock());

@@ -10,6 +10,8 @@ namespace pennaro::ui_detail {
 void NoteKeyInjected(UINT virtualKey, bool down);
 // A keyboard or mouse message retrieved from a queue (GetKeyState).
 void NoteKeyRetrieved(const MSG& message);
+// Alt was the last key pressed (so that its release alone opens the menu bar).
+bool AltPressedAlone();
 // The topmost visible window under a screen point, enabled or not; the
 // windows in `passed` let the point through to what lies below them.
 HWND WindowUnderPoint(POINT point, const std::vector<HWND>& passed = {});

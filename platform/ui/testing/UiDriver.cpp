@@ -8,6 +8,8 @@
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LoopStep.h"
@@ -77,11 +79,15 @@ bool UiDriver::PostKey(UINT message, UINT virtualKey, LPARAM extra) {
     if (!target) target = GetActiveWindow();
     if (!target || !ui_detail::ReachableByInput(target)) return false;
     ui_detail::NoteKeyInjected(virtualKey, message == WM_KEYDOWN);
+    // With Alt down (and for Alt itself and F10) keys come as system keys.
+    constexpr UINT kF10 = 0x79;
+    const bool system = virtualKey == VK_MENU || virtualKey == kF10 || GetAsyncKeyState(VK_MENU) < 0;
     MSG msg;
     msg.hwnd = target;
-    msg.message = message;
+    msg.message = system ? (message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP) : message;
     msg.wParam = virtualKey;
-    msg.lParam = 1 | (message == WM_KEYUP ? (LPARAM{3} << 30) : 0) | extra;
+    msg.lParam = 1 | (message == WM_KEYUP ? (LPARAM{3} << 30) : 0) |
+                 (GetAsyncKeyState(VK_MENU) < 0 ? (LPARAM{1} << 29) : 0) | extra;
     msg.time = GetTickCount();
     GetCursorPos(&msg.pt);
     return PostQueueMessage(GetWindowThreadProcessId(target, nullptr), msg, QS_KEY) != FALSE;

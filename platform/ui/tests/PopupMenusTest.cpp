@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Painting.h"
@@ -15,6 +16,7 @@ namespace pennaro {
 namespace {
 
 using testing::RecordingClass;
+using ui_testing::kAlt;
 using ui_testing::UiDriver;
 
 constexpr UINT kCut = 5300;
@@ -184,6 +186,98 @@ TEST_F(PopupMenusTest, NoNotifySendsNothing) {
     EXPECT_FALSE(TrackPopupMenu(menu_, 0, 0, 0, 0, HWND{}, nullptr));
     EXPECT_FALSE(EndMenu());
     EXPECT_FALSE(ChooseMenuCommand(kCut));
+}
+
+
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = windowClass_.Create({}, WS_VISIBLE | WS_OVERLAPPEDWINDOW);
+        ASSERT_TRUE(window_);
+        const HMENU bar = CreateMenu();
+        const HMENU file = CreatePopupMenu();
+        AppendMenu(file, MF_STRING, 101, u"&Open");
+        AppendMenu(file, MF_STRING, 102, u"E&xit");
+        const HMENU edit = CreatePopupMenu();
+        AppendMenu(edit, MF_STRING, 201, u"&Undo");
+        AppendMenu(bar, MF_POPUP, file.Value(), u"&File");
+        AppendMenu(bar, MF_POPUP, edit.Value(), u"&Edit");
+        AppendMenu(bar, MF_STRING, 301, u"&Help");
+        ASSERT_TRUE(SetMenu(window_, bar));
+        SetActiveWindow(window_);
+        SetFocus(window_);
+        driver_.RunUntilIdle();
+        windowClass_.Clear();
+    }
+    void TearDown() override {
+        if (IsWindow(window_)) DestroyWindow(window_);
+    }
+
+    UiDriver driver_;
+    RecordingClass windowClass_{u"MenuBarWindow"};
+    HWND window_;
+};
+
+TEST_F(MenuBarTest, TheKeyboardTracksTheBarAndEndsInACommand) {
+    using Keys = std::vector<std::pair<UINT, unsigned>>;
+    constexpr UINT kF10 = 0x79;
+    struct Row {
+        const char* name;
+        Keys start;     // what opens the bar
+        Keys inMenu;    // what the script presses while it is tracked
+        UINT message;   // what the window gets at the end
+        WPARAM command;
+    };
+    const Row rows[] = {
+        {"Alt+letter opens its popup", {{'F', kAlt}}, {{VK_RETURN, 0}}, WM_COMMAND, 101},
+        {"Alt alone highlights the bar", {{VK_MENU, 0}}, {{VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, WM_COMMAND, 201},
+        {"F10 too", {{kF10, 0}}, {{VK_RETURN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, WM_COMMAND, 102},
+        {"Right in a popup goes to the next one", {{'F', kAlt}}, {{VK_RIGHT, 0}, {VK_RETURN, 0}}, WM_COMMAND, 201},
+        {"a command on the bar itself", {{'H', kAlt}}, {}, WM_COMMAND, 301},
+        {"a letter within the bar", {{VK_MENU, 0}}, {{'E', 0}, {'U', 0}}, WM_COMMAND, 201},
+        {"Alt+Space opens the system menu", {{VK_SPACE, kAlt}}, {{'N', 0}}, WM_SYSCOMMAND, SC_MINIMIZE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        windowClass_.Clear();
+        if (!row.inMenu.empty()) {
+            driver_.Script().OnPopupMenu([&](HMENU) {
+                for (const auto& [key, modifiers] : row.inMenu) driver_.Key(key, modifiers);
+            });
+        }
+        for (const auto& [key, modifiers] : row.start) driver_.Key(key, modifiers);
+        driver_.RunUntilIdle();
+        const auto ends = windowClass_.Log({WM_COMMAND, WM_SYSCOMMAND});
+        ASSERT_FALSE(ends.empty());
+        EXPECT_EQ(ends.back().message, row.message);
+        EXPECT_EQ(ends.back().wParam & 0xFFFF, row.command);
+        const auto loop = windowClass_.Log({WM_ENTERMENULOOP, WM_INITMENU, WM_EXITMENULOOP});
+        ASSERT_EQ(loop.size(), 3u);
+        EXPECT_EQ(loop[0].message, WM_ENTERMENULOOP);
+        EXPECT_EQ(loop[0].wParam, static_cast<WPARAM>(FALSE));
+        EXPECT_EQ(loop[1].message, WM_INITMENU);
+        EXPECT_EQ(loop[2].message, WM_EXITMENULOOP);
+        if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    }
+    EXPECT_TRUE(IsWindow(window_));
+}
+
+TEST_F(MenuBarTest, TheScriptChoosesFromTheBarAndAnUnknownLetterOpensNothing) {
+    driver_.Script().ChooseFromPopupMenu(201);
+    driver_.Key(VK_MENU);
+    driver_.RunUntilIdle();
+    const auto commands = windowClass_.Log({WM_COMMAND});
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, 201u);
+    const auto popups = windowClass_.Log({WM_INITMENUPOPUP});
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].lParam, 1);  // the Edit popup, second on the bar
+    windowClass_.Clear();
+    const int beeps = MessageBeepCount();
+    driver_.Key('Q', kAlt);
+    driver_.RunUntilIdle();
+    EXPECT_TRUE(windowClass_.Log({WM_ENTERMENULOOP, WM_COMMAND}).empty());
+    EXPECT_EQ(MessageBeepCount(), beeps + 1);
 }
 
 }  // namespace
