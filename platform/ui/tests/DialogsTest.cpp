@@ -424,5 +424,23 @@ TEST_F(DialogsTest, CloseSendsCancelUnlessCancelIsDisabled) {
     EXPECT_EQ(commands, std::vector<int>{IDCANCEL});
 }
 
+TEST_F(DialogsTest, ControlsOfTheProgramsOwnClassesAreMadeByName) {
+    RecordingClass gauge{u"PennaroGauge"};
+    const HWND dialog = CreateDialog(HINSTANCE{}, u"931+0*10000", owner_, Ending());
+    ASSERT_TRUE(dialog);
+    const HWND control = GetDlgItem(dialog, 1050);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(GetWindowString(control), u"gauge");
+    const auto fonts = gauge.Log({WM_SETFONT});
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(static_cast<LRESULT>(fonts[0].wParam), SendMessage(dialog, WM_GETFONT, 0, 0));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, HWND{}, FALSE), control);
+    DestroyWindow(dialog);
+    // A control whose class does not exist fails the whole dialog.
+    EXPECT_FALSE(CreateDialog(HINSTANCE{}, u"930+0*10000", owner_, Ending()));
+    EXPECT_EQ(DialogBox(HINSTANCE{}, u"930+0*10000", owner_, Ending()), -1);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
 }  // namespace
 }  // namespace pennaro
