@@ -188,13 +188,14 @@ std::string PreBlock(const std::string& page) {
 // line ends, the blanks that begin its lines and its empty lines.
 TEST(MarkupPagesTest, ScriptAndPreformattedBlocksKeepTheirLines) {
     const std::string script = "<SCRIPT>\nvar a = 1;\n  if (a < 2) {\n    a = 3;\n  }\n</SCRIPT>";
-    const std::string pre = "<PRE>\nI read a book.\n  She reads.\n\n    He writes.\n</PRE>";
+    const std::string pre =
+        "<PRE>\nI read a book.\n  She reads\n\n    He writes\n  10 20 30\n  40 50 60\n</PRE>";
     const std::string page = "<P>I read a book.\n" + script + "\n<P>She reads.\n" + pre + "\n";
     const Outcome run = Translate({"--html"}, page);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(script), std::string::npos) << run.out;
     const std::string block = PreBlock(run.out);
-    EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 5) << run.out;
+    EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 7) << run.out;
     EXPECT_EQ(Layout(block), Layout(PreBlock(page))) << run.out;
     testing::ExpectTextTranslated(run.out);
 }

@@ -21,10 +21,24 @@ bool HTMLSentenceEnder::IsBreaking(TokenId token) const {
     return !text.empty() && tags_->IsBreaking(text);
 }
 
+bool HTMLSentenceEnder::IsTagNamed(TokenId token, unsigned type, std::u16string_view name) const {
+    return TokenTypeOf(token) == type && tags_ != nullptr &&
+           tags_->IsTagNamed(TextTable()->TextOf(token), name);
+}
+
 TokenId& HTMLSentenceEnder::Produce(TokenId& out) {
     while (queue_.empty()) {
         const TokenId token = Pull();
-        if (IsBreaking(token)) {
+        if (IsTagNamed(token, MarkupTokenType::SGMLStartTag, u"PRE")) {
+            preformatted_ = true;
+        } else if (IsTagNamed(token, MarkupTokenType::SGMLEndTag, u"PRE")) {
+            preformatted_ = false;
+        }
+        if (preformatted_ && TokenTypeOf(token) == TokenType::Newline && !afterAnEnd_) {
+            queue_.push_back(Allocator()->NewToken(TokenType::EndOfSentence));
+            queue_.push_back(token);
+            afterAnEnd_ = true;
+        } else if (IsBreaking(token)) {
             if (!afterAnEnd_) queue_.push_back(Allocator()->NewToken(TokenType::EndOfSentence));
             queue_.push_back(token);
             queue_.push_back(Allocator()->NewToken(TokenType::EndOfSentence));

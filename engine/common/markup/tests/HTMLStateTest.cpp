@@ -195,6 +195,10 @@ TEST(HTMLSentenceEnderTest, BreakingTagsAndNoTranslateRegionsStandAlone) {
         {{"<P>", "<BR>", "x"}, {"EOS", "<P>", "EOS", "<BR>", "EOS", "x"}},
         {{"a", "<B>", "b", "</B>"}, {"a", "<B>", "b", "</B>"}},
         {{"a", "NOTRANSLATE", "b", "</P>"}, {"a", "EOS", "NOTRANSLATE", "EOS", "b", "EOS", "</P>", "EOS"}},
+        // Inside PRE each line end ends a sentence; outside it does not.
+        {{"a", "\n", "<PRE>", "b", "\n", "\n", "c", "\n", "</PRE>", "d", "\n", "e"},
+         {"a", "\n", "EOS", "<PRE>", "EOS", "b", "EOS", "\n", "\n", "c", "EOS", "\n", "</PRE>", "EOS",
+          "d", "\n", "e"}},
     };
     for (const Case& c : cases) {
         Chain chain;
