@@ -6,19 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ej/alternates/SourcePOSDescriptor.h"
 #include "engine/ej/alternates/TranslationChoice.h"
 
 namespace pennaro {
-
-// The English part of speech of a fine POS as clients see it; the engine
-// service packs the five values into one number.
-struct SourcePOSDescriptor {
-    std::int32_t kind = 0;
-    std::int32_t a = 0;
-    std::int32_t b = 0;
-    std::int32_t c = 0;
-    std::int32_t d = 0;
-};
 
 // One collected translation. An empty target text marks a candidate folded
 // into another one or dropped; such a candidate is never offered.

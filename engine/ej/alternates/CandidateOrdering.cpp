@@ -1,6 +1,9 @@
 #include "engine/ej/alternates/CandidateOrdering.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include "engine/ej/data/POSCodes.h"
 
 #include "platform/text/WideCharClass.h"
 
@@ -49,6 +52,33 @@ int Prefer(bool xWins, bool yWins) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> FindCurrentCandidate(const AlternateCandidates& candidates,
+                                                std::string_view dictionaryForm,
+                                                std::uint32_t wordSourcePOS) {
+    // The rank of a candidate: prefix length, then the source POS, then a
+    // source text; the first of the highest rank wins.
+    using Rank = std::tuple<std::size_t, bool, bool>;
+    std::optional<std::size_t> best;
+    Rank bestRank{};
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const AlternateCandidate& candidate = candidates[i];
+        if (candidate.targetText.empty()) continue;
+        const std::string_view text = candidate.targetText;
+        const auto shared =
+            std::mismatch(text.begin(), text.end(), dictionaryForm.begin(), dictionaryForm.end())
+                .first;
+        const Rank rank{static_cast<std::size_t>(shared - text.begin()),
+                        static_cast<std::uint32_t>(CategoryIndexToPOSCode(candidate.sourcePOS)) ==
+                            wordSourcePOS,
+                        !candidate.sourceText.empty()};
+        if (!best || rank > bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
 
 std::string_view ParticleText(const AlternateCandidate& candidate) {
     std::string_view text = candidate.sourceText;

@@ -5,6 +5,7 @@
 // it, settling candidates with the same text, and the order of the offer.
 // None of them reads a dictionary or any process-wide state.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ std::vector<std::string> SplitWords(std::string_view text);
 // and with a non-zero a when i is of kind 0). The receiver takes the folded
 // candidate's choice and merged choices; the folded one loses its text.
 void MergeDuplicateCandidates(AlternateCandidates& candidates);
+
+// The candidate the sentence used: of the candidates with a target text, the
+// one whose text shares the longest byte prefix with the sentence word's
+// dictionary form; on an equal length one whose category's code is the
+// word's source POS beats one whose is not, and then one with a source text
+// beats one without; otherwise the first stays. None when no candidate has a
+// target text.
+std::optional<std::size_t> FindCurrentCandidate(const AlternateCandidates& candidates,
+                                                std::string_view dictionaryForm,
+                                                std::uint32_t wordSourcePOS);
 
 // The groups of the current candidate: none without one; one group with no
 // words when its source text is empty; otherwise its own group and one for

@@ -68,4 +68,12 @@ int JapaneseClassCodeOfName(std::string_view name) {
     return 0;
 }
 
+int JapanesePOSNumber(std::string_view name) {
+    if (name.starts_with(':')) name.remove_prefix(1);
+    if (name.empty()) return 0;
+    for (int code = 1; code <= kJapaneseClassCodeCount; ++code)
+        if (name == JapaneseClassCodeName(code)) return code;
+    return 0;
+}
+
 }  // namespace pennaro

@@ -45,4 +45,11 @@ int JapaneseClassCodeToListIndex(int code);
 // The code of a class name given with its colon (":VCk" gives 54); 0 when absent.
 int JapaneseClassCodeOfName(std::string_view name);
 
+// The number clients receive for a Japanese part of speech: the code of its
+// class name, 1 to 63, 0 when absent. The class names carry a leading colon
+// that the run-time part-of-speech names lack, so the names are compared
+// without it ("VCk" and ":VCk" both give 54); compared as written, no
+// run-time name would ever be found and every word would be sent with 0.
+int JapanesePOSNumber(std::string_view name);
+
 }  // namespace pennaro

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ej/data/CategoryNames.h"
+#include "engine/ej/data/POSCodes.h"
+
 namespace pennaro {
 namespace {
 
@@ -41,6 +44,46 @@ AlternateCandidate Plain(const std::string& target) {
 
 const int kBodyA = 0;
 const int kBodyB = 1;
+
+TEST(FindCurrentCandidate, LongestSharedPrefixThenSourcePOSThenSourceText) {
+    const int vi = CategoryCodeOfName("VI01");
+    const int vt = CategoryCodeOfName("VT01");
+    const std::uint32_t viCode = static_cast<std::uint32_t>(CategoryIndexToPOSCode(vi));
+    ASSERT_GE(vi, 0);
+    ASSERT_GE(vt, 0);
+    ASSERT_NE(CategoryIndexToPOSCode(vi), CategoryIndexToPOSCode(vt));
+    const struct {
+        const char* name;
+        std::vector<AlternateCandidate> candidates;
+        std::optional<std::size_t> current;
+    } cases[] = {
+        {"none", {}, std::nullopt},
+        {"only empty texts", {Plain(""), Plain("")}, std::nullopt},
+        {"longest prefix", {Plain("abx"), Plain("abcd"), Plain("abc")}, 1},
+        {"no shared byte still gives the first", {Plain("x"), Plain("y")}, 0},
+        {"empty texts skipped", {Plain(""), Plain("q")}, 1},
+        {"source POS on equal length",
+         {Phrasal("abx", "look", "", vt), Phrasal("aby", "look", "", vi)},
+         1},
+        {"source POS does not beat a longer prefix",
+         {Phrasal("abc", "look", "", vt), Phrasal("axx", "look", "", vi)},
+         0},
+        {"a source text when equally placed",
+         {Phrasal("abx", "look", "", vi), Phrasal("aby", "look", "up", vi)},
+         1},
+        {"source POS before a source text",
+         {Phrasal("abx", "look", "up", vt), Phrasal("aby", "look", "", vi)},
+         1},
+        {"a source text does not beat the source POS",
+         {Phrasal("abx", "look", "", vi), Phrasal("aby", "look", "up", vt)},
+         0},
+        {"ties keep the first",
+         {Phrasal("abx", "look", "up", vi), Phrasal("aby", "look", "out", vi)},
+         0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindCurrentCandidate(c.candidates, "abc", viCode), c.current) << c.name;
+}
 
 TEST(ParticleText, FromTheOffsetOrWhole) {
     EXPECT_EQ(ParticleText(Phrasal("t", "look", "up to")), "up to");

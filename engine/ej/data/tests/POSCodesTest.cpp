@@ -105,5 +105,19 @@ TEST(POSCodes, JapaneseClassCodes) {
     EXPECT_EQ(JapaneseClassCodeToListIndex(64), 64);
 }
 
+// Run-time names have no colon: each of the 63 is found under its own code,
+// with or without the colon; other names give 0.
+TEST(POSCodes, JapanesePOSNumberComparesWithoutTheColon) {
+    for (int code = 1; code <= kJapaneseClassCodeCount; ++code) {
+        const std::string name = JapaneseClassCodeName(code);
+        EXPECT_EQ(JapanesePOSNumber(name), code) << name;
+        EXPECT_EQ(JapanesePOSNumber(":" + name), code) << name;
+        EXPECT_EQ(JapanesePOSNumber(GetJapaneseCategoryName(JapaneseClassCodeToListIndex(code))),
+                  code);
+    }
+    for (const char* other : {"", ":", "vck", "VCk ", "::VCk", "NOSUCH"})
+        EXPECT_EQ(JapanesePOSNumber(other), 0) << other;
+}
+
 }  // namespace
 }  // namespace pennaro
