@@ -106,14 +106,26 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             }
         }
         std::string note;
-        if (fields.size() == 4 && fields[3] == "dative") {
-            if (category != "VT01") fail("only a VT01 verb takes two objects");
-            fp.features[0][form_features::kVerbDativePlace] = '1';
-        } else if (fields.size() == 4) {
+        const bool verb = category == "VT01" || category == "VI01";
+        std::vector<std::string> marks;
+        if (fields.size() == 4) marks = Split(fields[3], ' ');
+        for (const std::string& mark : marks) {
             static const std::set<std::string> kParticles = {"ni", "ga", "to", "kara", "de", "he"};
-            if (category != "VT01" || !kParticles.count(fields[3]))
-                fail("a case frame is a particle (ni, ga, to, kara, de, he) of a VT01 verb");
-            note = "(NP* :+" + fields[3] + ":PostP)";
+            if (mark == "dative") {
+                if (category != "VT01") fail("only a VT01 verb takes two objects");
+                fp.features[0][form_features::kVerbDativePlace] = '1';
+            } else if (mark == "motion") {
+                if (!verb) fail("only a verb is a verb of motion");
+                fp.features[0][form_features::kVerbMotionPlace] = '1';
+            } else if (mark == "place") {
+                if (category != "ADV") fail("only an adverb is a place adverb");
+                fp.features[0][form_features::kAdverbPlacePlace] = '1';
+            } else if (kParticles.count(mark) && category == "VT01" && note.empty()) {
+                note = "(NP* :+" + mark + ":PostP)";
+            } else {
+                fail("a mark is dative, motion, place or one case frame particle (ni, ga, to, kara, de, "
+                     "he) of a VT01 verb");
+            }
         }
         for (const std::string& item : Split(fields[2], ' ')) {
             auto slash = item.find('/');

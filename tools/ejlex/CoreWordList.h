@@ -9,9 +9,12 @@
 // slash (帰る/VCr). Without one, a noun is N, an adverb ADV, an adjective
 // ending in い ADJ and any other NAna, a verb ending in する Vsu; other verbs
 // must name theirs. The particle (ni, ga, to, kara, de) replaces the object's
-// を: "meet VT01 会う/VCw ni" gives 彼に会う. The word dative there marks a
-// verb that takes two objects, the person and the thing ("give VT01 あげる/VV
-// dative": 彼女に本をあげる). A category written -VT01 removes
+// を: "meet VT01 会う/VCw ni" gives 彼に会う. That fourth column holds marks
+// separated by spaces: besides the particle, dative for a verb that takes
+// two objects, the person and the thing ("give VT01 あげる/VV dative":
+// 彼女に本をあげる), motion for a verb of motion or position whose place
+// is where one ends up (ここに座る), place for a place adverb. A category
+// written -VT01 removes
 // the imported senses of that category without giving any (go is never
 // transitive). Nouns take the semantic atom of their most frequent WordNet
 // sense, as imported nouns do.

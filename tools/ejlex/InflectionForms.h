@@ -42,6 +42,11 @@ inline constexpr const char* kAdverb = "111100100000____________";
 inline constexpr std::size_t kVerbLexicalPlaces = 10;
 // The place that marks a verb taking two objects (give her a book).
 inline constexpr std::size_t kVerbDativePlace = 19;
+// The place that marks a verb of motion or position, whose place phrase
+// is where one ends up (come here, sit there).
+inline constexpr std::size_t kVerbMotionPlace = 23;
+// The place that marks a place adverb (here, outside).
+inline constexpr std::size_t kAdverbPlacePlace = 8;
 }  // namespace form_features
 
 class InflectionForms {

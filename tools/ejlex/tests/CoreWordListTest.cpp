@@ -55,6 +55,9 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "dog\tN\t犬 ワンちゃん\n"
         "meet\tVT01\t会う/VCw\tni\n"
         "give\tVT01\tあげる/VV\tdative\n"
+        "sit\tVI01\t座る/VCr\tmotion\n"
+        "send\tVT01\t送る/VCr\tdative motion\n"
+        "here\tADV\tここで ここに\tplace\n"
         "study\tVT01\t勉強する\n"
         "beautiful\tADJ\t美しい きれい/NAna\n"
         "quiet\tADJ\t静か\n"
@@ -79,6 +82,11 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(give->features[0], "P1I0__0000_________1____");
     EXPECT_TRUE(give->paraphrases[0].note.empty());
     EXPECT_EQ(lexicon.FindLeader("study", "VT01")->features[0], form_features::kVerbBase);
+    // Verbs of motion and place adverbs, and marks together.
+    EXPECT_EQ(lexicon.FindLeader("sit", "VI01")->features[0], "P1I0__0000_____________1");
+    EXPECT_EQ(lexicon.FindLeader("send", "VT01")->features[0], "P1I0__0000_________1___1");
+    EXPECT_EQ(lexicon.FindLeader("here", "ADV")->features[0], "111100101000____________");
+    EXPECT_EQ(lexicon.FindLeader("yesterday", "ADV")->features[0], form_features::kAdverb);
     EXPECT_EQ(lexicon.entries["go"].droppedImports, std::set<std::string>{"VT01"});
 }
 
@@ -93,6 +101,10 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "meet\tVT01\t会う/VCw\two\n",     // not a particle a frame replaces
         "walk\tVI01\t歩く/VCk\tni\n",     // a frame on an intransitive verb
         "walk\tVI01\t歩く/VCk\tdative\n", // two objects of an intransitive verb
+        "dog\tN\t犬\tplace\n",            // a place noun is no place adverb
+        "here\tADV\tここ\tmotion\n",      // an adverb of motion
+        "meet\tVT01\t会う/VCw\tni to\n",  // two case frames
+        "meet\tVT01\t会う/VCw\tni  x\n",  // an unknown mark
         "go\t-VT01\t行く/VCik\n",         // a removal with translations
         "dog\tN\t犬\ndog\tN\t猫\n",       // the same sense twice
     };
