@@ -89,7 +89,7 @@ function(pennaro_add_inproc_server name)
   _pennaro_hosted_module(${name} "${ARG_LIBS}")
 endfunction()
 
-# pennaro_add_local_server(<name> SOURCES <files...> [LIBS <targets...>])
+# pennaro_add_local_server(<name> SOURCES <files...> [LIBS <targets...>] [RESOURCES <source.rc>])
 # A local server: the program <name> and its code as the loadable module
 # <name>_library (lib<name>.so, beside the program). The sources define the
 # module's one entry with PENNARO_LOCAL_SERVER_ENTRY (platform/com/ServerModule.h),
@@ -97,12 +97,17 @@ endfunction()
 # loads the module and calls the entry; activation without a session bus
 # loads the same module in-process (the class key's LocalServerLibrary value,
 # which a registrar script writes from %ModuleLibrary%). The module follows
-# the rules of pennaro_add_inproc_server.
+# the rules of pennaro_add_inproc_server. RESOURCES: the server's resources
+# (its registrar scripts among them), carried by the module, where the
+# server's code finds them.
 function(pennaro_add_local_server name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCES" "SOURCES;LIBS" ${ARGN})
   add_library(${name}_library MODULE ${ARG_SOURCES})
   set_target_properties(${name}_library PROPERTIES OUTPUT_NAME ${name})
   _pennaro_hosted_module(${name}_library "${ARG_LIBS}")
+  if(ARG_RESOURCES)
+    pennaro_add_resources(${name}_library ${ARG_RESOURCES})
+  endif()
   add_executable(${name} ${PROJECT_SOURCE_DIR}/cmake/LocalServerMain.cpp)
   target_compile_definitions(${name} PRIVATE
     PENNARO_SERVER_MODULE_FILE="$<TARGET_FILE_NAME:${name}_library>")

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "apps/translate/CommandLineEngine.h"
 #include "apps/translate/CommandLineInput.h"
 #include "apps/translate/CommandLineObjects.h"
 #include "apps/translate/TranslateReport.h"
@@ -71,16 +72,6 @@ std::u16string FromUtf8(const std::string& text) {
     return DecodeCodePage(text, kCodePageUtf8).value_or(std::u16string());
 }
 
-ComPtr<ITranslationEngine3> MakeEngine() {
-    ComPtr<IClassFactory> factory;
-    HRESULT hr = GetTranslationEngineClassObject(IID_IClassFactory, factory.AsOutVoid());
-    if (FAILED(hr)) throw static_cast<long>(hr);
-    ComPtr<ITranslationEngine3> engine;
-    hr = factory->CreateInstance(nullptr, IID_ITranslationEngine3, engine.AsOutVoid());
-    if (FAILED(hr)) throw static_cast<long>(hr);
-    return engine;
-}
-
 // Joins the multithreaded apartment for the length of a run.
 class Apartment {
   public:
@@ -105,19 +96,33 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
     const Apartment apartment;
     RunningJobs ownJobs;
     if (jobs == nullptr) jobs = &ownJobs;
-    CommandLineInput input(arguments.inputs, standardInput, arguments.prose, arguments.jobs,
-                           arguments.pages);
+    int status = 0;
+    CommandLineEngine made;
+    try {
+        made = MakeCommandLineEngine(arguments, err);
+    } catch (long hr) {
+        err << "pennaro-translate: the engine could not be made (0x" << std::hex
+            << static_cast<std::uint32_t>(hr) << std::dec << ")\n";
+        return 1;
+    }
+    // A server's engine ends a sentence at a job's end but not at a chunk's:
+    // in line mode each line is a job of its own.
+    JobLimits limits = arguments.jobs;
+    if (!made.inProcess && !arguments.prose && !arguments.pages) limits.threshold = 1;
+    CommandLineInput input(arguments.inputs, standardInput, arguments.prose, limits, arguments.pages);
     input.StartAt(arguments.linesBefore, arguments.unitsBefore);
     const auto report =
         arguments.report ? std::make_shared<TranslateReport>(err, input) : nullptr;
-    int status = 0;
     try {
-        const ComPtr<ITranslationEngine3> engine = MakeEngine();
-        TranslationJobSettings settings;
-        // A page's line ends end no sentence: the markup chain decides.
-        settings.sentencePerChunk = !arguments.prose && !arguments.pages;
-        settings.outcomeObserver = report;
-        TranslationEngine::InProcess(engine.Get())->SetJobPlanner(MakePreferencesJobPlanner(settings));
+        const ComPtr<ITranslationEngine3> engine = made.engine;
+        made.engine.Reset();
+        if (made.inProcess) {
+            TranslationJobSettings settings;
+            // A page's line ends end no sentence: the markup chain decides.
+            settings.sentencePerChunk = !arguments.prose && !arguments.pages;
+            settings.outcomeObserver = report;
+            TranslationEngine::InProcess(engine.Get())->SetJobPlanner(MakePreferencesJobPlanner(settings));
+        }
 
         const ComPtr<ErrorLines> errors = MakeCommandLineObject<ErrorLines>();
         errors->SetStream(&err);

@@ -1,6 +1,6 @@
 #pragma once
-// The command line over the E-to-J engine: an in-process engine made through
-// its class factory, the input cut into jobs (CommandLineInput) and each job
+// The command line over the E-to-J engine: the engine server's engine or an
+// in-process one (CommandLineEngine), the input cut into jobs (CommandLineInput) and each job
 // started with StartTranslation over the command line's source, sink and
 // error interface, one after the other.
 #include <iosfwd>

@@ -58,7 +58,13 @@ const char kTranslateUsage[] =
     "preferences, its sentences joined by one space; a line that cannot be\n"
     "translated is written unchanged, with a message on standard error, and the\n"
     "exit status is 1.\n"
-    "The engine runs in this process; --data and --report always ask for that.\n"
+    "When a session bus is reachable and the E-to-J engine server is registered\n"
+    "(by running EjEngineServer -RegServer), English goes to that server's engine,\n"
+    "shared by every program of the session, with its own data folder; each line\n"
+    "is then a job of its own. If the server cannot be started, a notice says so\n"
+    "and the engine runs in this process, as it always does without a bus or a\n"
+    "registered server. --data and --report always ask for the engine in this\n"
+    "process (the data folder and the report exist only there).\n"
     "Reports of the engine go to standard error as \"severity, code: text\"; the\n"
     "exit status is 1 after an error (severity 3), 130 after Ctrl-C.\n";
 

@@ -6,7 +6,7 @@
 // A server library (activated in-process) has a CComModule and exports the
 // entry points PENNARO_SERVER_LIBRARY_ENTRY_POINTS defines. A server program
 // has a CExeModule: when its count falls to zero it suspends its class
-// objects and, when that succeeds, posts WM_QUIT to its main thread, whose
+// objects and posts WM_QUIT to its main thread, whose
 // message loop (CExeModule::Run) then ends. A local server program built
 // with pennaro_add_local_server defines its module's entry with
 // PENNARO_LOCAL_SERVER_ENTRY; the same entry serves in-process when a client
@@ -245,7 +245,10 @@ class PENNARO_MODULE_LOCAL CExeModule : public CComModule {
 public:
     LONG Unlock() override {
         const LONG left = CComModule::Unlock();
-        if (left == 0 && SUCCEEDED(CoSuspendClassObjects())) {
+        if (left == 0) {
+            // The quit goes also when suspending fails: a server that has
+            // nothing left to serve ends rather than runs on unseen.
+            CoSuspendClassObjects();
             PostThreadMessage(m_dwMainThreadID, WM_QUIT, 0, 0);
         }
         return left;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/com/CoClass.h"
+#include "platform/com/LocalServerProgram.h"
 #include "platform/com/tests/TestInterfaces.h"
 #include "platform/sync/MessageQueue.h"
 
@@ -305,6 +308,36 @@ TEST(ExeModuleTest, LastUnlockSuspendsClassObjectsAndPostsQuit) {
     CoResumeClassObjects();
     module.Term();
     CoUninitialize();
+}
+
+TEST(ServerSwitchTest, OnlyASwitchThatEndsTheCommandLineCounts) {
+    const struct {
+        std::vector<std::string> arguments;
+        ServerSwitch expected;
+    } cases[] = {
+        {{}, ServerSwitch::Serve},
+        {{"-RegServer"}, ServerSwitch::RegServer},
+        {{"/regserver"}, ServerSwitch::RegServer},
+        {{"-UnregServer"}, ServerSwitch::UnregServer},
+        {{"/UNREGSERVER"}, ServerSwitch::UnregServer},
+        {{"-Embedding"}, ServerSwitch::Serve},
+        {{"-RegServer", "-x"}, ServerSwitch::Serve},
+        {{"-x", "-RegServer"}, ServerSwitch::RegServer},
+        {{"-RegServer", "extra"}, ServerSwitch::Serve},
+        {{"--RegServer"}, ServerSwitch::RegServer},
+        {{"RegServer"}, ServerSwitch::Serve},
+        {{"-Reg", "Server"}, ServerSwitch::Serve},
+        {{"a/b-unregserver"}, ServerSwitch::UnregServer},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> all{"server"};
+        all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : all) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(ScanServerSwitch(static_cast<int>(all.size()), argv.data()), c.expected)
+            << (c.arguments.empty() ? std::string("(none)") : c.arguments.front());
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ std::u16string Script(const char* file) {
 }
 
 const char16_t kModule[] = u"/home/o'brien/Pennaro V6/bin/EjEngineServer";
+const char16_t kModuleLibrary[] = u"/home/o'brien/Pennaro V6/bin/libEjEngineServer.so";
 const char16_t kEngineKey[] =
     u"Software\\Quillon Corp.\\PennaroV6\\TranslationEngines\\"
     u"Pennaro V6 E to J Translation Engine 6.5";
@@ -47,6 +48,7 @@ Registrar EngineRegistrar() {
         {u"PostEditor", u""},
         {u"EngineTitle", u"Pennaro V6"},
         {u"Module", kModule},
+        {u"ModuleLibrary", kModuleLibrary},
     };
     for (const auto& [name, value] : table) registrar.AddReplacement(name, value);
     return registrar;
@@ -87,7 +89,7 @@ std::vector<std::u16string> ValueNames(HKEY root, const std::u16string& path) {
 
 TEST(Registrar, EngineScriptRegistersItsEntries) {
     Registrar registrar = EngineRegistrar();
-    ASSERT_EQ(registrar.RegisterScript(Script("EjEngineServer.rgs")), ERROR_SUCCESS)
+    ASSERT_EQ(registrar.RegisterScript(Script("engine/ej/server/EjEngineServer.rgs")), ERROR_SUCCESS)
         << registrar.ErrorText();
 
     EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, kEngineKey),
@@ -133,10 +135,11 @@ TEST(Registrar, EngineScriptRegistersItsEntries) {
 
 TEST(Registrar, UnregisteringRemovesTheServersKeysAndKeepsTheSharedOnes) {
     Registrar engine = EngineRegistrar();
-    ASSERT_EQ(engine.RegisterScript(Script("EjEngineServer.rgs")), ERROR_SUCCESS);
+    ASSERT_EQ(engine.RegisterScript(Script("engine/ej/server/EjEngineServer.rgs")), ERROR_SUCCESS);
     Registrar locator;
     locator.AddReplacement(u"Product", u"Pennaro V6");
-    ASSERT_EQ(locator.RegisterScript(Script("EngineLocatorServer.rgs")), ERROR_SUCCESS)
+    locator.AddReplacement(u"ModuleLibrary", kModuleLibrary);
+    ASSERT_EQ(locator.RegisterScript(Script("locator/EngineLocatorServer.rgs")), ERROR_SUCCESS)
         << locator.ErrorText();
     const std::u16string engines = u"Software\\Quillon Corp.\\PennaroV6\\TranslationEngines";
     HKEY second = nullptr;
@@ -146,7 +149,7 @@ TEST(Registrar, UnregisteringRemovesTheServersKeysAndKeepsTheSharedOnes) {
               ERROR_SUCCESS);
     RegCloseKey(second);
 
-    ASSERT_EQ(engine.UnregisterScript(Script("EjEngineServer.rgs")), ERROR_SUCCESS)
+    ASSERT_EQ(engine.UnregisterScript(Script("engine/ej/server/EjEngineServer.rgs")), ERROR_SUCCESS)
         << engine.ErrorText();
     EXPECT_FALSE(Exists(HKEY_LOCAL_MACHINE, kEngineKey));
     EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"EjEngineServer.TranslationEngine.1"));
@@ -158,17 +161,17 @@ TEST(Registrar, UnregisteringRemovesTheServersKeysAndKeepsTheSharedOnes) {
     EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"EngineLocatorServer.Locator.1"));
     EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"CLSID\\{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}"));
 
-    ASSERT_EQ(locator.UnregisterScript(Script("EngineLocatorServer.rgs")), ERROR_SUCCESS);
+    ASSERT_EQ(locator.UnregisterScript(Script("locator/EngineLocatorServer.rgs")), ERROR_SUCCESS);
     EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"EngineLocatorServer.Locator"));
     EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"CLSID\\{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}"));
     EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"CLSID"));
     // Unregistering twice finds nothing to do and is no error.
-    EXPECT_EQ(engine.UnregisterScript(Script("EjEngineServer.rgs")), ERROR_SUCCESS);
+    EXPECT_EQ(engine.UnregisterScript(Script("engine/ej/server/EjEngineServer.rgs")), ERROR_SUCCESS);
 }
 
 TEST(Registrar, RegisteringAgainRemovesStaleEntriesOfForceRemoveKeys) {
     Registrar registrar = EngineRegistrar();
-    ASSERT_EQ(registrar.RegisterScript(Script("EjEngineServer.rgs")), ERROR_SUCCESS);
+    ASSERT_EQ(registrar.RegisterScript(Script("engine/ej/server/EjEngineServer.rgs")), ERROR_SUCCESS);
     HKEY stale = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (std::u16string(kClassKey) + u"\\InprocServer32").c_str(),
                               0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &stale, nullptr),
@@ -180,7 +183,7 @@ TEST(Registrar, RegisteringAgainRemovesStaleEntriesOfForceRemoveKeys) {
     RegSetValueExW(engine, u"Obsolete", 0, REG_SZ, reinterpret_cast<const BYTE*>(old), sizeof old);
     RegCloseKey(engine);
 
-    ASSERT_EQ(registrar.RegisterScript(Script("EjEngineServer.rgs")), ERROR_SUCCESS);
+    ASSERT_EQ(registrar.RegisterScript(Script("engine/ej/server/EjEngineServer.rgs")), ERROR_SUCCESS);
     EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, std::u16string(kClassKey) + u"\\InprocServer32"));
     EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, std::u16string(kClassKey) + u"\\LocalServer32"));
     EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, kEngineKey).size(), 11u);

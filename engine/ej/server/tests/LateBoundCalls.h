@@ -1,0 +1,115 @@
+#pragma once
+// Late-bound calls on the engine's objects, by name through IDispatch,
+// checked against the same calls through the virtual table: the engine, its
+// preferences, its specification and a background translation. The engine's
+// type library must be registered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ej/pipeline/tests/JobTestObjects.h"
+#include "platform/com/Variant.h"
+#include "platform/interfaces/EjTranslationEngine.h"
+#include "platform/interfaces/EngineLocator.h"
+
+namespace pennaro::testing {
+
+// Calls member `name` of `object` with `count` arguments (the last first).
+inline HRESULT CallByName(IDispatch* object, const char16_t* name, WORD flags, VARIANT* arguments, UINT count,
+                          Variant* result) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 0;
+    const HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, 0x409, &id);
+    if (FAILED(hr)) return hr;
+    DISPPARAMS params{};
+    params.rgvarg = arguments;
+    params.cArgs = count;
+    return object->Invoke(id, IID_NULL, 0x409, flags, &params, result, nullptr, nullptr);
+}
+
+// The interface the object's type information describes (asked of the
+// typed interface: a process proxy knows its type information by the
+// interface it stands for).
+inline GUID DescribedInterface(IDispatch* object) {
+    UINT count = 0;
+    EXPECT_EQ(object->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    ComPtr<ITypeInfo> info;
+    if (object->GetTypeInfo(0, 0x409, &info) != S_OK || !info) return GUID_NULL;
+    TYPEATTR* attributes = nullptr;
+    if (info->GetTypeAttr(&attributes) != S_OK) return GUID_NULL;
+    const GUID described = attributes->guid;
+    info->ReleaseTypeAttr(attributes);
+    return described;
+}
+
+inline void ExpectLateBoundCallsMatch(ITranslationEngine3* engine) {
+    // The engine.
+    EXPECT_EQ(DescribedInterface(engine), IID_ITranslationEngine3);
+    Bstr direct;
+    ASSERT_EQ(engine->Translate(Bstr(u"I read a book.").Get(), &direct), S_OK);
+    // Translate(sourceText, [out] translatedText): the text comes back in the
+    // by-reference argument.
+    BSTR translated = nullptr;
+    VARIANT arguments[2];
+    arguments[1].vt = VT_BSTR;
+    arguments[1].bstrVal = SysAllocString(u"I read a book.");
+    arguments[0].vt = VT_BYREF | VT_BSTR;
+    arguments[0].pbstrVal = &translated;
+    ASSERT_EQ(CallByName(engine, u"Translate", DISPATCH_METHOD, arguments, 2, nullptr), S_OK);
+    SysFreeString(arguments[1].bstrVal);
+    EXPECT_FALSE(direct.View().empty());
+    EXPECT_EQ(BstrView(translated), direct.View());
+    SysFreeString(translated);
+
+    // Its preferences: a value put by name is read through the vtable.
+    ComPtr<IDispatch> preferences;
+    ASSERT_EQ(engine->get_Preferences(&preferences), S_OK);
+    ASSERT_TRUE(preferences);
+    ComPtr<ITranslationPreferences2> typed;
+    ASSERT_EQ(preferences->QueryInterface(IID_ITranslationPreferences2, typed.AsOutVoid()), S_OK);
+    EXPECT_EQ(DescribedInterface(typed.Get()), IID_ITranslationPreferences2);
+    UINT changes = 0;
+    ASSERT_EQ(typed->get_ChangeCount(&changes), S_OK);
+    Variant counted;
+    ASSERT_EQ(CallByName(preferences.Get(), u"ChangeCount", DISPATCH_PROPERTYGET, nullptr, 0, &counted), S_OK);
+    ASSERT_EQ(VariantChangeType(&counted, &counted, 0, VT_I4), S_OK);
+    EXPECT_EQ(static_cast<UINT>(counted.lVal), changes);
+
+    // Its specification (dispatch only), by the locator's names.
+    ComPtr<IDispatch> specification;
+    ASSERT_EQ(engine->get_TranslationEngineSpecification(&specification), S_OK);
+    ASSERT_TRUE(specification);
+    Variant fullName;
+    ASSERT_EQ(CallByName(specification.Get(), u"FullName", DISPATCH_PROPERTYGET, nullptr, 0, &fullName), S_OK);
+    ASSERT_EQ(fullName.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(fullName.bstrVal), u"Pennaro V6 E to J Translation Engine 6.5");
+
+    // A background translation once it has ended.
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    const ComPtr<TextSink> sink = MakeHeld<TextSink>();
+    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+    source->Give(u"I read a book.");
+    source->End();
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<ITranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    ComPtr<IBackgroundTranslation2> background;
+    ASSERT_EQ(job->QueryInterface(IID_IBackgroundTranslation2, background.AsOutVoid()), S_OK);
+    EXPECT_EQ(DescribedInterface(background.Get()), IID_IBackgroundTranslation2);
+    // Its worker may still be leaving: Running is 1 or 0 either way.
+    Variant byName;
+    ASSERT_EQ(CallByName(job.Get(), u"Running", DISPATCH_PROPERTYGET, nullptr, 0, &byName), S_OK);
+    ASSERT_EQ(VariantChangeType(&byName, &byName, 0, VT_I4), S_OK);
+    EXPECT_TRUE(byName.lVal == 0 || byName.lVal == 1) << byName.lVal;
+    // With its chain ended, the job refuses Progress, by name as well.
+    INT consumed = 0;
+    const HRESULT refused = background->get_Progress(&consumed);
+    EXPECT_EQ(refused, E_INVALIDARG);
+    EXPECT_EQ(CallByName(job.Get(), u"Progress", DISPATCH_PROPERTYGET, nullptr, 0, &byName), refused);
+}
+
+}  // namespace pennaro::testing

@@ -1,0 +1,269 @@
+// The engine and the locator as local servers over a private session bus:
+// the command line through a spawned engine server, clients sharing one
+// server, the server's end with its last object, callbacks from its worker
+// threads, late-bound calls, and an engine handed out by the locator.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/ej/pipeline/tests/JobTestObjects.h"
+#include "engine/ej/server/tests/LateBoundCalls.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Variant.h"
+#include "platform/interfaces/EjTranslationEngine.h"
+#include "platform/interfaces/EngineLocator.h"
+#include "platform/testsupport/ChildProcess.h"
+#include "platform/testsupport/ServerRegistration.h"
+#include "engine/ej/server/tests/bus/ServerProcesses.h"
+
+namespace pennaro::testing {
+namespace {
+
+constexpr char16_t kEngineClass[] = u"{37959F43-910B-449F-B07B-A19BE1D3124C}";
+constexpr char kSentence[] = "I read a book.";
+
+class EngineServerBus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        RegisterBuiltServer(EJ_ENGINE_SERVER);
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    // The engine server started through the start recorder.
+    std::string RecordStarts() {
+        const std::string starts = TestHome() + "/starts";
+        SetLocalServer(kEngineClass, StartRecorder(EJ_ENGINE_SERVER, starts));
+        return starts;
+    }
+
+    static ComPtr<ITranslationEngine3> CreateEngine() {
+        ComPtr<ITranslationEngine3> engine;
+        EXPECT_EQ(CoCreateInstance(CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER,
+                                   IID_ITranslationEngine3, engine.AsOutVoid()),
+                  S_OK);
+        return engine;
+    }
+
+    static std::u16string Translate(ITranslationEngine3* engine, std::u16string_view text) {
+        Bstr out;
+        EXPECT_EQ(engine->Translate(Bstr(text).Get(), &out), S_OK);
+        return std::u16string(out.View());
+    }
+
+    // The command line, on the test's bus or (inProcess) without one.
+    static ProgramOutput CommandLine(const std::vector<std::string>& arguments, bool withoutBus = false) {
+        std::vector<std::string> environment;
+        if (withoutBus) environment.push_back("DBUS_SESSION_BUS_ADDRESS");
+        return RunProgram(TRANSLATE_PROGRAM, arguments, {}, environment);
+    }
+};
+
+TEST_F(EngineServerBus, TheCommandLineTranslatesThroughASpawnedServerAsInProcess) {
+    const std::string starts = RecordStarts();
+    const ProgramOutput inProcess = CommandLine({kSentence}, true);
+    ASSERT_EQ(inProcess.status, 0) << inProcess.err;
+    ASSERT_FALSE(inProcess.out.empty());
+    EXPECT_EQ(StartsRecorded(starts), 0);
+
+    const ProgramOutput served = CommandLine({kSentence});
+    EXPECT_EQ(served.status, 0) << served.err;
+    EXPECT_EQ(served.out, inProcess.out);
+    EXPECT_EQ(served.err, "");
+    EXPECT_EQ(StartsRecorded(starts), 1);
+}
+
+TEST_F(EngineServerBus, APreferenceReachesTheServer) {
+    const std::string starts = RecordStarts();
+    const std::vector<std::string> arguments = {"--pref", "Dictionary_0=builtin://missing.sdej", kSentence};
+    const ProgramOutput inProcess = CommandLine(arguments, true);
+    const ProgramOutput served = CommandLine(arguments);
+    EXPECT_EQ(StartsRecorded(starts), 1);
+    EXPECT_NE(inProcess.err.find("code 2"), std::string::npos) << inProcess.err;
+    EXPECT_EQ(served.err, inProcess.err);
+    EXPECT_EQ(served.status, inProcess.status);
+    EXPECT_EQ(served.out, inProcess.out);
+}
+
+TEST_F(EngineServerBus, DataFolderAndReportTranslateInProcess) {
+    const std::string starts = RecordStarts();
+    const struct {
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {{"--data", PENNARO_EJ_DATA_DIR, kSentence}},
+        {{"--report", kSentence}},
+    };
+    for (const auto& c : cases) {
+        const ProgramOutput run = CommandLine(c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments[0] << ": " << run.err;
+        EXPECT_FALSE(run.out.empty()) << c.arguments[0];
+    }
+    EXPECT_EQ(StartsRecorded(starts), 0);
+    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), 0);
+}
+
+TEST_F(EngineServerBus, AServerThatCannotStartLeavesANoticeAndTranslatesInProcess) {
+    SetLocalServer(kEngineClass, TestHome() + "/no such server");
+    const ProgramOutput run = CommandLine({kSentence});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.out.empty());
+    EXPECT_NE(run.err.find("EjEngineServer -RegServer"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("0x"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, CommandLine({kSentence}, true).out);
+}
+
+TEST_F(EngineServerBus, TwoClientsAtOnceShareOneServer) {
+    const std::string starts = RecordStarts();
+    const ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    ASSERT_GT(server, 0);
+    EXPECT_NE(server, getpid());
+
+    const ProgramOutput other = CommandLine({kSentence});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
+    EXPECT_EQ(StartsRecorded(starts), 1);
+    EXPECT_EQ(other.out, CommandLine({kSentence}, true).out);
+    EXPECT_FALSE(Translate(engine.Get(), u"I read a book.").empty());
+}
+
+TEST_F(EngineServerBus, TheServerEndsWithItsLastEngine) {
+    ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    ASSERT_GT(server, 0);
+    engine.Reset();
+    EXPECT_TRUE(ProcessEnds(server));
+}
+
+TEST_F(EngineServerBus, AJobOrAPreferencesObjectKeepsTheServer) {
+    for (const bool keepJob : {true, false}) {
+        SCOPED_TRACE(keepJob ? "job" : "preferences");
+        ComPtr<ITranslationEngine3> engine = CreateEngine();
+        ASSERT_TRUE(engine);
+        const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+        ASSERT_GT(server, 0);
+        ComPtr<IDispatch> kept;
+        if (keepJob) {
+            const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+            const ComPtr<TextSink> sink = MakeHeld<TextSink>();
+            const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+            source->Give(u"I read a book.");
+            source->End();
+            ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                               static_cast<ITranslationSink*>(sink.Get()),
+                                               static_cast<ISimpleTranslationProgress*>(progress.Get()),
+                                               nullptr, &kept),
+                      S_OK);
+            ASSERT_TRUE(progress->WaitForDone());
+        } else {
+            ASSERT_EQ(engine->get_Preferences(&kept), S_OK);
+        }
+        ASSERT_TRUE(kept);
+        engine.Reset();
+        // Still served: a call on the kept object reaches the same process.
+        UINT count = 0;
+        EXPECT_EQ(kept->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
+        kept.Reset();
+        EXPECT_TRUE(ProcessEnds(server));
+    }
+}
+
+TEST_F(EngineServerBus, AKilledClientsObjectsAreReleasedAndTheServerEnds) {
+    // The command line reading standard input holds its engine until the
+    // input ends.
+    ChildProcess client(TRANSLATE_PROGRAM, {});
+    client.WriteLine(kSentence);
+    client.WriteLine(kSentence);
+    ASSERT_FALSE(client.ReadLine().empty());
+    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    ASSERT_GT(server, 0);
+    client.Kill();
+    EXPECT_TRUE(ProcessEnds(server));
+}
+
+TEST_F(EngineServerBus, TheSinkIsCalledBackFromTheServersWorkerThreads) {
+    const ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    const ComPtr<TextSink> sink = MakeHeld<TextSink>();
+    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+    source->Give(u"I read a book.");
+    source->End();
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<ITranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    std::u16string written;
+    for (const std::u16string& write : sink->Writes()) written += write;
+    EXPECT_EQ(written, Translate(engine.Get(), u"I read a book."));
+    EXPECT_FALSE(sink->Threads().empty());
+    EXPECT_EQ(sink->Threads().count(GetCurrentThreadId()), 0u);
+}
+
+TEST_F(EngineServerBus, LateBoundCallsByNameGiveTheVtableCallsResults) {
+    const ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    ExpectLateBoundCallsMatch(engine.Get());
+}
+
+TEST_F(EngineServerBus, TheLocatorHandsOutAnEngineThatOutlivesTheLocator) {
+    RegisterBuiltServer(ENGINE_LOCATOR_SERVER);
+    ComPtr<IDispatch> locator;
+    ASSERT_EQ(CoCreateInstance(CLSID_TranslationEngineLocator, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                               locator.AsOutVoid()),
+              S_OK);
+    const pid_t locatorProcess = ClassObjectOwner(CLSID_TranslationEngineLocator);
+    ASSERT_GT(locatorProcess, 0);
+    Variant name(std::u16string_view(u"Pennaro V6 E to J Translation Engine 6.5"));
+    Variant specification;
+    ASSERT_EQ(CallByName(locator.Get(), u"GetTranslationEngineByName", DISPATCH_METHOD, &name, 1, &specification),
+              S_OK);
+    ASSERT_EQ(specification.vt, VT_DISPATCH);
+    Variant made;
+    ASSERT_EQ(CallByName(specification.pdispVal, u"GetRemoteTranslationEngine", DISPATCH_METHOD, nullptr, 0, &made),
+              S_OK);
+    ASSERT_EQ(made.vt, VT_DISPATCH);
+    ComPtr<ITranslationEngine3> engine;
+    ASSERT_EQ(made.pdispVal->QueryInterface(IID_ITranslationEngine3, engine.AsOutVoid()), S_OK);
+    const pid_t engineProcess = ClassObjectOwner(CLSID_TranslationEngine);
+    ASSERT_GT(engineProcess, 0);
+    EXPECT_NE(engineProcess, locatorProcess);
+
+    VariantClear(&made);
+    VariantClear(&specification);
+    locator.Reset();
+    EXPECT_TRUE(ProcessEnds(locatorProcess));
+    EXPECT_FALSE(Translate(engine.Get(), u"I read a book.").empty());
+    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), engineProcess);
+}
+
+TEST_F(EngineServerBus, ASwitchFollowedByAnotherWordServesInstead) {
+    const struct {
+        const char* program;
+        const CLSID* clsid;
+        const char16_t* classKey;
+    } cases[] = {
+        {EJ_ENGINE_SERVER, &CLSID_TranslationEngine, u"CLSID\\{37959F43-910B-449F-B07B-A19BE1D3124C}"},
+        {ENGINE_LOCATOR_SERVER, &CLSID_TranslationEngineLocator, u"CLSID\\{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(RunProgram(c.program, {"-UnregServer"}).status, 0);
+        ClassObjectAppears serving(*c.clsid);
+        ChildProcess server(c.program, {"-RegServer", "-x"});
+        ASSERT_TRUE(serving.Happens());
+        HKEY key = nullptr;
+        EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, c.classKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        server.Kill();
+    }
+}
+
+}  // namespace
+}  // namespace pennaro::testing
