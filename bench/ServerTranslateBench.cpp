@@ -3,8 +3,7 @@
 // the session bus), and the start of a fresh engine server. The server
 // cases register the built engine server in the configuration PENNARO_HOME
 // names, so they run only with a scratch PENNARO_HOME and a bus:
-//   PENNARO_HOME=$(mktemp -d) dbus-run-session -- \
-//     build/bench/translate_bench --benchmark_filter=server
+//   PENNARO_HOME=$(mktemp -d) dbus-run-session -- build/bench/translate_bench --benchmark_filter=server
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 

@@ -100,6 +100,7 @@ HRESULT TranslationEngineSpecification::get_FuzzyMatchEditorProgID(BSTR* value) 
 HRESULT TranslationEngineSpecification::GetRemoteTranslationEngine(IDispatch** engine) {
     if (engine == nullptr) return E_POINTER;
     *engine = nullptr;
+    if (ownEngine_) return ownEngine_.CopyTo(engine);
     try {
         const HRESULT hr =
             CreateObjectWithTimeOut(ConvertCp932ToWideString(entry_.engineProgId.c_str()), engine);
@@ -112,6 +113,7 @@ HRESULT TranslationEngineSpecification::GetRemoteTranslationEngine(IDispatch** e
 HRESULT TranslationEngineSpecification::get_DetailedVersionInfo(BSTR* value) {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
+    if (ownEngine_) return Answer(ownDetailedVersionInfo_, value);
     ComPtr<IDispatch> engine;
     const HRESULT hr = GetRemoteTranslationEngine(&engine);
     if (FAILED(hr)) return hr;

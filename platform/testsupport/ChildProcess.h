@@ -34,19 +34,4 @@ private:
     std::string buffered_;
 };
 
-// What a program run to its end wrote, and its exit status (-1 when it did
-// not exit normally).
-struct ProgramOutput {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs `program` with `input` on its stdin and waits for it to end. Each
-// entry of `environment` is "NAME=value" (set) or "NAME" (removed) for the
-// child only.
-ProgramOutput RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input = {},
-                         const std::vector<std::string>& environment = {});
-
 }  // namespace pennaro::testing

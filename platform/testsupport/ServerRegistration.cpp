@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testsupport/ChildProcess.h"
+#include "platform/testsupport/ProgramRun.h"
 
 namespace pennaro::testing {
 

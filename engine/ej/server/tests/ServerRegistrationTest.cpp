@@ -15,6 +15,7 @@
 #include "platform/interfaces/EngineLocator.h"
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/ChildProcess.h"
+#include "platform/testsupport/ProgramRun.h"
 #include "platform/testsupport/ServerRegistration.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/text/StrictUtf8.h"

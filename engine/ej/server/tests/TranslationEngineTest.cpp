@@ -10,6 +10,7 @@
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/TranslationEngineSpecification.h"
 #include "engine/ej/server/tests/SeamChains.h"
+#include "locator/TranslationEngineSpecification.h"
 #include "engine/ej/service/DefaultPreferences.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/TranslationPreferences.h"
@@ -128,7 +129,7 @@ TEST_F(TranslationEngineTest, EachSpecificationIsNewWithTheSamePropertiesAndItsE
     ASSERT_EQ(first->QueryInterface(IID_ITranslationEngineSpecification,
                                     specification.AsOutVoid()),
               S_OK);
-    auto* methods = static_cast<TranslationEngineSpecification*>(
+    auto* methods = static_cast<locator::TranslationEngineSpecification*>(
         static_cast<ITranslationEngineSpecification*>(specification.Get()));
     ComPtr<IDispatch> named;
     ASSERT_EQ(methods->GetRemoteTranslationEngine(&named), S_OK);

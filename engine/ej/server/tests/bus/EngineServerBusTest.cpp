@@ -2,18 +2,28 @@
 // the command line through a spawned engine server, clients sharing one
 // server, the server's end with its last object, callbacks from its worker
 // threads, late-bound calls, and an engine handed out by the locator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <future>
 #include <string>
 
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/tests/LateBoundCalls.h"
+#include "locator/ObjectCreation.h"
+#include "locator/TranslationEngineSpecification.h"
+#include "platform/com/ServerModule.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/TickCount.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Variant.h"
 #include "platform/interfaces/EjTranslationEngine.h"
 #include "platform/interfaces/EngineLocator.h"
 #include "platform/testsupport/ChildProcess.h"
+#include "platform/testsupport/ProgramRun.h"
 #include "platform/testsupport/ServerRegistration.h"
 #include "engine/ej/server/tests/bus/ServerProcesses.h"
 
@@ -263,6 +273,67 @@ TEST_F(EngineServerBus, ASwitchFollowedByAnotherWordServesInstead) {
         EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, c.classKey, 0, KEY_READ, &key), ERROR_SUCCESS);
         server.Kill();
     }
+}
+
+TEST_F(EngineServerBus, AServerThatRegistersLateIsReleasedBeforeTheLocatorsLockFalls) {
+    RegisterBuiltServer(LATE_REGISTRATION_SERVER);
+    const std::string pipe = TestHome() + "/signal";
+    const std::string pidFile = TestHome() + "/late.pid";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ::setenv("LATE_SERVER_SIGNAL", pipe.c_str(), 1);
+    ::setenv("LATE_SERVER_PID", pidFile.c_str(), 1);
+
+    // This thread's module stands for the locator's: the specification and
+    // the creation worker each hold a lock on it, and its last unlock posts
+    // the quit to this thread.
+    MSG msg;
+    PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE);
+    CExeModule locatorModule;
+    locatorModule.Init({});
+    ManualTickClock clock;
+    ScopedTickClock useClock(clock);
+
+    locator::EngineRegistryEntry entry;
+    entry.fullName = "Late Engine 1.0";
+    entry.engineProgId = "PennaroTest.LateEngine.1";
+    ComPtr<locator::TranslationEngineSpecification> specification;
+    ASSERT_EQ(locator::CreateEngineSpecification(entry, specification), S_OK);
+    auto answer = std::async(std::launch::async, [&specification] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        ComPtr<IDispatch> engine;
+        const HRESULT hr = specification->GetRemoteTranslationEngine(&engine);
+        CoUninitialize();
+        return std::make_pair(hr, engine.Get() != nullptr);
+    });
+    // The server's start shows the call's clock is running: it opens the
+    // pipe, and this open returns only then.
+    const int signal = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(signal, 0);
+    clock.Advance(locator::kCreationTimeOutMs + 1);
+    ASSERT_EQ(answer.wait_for(std::chrono::milliseconds(kServerBoundMs)), std::future_status::ready);
+    const auto [hr, made] = answer.get();
+    EXPECT_EQ(hr, CO_E_SERVER_EXEC_FAILURE);
+    EXPECT_FALSE(made);
+    specification.Reset();
+    // The worker still waits for the server, holding its lock.
+    EXPECT_EQ(locatorModule.GetLockCount(), 1);
+    EXPECT_FALSE(PeekMessage(&msg, HWND(), WM_QUIT, WM_QUIT, PM_NOREMOVE));
+
+    const pid_t server = static_cast<pid_t>(std::atoi(ReadTestFile(pidFile).c_str()));
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(::write(signal, "x", 1), 1);
+    ::close(signal);
+    // The server registers, the worker's activation ends, it releases the
+    // object nobody waits for (so the server ends), then lets go of its lock.
+    bool quit = false;
+    while (!quit && MsgWaitForMultipleObjects(0, nullptr, FALSE, kServerBoundMs, QS_ALLINPUT) != WAIT_TIMEOUT) {
+        while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) quit = quit || msg.message == WM_QUIT;
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(locatorModule.GetLockCount(), 0);
+    EXPECT_TRUE(ProcessEnds(server));
+    ::unsetenv("LATE_SERVER_SIGNAL");
+    ::unsetenv("LATE_SERVER_PID");
 }
 
 }  // namespace
