@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ej/server/TranslationEngine.h"
-#include "engine/ej/server/tests/LateBoundCalls.h"
+#include "engine/ej/server/tests/EngineCalls.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/Activation.h"
 #include "platform/interfaces/EngineLocator.h"

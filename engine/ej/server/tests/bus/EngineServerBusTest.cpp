@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
-#include "engine/ej/server/tests/LateBoundCalls.h"
+#include "engine/ej/server/tests/EngineCalls.h"
 #include "locator/ObjectCreation.h"
 #include "locator/TranslationEngineSpecification.h"
 #include "platform/com/ServerModule.h"
@@ -157,17 +157,7 @@ TEST_F(EngineServerBus, AJobOrAPreferencesObjectKeepsTheServer) {
         ASSERT_GT(server, 0);
         ComPtr<IDispatch> kept;
         if (keepJob) {
-            const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
-            const ComPtr<TextSink> sink = MakeHeld<TextSink>();
-            const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
-            source->Give(u"I read a book.");
-            source->End();
-            ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                               static_cast<ITranslationSink*>(sink.Get()),
-                                               static_cast<ISimpleTranslationProgress*>(progress.Get()),
-                                               nullptr, &kept),
-                      S_OK);
-            ASSERT_TRUE(progress->WaitForDone());
+            kept = TranslateInJob(engine.Get(), u"I read a book.").job;
         } else {
             ASSERT_EQ(engine->get_Preferences(&kept), S_OK);
         }
@@ -198,18 +188,10 @@ TEST_F(EngineServerBus, AKilledClientsObjectsAreReleasedAndTheServerEnds) {
 TEST_F(EngineServerBus, TheSinkIsCalledBackFromTheServersWorkerThreads) {
     const ComPtr<ITranslationEngine3> engine = CreateEngine();
     ASSERT_TRUE(engine);
-    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
-    const ComPtr<TextSink> sink = MakeHeld<TextSink>();
-    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
-    source->Give(u"I read a book.");
-    source->End();
-    ComPtr<IDispatch> job;
-    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                       static_cast<ITranslationSink*>(sink.Get()),
-                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
-              S_OK);
-    ASSERT_TRUE(progress->WaitForDone());
-    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    const FinishedJob finished = TranslateInJob(engine.Get(), u"I read a book.");
+    ASSERT_TRUE(finished.job);
+    EXPECT_EQ(finished.progress->DoneCalls(), std::vector<LONG>{1});
+    const ComPtr<TextSink>& sink = finished.sink;
     std::u16string written;
     for (const std::u16string& write : sink->Writes()) written += write;
     EXPECT_EQ(written, Translate(engine.Get(), u"I read a book."));

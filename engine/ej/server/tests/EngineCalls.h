@@ -1,5 +1,6 @@
 #pragma once
-// Late-bound calls on the engine's objects, by name through IDispatch,
+// Calls on the engine's objects shared by the server tests: a job over
+// recording caller objects, and late-bound calls by name through IDispatch,
 // checked against the same calls through the virtual table: the engine, its
 // preferences, its specification and a background translation. The engine's
 // type library must be registered.
@@ -41,6 +42,28 @@ inline GUID DescribedInterface(IDispatch* object) {
     const GUID described = attributes->guid;
     info->ReleaseTypeAttr(attributes);
     return described;
+}
+
+// A job of `engine` over recording caller objects, once it has called Done
+// (null when it did not start or did not end within the bound).
+struct PENNARO_MODULE_LOCAL FinishedJob {
+    ComPtr<IDispatch> job;
+    ComPtr<TextSink> sink;
+    ComPtr<DoneProgress> progress;
+};
+
+inline FinishedJob TranslateInJob(ITranslationEngine3* engine, std::u16string text) {
+    FinishedJob finished{nullptr, MakeHeld<TextSink>(), MakeHeld<DoneProgress>()};
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    source->Give(std::move(text));
+    source->End();
+    EXPECT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<ITranslationSink*>(finished.sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(finished.progress.Get()),
+                                       nullptr, &finished.job),
+              S_OK);
+    if (!finished.job || !finished.progress->WaitForDone()) finished.job.Reset();
+    return finished;
 }
 
 inline void ExpectLateBoundCallsMatch(ITranslationEngine3* engine) {
@@ -86,17 +109,8 @@ inline void ExpectLateBoundCallsMatch(ITranslationEngine3* engine) {
     EXPECT_EQ(BstrView(fullName.bstrVal), u"Pennaro V6 E to J Translation Engine 6.5");
 
     // A background translation once it has ended.
-    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
-    const ComPtr<TextSink> sink = MakeHeld<TextSink>();
-    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
-    source->Give(u"I read a book.");
-    source->End();
-    ComPtr<IDispatch> job;
-    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                       static_cast<ITranslationSink*>(sink.Get()),
-                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
-              S_OK);
-    ASSERT_TRUE(progress->WaitForDone());
+    const ComPtr<IDispatch> job = TranslateInJob(engine, u"I read a book.").job;
+    ASSERT_TRUE(job);
     ComPtr<IBackgroundTranslation2> background;
     ASSERT_EQ(job->QueryInterface(IID_IBackgroundTranslation2, background.AsOutVoid()), S_OK);
     EXPECT_EQ(DescribedInterface(background.Get()), IID_IBackgroundTranslation2);
