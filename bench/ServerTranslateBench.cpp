@@ -62,8 +62,10 @@ void TranslateOneSentence(benchmark::State& state, ITranslationEngine3* engine) 
 void BM_ServerInProcess(benchmark::State& state) {
     const Apartment apartment;
     SetProgramFolderOverride(PENNARO_EJ_DATA_DIR);
+    ComPtr<IClassFactory> factory;
     ComPtr<ITranslationEngine3> engine;
-    if (FAILED(CreateTranslationEngine({}, &engine))) {
+    if (FAILED(GetTranslationEngineClassObject(IID_IClassFactory, factory.AsOutVoid())) ||
+        FAILED(factory->CreateInstance(nullptr, IID_ITranslationEngine3, engine.AsOutVoid()))) {
         state.SkipWithError("no engine");
         return;
     }
@@ -72,7 +74,7 @@ void BM_ServerInProcess(benchmark::State& state) {
     TranslateOneSentence(state, engine.Get());
     SetProgramFolderOverride("");
 }
-BENCHMARK(BM_ServerInProcess)->Name("server/translate_in_process")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServerInProcess)->Name("server/translate_in_process")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ServerOutOfProcess(benchmark::State& state) {
     const Apartment apartment;
