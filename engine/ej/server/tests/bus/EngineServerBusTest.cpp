@@ -174,8 +174,8 @@ TEST_F(EngineServerBus, AJobOrAPreferencesObjectKeepsTheServer) {
 
 TEST_F(EngineServerBus, AKilledClientsObjectsAreReleasedAndTheServerEnds) {
     // The command line reading standard input holds its engine until the
-    // input ends.
-    ChildProcess client(TRANSLATE_PROGRAM, {});
+    // input ends (English named, so no paragraph is read ahead to tell).
+    ChildProcess client(TRANSLATE_PROGRAM, {"--from", "en"});
     client.WriteLine(kSentence);
     client.WriteLine(kSentence);
     ASSERT_FALSE(client.ReadLine().empty());
