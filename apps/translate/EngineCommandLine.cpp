@@ -152,8 +152,9 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
             sink = static_cast<ITranslationSink*>(text.Get());
         }
         output->SetStream(&out);
-        // A page's line ends are all part of its text.
-        if (!arguments.prose && !arguments.pages) source->SetLineEndsAhead(output);
+        // A page's line ends are all part of its text. A server's engine ends
+        // a line's sentence only at its job's end, after the source's last read.
+        if (!arguments.prose && !arguments.pages && made.inProcess) source->SetLineEndsAhead(output);
 
         const ComPtr<TranslationEngineProgress> progress =
             MakeUnlockedObject<TranslationEngineProgress>();
