@@ -15,11 +15,13 @@
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/server/MemoryTranslationObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
+#include "engine/ej/service/DictionaryLoading.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/Activation.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/TextConversions.h"
 
 namespace pennaro {
 
@@ -93,6 +95,10 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
     if (arguments.dataFolder) {
         SetProgramFolderOverride(std::filesystem::absolute(*arguments.dataFolder).string());
     }
+    std::vector<std::string> userDictionaries;
+    for (const std::string& file : arguments.userDictionaries)
+        userDictionaries.push_back(std::filesystem::absolute(file).lexically_normal().string());
+    SetHostUserDictionaryPaths(userDictionaries);
     const Apartment apartment;
     RunningJobs ownJobs;
     if (jobs == nullptr) jobs = &ownJobs;
@@ -127,13 +133,19 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
         const ComPtr<ErrorLines> errors = MakeCommandLineObject<ErrorLines>();
         errors->SetStream(&err);
         engine->put_ErrorInterface(static_cast<ITranslationError*>(errors.Get()));
-        if (!arguments.preferences.empty()) {
+        if (!arguments.preferences.empty() || !userDictionaries.empty()) {
             ComPtr<IDispatch> preferences;
             HRESULT hr = engine->get_Preferences(&preferences);
             if (FAILED(hr) || !preferences) throw static_cast<long>(FAILED(hr) ? hr : E_FAIL);
             const PreferencesAccessor accessor(preferences.Get());
             for (const auto& [tag, value] : arguments.preferences)
                 accessor.PutPreference(FromUtf8(tag), FromUtf8(value));
+            if (!userDictionaries.empty()) {
+                std::vector<std::u16string> list;
+                for (const std::string& path : userDictionaries) list.push_back(ConvertNarrowToWideAnsi(path));
+                for (std::u16string& location : accessor.GetDictionaryList()) list.push_back(std::move(location));
+                accessor.PutDictionaryList(list);
+            }
         }
 
         const ComPtr<CommandLineSource> source = MakeCommandLineObject<CommandLineSource>();

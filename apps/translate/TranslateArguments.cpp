@@ -39,6 +39,9 @@ const char kTranslateUsage[] =
     "  --pref TAG=VALUE            any preference of the engine's set (repeatable)\n"
     "  --data DIR                  the engine's data folder: its system dictionary,\n"
     "                              grammar, rule tables and list files\n"
+    "  --user-dictionary FILE      a user dictionary to translate with, before the\n"
+    "                              system dictionary (repeatable; the first given\n"
+    "                              comes first)\n"
     "  --align                     each sentence's word alignment on standard error\n"
     "  --report                    what became of each sentence, with its input\n"
     "                              line, and the number of jobs, on standard error\n"
@@ -148,6 +151,10 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
         } else if (arg == "--data") {
             parsed.dataFolder = value();
             if (parsed.dataFolder->empty()) throw std::invalid_argument("--data needs a folder");
+        } else if (arg == "--user-dictionary") {
+            parsed.userDictionaries.push_back(value());
+            if (parsed.userDictionaries.back().empty())
+                throw std::invalid_argument("--user-dictionary needs a file");
         } else if (arg == "--file") {
             parsed.inputs.push_back({TranslateInput::Kind::File, value()});
         } else if (arg == "--prose") {

@@ -38,6 +38,9 @@ struct TranslateArguments {
     std::vector<std::pair<std::string, std::string>> preferences;
     // The engine's program folder (dictionaries, tables, list files).
     std::optional<std::string> dataFolder;
+    // User dictionary files, the first with the highest priority; listed
+    // before the system dictionary and opened at the path given.
+    std::vector<std::string> userDictionaries;
     // Wrapped text: line ends do not end sentences.
     bool prose = false;
     // HTML or SGML pages (--html, --sgml): each input is one page and one

@@ -15,6 +15,7 @@
 #include "engine/common/UserDataFolder.h"
 #include "engine/ej/compiled/CompiledDictionary.h"
 #include "engine/ej/lexicon/DictionaryInterfaces.h"
+#include "engine/ej/morphology/MorphologyTableFile.h"
 #include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/DictionaryListFiles.h"
 #include "engine/ej/service/DictionaryLocations.h"
@@ -23,6 +24,7 @@
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/SymbolicLinks.h"
 #include "engine/ej/service/UserDataLocations.h"
+#include "engine/ej/userdict/UserDictionaryOpening.h"
 #include "platform/files/FileException.h"
 #include "platform/files/SuitePaths.h"
 #include "platform/text/TextConversions.h"
@@ -37,6 +39,7 @@ struct Openers {
     std::mutex mutex;
     UserDictionaryOpener user;
     MemoryArchiveOpener archive;
+    std::vector<std::string> hostUserDictionaries;
 };
 
 Openers& TheOpeners() {
@@ -44,14 +47,38 @@ Openers& TheOpeners() {
     return openers;
 }
 
-Dictionary_EX NoUserDictionaryStore(const std::string& path, std::uint16_t) {
-    throw FileException(path);
+// The morphology tables of the program folder, read once per folder.
+std::shared_ptr<const MorphologyTables> ProgramFolderMorphology() {
+    static std::mutex lock;
+    static std::string folder;
+    static std::shared_ptr<const MorphologyTables> tables;
+    const std::string path = GetProgramFolder(kMorphologyTableFileName);
+    std::lock_guard hold(lock);
+    if (!tables || folder != path) {
+        try {
+            tables = LoadMorphologyTables(path);
+        } catch (const std::exception&) {
+            throw FileException(path);
+        }
+        folder = path;
+    }
+    return tables;
+}
+
+Dictionary_EX OpenUserDictionaryFile(const std::string& path, std::uint16_t number) {
+    return OpenUserDictionaryForEngine(path, number, ProgramFolderMorphology());
+}
+
+std::vector<std::string> HostUserDictionaries() {
+    Openers& o = TheOpeners();
+    std::lock_guard lock(o.mutex);
+    return o.hostUserDictionaries;
 }
 
 UserDictionaryOpener CurrentUserOpener() {
     Openers& o = TheOpeners();
     std::lock_guard lock(o.mutex);
-    return o.user ? o.user : UserDictionaryOpener(&NoUserDictionaryStore);
+    return o.user ? o.user : UserDictionaryOpener(&OpenUserDictionaryFile);
 }
 
 MemoryArchiveOpener CurrentArchiveOpener() {
@@ -92,6 +119,12 @@ void SetUserDictionaryOpener(UserDictionaryOpener opener) {
     Openers& o = TheOpeners();
     std::lock_guard lock(o.mutex);
     o.user = std::move(opener);
+}
+
+void SetHostUserDictionaryPaths(std::vector<std::string> paths) {
+    Openers& o = TheOpeners();
+    std::lock_guard lock(o.mutex);
+    o.hostUserDictionaries = std::move(paths);
 }
 
 void SetMemoryArchiveOpener(MemoryArchiveOpener opener) {
@@ -159,12 +192,15 @@ void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& pref
         }
     }
 
+    std::vector<std::string> atGivenPaths = locationsAtGivenPath;
+    for (std::string& path : HostUserDictionaries()) atGivenPaths.push_back(std::move(path));
+
     bool systemDictionary = false;
     for (std::size_t position = 0; position < list.size(); ++position) {
         const std::string& location = list[position];
         std::string name = NormalizeSystemDictionaryLocation(location);
-        const bool atGivenPath = std::find(locationsAtGivenPath.begin(), locationsAtGivenPath.end(),
-                                           location) != locationsAtGivenPath.end();
+        const bool atGivenPath =
+            std::find(atGivenPaths.begin(), atGivenPaths.end(), location) != atGivenPaths.end();
         const std::string path = atGivenPath ? location : DictionaryLocationToPath(location);
         const bool builtIn = location.starts_with("builtin://");
         if (HasDictionarySuffix(location, ".MQMEJ")) {

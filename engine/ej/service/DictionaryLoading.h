@@ -16,9 +16,10 @@ struct CachedDecorePrefs;
 class PreferencesAccessor;
 
 // Opens a user dictionary (".MQUEJ") at a path with its number; and a
-// translation memory archive (".MQMEJ") with its number. Until the user
-// dictionary store takes it over, the first fails with a FileException
-// naming the file, so a set that names one fails clearly; archives open as
+// translation memory archive (".MQMEJ") with its number. User dictionaries
+// open through the process's table of open user dictionary files, with the
+// program folder's morphology tables; a missing or damaged file fails with a
+// FileException naming it; archives open as
 // the engine's MyTBEDictionary (MemoryArchiveStore.h), and a missing one
 // fails with a FileException naming it.
 using UserDictionaryOpener =
@@ -27,6 +28,12 @@ using MemoryArchiveOpener =
     std::function<MemoryArchiveHandle(const std::string& path, std::uint32_t number)>;
 void SetUserDictionaryOpener(UserDictionaryOpener opener);  // empty: the default
 void SetMemoryArchiveOpener(MemoryArchiveOpener opener);    // empty: the default
+
+// A host program's own user dictionary files (full paths), named before it
+// makes its first engine: a dictionary location equal to one of them is
+// opened at that path instead of in the user dictionary folder. Only the
+// host sets this (clients of an engine have no way to).
+void SetHostUserDictionaryPaths(std::vector<std::string> paths);
 
 // Opens one dictionary by its suffix: ".SDEJ" and ".TD" as compiled
 // dictionaries (symbolic links followed; a missing or unreadable file, or a

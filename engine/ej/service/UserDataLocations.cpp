@@ -110,4 +110,10 @@ bool IsBuiltInLocation(std::u16string_view location) {
     return location.starts_with(kBuiltInLocationPrefix);
 }
 
+std::string MakeBuiltinLocation(std::string_view name) { return "builtin://" + std::string(name); }
+
+bool IsFileLocation(std::string_view location) { return location.starts_with("file:///"); }
+
+bool IsBuiltinLocation(std::string_view location) { return location.starts_with("builtin://"); }
+
 }  // namespace pennaro

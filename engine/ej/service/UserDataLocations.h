@@ -63,7 +63,14 @@ std::string GetFileNameWithExtension(std::string_view path);
 std::u16string MakeFileLocation(std::u16string_view name);
 // "builtin://" + name.
 std::u16string MakeBuiltInLocation(std::u16string_view name);
+// The predicates compare the prefix exactly (case and position matter).
 bool IsFileLocation(std::u16string_view location);
 bool IsBuiltInLocation(std::u16string_view location);
+inline bool IsFileLocationW(std::u16string_view location) { return IsFileLocation(location); }
+inline bool IsBuiltinLocationW(std::u16string_view location) { return IsBuiltInLocation(location); }
+// The same for narrow (code page 932) texts.
+std::string MakeBuiltinLocation(std::string_view name);
+bool IsFileLocation(std::string_view location);
+bool IsBuiltinLocation(std::string_view location);
 
 }  // namespace pennaro

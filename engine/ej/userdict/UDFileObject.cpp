@@ -1,5 +1,7 @@
 #include "engine/ej/userdict/UDFileObject.h"
 
+#include <atomic>
+
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -568,6 +570,9 @@ private:
     HRESULT Change(Body body) {
         UDFileGate::Exclusive exclusive(gate_);
         if (!store_) return Failed(E_FAIL, u"No user dictionary file is loaded");
+        // Counted even when the change fails: a failed change may have
+        // brought the indexes in line with the file.
+        changes_.fetch_add(1, std::memory_order_acq_rel);
         try {
             body();
             return S_OK;
@@ -587,6 +592,17 @@ private:
 
     void Unregister();
 
+public:
+    std::uint64_t ChangeCount() const { return changes_.load(std::memory_order_acquire); }
+    bool Refresh() {
+        UDFileGate::Exclusive exclusive(gate_);
+        if (!store_ || !store_->RefreshIfChanged()) return false;
+        changes_.fetch_add(1, std::memory_order_acq_rel);
+        return true;
+    }
+
+private:
+    std::atomic<std::uint64_t> changes_{0};
     std::unique_ptr<UDFile_EX_50> store_;
     std::u16string fileName_;
     std::string key_;
@@ -730,6 +746,30 @@ bool RevokeUserDictionaryFile(const std::u16string& path) {
     FileTable& table = Table();
     CriticalSectionHolder hold(table.lock);
     return table.files.erase(key) == 1;
+}
+
+namespace {
+
+// The file object behind an interface of it, or null for another object.
+UDFile* FileObjectOf(IUnknown* object) {
+    if (object == nullptr) return nullptr;
+    ComPtr<IPersistFile> persist;
+    if (FAILED(object->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) return nullptr;
+    GUID classId{};
+    if (FAILED(persist->GetClassID(&classId)) || classId != CLSID_UDFile) return nullptr;
+    return static_cast<UDFile*>(persist.Get());
+}
+
+}  // namespace
+
+std::uint64_t UserDictionaryChangeCount(IUnknown* fileObject) {
+    UDFile* file = FileObjectOf(fileObject);
+    return file ? file->ChangeCount() : 0;
+}
+
+bool RefreshUserDictionaryFile(IUnknown* fileObject) {
+    UDFile* file = FileObjectOf(fileObject);
+    return file && file->Refresh();
 }
 
 IPersistFile* NewUDFileObject() {

@@ -12,6 +12,7 @@
 // successful load and leaves when it is destroyed. Opens run one at a time
 // under the table's lock, so a second open of a path that is being loaded
 // waits and then finds the object (or opens anew after a failure).
+#include <cstdint>
 #include <string>
 
 #include "engine/ej/userdict/UserDictionary.h"
@@ -43,6 +44,14 @@ bool RevokeUserDictionaryFile(const std::u16string& path);
 // opens an existing one, any other value is the load mode. A failure is
 // thrown as an HResultError (UDEntryGroup.h) and *result is left alone.
 void OpenEJUserDictionaryFile(IDispatch** result, const std::u16string& path, int openKind);
+
+// Grows with every change made through a file object and every reload of
+// the file after another process changed it; 0 for an object that is no
+// user dictionary file object of this process.
+std::uint64_t UserDictionaryChangeCount(IUnknown* fileObject);
+// Reloads the object's file when another process changed it (a change
+// counts); false when nothing changed or the object is not such an object.
+bool RefreshUserDictionaryFile(IUnknown* fileObject);
 
 // A new file object with no file loaded, with one reference (the table
 // makes its objects so; Load enters a loaded one into the table).
