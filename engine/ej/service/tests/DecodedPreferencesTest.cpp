@@ -16,6 +16,9 @@
 #include "engine/ej/service/UserDataLocations.h"
 #include "engine/ej/service/tests/RegistryFixture.h"
 #include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/ej/userdict/UDEntryGroup.h"
+#include "engine/ej/userdict/UDFileObject.h"
+#include "engine/ej/userdict/UDFile_EX_50.h"
 #include "platform/files/FileException.h"
 #include "platform/files/SuitePaths.h"
 #include "platform/testsupport/TestHome.h"
@@ -301,8 +304,78 @@ TEST_F(DecodedPreferencesTest, NumbersAndFixtureOpeners) {
     EXPECT_NO_THROW(object_->GetCachedDecorePrefs(sink_.Get(), true));
 }
 
+UDEntryInOSS_EX Noun(const std::u16string& word, const std::u16string& translation) {
+    UDEntryInOSS_EX entry;
+    entry.SetGrossPOS(UserEntryPOS::Noun);
+    entry.SetSourceForm(0, word);
+    entry.SetTranslation(translation);
+    return entry;
+}
+
+std::vector<std::string> ListedTargets(const Dictionary_EX& dictionary, const std::string& key) {
+    std::vector<std::string> targets;
+    for (auto it = dictionary.Lookup(key); !it.AtEnd(); it.Advance())
+        targets.push_back(it.Current().GetFinePOSes().Current().GetParaphrases().Current().GetListedTargetText());
+    return targets;
+}
+
+// The engine's own opener: user dictionaries are looked for in the user
+// dictionary folder under their file name, whatever folder the location
+// names; a damaged file is named; a file another process changed is read
+// again when a new record opens it.
+TEST_F(DecodedPreferencesTest, UserDictionariesOpenFromTheUserFolder) {
+    fs::create_symlink(std::string(SERVICE_TEST_DATA_FOLDER) + "/EJMorphology.dat", program_ + "/EJMorphology.dat");
+    const std::string users = GetUserDataFolder(kUserDictionaryFolder);
+    EnsureFolder(users);
+    const std::string mine = users + "/mine.MQUEJ";
+    {
+        IDispatch* raw = nullptr;
+        OpenEJUserDictionaryFile(&raw, ConvertNarrowToWideAnsi(mine), 0);
+        ComPtr<IDispatch> object;
+        object.Attach(raw);
+        ComPtr<IUDFile> file;
+        ASSERT_EQ(object.As(&file), S_OK);
+        ComPtr<IUDEntryGroup> group;
+        group.Attach(NewUDEntryGroup(Noun(u"book", u"ブック")));
+        ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
+    }
+    List({u"file:///somewhere/else/mine.MQUEJ", u"builtin://Quillon E to J Dictionary.sdej"});
+    auto record = Build();
+    ASSERT_EQ(record->options.dictionaries.size(), 2u);
+    const Dictionary_EX user = record->options.dictionaries[0];
+    EXPECT_EQ(user.GetDictionaryId(), 10001);
+    EXPECT_EQ(record->names.numbers, (std::vector<std::uint32_t>{10001, 1}));
+    EXPECT_EQ(ListedTargets(user, "book"), std::vector<std::string>{ConvertWideToNarrowAnsi(u"ブック")});
+
+    // Another writer adds a word while the record keeps the file open.
+    {
+        UDFile_EX_50 other(mine, false);
+        other.AddEntry(Noun(u"kettle", u"ケトル"));
+    }
+    prefs_->IncrementChangeCount();
+    record = Build();
+    EXPECT_EQ(ListedTargets(record->options.dictionaries[0], "kettle"),
+              std::vector<std::string>{ConvertWideToNarrowAnsi(u"ケトル")});
+
+    // A file only in another folder is not found there.
+    const std::string elsewhere = MakeTestFolder("elsewhere");
+    fs::copy_file(mine, elsewhere + "/only.MQUEJ");
+    List({ConvertNarrowToWideAnsi("file:///" + elsewhere + "/only.MQUEJ"),
+          u"builtin://Quillon E to J Dictionary.sdej"});
+    LoggedError e = Fails();
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(BstrView(e.args[0].bstrVal), ConvertNarrowToWideAnsi(users + "/only.MQUEJ"));
+
+    // A damaged file is named.
+    WriteTestFile(users + "/damaged.MQUEJ", "no user dictionary, only text\n");
+    List({u"file:///damaged.MQUEJ", u"builtin://Quillon E to J Dictionary.sdej"});
+    e = Fails();
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(BstrView(e.args[0].bstrVal), ConvertNarrowToWideAnsi(users + "/damaged.MQUEJ"));
+}
+
 TEST_F(DecodedPreferencesTest, Failures) {
-    // No store for user dictionaries yet: the file is named.
+    // A user dictionary that does not exist is named.
     List({u"builtin://Quillon E to J Dictionary.sdej", u"file:///mine.MQUEJ"});
     LoggedError e = Fails();
     EXPECT_EQ(e.code, 2);

@@ -169,5 +169,42 @@ TEST(UserDataLocationsTest, NamesAndLocations) {
     EXPECT_FALSE(IsFileLocation(u"FILE:///x"));
 }
 
+// The location predicates, narrow and wide, with the same answers.
+TEST(UserDataLocationsTest, LocationPredicatesNarrowAndWide) {
+    struct Row {
+        const char* text;
+        bool file;
+        bool builtin;
+    } rows[] = {
+        {"builtin://", false, true},
+        {"file:///", true, false},
+        {"builtin://Quillon E to J Dictionary.sdej", false, true},
+        {"file:///home/me/Words.MQUEJ", true, false},
+        {"FILE:///home/me/Words.MQUEJ", false, false},
+        {"File:///x", false, false},
+        {"Builtin://x.sdej", false, false},
+        {"BUILTIN://x.sdej", false, false},
+        {" file:///x", false, false},
+        {" builtin://x", false, false},
+        {"file://x", false, false},
+        {"builtin:/x", false, false},
+        {"", false, false},
+        {"Words.MQUEJ", false, false},
+        {"x file:///", false, false},
+    };
+    for (const Row& row : rows) {
+        const std::u16string wide(row.text, row.text + std::char_traits<char>::length(row.text));
+        EXPECT_EQ(IsFileLocation(std::string_view(row.text)), row.file) << row.text;
+        EXPECT_EQ(IsFileLocationW(wide), row.file) << row.text;
+        EXPECT_EQ(IsBuiltinLocation(std::string_view(row.text)), row.builtin) << row.text;
+        EXPECT_EQ(IsBuiltinLocationW(wide), row.builtin) << row.text;
+    }
+    EXPECT_EQ(MakeBuiltinLocation("a.sdej"), "builtin://a.sdej");
+    EXPECT_EQ(MakeBuiltinLocation(""), "builtin://");
+    // The name is not checked for a prefix of its own.
+    EXPECT_EQ(MakeBuiltinLocation("builtin://a.sdej"), "builtin://builtin://a.sdej");
+    EXPECT_TRUE(IsBuiltinLocation(MakeBuiltinLocation("x")));
+}
+
 }  // namespace
 }  // namespace pennaro::testing

@@ -1,0 +1,138 @@
+// User dictionaries in sentence lookup: a composite of a user dictionary and
+// the bundled system dictionary puts the user's readings into the chart.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ej/compiled/CompiledDictionary.h"
+#include "engine/ej/lookup/LexicalLookup.h"
+#include "engine/ej/lookup/MorphologyServices.h"
+#include "engine/ej/lookup/tests/TestSentence.h"
+#include "engine/ej/morphology/CompositeDictionary.h"
+#include "engine/ej/morphology/tests/MorphologyFixtures.h"
+#include "engine/ej/userdict/UDEntryGroup.h"
+#include "engine/ej/userdict/UDFileObject.h"
+#include "engine/ej/userdict/UDUtf8.h"
+#include "engine/ej/userdict/UserDictionaryModel.h"
+#include "engine/ej/userdict/tests/UDFileTestSupport.h"
+#include "platform/text/TextConversions.h"
+
+namespace pennaro {
+namespace {
+
+constexpr std::int16_t kUserId = 10001;
+
+Dictionary_EX SystemDictionary() {
+    const std::string path = std::string(PENNARO_EJ_DATA_DIR) + "/Quillon E to J Dictionary.sdej";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    return ReadCompiledDictionary(fd);
+}
+
+struct Reading {
+    std::int16_t dictionary;
+    std::string target;
+    std::string features;
+    std::int16_t weight;
+};
+
+std::vector<Reading> ReadingsOver(const Chart& chart, std::size_t first, std::size_t last) {
+    std::vector<Reading> readings;
+    for (const LexicalItem& item : chart.Cell(first, last).items) {
+        const FinePOS_EX& fp = chart.ChoiceOf(item);
+        const FeatureStrings f = fp.GetFeatureStrings();
+        readings.push_back({fp.GetEntry().GetDictionary().GetDictionaryId(),
+                            fp.GetParaphrases().Current().GetListedTargetText(),
+                            std::string(f.fields[0]) + "|" + f.fields[1] + "|" + f.fields[2],
+                            fp.GetFinePOSWeight()});
+    }
+    return readings;
+}
+
+class UserDictionaryLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ComPtr<IDispatch> object;
+        OpenEJUserDictionaryFile(&object, Utf8ToWide(folder.Path() + "/WORDS.MQUEJ"), 0);
+        ComPtr<IUDFile> file;
+        ASSERT_EQ(object.As(&file), S_OK);
+        for (const UDEntryInOSS_EX& entry :
+             {test::NounEntry(u"book", u"", u"ブック"), test::NounEntry(u"mouse", u"mice", u"ネズミ"),
+              test::NounEntry(u"kettle", u"kettles", u"ケトル"), test::NounEntry(u"glorp", u"", u"グロープ"),
+              test::VerbEntry(AdvancedVerbSubtype::VT_part,
+                              {u"look up", u"looked up", u"looked up", u"looks up", u"looking up"}, {u"を"})}) {
+            ComPtr<IUDEntryGroup> group;
+            group.Attach(NewUDEntryGroup(entry));
+            ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
+        }
+        Dictionary_EX user = MakeUserDictionary(object.Get(), true, testing::ShippedTables().morphology);
+        user.SetDictionaryId(kUserId);
+        set = MakeRewritingComposite({user, SystemDictionary()}, testing::ShippedTables());
+    }
+    test::ScratchFolder folder;
+    Dictionary_EX set;
+    LookupServices services = MakeLookupServices(testing::ShippedTables().morphology);
+};
+
+TEST_F(UserDictionaryLookup, TheUserNounIsInTheChartWithItsDictionaryAndWeight) {
+    TestSentence sentence({"I", "read", "a", "book"});
+    Chart chart;
+    LexicalLookup(sentence.analysis(), chart, services).Run(set);
+    int user = 0, system = 0;
+    for (const Reading& r : ReadingsOver(chart, 3, 3)) {
+        if (r.dictionary == kUserId) {
+            ++user;
+            EXPECT_EQ(r.target, ConvertWideToNarrowAnsi(u"ブック"));
+            EXPECT_EQ(r.weight, 0);  // the UD_N template's
+            EXPECT_EQ(r.features.substr(0, 4), "SSSC") << r.features;
+        } else {
+            ++system;
+        }
+    }
+    // One user reading (the singular: no derived reading beside it).
+    EXPECT_EQ(user, 1);
+    EXPECT_GT(system, 0);
+}
+
+// Each form of a user noun is read once: a stored plural is not derived a
+// second time, and a singular whose plural is stored gets no derived one.
+TEST_F(UserDictionaryLookup, UserNounFormsAreReadOnce) {
+    struct Row {
+        const char* word;
+        int userReadings;
+        const char* code;  // start of the reading's feature string
+    } rows[] = {
+        {"mouse", 1, "SSS"}, {"mice", 1, "PPP"}, {"mouses", 0, ""},
+        {"kettle", 1, "SSS"}, {"kettles", 1, "PPP"},
+        {"glorp", 1, "SSS"}, {"glorps", 1, "P"},  // no stored plural: the regular one
+    };
+    for (const Row& row : rows) {
+        TestSentence sentence({"the", row.word});
+        Chart chart;
+        LexicalLookup(sentence.analysis(), chart, services).Run(set);
+        std::vector<std::string> user;
+        for (const Reading& r : ReadingsOver(chart, 1, 1))
+            if (r.dictionary == kUserId) user.push_back(r.features);
+        EXPECT_EQ(static_cast<int>(user.size()), row.userReadings) << row.word << ::testing::PrintToString(user);
+        for (const std::string& f : user) EXPECT_TRUE(f.starts_with(row.code)) << row.word << " " << f;
+    }
+}
+
+TEST_F(UserDictionaryLookup, TheUserPhrasalVerbIsFoundForItsPastWithTheParticleApart) {
+    TestSentence sentence({"I", "looked", "it", "up"});
+    Chart chart;
+    LexicalLookup(sentence.analysis(), chart, services).Run(set);
+    std::vector<std::string> userFeatures;
+    for (std::size_t first = 0; first < 4; ++first)
+        for (std::size_t last = first; last < 4; ++last)
+            for (const Reading& r : ReadingsOver(chart, first, last))
+                if (r.dictionary == kUserId) userFeatures.push_back(std::to_string(first) + "-" + std::to_string(last) + " " + r.features);
+    bool past = false;
+    for (const std::string& f : userFeatures) past |= f.starts_with("1-1 C2_") && f.find("|up|") != std::string::npos;
+    EXPECT_TRUE(past) << ::testing::PrintToString(userFeatures);
+}
+
+}  // namespace
+}  // namespace pennaro
