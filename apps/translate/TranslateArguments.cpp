@@ -56,7 +56,7 @@ const char kTranslateUsage[] =
     "  --data --align --from --file -- --version   as with English (--data DIR:\n"
     "                              the J-to-E engine's files are in DIR/je)\n"
     "  --politeness --proper-nouns --pref --prose --report --html --sgml --base-url\n"
-    "                              English text only; refused with --from ja\n"
+    "  --user-dictionary           English text only; refused with --from ja\n"
     "Each Japanese line is translated with the J-to-E engine's default\n"
     "preferences, its sentences joined by one space; a line that cannot be\n"
     "translated is written unchanged, with a message on standard error, and the\n"
@@ -117,7 +117,8 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             return args[++i];
         };
         if (arg == "--politeness" || arg == "--proper-nouns" || arg == "--pref" || arg == "--prose" ||
-            arg == "--report" || arg == "--html" || arg == "--sgml" || arg == "--base-url") {
+            arg == "--report" || arg == "--html" || arg == "--sgml" || arg == "--base-url" ||
+            arg == "--user-dictionary") {
             parsed.englishOnlySwitches.push_back(arg);
         }
         if (arg == "--from") {

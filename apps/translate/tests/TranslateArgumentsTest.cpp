@@ -45,6 +45,13 @@ TEST(TranslateArgumentsTest, ProperNounModesAndJobLimits) {
     EXPECT_EQ(jobs.jobs.cap, 40000u);
 }
 
+TEST(TranslateArgumentsTest, UserDictionariesInTheOrderGiven) {
+    const TranslateArguments parsed = ParseTranslateArguments(
+        {"--user-dictionary", "a.MQUEJ", "text", "--user-dictionary=/b/c.MQUEJ"});
+    EXPECT_EQ(parsed.userDictionaries, (std::vector<std::string>{"a.MQUEJ", "/b/c.MQUEJ"}));
+    EXPECT_TRUE(ParseTranslateArguments({"text"}).userDictionaries.empty());
+}
+
 TEST(TranslateArgumentsTest, BadSwitchesAreRefused) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--politeness", "keigo"},
@@ -62,13 +69,14 @@ TEST(TranslateArgumentsTest, BadSwitchesAreRefused) {
              {"--pref", "=value"},
              {"--data"},
              {"--data="},
+             {"--user-dictionary"},
+             {"--user-dictionary="},
              {"--job-threshold", "0"},
              {"--job-threshold", "12k"},
              {"--job-cap", "-5"},
              {"--job-threshold", "50", "--job-cap", "40"},
              // Replaced by the engine's preferences and --data.
              {"--dictionary", "a.sdej"},
-             {"--user-dictionary", "u.MQUEJ"},
              {"--grammar", "g.dat"},
              {"--rules", "r.dat"}})
         EXPECT_THROW(ParseTranslateArguments(args), std::invalid_argument) << args[0];
@@ -130,7 +138,8 @@ TEST(TranslateArgumentsTest, TheSourceLanguage) {
 }
 
 TEST(TranslateArgumentsTest, SwitchesOfEnglishAloneAreRefusedWithJapaneseByName) {
-    for (const std::string name : {"--politeness=da", "--proper-nouns=both", "--pref=A=B", "--prose", "--report"}) {
+    for (const std::string name : {"--politeness=da", "--proper-nouns=both", "--pref=A=B", "--prose", "--report",
+                                    "--user-dictionary=w.MQUEJ"}) {
         const std::string bare = name.substr(0, name.find('='));
         try {
             ParseTranslateArguments({"--from", "ja", name, "猫"});
