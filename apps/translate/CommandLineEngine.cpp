@@ -27,7 +27,8 @@ ComPtr<ITranslationEngine3> MakeInProcessEngine() {
 
 CommandLineEngine MakeCommandLineEngine(const TranslateArguments& arguments, std::ostream& err) {
     CLSID clsid{};
-    if (!arguments.dataFolder && !arguments.report && bus::SessionBusReachable() &&
+    if (!arguments.dataFolder && !arguments.report && arguments.userDictionaries.empty() &&
+        bus::SessionBusReachable() &&
         SUCCEEDED(CLSIDFromProgID(kEngineProgId, &clsid))) {
         CommandLineEngine served;
         const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,

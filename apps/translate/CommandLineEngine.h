@@ -4,8 +4,8 @@
 // server's (created by ProgID as a local server, shared with every other
 // client); when that activation fails, a notice with the code goes to
 // standard error and the command line's own engine is made in-process. The
-// data folder and the per-sentence report exist only in-process, so either
-// of them asks for the in-process engine; so does a run without a bus. The
+// data folder, the per-sentence report and the user dictionaries named on the
+// command line exist only in-process, so any of them asks for the in-process engine; so does a run without a bus. The
 // command line never registers anything.
 #include <iosfwd>
 
