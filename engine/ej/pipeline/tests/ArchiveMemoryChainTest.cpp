@@ -20,7 +20,7 @@
 #include "engine/ej/service/TranslationOptions.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "engine/ej/service/UserDataLocations.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/testsupport/TestHome.h"
 
 namespace pennaro {

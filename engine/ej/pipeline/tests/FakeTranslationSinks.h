@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/common/SentenceAlignment.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"

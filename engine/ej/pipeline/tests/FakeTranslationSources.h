@@ -12,7 +12,7 @@
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/interfaces/TranslationCaller.h"
 
 namespace pennaro::testing {

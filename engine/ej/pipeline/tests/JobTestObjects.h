@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"

@@ -15,7 +15,7 @@
 #include "engine/ej/service/TranslationPreferences.h"
 #include "engine/ej/service/UserDataLocations.h"
 #include "engine/ej/service/tests/RegistryFixture.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "engine/ej/userdict/UDEntryGroup.h"
 #include "engine/ej/userdict/UDFileObject.h"
 #include "engine/ej/userdict/UDFile_EX_50.h"

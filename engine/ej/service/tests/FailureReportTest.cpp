@@ -9,7 +9,7 @@
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "engine/ej/service/FailureReport.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/sync/SimpleFileLock.h"
 
 namespace pennaro::testing {

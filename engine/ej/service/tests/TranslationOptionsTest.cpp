@@ -18,7 +18,7 @@
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/TranslationOptions.h"
 #include "engine/ej/service/UserDataLocations.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/files/SuitePaths.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/text/TextConversions.h"

@@ -8,7 +8,7 @@
 
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/TranslationPreferences.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/TypeLibrary.h"
 

@@ -7,46 +7,17 @@
 
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "engine/je/wrapper/EngineErrorReport.h"
-#include "platform/com/CoClass.h"
-#include "platform/com/DispatchImpl.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/com/ErrorInfo.h"
-#include "platform/interfaces/TranslationCaller.h"
 
 namespace pennaro::je::testing {
+
+using pennaro::testing::LoggedError;
+using pennaro::testing::MakeObject;
+using pennaro::testing::RecordingErrorSink;
 namespace {
 
 using Wrapper = DivedezEngineWrapper;
-
-class PENNARO_MODULE_LOCAL ErrorRecorder : public CComObjectRootEx<CComMultiThreadModel>,
-                                           public IDispatchImpl<ErrorRecorder, ITranslationError> {
-  public:
-    static const InterfaceEntry* GetInterfaceMap() {
-        static constexpr InterfaceEntry map[] = {
-            InterfaceEntryOf<ErrorRecorder, IDispatch, ITranslationError>(),
-            InterfaceEntryOf<ErrorRecorder, ITranslationError>(), InterfaceMapEnd()};
-        return map;
-    }
-    HRESULT LogError(LONG severity, LONG code, VARIANT first, VARIANT, VARIANT, VARIANT,
-                     BSTR summary) override {
-        ++reports;
-        this->severity = severity;
-        this->code = code;
-        firstType = first.vt;
-        this->summary = BstrView(summary);
-        return answer;
-    }
-    int reports = 0;
-    LONG severity = 0, code = 0;
-    VARTYPE firstType = VT_EMPTY;
-    std::u16string summary;
-    HRESULT answer = S_OK;
-};
-
-ComPtr<ErrorRecorder> MakeRecorder() {
-    CComObject<ErrorRecorder>* made = nullptr;
-    CComObject<ErrorRecorder>::CreateInstance(&made);
-    return ComPtr<ErrorRecorder>(made);
-}
 
 std::exception_ptr Failure(const std::function<void()>& thrower) {
     try {
@@ -89,13 +60,14 @@ TEST(EngineErrorReportTest, EachFailureGivesItsReportAndResult) {
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::exception_ptr failure = Failure(c.thrower);
-        ComPtr<ErrorRecorder> recorder = MakeRecorder();
+        ComPtr<RecordingErrorSink> recorder = MakeObject<RecordingErrorSink>();
         EXPECT_EQ(HandleEngineFailure(recorder.Get(), failure, EngineMethod::General), c.general);
-        EXPECT_EQ(recorder->reports, 1);
-        EXPECT_EQ(recorder->severity, c.severity);
-        EXPECT_EQ(recorder->code, c.code);
-        EXPECT_EQ(recorder->firstType, c.firstType);
-        EXPECT_EQ(recorder->summary, c.summary);
+        ASSERT_EQ(recorder->logged.size(), 1u);
+        const LoggedError& report = recorder->logged.front();
+        EXPECT_EQ(report.severity, c.severity);
+        EXPECT_EQ(report.code, c.code);
+        EXPECT_EQ(report.args[0].vt, c.firstType);
+        EXPECT_EQ(report.summary, c.summary);
         EXPECT_EQ(EngineResultOf(failure, EngineMethod::Translate), c.translate);
         EXPECT_EQ(EngineResultOf(failure, EngineMethod::FindNextEnd), E_FAIL);
         EXPECT_EQ(EngineResultOf(failure, EngineMethod::FindNextEndsTimed), c.general);
@@ -105,7 +77,7 @@ TEST(EngineErrorReportTest, EachFailureGivesItsReportAndResult) {
 }
 
 TEST(EngineErrorReportTest, TheSummaryBecomesTheThreadsErrorInfo) {
-    ComPtr<ErrorRecorder> recorder = MakeRecorder();
+    ComPtr<RecordingErrorSink> recorder = MakeObject<RecordingErrorSink>();
     HandleEngineFailure(recorder.Get(), Failure([] { throw Wrapper::EngineDeadException(); }),
                         EngineMethod::FindNextEnd);
     ComPtr<IErrorInfo> info;
@@ -116,8 +88,8 @@ TEST(EngineErrorReportTest, TheSummaryBecomesTheThreadsErrorInfo) {
 }
 
 TEST(EngineErrorReportTest, AFailingReportReplacesTheFailure) {
-    ComPtr<ErrorRecorder> recorder = MakeRecorder();
-    recorder->answer = E_ACCESSDENIED;
+    ComPtr<RecordingErrorSink> recorder = MakeObject<RecordingErrorSink>();
+    recorder->result = E_ACCESSDENIED;
     EXPECT_EQ(HandleEngineFailure(recorder.Get(), Failure([] { throw Wrapper::DivedezDLLsNotFound(); }),
                                   EngineMethod::General),
               E_ACCESSDENIED);

@@ -1,5 +1,5 @@
 #pragma once
-// Caller-side objects for the service tests: an error interface that records
+// Caller-side objects for the engines' tests: an error interface that records
 // what it receives, and validation details.
 #include <string>
 #include <vector>

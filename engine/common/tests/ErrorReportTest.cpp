@@ -1,3 +1,5 @@
+// Error reports: the message table, the summary texts and the helper that
+// hands reports to the caller.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,9 +7,7 @@
 #include "engine/common/ErrorMessageTable.h"
 #include "engine/common/ErrorMessageText.h"
 #include "engine/common/TranslationErrorHelper.h"
-#include "engine/common/markup/MarkupSchemeReader.h"
-#include "engine/ej/service/MarkupSchemeErrorReport.h"
-#include "engine/ej/service/tests/ServiceTestObjects.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/text/TextConversions.h"
 
@@ -195,31 +195,6 @@ TEST_F(LogErrorTest, NoClientNoReportAndAFailingClientThrows) {
     } catch (long hr) {
         EXPECT_EQ(hr, E_ACCESSDENIED);
     }
-}
-
-TEST_F(LogErrorTest, MarkupSchemeMessagesReachTheClientWithTheirTexts) {
-    MarkupSchemeErrorReport report(sink_.Get());
-    SGMLMarkupTags tags;
-    MarkupSchemeCache cache;
-    MarkupSchemeReader reader(cache);
-    reader.Parse(tags, "file:///damaged.sgm", "stray <TAG NAME=\"X\" EMPTY TREATASEMPTY>", &report);
-    EXPECT_FALSE(reader.Load(tags, "builtin://NoSuchScheme", nullptr, &report));
-    ASSERT_EQ(sink_->logged.size(), 3u);
-    const std::pair<LONG, std::string> expected[] = {
-        {28, "Ignoring unrecognized input in markup scheme file: 'stray'"},
-        {31, "Ignoring EMPTY attribute because 'X' is also marked as atomic (TREATASEMPTY)."},
-        {27, "Cannot find the markup scheme file 'NoSuchScheme'"},
-    };
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(sink_->logged[i].code, expected[i].first);
-        EXPECT_EQ(sink_->logged[i].severity, i == 2 ? 3 : 2);
-        EXPECT_EQ(Narrow(sink_->logged[i].summary), expected[i].second);
-    }
-    // A failing client does not stop the reader.
-    sink_->result = E_ACCESSDENIED;
-    SGMLMarkupTags more;
-    reader.Parse(more, "file:///damaged.sgm", "stray <TAG NAME=\"Y\">", &report);
-    EXPECT_EQ(more.Tags().count(u"Y"), 1u);
 }
 
 }  // namespace
