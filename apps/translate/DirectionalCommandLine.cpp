@@ -1,6 +1,8 @@
 #include "apps/translate/DirectionalCommandLine.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -225,10 +227,87 @@ int DirectionalRun::Run() {
     return status_;
 }
 
+// A stream that gives `head` and then the rest of `rest`: standard input
+// read again after its first part was looked at.
+class ReplayedStream : public std::streambuf {
+  public:
+    ReplayedStream(std::string head, std::istream& rest) : head_(std::move(head)), rest_(rest) {
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+
+  protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        const std::streamsize got = rest_.rdbuf()->sgetn(buffer_, sizeof buffer_);
+        if (got <= 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    std::string head_;
+    std::istream& rest_;
+    char buffer_[8192];
+};
+
+// Whether the pages are Japanese, from the text outside markup of the first
+// kDirectionWindow bytes of all the inputs; what is read of standard input
+// goes into `standardInputHead`. A file that cannot be read counts as empty
+// here (the engine's run reports it).
+bool PagesAreJapanese(const TranslateArguments& arguments, std::istream& standardInput,
+                      std::string& standardInputHead) {
+    DirectionCounter counter;
+    std::size_t left = kDirectionWindow;
+    std::vector<TranslateInput> inputs = arguments.inputs;
+    if (inputs.empty()) inputs.push_back({TranslateInput::Kind::File, "-"});
+    bool standardInputRead = false;
+    for (const TranslateInput& input : inputs) {
+        if (left == 0) break;
+        std::string bytes;
+        if (input.kind == TranslateInput::Kind::Text) {
+            bytes = input.value.substr(0, left);
+        } else if (input.value == "-") {
+            if (standardInputRead) continue;
+            standardInputRead = true;
+            standardInputHead.resize(left);
+            standardInputHead.resize(static_cast<std::size_t>(
+                standardInput.rdbuf()->sgetn(standardInputHead.data(), static_cast<std::streamsize>(left))));
+            bytes = standardInputHead;
+        } else {
+            std::ifstream file(input.value, std::ios::binary);
+            bytes.resize(left);
+            file.read(bytes.data(), static_cast<std::streamsize>(left));
+            bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+        }
+        left -= bytes.size();
+        counter.Add(FromUtf8(bytes));
+    }
+    return counter.Japanese();
+}
+
+// HTML and SGML pages: the whole input is one unit, English through the
+// E-to-J engine; the J-to-E engine has no markup chain yet.
+int RunPages(const TranslateArguments& arguments, std::istream& standardInput, std::ostream& out,
+             std::ostream& err, RunningJobs* jobs) {
+    std::string head;
+    const bool japanese = arguments.from == SourceLanguage::Japanese ||
+                          (arguments.from != SourceLanguage::English &&
+                           PagesAreJapanese(arguments, standardInput, head));
+    if (japanese) {
+        err << "pennaro-translate: the page is Japanese, and Japanese HTML and SGML pages are not "
+               "translated yet (the J-to-E engine has no markup chain)\n";
+        return 1;
+    }
+    ReplayedStream replayed(std::move(head), standardInput);
+    std::istream input(&replayed);
+    return RunEngineCommandLine(arguments, input, out, err, jobs);
+}
+
 }  // namespace
 
 int RunTranslateCommandLine(const TranslateArguments& arguments, std::istream& standardInput,
                             std::ostream& out, std::ostream& err, RunningJobs* jobs) {
+    if (arguments.pages) return RunPages(arguments, standardInput, out, err, jobs);
     if (arguments.from == SourceLanguage::English)
         return RunEngineCommandLine(arguments, standardInput, out, err, jobs);
     if (arguments.dataFolder)

@@ -55,8 +55,12 @@ const char kTranslateUsage[] =
     "Switches with Japanese text:\n"
     "  --data --align --from --file -- --version   as with English (--data DIR:\n"
     "                              the J-to-E engine's files are in DIR/je)\n"
-    "  --politeness --proper-nouns --pref --prose --report --html --sgml --base-url\n"
-    "  --user-dictionary           English text only; refused with --from ja\n"
+    "  --html --sgml --base-url    the whole input is one unit, its direction\n"
+    "                              decided once (from its text outside tags in the\n"
+    "                              first 64 KB, or by --from); a Japanese page is\n"
+    "                              refused (no J-to-E markup chain yet)\n"
+    "  --politeness --proper-nouns --pref --prose --report --user-dictionary\n"
+    "                              English text only; refused with --from ja\n"
     "Each Japanese line is translated with the J-to-E engine's default\n"
     "preferences, its sentences joined by one space; a line that cannot be\n"
     "translated is written unchanged, with a message on standard error, and the\n"
@@ -117,8 +121,7 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             return args[++i];
         };
         if (arg == "--politeness" || arg == "--proper-nouns" || arg == "--pref" || arg == "--prose" ||
-            arg == "--report" || arg == "--html" || arg == "--sgml" || arg == "--base-url" ||
-            arg == "--user-dictionary") {
+            arg == "--report" || arg == "--user-dictionary") {
             parsed.englishOnlySwitches.push_back(arg);
         }
         if (arg == "--from") {
@@ -194,8 +197,6 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
         if (!html) throw std::invalid_argument("--base-url is for HTML pages: it needs --html");
         parsed.preferences.emplace_back("HTMLBaseURL", *baseUrl);
     }
-    // Pages are English: only the E-to-J engine has a markup chain.
-    if (parsed.pages && parsed.from != SourceLanguage::Japanese) parsed.from = SourceLanguage::English;
     if (parsed.from == SourceLanguage::Japanese && !parsed.englishOnlySwitches.empty())
         throw std::invalid_argument(parsed.englishOnlySwitches.front() +
                                     " applies to English text only, not with --from ja");

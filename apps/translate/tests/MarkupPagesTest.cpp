@@ -214,10 +214,12 @@ TEST(MarkupPagesTest, SwitchesForPages) {
     EXPECT_THROW(ParseTranslateArguments({"--sgml"}), std::invalid_argument);
     EXPECT_THROW(ParseTranslateArguments({"--sgml="}), std::invalid_argument);
     EXPECT_FALSE(ParseTranslateArguments({}).pages);
-    // Pages go to the E-to-J engine whatever the text looks like.
-    EXPECT_EQ(html.from, SourceLanguage::English);
-    EXPECT_EQ(ParseTranslateArguments({"--from", "auto", "--html"}).from, SourceLanguage::English);
-    EXPECT_THROW(ParseTranslateArguments({"--from", "ja", "--html"}), std::invalid_argument);
+    // A page's direction is decided when it is read (a Japanese page is
+    // refused then, with exit status 1): --from is kept as given.
+    EXPECT_EQ(html.from, SourceLanguage::Auto);
+    EXPECT_EQ(ParseTranslateArguments({"--from", "en", "--html"}).from, SourceLanguage::English);
+    EXPECT_EQ(ParseTranslateArguments({"--from", "ja", "--html"}).from, SourceLanguage::Japanese);
+    EXPECT_THROW(ParseTranslateArguments({"--from", "ja", "--html", "--prose"}), std::invalid_argument);
 }
 
 }  // namespace

@@ -133,6 +133,9 @@ TEST(TranslateArgumentsTest, TheSourceLanguage) {
         {{"--from", "en", "--politeness", "da", "--prose", "--report"}, SourceLanguage::English},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseTranslateArguments(c.args).from, c.from) << c.args[0];
+    // Pages take their direction at run time: --html goes with any --from.
+    EXPECT_EQ(ParseTranslateArguments({"--html", "--from", "ja"}).from, SourceLanguage::Japanese);
+    EXPECT_EQ(ParseTranslateArguments({"--sgml", "-//X//DTD Y//EN"}).from, SourceLanguage::Auto);
     EXPECT_THROW(ParseTranslateArguments({"--from", "de"}), std::invalid_argument);
     EXPECT_THROW(ParseTranslateArguments({"--from"}), std::invalid_argument);
 }
