@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/ej/service/DictionaryListFiles.h"
+#include "engine/ej/service/DictionaryNames.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/ObjectTokens.h"
 #include "platform/com/AutomationText.h"
@@ -33,6 +35,7 @@ const InterfaceEntry* TranslationPreferences::GetInterfaceMap() {
     static constexpr InterfaceEntry map[] = {
         InterfaceEntryOf<TranslationPreferences, IDispatch, ITranslationPreferences2>(),
         InterfaceEntryOf<TranslationPreferences, ITranslationPreferences2>(),
+        InterfaceEntryOf<TranslationPreferences, IDictionaryNameInfo>(),
         InterfaceEntryOf<TranslationPreferences, ISupportErrorInfo>(),
         InterfaceEntryOf<TranslationPreferences, IInternalObjectIdentification>(),
         InterfaceMapEnd()};
@@ -180,37 +183,118 @@ HRESULT TranslationPreferences::MergeInPreferences(IDispatch* copyFromPreference
     }
 }
 
-// Validation and the dictionary-name questions are not built yet: they answer
-// E_NOTIMPL, the interface's own "not implemented", never a made-up result.
+// Validation is not built yet: it answers E_NOTIMPL, the interface's own
+// "not implemented", never a made-up result.
 HRESULT TranslationPreferences::Validate(IDispatch*) {
     return E_NOTIMPL;
 }
 HRESULT TranslationPreferences::ValidateDictionary(BSTR, IDispatch*) {
     return E_NOTIMPL;
 }
-HRESULT TranslationPreferences::get_DictionarySuffixes(VARIANT*) {
-    return E_NOTIMPL;
+
+HRESULT TranslationPreferences::get_DictionarySuffixes(VARIANT* suffixes) {
+    if (suffixes == nullptr) return E_POINTER;
+    VariantInit(suffixes);
+    try {
+        const std::vector<std::u16string>& list = DictionarySuffixes();
+        MakeBstrArrayVariant(list.data(), list.size(), suffixes);
+        return S_OK;
+    } catch (long hr) {
+        return static_cast<HRESULT>(hr);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
-HRESULT TranslationPreferences::IsSystemDictionaryName(BSTR, LONG*) {
-    return E_NOTIMPL;
+
+namespace {
+
+HRESULT AnswerSuffixTest(BSTR name, std::u16string_view suffix, LONG* valid) {
+    if (valid == nullptr) return E_POINTER;
+    *valid = HasDictionarySuffix16(BstrView(name), suffix) ? 1 : 0;
+    return S_OK;
 }
-HRESULT TranslationPreferences::IsTechnicalDictionaryName(BSTR, LONG*) {
-    return E_NOTIMPL;
+
+HRESULT AnswerName(const std::u16string& text, BSTR* prettyName) {
+    if (prettyName == nullptr) return E_POINTER;
+    *prettyName = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *prettyName == nullptr ? E_OUTOFMEMORY : S_OK;
 }
-HRESULT TranslationPreferences::IsUserDictionaryName(BSTR, LONG*) {
-    return E_NOTIMPL;
+
+template <typename Make>
+HRESULT AnswerPrettyName(BSTR* prettyName, Make make) {
+    if (prettyName == nullptr) return E_POINTER;
+    *prettyName = nullptr;
+    try {
+        return AnswerName(make(), prettyName);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
-HRESULT TranslationPreferences::IsTMADictionaryName(BSTR, LONG*) {
-    return E_NOTIMPL;
+
+HRESULT AnswerStem(BSTR file, BSTR* prettyName) {
+    return AnswerPrettyName(prettyName,
+                            [&] { return std::u16string(FileStem16(BstrView(file))); });
 }
-HRESULT TranslationPreferences::IsSEFDictionaryName(BSTR, LONG*) {
-    return E_NOTIMPL;
+
+}  // namespace
+
+HRESULT TranslationPreferences::IsSystemDictionaryName(BSTR name, LONG* valid) {
+    return AnswerSuffixTest(name, kSystemDictionarySuffix, valid);
 }
-HRESULT TranslationPreferences::IsPreEditDictionaryName(BSTR, LONG*) {
-    return E_NOTIMPL;
+HRESULT TranslationPreferences::IsTechnicalDictionaryName(BSTR name, LONG* valid) {
+    return AnswerSuffixTest(name, kTechnicalDictionarySuffix, valid);
 }
-HRESULT TranslationPreferences::IsPostEditDictionaryName(BSTR, LONG*) {
-    return E_NOTIMPL;
+HRESULT TranslationPreferences::IsUserDictionaryName(BSTR name, LONG* valid) {
+    return AnswerSuffixTest(name, kUserDictionarySuffix, valid);
+}
+HRESULT TranslationPreferences::IsTMADictionaryName(BSTR name, LONG* valid) {
+    return AnswerSuffixTest(name, kArchiveSuffix, valid);
+}
+HRESULT TranslationPreferences::IsSEFDictionaryName(BSTR name, LONG* valid) {
+    return AnswerSuffixTest(name, kSentenceEndSuffix, valid);
+}
+HRESULT TranslationPreferences::IsPreEditDictionaryName(BSTR name, LONG* valid) {
+    return AnswerSuffixTest(name, kPreEditSuffix, valid);
+}
+HRESULT TranslationPreferences::IsPostEditDictionaryName(BSTR name, LONG* valid) {
+    return AnswerSuffixTest(name, kPostEditSuffix, valid);
+}
+
+HRESULT TranslationPreferences::GetPrettySystemDictName(BSTR file, BSTR uiLanguage,
+                                                        BSTR* prettyName) {
+    return AnswerPrettyName(prettyName, [&] {
+        return PrettySystemDictionaryName(BstrView(file), BstrView(uiLanguage));
+    });
+}
+HRESULT TranslationPreferences::GetPrettyUserDictName(BSTR file, BSTR uiLanguage,
+                                                      BSTR* prettyName) {
+    return AnswerPrettyName(prettyName, [&] {
+        return PrettyUserDictionaryName(BstrView(file), BstrView(uiLanguage));
+    });
+}
+HRESULT TranslationPreferences::GetPrettyTechDictName(BSTR file, BSTR uiLanguage,
+                                                      BSTR* prettyName) {
+    return AnswerPrettyName(prettyName, [&] {
+        std::vector<std::u16string> fileNames;
+        std::vector<std::u16string> displayNames;
+        // The list file is read only for a Japanese name; it is read once
+        // per program folder and kept.
+        if (BstrView(uiLanguage) == u"Japanese") GetTechnicalDictionaryNames(fileNames, displayNames);
+        return PrettyTechnicalDictionaryName(BstrView(file), BstrView(uiLanguage), fileNames,
+                                             displayNames);
+    });
+}
+HRESULT TranslationPreferences::GetPrettyUserTMAName(BSTR file, BSTR, BSTR* prettyName) {
+    return AnswerStem(file, prettyName);
+}
+HRESULT TranslationPreferences::GetPrettySEFDictName(BSTR file, BSTR, BSTR* prettyName) {
+    return AnswerStem(file, prettyName);
+}
+HRESULT TranslationPreferences::GetPrettyPreDictName(BSTR file, BSTR, BSTR* prettyName) {
+    return AnswerStem(file, prettyName);
+}
+HRESULT TranslationPreferences::GetPrettyPostDictName(BSTR file, BSTR, BSTR* prettyName) {
+    return AnswerStem(file, prettyName);
 }
 
 HRESULT TranslationPreferences::InterfaceSupportsErrorInfo(REFIID iid) {

@@ -25,6 +25,7 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
       public CComCoClass<TranslationPreferences, &CLSID_TranslationPreferences>,
       public IDispatchImpl<TranslationPreferences, ITranslationPreferences2>,
       public ISupportErrorInfo,
+      public IDispatchImpl<TranslationPreferences, IDictionaryNameInfo>,
       public IDispatchImpl<TranslationPreferences, IInternalObjectIdentification> {
   public:
     static constexpr bool kAggregatable = false;
@@ -60,10 +61,13 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     HRESULT IncrementChangeCount() override;
     HRESULT Clone(IDispatch** copiedPreferenceObject) override;
     HRESULT MergeInPreferences(IDispatch* copyFromPreferenceObject) override;
-    // Validation, suffixes and dictionary kinds are not offered yet: E_NOTIMPL.
+    // Validation is not offered yet: E_NOTIMPL.
     HRESULT Validate(IDispatch* errorInterface) override;
     HRESULT ValidateDictionary(BSTR dictionaryName, IDispatch* errorInterface) override;
+    // The ten suffixes of DictionarySuffixes() as a VT_ARRAY | VT_BSTR.
     HRESULT get_DictionarySuffixes(VARIANT* suffixes) override;
+    // `valid` is 1 when the name has the kind's suffix, else 0 (a null name
+    // is the empty one).
     HRESULT IsSystemDictionaryName(BSTR name, LONG* valid) override;
     HRESULT IsTechnicalDictionaryName(BSTR name, LONG* valid) override;
     HRESULT IsUserDictionaryName(BSTR name, LONG* valid) override;
@@ -71,6 +75,17 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     HRESULT IsSEFDictionaryName(BSTR name, LONG* valid) override;
     HRESULT IsPreEditDictionaryName(BSTR name, LONG* valid) override;
     HRESULT IsPostEditDictionaryName(BSTR name, LONG* valid) override;
+
+    // IDictionaryNameInfo: display names (DictionaryNames.h); the archive,
+    // sentence-end, pre- and post-edit names are the file stems. Null BSTRs
+    // are "". The technical names come from the program folder's list file.
+    HRESULT GetPrettySystemDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyUserDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyUserTMAName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyTechDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettySEFDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyPreDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyPostDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
 
     // ISupportErrorInfo: S_OK for ITranslationPreferences2 only.
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
