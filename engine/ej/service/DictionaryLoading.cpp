@@ -133,6 +133,17 @@ void SetMemoryArchiveOpener(MemoryArchiveOpener opener) {
     o.archive = std::move(opener);
 }
 
+void CheckDictionaryLocation(const std::string& location, IDispatch* errorInterface) {
+    const std::string normalized = NormalizeSystemDictionaryLocation(location);
+    const std::string path = DictionaryLocationToPath(location);
+    if (HasDictionarySuffix(normalized, ".MQMEJ")) {
+        CurrentArchiveOpener()(path, kFirstArchiveNumber);
+        return;
+    }
+    std::uint32_t userCounter = kUserDictionaryCounterStart;
+    OpenDictionary(path, std::nullopt, errorInterface, userCounter);
+}
+
 Dictionary_EX OpenDictionary(const std::string& path,
                              const std::optional<std::string>& learningFolder,
                              IDispatch* errorInterface, std::uint32_t& userCounter) {

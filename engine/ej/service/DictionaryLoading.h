@@ -52,6 +52,13 @@ Dictionary_EX OpenDictionary(const std::string& path,
 // services that browse it.
 Dictionary_EX OpenMainSystemDictionary(const std::optional<std::string>& learningFolder);
 
+// Opens one dictionary location as a translation would and closes it again:
+// the path its suffix chooses (a ".SDEJ" location the program folder's file
+// of its name); an archive through the archive opener with the first archive
+// number, anything else by OpenDictionary without learning, user
+// dictionaries numbered from the first user number. Throws as those do.
+void CheckDictionaryLocation(const std::string& location, IDispatch* errorInterface);
+
 // Fills the record's dictionaries, archives and name table from the set: the
 // learning folder (UseLearning, LearningDirectory), the built-in extras
 // inserted before the main system dictionary, each location opened in order,

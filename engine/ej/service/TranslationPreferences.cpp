@@ -5,6 +5,9 @@
 #include <new>
 
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/common/TranslationErrorHelper.h"
+#include "engine/ej/service/DictionaryLoading.h"
+#include "platform/text/TextConversions.h"
 #include "engine/ej/service/DictionaryListFiles.h"
 #include "engine/ej/service/DictionaryNames.h"
 #include "engine/ej/service/FailureReport.h"
@@ -15,6 +18,12 @@
 
 namespace pennaro {
 namespace {
+
+// The system dictionary suffix of old sets, recognised only by Validate.
+constexpr char16_t kOldSystemDictionarySuffix[] = u".sd";
+constexpr char16_t kMainSystemDictionaryLocation[] = u"builtin://Quillon E to J Dictionary.sdej";
+// "Preference has been modified to use a newer dictionary."
+constexpr LONG kNewerDictionaryWarning = 32;
 
 // The tags of a VT_ARRAY | VT_BSTR VARIANT, a null element read as "".
 HRESULT TagsOf(const VARIANT& tags, std::vector<std::u16string>& out) {
@@ -183,13 +192,43 @@ HRESULT TranslationPreferences::MergeInPreferences(IDispatch* copyFromPreference
     }
 }
 
-// Validation is not built yet: it answers E_NOTIMPL, the interface's own
-// "not implemented", never a made-up result.
-HRESULT TranslationPreferences::Validate(IDispatch*) {
-    return E_NOTIMPL;
+// Checks and mends the set (missing switches on, old system dictionaries
+// replaced by the main one with a warning), then decodes it and loads its
+// dictionaries as a translation would; the record stays cached.
+HRESULT TranslationPreferences::Validate(IDispatch* errorInterface) {
+    try {
+        IDispatch* self = static_cast<ITranslationPreferences2*>(this);
+        const PreferencesAccessor preferences(self);
+        for (const char16_t* tag :
+             {u"AutomaticallyAdjustLearningValuesBasedOnUserActions", u"HandleInputEMailPrefixes"}) {
+            if (preferences.GetPreferenceW(tag).empty()) preferences.PutPreference(tag, u"1");
+        }
+        std::vector<std::u16string> list = preferences.GetDictionaryList();
+        for (std::u16string& entry : list) {
+            if (!HasDictionarySuffix16(entry, kOldSystemDictionarySuffix)) continue;
+            entry = kMainSystemDictionaryLocation;
+            ITranslationErrorHelper(errorInterface).LogError(2, kNewerDictionaryWarning);
+            preferences.PutDictionaryList(list);
+        }
+        // This object's own record, as a translation through it takes it;
+        // loading problems are reported by the building of the record.
+        GetCachedDecorePrefs(errorInterface, false);
+        return S_OK;
+    } catch (...) {
+        ReportFailure(errorInterface, std::current_exception());
+        return E_FAIL;
+    }
 }
-HRESULT TranslationPreferences::ValidateDictionary(BSTR, IDispatch*) {
-    return E_NOTIMPL;
+
+HRESULT TranslationPreferences::ValidateDictionary(BSTR dictionaryName, IDispatch* errorInterface) {
+    try {
+        CheckDictionaryLocation(ConvertWideToNarrowAnsi(std::u16string(BstrView(dictionaryName))),
+                                errorInterface);
+        return S_OK;
+    } catch (...) {
+        ReportFailure(errorInterface, std::current_exception());
+        return E_FAIL;
+    }
 }
 
 HRESULT TranslationPreferences::get_DictionarySuffixes(VARIANT* suffixes) {

@@ -61,7 +61,13 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     HRESULT IncrementChangeCount() override;
     HRESULT Clone(IDispatch** copiedPreferenceObject) override;
     HRESULT MergeInPreferences(IDispatch* copyFromPreferenceObject) override;
-    // Validation is not offered yet: E_NOTIMPL.
+    // Validate: empty learning-adjustment and e-mail-prefix switches set to
+    // "1"; every ".sd" entry (any case) of the dictionary list replaced by
+    // the main system dictionary with a warning (severity 2, code 32); then
+    // the set decoded and its dictionaries loaded, the record kept. Any
+    // failure: the standard failure report (once) and E_FAIL.
+    // ValidateDictionary: one location opened as a translation would
+    // (CheckDictionaryLocation); failures as for Validate.
     HRESULT Validate(IDispatch* errorInterface) override;
     HRESULT ValidateDictionary(BSTR dictionaryName, IDispatch* errorInterface) override;
     // The ten suffixes of DictionarySuffixes() as a VT_ARRAY | VT_BSTR.

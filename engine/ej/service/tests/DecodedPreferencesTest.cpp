@@ -430,6 +430,99 @@ TEST_F(DecodedPreferencesTest, LocalPreferences) {
     EXPECT_EQ(copied.GetDecorePrefs().dictionaries.size(), 1u);
 }
 
+std::u16string Get16(ITranslationPreferences2* prefs, const char16_t* tag) {
+    return PreferencesAccessor(prefs).GetPreferenceW(tag);
+}
+
+TEST_F(DecodedPreferencesTest, ValidateMendsOldEntriesAndLoads) {
+    const struct {
+        const char16_t* oldEntry;
+    } cases[] = {{u"builtin://Quillon E to J Dictionary.SD"}, {u"file:///old/Other Name.sd"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(prefs_->ClearAllPreferences(), S_OK);
+        List({c.oldEntry});
+        Put("HandleInputEMailPrefixes", "0");
+        sink_->logged.clear();
+        const UINT before = [&] {
+            UINT n = 0;
+            prefs_->get_ChangeCount(&n);
+            return n;
+        }();
+        EXPECT_EQ(prefs_->Validate(sink_.Get()), S_OK);
+        ASSERT_EQ(sink_->logged.size(), 1u);
+        EXPECT_EQ(sink_->logged[0].severity, 2);
+        EXPECT_EQ(sink_->logged[0].code, 32);
+        EXPECT_EQ(sink_->logged[0].summary,
+                  u"Preference has been modified to use a newer dictionary.");
+        EXPECT_EQ(PreferencesAccessor(prefs_.Get()).GetDictionaryList(),
+                  std::vector<std::u16string>{u"builtin://Quillon E to J Dictionary.sdej"});
+        // An empty switch is set, a set one is kept.
+        EXPECT_EQ(Get16(prefs_.Get(), u"AutomaticallyAdjustLearningValuesBasedOnUserActions"), u"1");
+        EXPECT_EQ(Get16(prefs_.Get(), u"HandleInputEMailPrefixes"), u"0");
+        UINT after = 0;
+        prefs_->get_ChangeCount(&after);
+        EXPECT_GT(after, before);
+        // The loaded record stays for the next translation.
+        EXPECT_EQ(Build()->options.dictionaries.size(), 1u);
+    }
+    // A sound set reports nothing; a null error interface is allowed.
+    sink_->logged.clear();
+    EXPECT_EQ(prefs_->Validate(sink_.Get()), S_OK);
+    EXPECT_TRUE(sink_->logged.empty());
+    EXPECT_EQ(prefs_->Validate(nullptr), S_OK);
+}
+
+TEST_F(DecodedPreferencesTest, ValidateFailures) {
+    // No system dictionary, only a memory archive.
+    SetMemoryArchiveOpener([&](const std::string&, std::uint32_t number) {
+        return std::make_shared<FixtureArchive>(number);
+    });
+    List({u"file:///memory.mqmej"});
+    sink_->logged.clear();
+    EXPECT_EQ(prefs_->Validate(sink_.Get()), E_FAIL);
+    ASSERT_EQ(sink_->logged.size(), 1u);  // reported once, by the record
+    EXPECT_EQ(sink_->logged[0].code, 11);
+    EXPECT_EQ(prefs_->Validate(nullptr), E_FAIL);
+}
+
+TEST_F(DecodedPreferencesTest, ValidateDictionary) {
+    const struct {
+        const char16_t* location;
+        HRESULT result;
+        LONG code;
+        std::string path;
+    } cases[] = {
+        {u"builtin://Quillon E to J Dictionary.sdej", S_OK, 0, ""},
+        // Every system dictionary comes from the program folder.
+        {u"/elsewhere/Quillon E to J Dictionary.sdej", S_OK, 0, ""},
+        {u"Missing.sdej", E_FAIL, 2, "/Missing.sdej"},
+        {u"file:///x/Missing.SDEJ", E_FAIL, 2, "/Missing.SDEJ"},
+    };
+    for (const auto& c : cases) {
+        sink_->logged.clear();
+        EXPECT_EQ(prefs_->ValidateDictionary(Bstr(std::u16string_view(c.location)).Get(),
+                                             sink_.Get()),
+                  c.result);
+        if (c.result == S_OK) {
+            EXPECT_TRUE(sink_->logged.empty());
+            continue;
+        }
+        ASSERT_EQ(sink_->logged.size(), 1u);
+        EXPECT_EQ(sink_->logged[0].code, c.code);
+        ASSERT_EQ(sink_->logged[0].args[0].vt, VT_BSTR);
+        EXPECT_EQ(BstrView(sink_->logged[0].args[0].bstrVal),
+                  ConvertNarrowToWideAnsi(program_ + c.path));
+    }
+    // An archive opens through the archive opener, with the first number.
+    std::vector<std::uint32_t> numbers;
+    SetMemoryArchiveOpener([&](const std::string&, std::uint32_t number) {
+        numbers.push_back(number);
+        return std::make_shared<FixtureArchive>(number);
+    });
+    EXPECT_EQ(prefs_->ValidateDictionary(Bstr(u"file:///m.MQMEJ").Get(), sink_.Get()), S_OK);
+    EXPECT_EQ(numbers, std::vector<std::uint32_t>{1000});
+}
+
 TEST_F(DecodedPreferencesTest, ARecordOutlivesAChangeOnAnotherThread) {
     LocalPreferences view(prefs_.Get(), sink_.Get(), false);
     const auto record = view.Record();
