@@ -28,6 +28,21 @@ void Check(HRESULT hr) {
     if (FAILED(hr)) throw HResultError{hr};
 }
 
+// The next entry group of a file iterator, or null at its end; with
+// `validOnly`, groups that fail their own validation are passed over.
+template <typename GroupIterator>
+ComPtr<IUDEntryGroup> NextGroup(GroupIterator* groups, bool validOnly) {
+    for (;;) {
+        LONG atEnd = 1;
+        Check(groups->AtEnd(&atEnd));
+        if (atEnd) return {};
+        ComPtr<IUDEntryGroup> group;
+        Check(groups->Current(&group));
+        Check(groups->Next());
+        if (!validOnly || group->Validate(nullptr, nullptr) == S_OK) return group;
+    }
+}
+
 std::string Narrow(const std::u16string& text) { return ConvertWideToNarrowAnsi(text); }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -370,14 +385,7 @@ ForwardIterator<Entry_EX> DictionaryRep_EX_50UserDict::Lookup(const char* key, u
         deadEndChangeCount_ = changes;
     }
     std::list<Entry_EX> found;
-    for (;;) {
-        LONG atEnd = 1;
-        Check(groups->AtEnd(&atEnd));
-        if (atEnd) break;
-        ComPtr<IUDEntryGroup> group;
-        Check(groups->Current(&group));
-        Check(groups->Next());
-        if (group->Validate(nullptr, nullptr) != S_OK) continue;
+    while (ComPtr<IUDEntryGroup> group = NextGroup(groups.Get(), true)) {
         for (int form = 0; form < 5; ++form) {
             std::optional<Entry_EX> entry = MakeUserEntry(this, group.Get(), form);
             if (entry && EqualWithoutCase(entry->GetHeadword(), text)) found.push_back(std::move(*entry));
@@ -394,14 +402,7 @@ ForwardIterator<Entry_EX> DictionaryRep_EX_50UserDict::LookupPrefix(const std::s
     LONG longer = 0;
     Check(files_.translationInterface->LookupPrefix(word.Get(), &groups, &longer));
     std::list<Entry_EX> found;
-    for (;;) {
-        LONG atEnd = 1;
-        Check(groups->AtEnd(&atEnd));
-        if (atEnd) break;
-        ComPtr<IUDEntryGroup> group;
-        Check(groups->Current(&group));
-        Check(groups->Next());
-        if (group->Validate(nullptr, nullptr) != S_OK) continue;
+    while (ComPtr<IUDEntryGroup> group = NextGroup(groups.Get(), true)) {
         bool any = false;
         for (int form = 0; form < 5; ++form) {
             std::optional<Entry_EX> entry = MakeUserEntry(this, group.Get(), form);
@@ -439,13 +440,7 @@ BidirectionalIterator<Entry_EX> DictionaryRep_EX_50UserDict::Begin() {
     ComPtr<IUDEntryBidirectionalIterator> groups;
     Check(files_.fileInterface->GetInOrderIterator(&groups));
     auto entries = std::make_shared<std::vector<Entry_EX>>();
-    for (;;) {
-        LONG atEnd = 1;
-        Check(groups->AtEnd(&atEnd));
-        if (atEnd) break;
-        ComPtr<IUDEntryGroup> group;
-        Check(groups->Current(&group));
-        Check(groups->Next());
+    while (ComPtr<IUDEntryGroup> group = NextGroup(groups.Get(), false)) {
         LONG leader = 0;
         Check(group->GetLeaderFormIndex(&leader));
         if (std::optional<Entry_EX> entry = MakeUserEntry(this, group.Get(), leader))
