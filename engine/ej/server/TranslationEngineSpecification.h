@@ -1,6 +1,6 @@
 #pragma once
-// The description the E-to-J engine gives of itself: the specification
-// object of the locator over the engine's registry entry (the values its
+// The description the E-to-J engine gives of itself: the locator's
+// TranslationEngineSpecification over the engine's registry entry (the values its
 // registration writes), answering this engine from
 // GetRemoteTranslationEngine (not a new one; the object keeps it alive).
 #include "platform/com/Unknown.h"

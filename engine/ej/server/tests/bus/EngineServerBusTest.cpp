@@ -265,7 +265,7 @@ TEST_F(EngineServerBus, AServerThatRegistersLateIsReleasedBeforeTheLocatorsLockF
     ::setenv("LATE_SERVER_SIGNAL", pipe.c_str(), 1);
     ::setenv("LATE_SERVER_PID", pidFile.c_str(), 1);
 
-    // This thread's module stands for the locator's: the specification and
+    // This thread's module stands for the locator's: the engine description and
     // the creation worker each hold a lock on it, and its last unlock posts
     // the quit to this thread.
     MSG msg;
