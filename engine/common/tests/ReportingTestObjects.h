@@ -17,6 +17,20 @@ struct LoggedError {
     std::u16string summary;
 };
 
+// One LogError call as a record, its arguments copied.
+inline LoggedError MakeLoggedError(LONG severity, LONG code, VARIANT a1, VARIANT a2, VARIANT a3, VARIANT a4,
+                                   BSTR summary) {
+    LoggedError e;
+    e.severity = severity;
+    e.code = code;
+    VariantCopy(&e.args[0], &a1);
+    VariantCopy(&e.args[1], &a2);
+    VariantCopy(&e.args[2], &a3);
+    VariantCopy(&e.args[3], &a4);
+    e.summary = BstrView(summary);
+    return e;
+}
+
 class PENNARO_MODULE_LOCAL RecordingErrorSink : public CComObjectRootEx<CComMultiThreadModel>,
                            public IDispatchImpl<RecordingErrorSink, ITranslationError> {
   public:
@@ -28,15 +42,7 @@ class PENNARO_MODULE_LOCAL RecordingErrorSink : public CComObjectRootEx<CComMult
     }
     HRESULT LogError(LONG severity, LONG code, VARIANT a1, VARIANT a2, VARIANT a3, VARIANT a4,
                      BSTR summary) override {
-        LoggedError e;
-        e.severity = severity;
-        e.code = code;
-        VariantCopy(&e.args[0], &a1);
-        VariantCopy(&e.args[1], &a2);
-        VariantCopy(&e.args[2], &a3);
-        VariantCopy(&e.args[3], &a4);
-        e.summary = BstrView(summary);
-        logged.push_back(std::move(e));
+        logged.push_back(MakeLoggedError(severity, code, a1, a2, a3, a4, summary));
         return result;
     }
 

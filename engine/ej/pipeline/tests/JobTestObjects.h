@@ -198,15 +198,7 @@ class PENNARO_MODULE_LOCAL ErrorLog : public CComObjectRootEx<CComMultiThreadMod
     HRESULT LogError(LONG severity, LONG code, VARIANT a1, VARIANT a2, VARIANT a3, VARIANT a4,
                      BSTR summary) override {
         std::lock_guard hold(lock_);
-        LoggedError e;
-        e.severity = severity;
-        e.code = code;
-        VariantCopy(&e.args[0], &a1);
-        VariantCopy(&e.args[1], &a2);
-        VariantCopy(&e.args[2], &a3);
-        VariantCopy(&e.args[3], &a4);
-        e.summary = BstrView(summary);
-        logged_.push_back(std::move(e));
+        logged_.push_back(MakeLoggedError(severity, code, a1, a2, a3, a4, summary));
         Note();
         return S_OK;
     }
