@@ -13,7 +13,9 @@
 // separated by spaces: besides the particle, dative for a verb that takes
 // two objects, the person and the thing ("give VT01 あげる/VV dative":
 // 彼女に本をあげる), motion for a verb of motion or position whose place
-// is where one ends up (ここに座る), place for a place adverb. A category
+// is where one ends up (ここに座る), place for a place adverb, present for
+// an adverb that shows its clause is in the present (always, usually, now:
+// "I always read books" is a habit, "I read a book" a past event). A category
 // written -VT01 removes
 // the imported senses of that category without giving any (go is never
 // transitive). Nouns take the semantic atom of their most frequent WordNet

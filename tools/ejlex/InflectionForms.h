@@ -47,6 +47,10 @@ inline constexpr std::size_t kVerbDativePlace = 19;
 inline constexpr std::size_t kVerbMotionPlace = 23;
 // The place that marks a place adverb (here, outside).
 inline constexpr std::size_t kAdverbPlacePlace = 8;
+// The place that marks an adverb showing the present: a habit (always,
+// usually) or now. The grammar reads a verb whose past is spelt as its base
+// (read, put) in the present beside one.
+inline constexpr std::size_t kAdverbPresentPlace = 35;
 }  // namespace form_features
 
 class InflectionForms {

@@ -204,11 +204,15 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
 
     // A form the core holds as a word of its own gets no member, except a
     // verb's -ing form: the core's noun (building, feeling) must not hide
-    // the progressive (she is building a house).
+    // the progressive (she is building a house); and except a form spelt as
+    // its own headword (the past of read, put and cut, the participle of
+    // come), which is that very word's reading, not another word's.
     auto addMember = [&](const std::string& form, const std::string& headword,
                          const std::string& category, std::array<std::string, 3> features) {
         const bool gerund = features[0] == form_features::kVerbGerund;
-        if (form.empty() || (isCore(form) && !(gerund && !replaced(form, category)))) return;
+        const bool pastAsBase = form == headword && features[0] == form_features::kVerbPast;
+        if (form.empty()) return;
+        if (form != headword && isCore(form) && !(gerund && !replaced(form, category))) return;
         const LexFinePOS* leader = out.FindLeader(headword, category);
         // A verb's form takes what its leader takes (gave, like give, two
         // objects).
@@ -224,6 +228,7 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         LexFinePOS member;
         // A form is weighed as its leader is, so book and books agree.
         if (leader) member.weight = leader->weight;
+        if (pastAsBase) member.weight += kPastAsBaseWeight;
         member.category = category;
         member.features = std::move(features);
         member.leaderHeadword = headword;

@@ -44,8 +44,14 @@ struct BuildCounts {
 // A core leader of a noun, verb or adjective that has no members in the core
 // gets its forms made in the same way.
 // An imported fine part of speech of a headword the core holds is weighed
-// down by kCoreOtherCategoryWeight; a member is weighed as its leader.
+// down by kCoreOtherCategoryWeight; a member is weighed as its leader,
+// except the past of a verb whose past is spelt as its base (read, put,
+// cut): it weighs kPastAsBaseWeight more, so that a clause without a sign of
+// the present reads as a past event ("I read a book" yomimashita); the
+// grammar gives a present-time or habitual adverb more than that ("I always
+// read books" yomimasu).
 inline constexpr int kCoreOtherCategoryWeight = -4096;
+inline constexpr int kPastAsBaseWeight = 1024;
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
                       BuildCounts& counts);
 

@@ -62,7 +62,8 @@ const std::string kCat = "The cat sat on the mat.";
 TEST(EngineCommandLineTest, ASentenceTranslatesAsBefore) {
     const Outcome run = Translate({"I read a book."}, "");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("私は本を読み") && run.out.ends_with("。\n")) << run.out;
+    // read with a first-person subject and no sign of the present is past.
+    EXPECT_EQ(run.out, "私は本を読みました。\n");
     EXPECT_EQ(run.err, "");
 }
 

@@ -58,6 +58,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "sit\tVI01\t座る/VCr\tmotion\n"
         "send\tVT01\t送る/VCr\tdative motion\n"
         "here\tADV\tここで ここに\tplace\n"
+        "always\tADV\tいつも\tpresent\n"
+        "every day\tADV\t毎日\tpresent\n"
         "study\tVT01\t勉強する\n"
         "beautiful\tADJ\t美しい きれい/NAna\n"
         "quiet\tADJ\t静か\n"
@@ -87,6 +89,9 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(lexicon.FindLeader("send", "VT01")->features[0], "P1I0__0000_________1___1");
     EXPECT_EQ(lexicon.FindLeader("here", "ADV")->features[0], "111100101000____________");
     EXPECT_EQ(lexicon.FindLeader("yesterday", "ADV")->features[0], form_features::kAdverb);
+    // Adverbs that show the present, a word or a phrase.
+    for (const char* adverb : {"always", "every day"})
+        EXPECT_EQ(lexicon.FindLeader(adverb, "ADV")->features[0], "111100100000_______________________1") << adverb;
     EXPECT_EQ(lexicon.entries["go"].droppedImports, std::set<std::string>{"VT01"});
 }
 
@@ -103,6 +108,8 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "walk\tVI01\t歩く/VCk\tdative\n", // two objects of an intransitive verb
         "dog\tN\t犬\tplace\n",            // a place noun is no place adverb
         "here\tADV\tここ\tmotion\n",      // an adverb of motion
+        "read\tVT01\t読む/VCm\tpresent\n", // only an adverb shows the present
+        "day\tN\t日\tpresent\n",          // nor does a time noun
         "meet\tVT01\t会う/VCw\tni to\n",  // two case frames
         "meet\tVT01\t会う/VCw\tni  x\n",  // an unknown mark
         "go\t-VT01\t行く/VCik\n",         // a removal with translations

@@ -246,6 +246,67 @@ TEST(MergeLexiconsForms, ACoreNounInIngKeepsTheVerbsGerund) {
     EXPECT_NO_THROW(CheckLexicon(merged));
 }
 
+// A verb whose past is spelt as its base (read, put) keeps that past and
+// its participle as members of its own headword, although the headword is a
+// core word; the past weighs more than the base, which is also the present.
+// A past spelt otherwise (walked, came) weighs as its leader, and a form
+// spelt as another core word still gets no member.
+TEST(MergeLexiconsForms, APastSpeltAsTheBaseIsAMemberThatWeighsMore) {
+    const char* text =
+        "entry read\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase 読m\n    target-pos VCm\n"
+        "entry put\n  finepos VT01\n  weight -2048\n  feature1 P1I0__0000_____________1\n"
+        "    paraphrase 置k\n    target-pos VCk\n"
+        "entry come\n  finepos VI01\n  feature1 P1I0__0000_____________1\n"
+        "    paraphrase く\n    target-pos Vku\n"
+        "entry saw\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase 切r\n    target-pos VCr\n"
+        "entry see\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase 見\n    target-pos VV\n";
+    Lexicon core = ParseCoreLexicon(Sjis(text));
+    Lexicon imported;
+    InflectionForms forms;
+    std::istringstream irregular("read read read\nput put put\ncome came come\nsee saw seen\n");
+    forms.ReadIrregularVerbs(irregular);
+    BuildCounts counts;
+    Lexicon merged = MergeLexicons(core, imported, forms, counts);
+    auto member = [&](const std::string& form, const std::string& leader, const char* features)
+        -> const LexFinePOS* {
+        auto it = merged.entries.find(form);
+        if (it == merged.entries.end()) return nullptr;
+        for (const auto& fp : it->second.finePOSes)
+            if (fp.leaderHeadword == leader && fp.features[0] == features) return &fp;
+        return nullptr;
+    };
+    struct Case {
+        const char* form;
+        const char* leader;
+        const char* features;
+        bool present;
+        int weight;
+    };
+    const Case cases[] = {
+        {"read", "read", form_features::kVerbPast, true, kPastAsBaseWeight},
+        {"read", "read", form_features::kVerbPastParticiple, true, 0},
+        {"put", "put", "C2_0__0000_____________1", true, -2048 + kPastAsBaseWeight},
+        {"put", "put", "C__D__0000_____________1", true, -2048},
+        {"came", "come", "C2_0__0000_____________1", true, 0},
+        {"come", "come", "C__D__0000_____________1", true, 0},
+        {"saw", "see", form_features::kVerbPast, false, 0},  // saw is a core verb of its own
+    };
+    for (const Case& c : cases) {
+        const LexFinePOS* fp = member(c.form, c.leader, c.features);
+        EXPECT_EQ(fp != nullptr, c.present) << c.form << " " << c.features;
+        if (fp) {
+            EXPECT_EQ(fp->weight, c.weight) << c.form << " " << c.features;
+        }
+    }
+    // The leader itself keeps its weight: the base reads as the present.
+    EXPECT_EQ(merged.FindLeader("read", "VT01")->weight, 0);
+    AssignSerials(merged);
+    EXPECT_NO_THROW(CheckLexicon(merged));
+}
+
 TEST_F(LexiconBuilderTest, ImportedCategoriesOfACoreWordComeAfterTheCores) {
     // open: the core gives the adjective; the imported verbs are weighed
     // down, and so are their forms.

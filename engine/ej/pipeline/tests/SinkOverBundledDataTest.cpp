@@ -91,14 +91,16 @@ TEST_F(SinkOverBundledDataTest, TwoSentencesWithTheirWordsAligned) {
     const auto firstPairs = WordPairs(sink->calls[0], firstSource);
     const auto secondPairs = WordPairs(sink->calls[1], secondSource);
     EXPECT_EQ(AlignedWith(firstPairs, u"book"), std::vector<std::u16string>{u"本"});
-    // The verb is aligned in both sentences, with one and the same Japanese
-    // word (読む in some form), which the translation holds.
+    // The verb is aligned in both sentences with 読む in its tense (read
+    // with no sign of the present is past), which each translation holds.
     const auto read = AlignedWith(firstPairs, u"read");
     const auto reads = AlignedWith(secondPairs, u"reads");
+    EXPECT_EQ(read, std::vector<std::u16string>{u"読みました"});
+    EXPECT_EQ(reads, std::vector<std::u16string>{u"読みます"});
     ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(reads, read);
-    EXPECT_NE(read[0].find(u"読"), std::u16string::npos);
-    EXPECT_NE(sink->calls[1].text.find(read[0]), std::u16string::npos);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_NE(sink->calls[0].text.find(read[0]), std::u16string::npos);
+    EXPECT_NE(sink->calls[1].text.find(reads[0]), std::u16string::npos);
     EXPECT_EQ(chain.writer.CharactersDone(), static_cast<std::int32_t>(text.size()));
 }
 
