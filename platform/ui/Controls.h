@@ -1,6 +1,6 @@
 #pragma once
 // The standard controls the window layer registers: "Static", "Button" and
-// "Edit". They draw through device contexts (so their drawing is recorded)
+// "Edit" (and those of ListControls.h and the other control headers). They draw through device contexts (so their drawing is recorded)
 // and notify their parent through WM_COMMAND (notification code in the high
 // word of wParam, control id in the low word, the control in lParam).
 //

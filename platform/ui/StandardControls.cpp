@@ -151,6 +151,11 @@ void RegisterStandardControls() {
             {u"Static", ui_detail::StaticProcedure, 0, COLOR_3DFACE},
             {u"Button", ui_detail::ButtonProcedure, 0, COLOR_3DFACE},
             {u"Edit", ui_detail::EditProcedure, 0, COLOR_WINDOW},
+            {u"ListBox",
+             [](HWND w, UINT m, WPARAM wp, LPARAM lp) { return ui_detail::ListBoxProcedure(w, m, wp, lp, false); }, 0,
+             COLOR_WINDOW},
+            {u"ComboBox", ui_detail::ComboBoxProcedure, 0, COLOR_WINDOW},
+            {u"ComboLBox", ui_detail::ComboListProcedure, 0, COLOR_WINDOW},
             {kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, COLOR_3DFACE},
         };
         for (const Entry& e : entries) {

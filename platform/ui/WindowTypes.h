@@ -77,6 +77,13 @@ struct CREATESTRUCT {
     DWORD dwExStyle = 0;
 };
 
+// Words packed into message parameters.
+constexpr WORD LOWORD(std::uint64_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uint64_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>((DWORD{high} << 16) | low); }
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>((DWORD{high} << 16) | low); }
+constexpr LONG MAKELONG(WORD low, WORD high) { return static_cast<LONG>((DWORD{high} << 16) | low); }
+
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // Error codes of the window calls.
@@ -203,6 +210,7 @@ inline constexpr LRESULT MA_ACTIVATE = 1;
 inline constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 inline constexpr LRESULT MA_NOACTIVATE = 3;
 inline constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+inline constexpr UINT WM_PARENTNOTIFY = 0x0210;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 
 }  // namespace pennaro

@@ -116,6 +116,28 @@ void DestroyWindowsOfThread(DWORD thread) {
 
 }  // namespace ui_detail
 
+namespace {
+
+// WM_PARENTNOTIFY(WM_CREATE): a child's parent hears of it, and the
+// parent's parent while the window it heard through is a child itself;
+// WS_EX_NOPARENTNOTIFY ends the chain at that window.
+void AnnounceCreation(HWND child) {
+    const WPARAM wParam = (WPARAM{static_cast<WORD>(GetDlgCtrlID(child))} << 16) | WM_CREATE;
+    for (HWND w = child; IsWindow(w);) {
+        const DWORD style = static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE));
+        if (!(style & WS_CHILD) || (exStyle & WS_EX_NOPARENTNOTIFY)) break;
+        const HWND parent = GetParent(w);
+        if (!parent) break;
+        // Waits only for a parent of this thread: one of another thread
+        // may not be serving its queue while its child is made.
+        SendNotifyMessage(parent, WM_PARENTNOTIFY, wParam, static_cast<LPARAM>(child.Value()));
+        w = parent;
+    }
+}
+
+}  // namespace
+
 HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* windowName,
                     DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
@@ -200,6 +222,7 @@ HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* wi
     }
     if (!IsWindow(handle)) return {};  // destroyed by its own creation messages
     WindowCreated(handle);
+    AnnounceCreation(handle);
     return handle;
 }
 

@@ -23,6 +23,10 @@ public:
         if (!slot) slot = std::make_unique<State>();
         return *slot;
     }
+    static State* Find(HWND window) {
+        auto it = Table().find(window);
+        return it == Table().end() ? nullptr : it->second.get();
+    }
     static void Forget(HWND window) { Table().erase(window); }
 
 private:
@@ -32,9 +36,10 @@ private:
     }
 };
 
-// WM_COMMAND to the parent: code in the high word, id in the low word.
-inline void NotifyParent(HWND control, UINT code) {
-    const HWND parent = GetParent(control);
+// WM_COMMAND to the parent (or to `to`): code in the high word, id in the
+// low word.
+inline void NotifyParent(HWND control, UINT code, HWND to = {}) {
+    const HWND parent = to ? to : GetParent(control);
     if (!parent) return;
     const WPARAM wParam = (WPARAM{code & 0xFFFF} << 16) | static_cast<WORD>(GetDlgCtrlID(control));
     SendMessage(parent, WM_COMMAND, wParam, static_cast<LPARAM>(control.Value()));
@@ -45,8 +50,20 @@ inline HFONT ControlFont(HFONT given) { return given ? given : GetStockFont(DEFA
 
 inline DWORD WindowStyle(HWND window) { return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)); }
 
+// The client point of a mouse message (signed words).
+inline POINT PointFromLParam(LPARAM lParam) {
+    return POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
+}
+
 LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// `comboList`: the window is a combo box's list ("ComboLBox").
+LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool comboList);
+LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The combo box a "ComboLBox" belongs to (its creation parameter points to
+// it); null for other windows.
+HWND ComboOfList(HWND list);
 
 }  // namespace pennaro::ui_detail
