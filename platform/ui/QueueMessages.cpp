@@ -6,6 +6,7 @@
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
 #include "platform/ui/DisplayList.h"
+#include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
@@ -58,6 +59,7 @@ void WindowDestroyed(HWND window) {
     }
     WindowGone(window);
     ForgetDisplayList(window);
+    ForgetScrollBars(window);
 }
 
 }  // namespace pennaro::ui_detail

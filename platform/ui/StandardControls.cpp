@@ -14,6 +14,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/detail/ControlSupport.h"
+#include "platform/ui/detail/ScrollState.h"
 
 namespace pennaro {
 namespace ui_detail {
@@ -156,6 +157,12 @@ void RegisterStandardControls() {
              COLOR_WINDOW},
             {u"ComboBox", ui_detail::ComboBoxProcedure, 0, COLOR_WINDOW},
             {u"ComboLBox", ui_detail::ComboListProcedure, 0, COLOR_WINDOW},
+            {u"ScrollBar", ui_detail::ScrollBarProcedure, 0, COLOR_3DFACE},
+            {u"msctls_progress32", ui_detail::ProgressProcedure, 0, COLOR_3DFACE},
+            {u"msctls_trackbar32", ui_detail::SliderProcedure, 0, COLOR_3DFACE},
+            {u"SysTabControl32", ui_detail::TabProcedure, 0, COLOR_3DFACE},
+            {u"SysHeader32", ui_detail::HeaderProcedure, 0, COLOR_3DFACE},
+            {u"tooltips_class32", ui_detail::ToolTipProcedure, 0, COLOR_WINDOW},
             {kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, COLOR_3DFACE},
         };
         for (const Entry& e : entries) {

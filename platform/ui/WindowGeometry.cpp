@@ -259,7 +259,11 @@ int GetSystemMetrics(int index) {
         case SM_CXSCREEN: return TheScreen().width;
         case SM_CYSCREEN: return TheScreen().height;
         case SM_CXVSCROLL:
-        case SM_CYHSCROLL: return kScrollBarSize;
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CYVTHUMB:
+        case SM_CXHTHUMB: return kScrollBarSize;
         case SM_CYCAPTION: return kCaptionHeight;
         case SM_CXBORDER:
         case SM_CYBORDER: return kThinBorder;

@@ -14,6 +14,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/WindowGeometry.h"
+#include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Windows.h"
@@ -168,6 +169,14 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             UpdateTreeQueueStatus(window);
             return 0;
         }
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            // A press on the window's own scroll bars scrolls it.
+            if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
+                TrackScrollBar(window, wParam == static_cast<WPARAM>(HTVSCROLL) ? 1 : 0,
+                               POINT{static_cast<std::int16_t>(lParam & 0xFFFF),
+                                     static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)});
+            return 0;
         case WM_NCHITTEST:
             return DefaultHitTest(window, POINT{static_cast<std::int16_t>(lParam & 0xFFFF),
                                                 static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)});

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Menus.h"
@@ -45,6 +46,17 @@ inline void NotifyParent(HWND control, UINT code, HWND to = {}) {
     SendMessage(parent, WM_COMMAND, wParam, static_cast<LPARAM>(control.Value()));
 }
 
+// WM_NOTIFY to the parent (or to `to`) with the header filled in; answers
+// the parent's answer.
+template <typename Notification>
+LRESULT SendNotify(HWND control, UINT code, Notification& notification, HWND to = {}) {
+    NMHDR& header = reinterpret_cast<NMHDR&>(notification);
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    header.code = code;
+    return SendMessage(to ? to : GetParent(control), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&notification));
+}
+
 // The font a control draws with: the one WM_SETFONT gave, else the GUI font.
 inline HFONT ControlFont(HFONT given) { return given ? given : GetStockFont(DEFAULT_GUI_FONT); }
 
@@ -62,6 +74,11 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool comboList);
 LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SliderProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TabProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HeaderProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ToolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The combo box a "ComboLBox" belongs to (its creation parameter points to
 // it); null for other windows.
 HWND ComboOfList(HWND list);
