@@ -163,6 +163,8 @@ void RegisterStandardControls() {
             {u"SysTabControl32", ui_detail::TabProcedure, 0, COLOR_3DFACE},
             {u"SysHeader32", ui_detail::HeaderProcedure, 0, COLOR_3DFACE},
             {u"tooltips_class32", ui_detail::ToolTipProcedure, 0, COLOR_WINDOW},
+            {u"SysListView32", ui_detail::ListViewProcedure, 0, COLOR_WINDOW},
+            {u"SysTreeView32", ui_detail::TreeViewProcedure, 0, COLOR_WINDOW},
             {kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, COLOR_3DFACE},
         };
         for (const Entry& e : entries) {
