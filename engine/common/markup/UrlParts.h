@@ -11,6 +11,10 @@
 // A URL whose first "/" after the scheme is missing has an empty host and all
 // of it as path ("sch://a.b" -> host "", path "a.b"); joining gives the same
 // text back. A "?" before the scheme separator means there is no scheme.
+//
+// The splitting and the vertical bar helpers come in a wide form (page text)
+// and a narrow form (the bytes of HTTP heads); both are one implementation
+// over the character type, so URL bytes never pass through a code page.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +36,9 @@ struct UrlParts {
 void SplitUrl(std::u16string_view url, std::u16string* scheme, std::u16string* host,
               std::u16string* path, std::int32_t* port, bool* hasPort);
 UrlParts SplitUrl(std::u16string_view url);
+// The same on bytes; hasPort may be null when the caller does not ask.
+void SplitUrl(std::string_view url, std::string* scheme, std::string* host, std::string* path,
+              std::int32_t* port, bool* hasPort = nullptr);
 
 // scheme "://" host [":" port] path; the port is written whenever hasPort is
 // set, 80 included.
@@ -42,6 +49,10 @@ std::u16string CanonicalUrl(std::u16string_view url);
 
 // The text after the last "|"; the whole text when it has none.
 std::u16string TextAfterLastVerticalBar(std::u16string_view text);
+std::string TextAfterLastVerticalBar(std::string_view text);
+// The text up to and with the last "|" (the command words in front of a
+// host); empty when it has none.
+std::string TextUpToLastVerticalBar(std::string_view text);
 
 std::u16string FormatDecimal(std::int32_t value);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "engine/common/markup/UrlParts.h"
 
@@ -63,6 +64,75 @@ TEST(UrlPartsTest, CanonicalFormKeepsTheHostAfterTheLastBar) {
     EXPECT_EQ(Narrow(TextAfterLastVerticalBar(u"abc|")), "");
     EXPECT_EQ(Narrow(FormatDecimal(-12)), "-12");
     EXPECT_EQ(Narrow(FormatDecimal(8080)), "8080");
+}
+
+struct NarrowSplitCase {
+    std::string url;
+    std::string scheme, host, path;
+    std::int32_t port;
+    bool hasPort;
+};
+
+// The byte form that HTTP heads use.
+TEST(UrlPartsTest, SplitsNarrowAddresses) {
+    const NarrowSplitCase cases[] = {
+        {"http://somehost:8080/a%7Cb?x", "http", "somehost", "/a|b?x", 8080, true},
+        {"/index.html", "", "", "/index.html", 80, false},
+        {"http://hostonly", "http", "", "hostonly", 80, false},
+        // The "?" comes first: no scheme; the first "/" splits, and the ":"
+        // then ends the host with an empty port text.
+        {"?q=http://x/y", "", "?q=http", "//x/y", 80, true},
+        {"http://h:abc/p", "http", "h", "/p", 0, true},
+        {"TranslatePage%7chttp://a.b/c", "TranslatePage|http", "a.b", "/c", 80, false},
+        {"f|prxy|www.x.org:81/q", "", "f|prxy|www.x.org", "/q", 81, true},
+        {"http://h:4294967296/", "http", "h", "/", 2147483647, true},
+        {"", "", "", "", 80, false},
+    };
+    for (const NarrowSplitCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string scheme = "old", host = "old", path = "old";
+        std::int32_t port = 1;
+        bool hasPort = !c.hasPort;
+        SplitUrl(c.url, &scheme, &host, &path, &port, &hasPort);
+        EXPECT_EQ(scheme, c.scheme);
+        EXPECT_EQ(host, c.host);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(port, c.port);
+        EXPECT_EQ(hasPort, c.hasPort);
+
+        // Not asking for the port flag changes nothing else.
+        std::string scheme2, host2, path2;
+        std::int32_t port2 = 1;
+        SplitUrl(c.url, &scheme2, &host2, &path2, &port2);
+        EXPECT_EQ(std::tie(scheme2, host2, path2, port2), std::tie(scheme, host, path, port));
+
+        // The wide form reads the same characters the same way.
+        const UrlParts wide = SplitUrl(std::u16string(c.url.begin(), c.url.end()));
+        EXPECT_EQ(Narrow(wide.scheme), scheme);
+        EXPECT_EQ(Narrow(wide.host), host);
+        EXPECT_EQ(Narrow(wide.path), path);
+        EXPECT_EQ(wide.port, port);
+        EXPECT_EQ(wide.hasPort, hasPort);
+    }
+}
+
+TEST(UrlPartsTest, NarrowBarHelpers) {
+    const struct {
+        std::string text, after, upTo;
+    } cases[] = {
+        {"a|b|c", "c", "a|b|"},
+        {"abc", "abc", ""},
+        {"abc|", "", "abc|"},
+        {"|", "", "|"},
+        {"", "", ""},
+        {"TranslatePage|www.x.org", "www.x.org", "TranslatePage|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextAfterLastVerticalBar(std::string_view(c.text)), c.after);
+        EXPECT_EQ(TextUpToLastVerticalBar(c.text), c.upTo);
+        EXPECT_EQ(TextUpToLastVerticalBar(c.text) + TextAfterLastVerticalBar(std::string_view(c.text)), c.text);
+    }
 }
 
 }  // namespace
