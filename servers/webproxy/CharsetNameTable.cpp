@@ -1,18 +1,11 @@
 #include "servers/webproxy/CharsetNameTable.h"
 
-#include <iterator>
 #include <utility>
 
-#include "engine/ej/strings/NarrowStringHelpers.h"
+#include "servers/webproxy/HTTPTokens.h"
 
 namespace pennaro {
 namespace {
-
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    LowerCaseFrom(lower, 0);
-    return lower;
-}
 
 // In insertion order. Three names come twice; the first pair of each stays
 // ("gb2312" 936, "iso-2022-jp" 50220, "iso-ir-138" 1255).
@@ -86,7 +79,7 @@ CharsetNameTable::CharsetNameTable() {
 }
 
 std::optional<std::int32_t> CharsetNameTable::CodePageFromCharsetName(std::string_view name) const {
-    const auto found = names_.find(LowerCase(name));
+    const auto found = names_.find(LowerCased(name));
     if (found == names_.end()) return std::nullopt;
     return found->second;
 }
@@ -115,7 +108,7 @@ std::optional<std::string> CharsetNameFromCodePage(std::int32_t codePage) {
 }
 
 std::optional<std::int32_t> ParseContentTypeCharset(std::string_view contentType) {
-    const std::string lower = LowerCase(contentType);
+    const std::string lower = LowerCased(contentType);
     constexpr std::string_view kCharset = "charset=";
     const std::size_t at = lower.find(kCharset);
     if (at == std::string::npos) return std::nullopt;

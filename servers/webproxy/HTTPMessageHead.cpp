@@ -10,12 +10,6 @@
 namespace pennaro {
 namespace {
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    LowerCaseFrom(lower, 0);
-    return lower;
-}
-
 void EraseFirst(std::string& text, std::string_view what) {
     const std::size_t at = text.find(what);
     if (at != std::string::npos) text.erase(at, what.size());
@@ -104,25 +98,25 @@ void HTTPMessageHead::ParseFieldLine(const std::string& line) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) return;
     HeaderField field{line.substr(0, colon), TrimLeft(line.substr(colon + 1))};
-    firstValues_.try_emplace(LowerCase(field.name), field.value);
+    firstValues_.try_emplace(LowerCased(field.name), field.value);
     fields_.push_back(std::move(field));
 }
 
 std::string HTTPMessageHead::GetHeader(std::string_view name) const {
-    const auto found = firstValues_.find(LowerCase(name));
+    const auto found = firstValues_.find(LowerCased(name));
     return found == firstValues_.end() ? std::string() : found->second;
 }
 
-bool HTTPMessageHead::HasHeader(std::string_view name) const { return firstValues_.contains(LowerCase(name)); }
+bool HTTPMessageHead::HasHeader(std::string_view name) const { return firstValues_.contains(LowerCased(name)); }
 
 void HTTPMessageHead::RemoveHeader(std::string_view name) {
-    const std::string lower = LowerCase(name);
+    const std::string lower = LowerCased(name);
     firstValues_.erase(lower);
-    std::erase_if(fields_, [&](const HeaderField& field) { return LowerCase(field.name) == lower; });
+    std::erase_if(fields_, [&](const HeaderField& field) { return LowerCased(field.name) == lower; });
 }
 
 void HTTPMessageHead::SetHeader(std::string_view name, std::string_view value) {
-    if (firstValues_.try_emplace(LowerCase(name), value).second)
+    if (firstValues_.try_emplace(LowerCased(name), value).second)
         fields_.push_back({std::string(name), std::string(value)});
 }
 
@@ -157,7 +151,7 @@ void HTTPMessageHead::StripCommandFromHost() {
 std::vector<std::string_view> HTTPMessageHead::ValuesOf(std::string_view lowerName) const {
     std::vector<std::string_view> values;
     for (const HeaderField& field : fields_) {
-        if (field.name.size() == lowerName.size() && LowerCase(field.name) == lowerName)
+        if (field.name.size() == lowerName.size() && LowerCased(field.name) == lowerName)
             values.push_back(field.value);
     }
     return values;

@@ -1,5 +1,7 @@
 #include "servers/webproxy/HTTPTokens.h"
 
+#include "engine/ej/strings/NarrowStringHelpers.h"
+
 namespace pennaro {
 
 std::vector<std::string_view> SplitCommaList(std::string_view value) {
@@ -16,6 +18,12 @@ std::vector<std::string_view> SplitCommaList(std::string_view value) {
         value.remove_prefix(comma + 1);
     }
     return items;
+}
+
+std::string LowerCased(std::string_view text) {
+    std::string lower(text);
+    LowerCaseFrom(lower, 0);
+    return lower;
 }
 
 }  // namespace pennaro

@@ -1,17 +1,11 @@
 #include "servers/webproxy/HostPatternList.h"
 
-#include "engine/ej/strings/NarrowStringHelpers.h"
+#include "servers/webproxy/HTTPTokens.h"
 
 namespace pennaro {
 namespace {
 
 constexpr std::string_view kSeparators = " ;,\t\r\n";
-
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    LowerCaseFrom(lower, 0);
-    return lower;
-}
 
 }  // namespace
 
@@ -28,8 +22,8 @@ std::vector<std::string> SplitPatternList(std::string_view list) {
 }
 
 bool WildcardMatch(std::string_view patternText, std::string_view hostText) {
-    const std::string pattern = LowerCase(patternText);
-    const std::string text = LowerCase(hostText);
+    const std::string pattern = LowerCased(patternText);
+    const std::string text = LowerCased(hostText);
     // The classic matcher: on a mismatch, the last star takes one more
     // character and the rest of the pattern is tried from there. Only the
     // last star ever needs to move, so the work stays linear in each star.

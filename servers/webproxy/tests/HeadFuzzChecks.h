@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/ej/strings/NarrowStringHelpers.h"
+#include "servers/webproxy/CharsetNameTable.h"
 #include "servers/webproxy/HTTPMessageHead.h"
 #include "servers/webproxy/tests/WebProxyTestKit.h"
 
@@ -68,6 +69,8 @@ inline void CheckHead(const HeadRead& read, const HeadLimits& limits) {
     Check(head.HostCommand() + head.RealHost() == head.GetHost());
     (void)head.Ambiguity();
     (void)head.ContentEncoding();
+    if (const auto codePage = ParseContentTypeCharset(head.GetHeader("content-type")))
+        Check(CharsetNameFromCodePage(*codePage).has_value());
 
     HTTPMessageHead stripped = head;
     stripped.StripCommandFromHost();
