@@ -22,13 +22,14 @@ struct Candidate {
     bool derived = false;  // reached through the noun the verb nominalises
     // Ranking, smaller first: a sense of a marked register (honorific,
     // archaic, slang, an abbreviation, a counter or an affix ...), not
-    // common, not the first sense, not the first gloss of its sense, a gloss
-    // with remarks besides the word, a verb reached through the noun it
-    // nominalises, a loanword in katakana (赤ん坊 before
-    // ベビー when both are equally apt), then how common the word is
-    // (CommonnessCost), the spelling in more familiar characters (飛ぶ before
-    // 跳ぶ), then where it was met.
-    std::tuple<int, int, int, int, int, int, int, int, std::size_t, std::size_t, std::size_t> rank;
+    // common, not the first sense, a verb made with suru (嫌う, glossed
+    // "to dislike", before 嫌気する, glossed with the noun "dislike"), a
+    // verb reached through the noun it nominalises, not the first gloss of
+    // its sense, a gloss with remarks besides the word, a loanword in
+    // katakana (赤ん坊 before ベビー when both are equally apt), then how
+    // common the word is (CommonnessCost), the spelling in more familiar
+    // characters (飛ぶ before 跳ぶ), then where it was met.
+    std::tuple<int, int, int, int, int, int, int, int, int, std::size_t, std::size_t, std::size_t> rank;
 };
 
 // How rare a translation is: the Japanese word's cost, and for a noun made a
@@ -39,6 +40,12 @@ constexpr int kSuruVerbSurcharge = 2000;
 
 int CommonnessCost(int cost, bool suru) {
     return cost + (suru ? kSuruVerbSurcharge : 0);
+}
+
+// A verb made with suru: a noun with suru (勉強する) or a word whose
+// entry is a suru verb (愛する, 察する).
+bool SuruVerb(const EdictPosMapping& mapping) {
+    return mapping.addSu || std::string_view(mapping.japanese).starts_with("Vsu");
 }
 
 std::string_view Trim(std::string_view s) {
@@ -353,6 +360,7 @@ void EdictImport::Import(const std::vector<EdictEntry>& entries, Lexicon& lexico
                         c.rank = {IsMarkedSense(sense, kana) ? 1 : 0,
                                   entry.common ? 0 : 1,
                                   s == 0 ? 0 : 1,
+                                  SuruVerb(*mapping) ? 1 : 0,
                                   derived ? 1 : 0,
                                   places[g] == 0 ? 0 : 1,
                                   cleaned->exact ? 0 : 1,

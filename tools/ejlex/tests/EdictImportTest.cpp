@@ -292,6 +292,26 @@ TEST(EdictImportRanking, ALoanwordComesAfterAnEquallyAptNativeWord) {
               (std::vector<std::string>{"ドッグ"}));
 }
 
+// Of senses of equal standing, a verb of its own comes before a verb made
+// with suru, whose gloss names the noun or a suru verb's meaning: 学ぶ,
+// glossed "to study" second, before 勉強する, glossed "study" first, and
+// before 修する; it never outranks a commoner word or an earlier sense.
+TEST(EdictImportRanking, AVerbOfItsOwnComesBeforeAVerbMadeWithSuru) {
+    const std::vector<std::pair<std::string, std::string>> study = {{"study", "VT01"}};
+    EXPECT_EQ(FirstTargets("勉強 [べんきょう] /(n,vs) study/(P)/\n"
+                           "学ぶ [まなぶ] /(v5b,vt) to learn/to study/(P)/\n", study),
+              (std::vector<std::string>{"学b"}));
+    EXPECT_EQ(FirstTargets("修する [しゅうする] /(vs-s,vt) to study/(P)/\n"
+                           "学ぶ [まなぶ] /(v5b,vt) to learn/to study/(P)/\n", study),
+              (std::vector<std::string>{"学b"}));
+    EXPECT_EQ(FirstTargets("勉強 [べんきょう] /(n,vs) study/(P)/\n"
+                           "学ぶ [まなぶ] /(v5b,vt) to learn/to study/\n", study),
+              (std::vector<std::string>{"勉強su"}));
+    EXPECT_EQ(FirstTargets("勉強 [べんきょう] /(n,vs) study/(P)/\n"
+                           "学ぶ [まなぶ] /(v5b,vt) (1) to learn/(v5b,vt) (2) to study/(P)/\n", study),
+              (std::vector<std::string>{"勉強su"}));
+}
+
 TEST(EdictImportRanking, ASingleLetterIsNoHeadword) {
     // The letter Ａ would make a noun of the article a.
     EXPECT_EQ(FirstTargets("Ａ /(n) a/(P)/\nブック /(n) book/\n", {{"a", "N"}, {"book", "N"}}),
