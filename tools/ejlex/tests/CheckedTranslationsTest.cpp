@@ -19,7 +19,7 @@ namespace pennaro {
 namespace {
 
 // The most disagreements the built lexicon may have with the list.
-constexpr std::size_t kAllowedDisagreements = 139;
+constexpr std::size_t kAllowedDisagreements = 7;
 
 struct CheckedWord {
     std::string headword;
