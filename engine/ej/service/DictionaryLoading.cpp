@@ -24,6 +24,7 @@
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/SymbolicLinks.h"
 #include "engine/ej/service/UserDataLocations.h"
+#include "engine/ej/userdict/UserDictionaryInterfaces.h"
 #include "engine/ej/userdict/UserDictionaryOpening.h"
 #include "platform/files/FileException.h"
 #include "platform/files/SuitePaths.h"
@@ -150,7 +151,11 @@ Dictionary_EX OpenDictionary(const std::string& path,
     try {
         if (HasDictionarySuffix(path, ".MQUEJ")) {
             ++userCounter;
-            return CurrentUserOpener()(path, static_cast<std::uint16_t>(userCounter));
+            Dictionary_EX dictionary = CurrentUserOpener()(path, static_cast<std::uint16_t>(userCounter));
+            // A user dictionary keeps its learning in its own entries: a
+            // learning folder only says that learning is on.
+            if (learningFolder && IsUserDictionary(dictionary)) EnableUserDictionaryLearning(dictionary, true);
+            return dictionary;
         }
         if (HasDictionarySuffix(path, ".SDEJ") || HasDictionarySuffix(path, ".TD")) {
             Dictionary_EX dictionary = OpenCompiled(path);

@@ -593,6 +593,29 @@ private:
     void Unregister();
 
 public:
+    HRESULT ChangeAll(const std::vector<IUDEntryGroup*>& groups,
+                      const std::function<void(UDEntryInOSS_EX&)>& change) {
+        {
+            UDFileGate::Shared shared(gate_);
+            if (!store_) return Failed(E_FAIL, u"No user dictionary file is loaded");
+            if (!store_->IsWritable()) return Failed(E_ACCESSDENIED, u"The user dictionary file is read-only");
+        }
+        return Change([&] {
+            store_->BeginChangeBatch();
+            try {
+                for (IUDEntryGroup* group : groups) {
+                    const UDEntryInOSS_EX stored = store_->StoredEntryEqualTo(UDEntryFromGroup(GroupOf(group).Get()));
+                    UDEntryInOSS_EX changed = stored;
+                    change(changed);
+                    store_->UpdateEntry(stored, changed);
+                }
+                store_->EndChangeBatch();
+            } catch (...) {
+                store_->AbandonChangeBatch();
+                throw;
+            }
+        });
+    }
     std::uint64_t ChangeCount() const { return changes_.load(std::memory_order_acquire); }
     bool Refresh() {
         UDFileGate::Exclusive exclusive(gate_);
@@ -770,6 +793,12 @@ std::uint64_t UserDictionaryChangeCount(IUnknown* fileObject) {
 bool RefreshUserDictionaryFile(IUnknown* fileObject) {
     UDFile* file = FileObjectOf(fileObject);
     return file && file->Refresh();
+}
+
+HRESULT ChangeUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDEntryGroup*>& groups,
+                                    const std::function<void(UDEntryInOSS_EX&)>& change) {
+    UDFile* file = FileObjectOf(fileObject);
+    return file ? file->ChangeAll(groups, change) : E_INVALIDARG;
 }
 
 IPersistFile* NewUDFileObject() {

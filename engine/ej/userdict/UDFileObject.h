@@ -14,6 +14,10 @@
 // waits and then finds the object (or opens anew after a failure).
 #include <cstdint>
 #include <string>
+#include <functional>
+#include <vector>
+
+#include "engine/ej/userdict/UDEntryInOSS_EX.h"
 
 #include "engine/ej/userdict/UserDictionary.h"
 #include "platform/com/HResult.h"
@@ -52,6 +56,18 @@ std::uint64_t UserDictionaryChangeCount(IUnknown* fileObject);
 // Reloads the object's file when another process changed it (a change
 // counts); false when nothing changed or the object is not such an object.
 bool RefreshUserDictionaryFile(IUnknown* fileObject);
+
+// Changes the stored entry that each group stands for (the one comparing
+// equal, learning data and the always-use setting aside) by `change`, all
+// in one commit of the file: the change reads and writes the stored entry
+// as it is at that moment, so concurrent changes of other forms are kept.
+// On any failure nothing is changed and the failure is answered
+// (E_ACCESSDENIED for a read-only file, STG_E_MEDIUMFULL for a full disk,
+// E_INVALIDARG for a group the file does not hold or a changed entry that
+// is not valid); E_INVALIDARG for an object that is no user dictionary file
+// object. Learning data is stored exactly as `change` leaves it.
+HRESULT ChangeUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDEntryGroup*>& groups,
+                                    const std::function<void(UDEntryInOSS_EX&)>& change);
 
 // A new file object with no file loaded, with one reference (the table
 // makes its objects so; Load enters a loaded one into the table).

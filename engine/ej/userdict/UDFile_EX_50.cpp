@@ -328,6 +328,12 @@ bool UDFile_EX_50::ContainsEqualEntry(const UDEntryInOSS_EX& entry) const {
     return id != 0 && entry.Equals(*cache_[id]);
 }
 
+UDEntryInOSS_EX UDFile_EX_50::StoredEntryEqualTo(const UDEntryInOSS_EX& entry) const {
+    const std::uint32_t id = FindEqual(entry);
+    if (id == 0) throw EntryNotInFile(path_);
+    return EntryCopy(id);
+}
+
 UDEntryInOSS_EX UDFile_EX_50::EntryCopy(std::uint32_t id) const {
     const UDEntryInOSS_EX* cached = Cached(id);
     if (cached == nullptr) throw CorruptUDFile(path_);
@@ -471,6 +477,10 @@ void UDFile_EX_50::AbandonBatch() {
     pending_.clear();
     file_->AbandonChangeBatch();
     ResyncWithImage();
+}
+
+void UDFile_EX_50::AbandonChangeBatch() {
+    if (batchDepth_ > 0) AbandonBatch();
 }
 
 void UDFile_EX_50::EndChangeBatch() {

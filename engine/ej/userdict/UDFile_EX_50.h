@@ -121,11 +121,17 @@ public:
     // Removes oldEntry and adds newEntry in one commit; the same failures.
     EntryIterator ReplaceEntry(const UDEntryInOSS_EX& oldEntry, const UDEntryInOSS_EX& newEntry);
     bool ContainsEqualEntry(const UDEntryInOSS_EX& entry) const;
+    // A copy of the stored entry comparing equal (learning data and the
+    // always-use setting aside); EntryNotInFile when none does.
+    UDEntryInOSS_EX StoredEntryEqualTo(const UDEntryInOSS_EX& entry) const;
 
     // Nestable; the outermost end commits every change made since the
     // outermost begin.
     void BeginChangeBatch();
     void EndChangeBatch();
+    // Drops the open batch whole (the file and the store as before it);
+    // nothing when no batch is open.
+    void AbandonChangeBatch();
 
     // Reloads the file when another process changed it; whether it did.
     // Iterators on entries still present keep their place.

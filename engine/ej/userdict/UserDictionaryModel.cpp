@@ -14,6 +14,8 @@
 #include "engine/ej/userdict/SemanticCategories.h"
 #include "engine/ej/userdict/UDEntryGroup.h"
 #include "engine/ej/userdict/UDFileObject.h"
+#include "engine/ej/userdict/UserDictionaryInterfaces.h"
+#include "engine/ej/userdict/UserDictionaryIterators.h"
 #include "engine/ej/userdict/UserEntryCodeTable.h"
 #include "engine/ej/userdict/UserEntryPhrase.h"
 #include "platform/com/Bstr.h"
@@ -28,35 +30,7 @@ void Check(HRESULT hr) {
     if (FAILED(hr)) throw HResultError{hr};
 }
 
-// The next entry group of a file iterator, or null at its end; with
-// `validOnly`, groups that fail their own validation are passed over.
-template <typename GroupIterator>
-ComPtr<IUDEntryGroup> NextGroup(GroupIterator* groups, bool validOnly) {
-    for (;;) {
-        LONG atEnd = 1;
-        Check(groups->AtEnd(&atEnd));
-        if (atEnd) return {};
-        ComPtr<IUDEntryGroup> group;
-        Check(groups->Current(&group));
-        Check(groups->Next());
-        if (!validOnly || group->Validate(nullptr, nullptr) == S_OK) return group;
-    }
-}
-
 std::string Narrow(const std::u16string& text) { return ConvertWideToNarrowAnsi(text); }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualWithoutCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-    return true;
-}
-
-bool BeginsWithoutCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualWithoutCase(text.substr(0, prefix.size()), prefix);
-}
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -116,50 +90,6 @@ TemplateValues TemplateOfRow(const MorphologyTables& tables, int codeRow) {
         throw std::logic_error(std::string("no word template for the user entry code ") + name);
     return values;
 }
-
-// A bidirectional iterator over its own list of entries.
-class EntryListBidirectionalRep final : public BidirectionalIteratorRep_<Entry_EX> {
-public:
-    EntryListBidirectionalRep(std::shared_ptr<const std::vector<Entry_EX>> entries, std::size_t at)
-        : entries_(std::move(entries)), at_(at) {}
-    EntryListBidirectionalRep* Clone() const override { return new EntryListBidirectionalRep(*this); }
-    Entry_EX Current() const override { return (*entries_)[at_]; }
-    void Advance() override {
-        if (at_ < entries_->size()) ++at_;
-    }
-    void Retreat() override {
-        if (at_ > 0) --at_;
-    }
-    bool Equals(const BidirectionalIteratorRep_<Entry_EX>& other) const override {
-        auto* same = dynamic_cast<const EntryListBidirectionalRep*>(&other);
-        return same && same->entries_ == entries_ && same->at_ == at_;
-    }
-    bool AtBegin() const override { return at_ == 0; }
-    bool AtEnd() const override { return at_ >= entries_->size(); }
-
-private:
-    std::shared_ptr<const std::vector<Entry_EX>> entries_;
-    std::size_t at_;
-};
-
-class UserDictionaryInfo final : public MiscelaneousDictionaryInfoInterface_ {
-public:
-    UserDictionaryInfo(UDFileInterfaces files, bool modifiable)
-        : files_(std::move(files)), modifiable_(modifiable) {}
-    unsigned NumberOfEntries() override { return Ask(&IUDFile::EntryCount); }
-    unsigned FileSize() override { return Ask(&IUDFile::FileSize); }
-    bool Modifiable() override { return modifiable_; }
-
-private:
-    unsigned Ask(HRESULT (IUDFile::*what)(LONG*)) {
-        if (!files_.fileInterface) throw HResultError{E_NOINTERFACE};
-        LONG value = 0;
-        Check((files_.fileInterface.Get()->*what)(&value));
-        return static_cast<unsigned>(value);
-    }
-    UDFileInterfaces files_;
-    bool modifiable_;
-};
 
 }  // namespace
 
@@ -347,7 +277,38 @@ DictionaryRep_EX_50UserDict::DictionaryRep_EX_50UserDict(IUnknown* fileObject, b
                                                          std::shared_ptr<const MorphologyTables> tables)
     : modifiable_(modifiable), files_(fileObject), tables_(std::move(tables)) {}
 
-DictionaryRep_EX_50UserDict::~DictionaryRep_EX_50UserDict() = default;
+DictionaryRep_EX_50UserDict::~DictionaryRep_EX_50UserDict() {
+    // The interfaces go in the order they were declared, the learning one
+    // after its file is written out.
+    browsing_.reset();
+    miscInfo_.reset();
+    lowerCaseWords_.reset();
+    canUseUpPeriod_.reset();
+    singleWordsWithPeriods_.reset();
+    if (learning_) {
+        try {
+            learning_->SaveFile();
+        } catch (...) {
+            // Every learning change was committed when it was made; the save
+            // only writes out what a new file still holds in memory.
+        }
+        learning_.reset();
+    }
+    inOrder_.reset();
+}
+
+void DictionaryRep_EX_50UserDict::EnableLearning(bool on) {
+    std::unique_ptr<UDStatisticsInterface> gone;
+    {
+        std::lock_guard lock(interfaceLock_);
+        if (on) {
+            if (!learning_) learning_ = std::make_unique<UDStatisticsInterface>(this, files_);
+            return;
+        }
+        gone = std::move(learning_);
+    }
+    if (gone) gone->SaveFile();
+}
 
 void DictionaryRep_EX_50UserDict::ThrowNotSupported() {
     throw NotSupportedOnDictionary<Dictionary_EX>(Dictionary_EX(this));
@@ -384,15 +345,10 @@ ForwardIterator<Entry_EX> DictionaryRep_EX_50UserDict::Lookup(const char* key, u
         deadEndPrefix_ = text;
         deadEndChangeCount_ = changes;
     }
-    std::list<Entry_EX> found;
-    while (ComPtr<IUDEntryGroup> group = NextGroup(groups.Get(), true)) {
-        for (int form = 0; form < 5; ++form) {
-            std::optional<Entry_EX> entry = MakeUserEntry(this, group.Get(), form);
-            if (entry && EqualWithoutCase(entry->GetHeadword(), text)) found.push_back(std::move(*entry));
-        }
-    }
-    if (found.empty()) return MakeEmptyForwardIterator<Entry_EX>();
-    return MakeListForwardIterator<Entry_EX>(std::move(found));
+    LONG atEnd = 1;
+    Check(groups->AtEnd(&atEnd));
+    if (atEnd) return MakeEmptyForwardIterator<Entry_EX>();
+    return MakeMatchingInflectionIterator(this, std::move(groups), text);
 }
 
 ForwardIterator<Entry_EX> DictionaryRep_EX_50UserDict::LookupPrefix(const std::string& prefix) {
@@ -401,20 +357,10 @@ ForwardIterator<Entry_EX> DictionaryRep_EX_50UserDict::LookupPrefix(const std::s
     ComPtr<IUDEntryBidirectionalIterator> groups;
     LONG longer = 0;
     Check(files_.translationInterface->LookupPrefix(word.Get(), &groups, &longer));
-    std::list<Entry_EX> found;
-    while (ComPtr<IUDEntryGroup> group = NextGroup(groups.Get(), true)) {
-        bool any = false;
-        for (int form = 0; form < 5; ++form) {
-            std::optional<Entry_EX> entry = MakeUserEntry(this, group.Get(), form);
-            if (entry && BeginsWithoutCase(entry->GetHeadword(), prefix)) {
-                found.push_back(std::move(*entry));
-                any = true;
-            }
-        }
-        if (!any) break;
-    }
-    if (found.empty()) return MakeEmptyForwardIterator<Entry_EX>();
-    return MakeListForwardIterator<Entry_EX>(std::move(found));
+    LONG atEnd = 1;
+    Check(groups->AtEnd(&atEnd));
+    if (atEnd) return MakeEmptyForwardIterator<Entry_EX>();
+    return MakePrefixInflectionIterator(this, std::move(groups), prefix);
 }
 
 DictionaryInterface_* DictionaryRep_EX_50UserDict::GetInterface(const std::string& name) {
@@ -430,29 +376,33 @@ DictionaryInterface_* DictionaryRep_EX_50UserDict::GetInterface(const std::strin
     if (name == kSingleWordsWithPeriodsInterfaceName)
         return made(singleWordsWithPeriods_,
                     [&] { return std::make_unique<SingleWordsWithPeriodsInterface_Lookup>(this); });
+    if (name == kDictionaryLearningInterfaceName) return learning_.get();
+    if (name == kInOrderDictionaryIteratorInterfaceName)
+        return made(inOrder_,
+                    [&] { return std::make_unique<Dict_UD50_InOrderDictionaryIteratorInterface>(this, files_); });
+    if (name == kUDBrowsingAndEditingInterfaceName) {
+        return made(browsing_, [&] {
+            ComPtr<IDispatch> dispatch;
+            if (files_.objectUnknown)
+                files_.objectUnknown->QueryInterface(IID_IDispatch, dispatch.AsOutVoid());
+            return std::make_unique<Dict_EX50_UDBrowsingAndEditingInterface>(this, std::move(dispatch));
+        });
+    }
     if (name == kMiscelaneousDictionaryInfoInterfaceName)
-        return made(miscInfo_, [&] { return std::make_unique<UserDictionaryInfo>(files_, modifiable_); });
+        return made(miscInfo_, [&] { return std::make_unique<Dictionary_EX_UD_MiscDictInfoIface>(files_); });
     return nullptr;
 }
 
-BidirectionalIterator<Entry_EX> DictionaryRep_EX_50UserDict::Begin() {
+BidirectionalIterator<Entry_EX> DictionaryRep_EX_50UserDict::Begin() { return MakeEntryIterator(this); }
+
+BidirectionalIterator<Entry_EX> DictionaryRep_EX_50UserDict::End() {
     if (!files_.fileInterface) throw HResultError{E_NOINTERFACE};
     ComPtr<IUDEntryBidirectionalIterator> groups;
     Check(files_.fileInterface->GetInOrderIterator(&groups));
-    auto entries = std::make_shared<std::vector<Entry_EX>>();
-    while (ComPtr<IUDEntryGroup> group = NextGroup(groups.Get(), false)) {
-        LONG leader = 0;
-        Check(group->GetLeaderFormIndex(&leader));
-        if (std::optional<Entry_EX> entry = MakeUserEntry(this, group.Get(), leader))
-            entries->push_back(std::move(*entry));
-    }
-    return BidirectionalIterator<Entry_EX>(new EntryListBidirectionalRep(std::move(entries), 0));
-}
-
-BidirectionalIterator<Entry_EX> DictionaryRep_EX_50UserDict::End() {
-    BidirectionalIterator<Entry_EX> at = Begin();
-    while (!at.AtEnd()) at.Advance();
-    return at;
+    LONG count = 0;
+    Check(groups->Count(&count));
+    Check(groups->MoveTo(count));
+    return MakeEntryIterator(this, std::move(groups));
 }
 
 BidirectionalIterator<Entry_EX> DictionaryRep_EX_50UserDict::FindEntry(const Entry_EX&) {

@@ -21,6 +21,8 @@
 
 namespace pennaro {
 
+class UDStatisticsInterface;
+
 // The three interfaces of one open user dictionary file, each holding a
 // reference (the two specific ones null when the object lacks them).
 // Members are released in reverse order: translation, file, object.
@@ -56,6 +58,10 @@ public:
     ~DictionaryRep_EX_50UserDict() override;
 
     const UDFileInterfaces& Files() const { return files_; }
+    // Learning on: the "DictionaryLearningInterface" is made (once). Off: it
+    // is deleted after the file is saved; a failing save is thrown as an
+    // HResultError (learning is off all the same).
+    void EnableLearning(bool on);
     const MorphologyTables& Tables() const { return *tables_; }
     // How many lookups reached the file (the dead-end shortcut spares calls).
     std::uint64_t FileLookupCount() const { return fileLookups_; }
@@ -86,10 +92,13 @@ private:
     std::shared_ptr<const MorphologyTables> tables_;
 
     std::mutex interfaceLock_;
+    std::unique_ptr<DictionaryInterface_> browsing_;
+    std::unique_ptr<DictionaryInterface_> miscInfo_;
     std::unique_ptr<DictionaryInterface_> lowerCaseWords_;
     std::unique_ptr<DictionaryInterface_> canUseUpPeriod_;
     std::unique_ptr<DictionaryInterface_> singleWordsWithPeriods_;
-    std::unique_ptr<DictionaryInterface_> miscInfo_;
+    std::unique_ptr<UDStatisticsInterface> learning_;
+    std::unique_ptr<DictionaryInterface_> inOrder_;
 
     // The dead-end shortcut: no stored key is longer than deadEndPrefix_ and
     // begins with it, as long as the file has not changed since.
@@ -108,6 +117,7 @@ public:
     EntryRep_EX_50UserDict(DictionaryRep_EX_50UserDict* dictionary, IUDEntryGroup* group,
                            const UDEntryInOSS_EX& record, int formIndex, int codeRow);
 
+    const DictionaryRep_EX_50UserDict* Owner() const { return dictionary_; }
     int FormIndex() const { return formIndex_; }
     int CodeRow() const { return codeRow_; }
     IUDEntryGroup* Group() const { return group_.Get(); }

@@ -6,7 +6,14 @@
 #include "platform/testsupport/TestHome.h"
 #include "engine/ej/lexicon/DictionaryInterfaces.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
+#include "engine/ej/morphology/CompositeDictionary.h"
+#include "engine/ej/morphology/tests/MorphologyFixtures.h"
 #include "engine/ej/scoring/LearningTerm.h"
+#include "engine/ej/userdict/UDEntryGroup.h"
+#include "engine/ej/userdict/UDFileObject.h"
+#include "engine/ej/userdict/UDUtf8.h"
+#include "engine/ej/userdict/UserDictionaryInterfaces.h"
+#include "engine/ej/userdict/tests/UDFileTestSupport.h"
 
 namespace pennaro {
 namespace {
@@ -79,6 +86,38 @@ TEST_F(LearningTermTest, LearnedValueOneAndNothingLearned) {
     EXPECT_FLOAT_EQ(UserLearningTerm(compiledFP, deposit).value, 280.0f);
     EXPECT_FALSE(UserLearningTerm(compiledFP, shore).learned);
     compiled.GetLearningInterface(false)->AttachLearningFile(nullptr);
+}
+
+// A user dictionary keeps its learned values in its entries, one per form:
+// the term of a user entry found through the translator's dictionary set
+// reads the value of that form.
+TEST(LearningTermOfAUserEntry, ReadsTheValueKeptInTheEntryThroughTheDictionarySet) {
+    test::ScratchFolder folder;
+    ComPtr<IDispatch> object;
+    OpenEJUserDictionaryFile(&object, Utf8ToWide(folder.Path() + "/BANK.MQUEJ"), 0);
+    ComPtr<IUDFile> file;
+    ASSERT_EQ(object.As(&file), S_OK);
+    ComPtr<IUDEntryGroup> group;
+    group.Attach(NewUDEntryGroup(test::NounEntry(u"bank", u"banks", u"土手")));
+    ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
+    Dictionary_EX user = MakeUserDictionary(object.Get(), true, testing::ShippedTables().morphology);
+    user.SetDictionaryId(10001);
+    const Dictionary_EX set = MakeRewritingComposite({user}, testing::ShippedTables());
+    auto term = [&](const char* word) {
+        auto found = set.Lookup(word);
+        EXPECT_FALSE(found.AtEnd()) << word;
+        const FinePOS_EX fp = found.Current().GetFinePOSes().Current();
+        EXPECT_EQ(fp.GetEntry().GetDictionary().GetDictionaryId(), 10001) << word;
+        return UserLearningTerm(fp, fp.GetParaphrases().Current());
+    };
+    EXPECT_FALSE(term("bank").learned);  // learning is off
+    EnableUserDictionaryLearning(user, true);
+    EXPECT_TRUE(term("bank").learned);
+    EXPECT_EQ(term("bank").value, 0.0f);
+    const FinePOS_EX bank = set.Lookup("bank").Current().GetFinePOSes().Current();
+    user.GetLearningInterface(true)->SetLearned(bank, bank.GetParaphrases().Current(), 0.5f);
+    EXPECT_FLOAT_EQ(term("bank").value, 0.5f * 280.0f);
+    EXPECT_EQ(term("banks").value, 0.0f);  // the plural has its own value
 }
 
 }  // namespace

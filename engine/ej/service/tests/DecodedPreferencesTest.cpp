@@ -312,11 +312,49 @@ UDEntryInOSS_EX Noun(const std::u16string& word, const std::u16string& translati
     return entry;
 }
 
+// A new user dictionary file holding the entry.
+void MakeUserDictionaryFile(const std::string& path, const UDEntryInOSS_EX& entry) {
+    IDispatch* raw = nullptr;
+    OpenEJUserDictionaryFile(&raw, ConvertNarrowToWideAnsi(path), 0);
+    ComPtr<IDispatch> object;
+    object.Attach(raw);
+    ComPtr<IUDFile> file;
+    ASSERT_EQ(object.As(&file), S_OK);
+    ComPtr<IUDEntryGroup> group;
+    group.Attach(NewUDEntryGroup(entry));
+    ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
+}
+
 std::vector<std::string> ListedTargets(const Dictionary_EX& dictionary, const std::string& key) {
     std::vector<std::string> targets;
     for (auto it = dictionary.Lookup(key); !it.AtEnd(); it.Advance())
         targets.push_back(it.Current().GetFinePOSes().Current().GetParaphrases().Current().GetListedTargetText());
     return targets;
+}
+
+// With learning on, the engine's user dictionaries learn (in their own
+// entries); with it off they offer no learning.
+TEST_F(DecodedPreferencesTest, UserDictionariesLearnWhenLearningIsOn) {
+    fs::create_symlink(std::string(SERVICE_TEST_DATA_FOLDER) + "/EJMorphology.dat", program_ + "/EJMorphology.dat");
+    const std::string users = GetUserDataFolder(kUserDictionaryFolder);
+    EnsureFolder(users);
+    MakeUserDictionaryFile(users + "/learner.MQUEJ", Noun(u"book", u"ブック"));
+    List({u"file:///learner.MQUEJ", u"builtin://Quillon E to J Dictionary.sdej"});
+    Put("UseLearning", "0");
+    EXPECT_EQ(Build()->options.dictionaries[0].GetLearningInterface(false), nullptr);
+    Put("UseLearning", "1");
+    Put("LearningDirectory", "file:///_PENNAROUSER");
+    const auto record = Build();
+    const Dictionary_EX user = record->options.dictionaries[0];
+    ASSERT_EQ(user.GetDictionaryId(), 10001);
+    auto* learning = user.GetLearningInterface(true);
+    ASSERT_NE(learning, nullptr);
+    const FinePOS_EX book = user.Lookup("book").Current().GetFinePOSes().Current();
+    learning->SetLearned(book, book.GetParaphrases().Current(), 0.5f);
+    float value = 0;
+    const FinePOS_EX again = user.Lookup("book").Current().GetFinePOSes().Current();
+    EXPECT_TRUE(learning->GetLearned(again, again.GetParaphrases().Current(), &value));
+    EXPECT_EQ(value, 0.5f);
 }
 
 // The engine's own opener: user dictionaries are looked for in the user
@@ -328,17 +366,7 @@ TEST_F(DecodedPreferencesTest, UserDictionariesOpenFromTheUserFolder) {
     const std::string users = GetUserDataFolder(kUserDictionaryFolder);
     EnsureFolder(users);
     const std::string mine = users + "/mine.MQUEJ";
-    {
-        IDispatch* raw = nullptr;
-        OpenEJUserDictionaryFile(&raw, ConvertNarrowToWideAnsi(mine), 0);
-        ComPtr<IDispatch> object;
-        object.Attach(raw);
-        ComPtr<IUDFile> file;
-        ASSERT_EQ(object.As(&file), S_OK);
-        ComPtr<IUDEntryGroup> group;
-        group.Attach(NewUDEntryGroup(Noun(u"book", u"ブック")));
-        ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
-    }
+    MakeUserDictionaryFile(mine, Noun(u"book", u"ブック"));
     List({u"file:///somewhere/else/mine.MQUEJ", u"builtin://Quillon E to J Dictionary.sdej"});
     auto record = Build();
     ASSERT_EQ(record->options.dictionaries.size(), 2u);

@@ -67,11 +67,12 @@ protected:
             group.Attach(NewUDEntryGroup(entry));
             ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
         }
-        Dictionary_EX user = MakeUserDictionary(object.Get(), true, testing::ShippedTables().morphology);
+        user = MakeUserDictionary(object.Get(), true, testing::ShippedTables().morphology);
         user.SetDictionaryId(kUserId);
         set = MakeRewritingComposite({user, SystemDictionary()}, testing::ShippedTables());
     }
     test::ScratchFolder folder;
+    Dictionary_EX user;
     Dictionary_EX set;
     LookupServices services = MakeLookupServices(testing::ShippedTables().morphology);
 };
@@ -106,7 +107,7 @@ TEST_F(UserDictionaryLookup, UserNounFormsAreReadOnce) {
     } rows[] = {
         {"mouse", 1, "SSS"}, {"mice", 1, "PPP"}, {"mouses", 0, ""},
         {"kettle", 1, "SSS"}, {"kettles", 1, "PPP"},
-        {"glorp", 1, "SSS"},
+        {"glorp", 1, "SSS"}, {"glorps", 0, ""},
     };
     for (const Row& row : rows) {
         TestSentence sentence({"the", row.word});
@@ -117,6 +118,33 @@ TEST_F(UserDictionaryLookup, UserNounFormsAreReadOnce) {
             if (r.dictionary == kUserId) user.push_back(r.features);
         EXPECT_EQ(static_cast<int>(user.size()), row.userReadings) << row.word << ::testing::PrintToString(user);
         for (const std::string& f : user) EXPECT_TRUE(f.starts_with(row.code)) << row.word << " " << f;
+    }
+}
+
+// A user noun stored without its plural gets no plural reading made by the
+// affix rules: a stem entry of a user dictionary (ids 10000 to 30000) is
+// never used for a derivation. Numbered out of that range, the same noun
+// derives "glorps", so its noun features do fit the plural rule: the id is
+// what keeps it out.
+TEST_F(UserDictionaryLookup, NoRegularPluralIsDerivedFromAUserNoun) {
+    const std::string glorp = ConvertWideToNarrowAnsi(u"グロープ");
+    struct Row {
+        std::int16_t id;
+        int derived;  // plural readings of "glorps" translated as the noun
+    } rows[] = {{10000, 0}, {kUserId, 0}, {30000, 0}, {9999, 1}, {30001, 1}};
+    for (const Row& row : rows) {
+        user.SetDictionaryId(row.id);
+        const Dictionary_EX numbered = MakeRewritingComposite({user, SystemDictionary()}, testing::ShippedTables());
+        int derived = 0;
+        for (auto it = numbered.Lookup("glorps"); !it.AtEnd(); it.Advance()) {
+            for (auto fp = it.Current().GetFinePOSes(); !fp.AtEnd(); fp.Advance()) {
+                if (fp.Current().GetParaphrases().Current().GetListedTargetText() != glorp) continue;
+                ++derived;
+                EXPECT_EQ(std::string(fp.Current().GetFeatureStrings().fields[0]).substr(0, 3), "PPP") << row.id;
+            }
+        }
+        EXPECT_EQ(derived, row.derived) << row.id;
+        EXPECT_EQ(numbered.Lookup("glorp").AtEnd(), false) << row.id;
     }
 }
 

@@ -17,61 +17,19 @@
 #include "engine/ej/userdict/UserDictionaryModel.h"
 #include "engine/ej/userdict/UserDictionaryOpening.h"
 #include "engine/ej/userdict/tests/UDFileTestSupport.h"
+#include "engine/ej/userdict/tests/UserDictionaryModelFixture.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/TextConversions.h"
 
 namespace pennaro {
 namespace {
 
+using test::Counting;
+using test::Headwords;
 using test::NounEntry;
+using test::Tables;
+using test::UserDictionaryModel;
 using test::VerbEntry;
-
-std::shared_ptr<const MorphologyTables> Tables() {
-    static const std::shared_ptr<const MorphologyTables> tables =
-        LoadMorphologyTables(std::string(PENNARO_EJ_DATA_DIR) + "/" + kMorphologyTableFileName);
-    return tables;
-}
-
-class Counting final : public MaybeAnyLongerCallback {
-public:
-    void MaybeAnyLonger() override { ++calls; }
-    int calls = 0;
-};
-
-std::vector<std::string> Headwords(ForwardIterator<Entry_EX> it) {
-    std::vector<std::string> words;
-    for (; !it.AtEnd(); it.Advance()) words.push_back(it.Current().GetHeadword());
-    return words;
-}
-
-class UserDictionaryModel : public ::testing::Test {
-protected:
-    test::ScratchFolder folder;
-    std::string path = folder.Path() + "/WORDS.MQUEJ";
-
-    ComPtr<IDispatch> OpenFile(int kind = 1) {
-        ComPtr<IDispatch> object;
-        OpenEJUserDictionaryFile(&object, Utf8ToWide(path), kind);
-        return object;
-    }
-    void Add(const ComPtr<IDispatch>& object, const UDEntryInOSS_EX& entry) {
-        ComPtr<IUDFile> file;
-        ASSERT_EQ(object.As(&file), S_OK);
-        ComPtr<IUDEntryGroup> group;
-        group.Attach(NewUDEntryGroup(entry));
-        ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
-    }
-    // A dictionary over a new file holding the entries.
-    Dictionary_EX Make(const std::vector<UDEntryInOSS_EX>& entries) {
-        object = OpenFile(0);
-        for (const UDEntryInOSS_EX& entry : entries) Add(object, entry);
-        return MakeUserDictionary(object.Get(), true, Tables());
-    }
-    DictionaryRep_EX_50UserDict* Body(const Dictionary_EX& d) {
-        return static_cast<DictionaryRep_EX_50UserDict*>(d.Body());
-    }
-    ComPtr<IDispatch> object;
-};
 
 TEST_F(UserDictionaryModel, DeadEndShortcutAndMaybeLonger) {
     Dictionary_EX d = Make({NounEntry(u"book"), NounEntry(u"bookcase")});
@@ -162,13 +120,15 @@ TEST_F(UserDictionaryModel, OpenerNumbersTheDictionaryAndSeesReadOnlyFiles) {
     }
 }
 
-TEST_F(UserDictionaryModel, BeginAndEndWalkTheGroupLeadersInOrder) {
+TEST_F(UserDictionaryModel, BeginAndEndWalkEveryFormOfTheGroupsInOrder) {
     Dictionary_EX d = Make({NounEntry(u"mouse", u"mice"), NounEntry(u"apple")});
-    std::vector<std::string> leaders;
-    for (auto it = d.Begin(); !it.AtEnd(); it.Advance()) leaders.push_back(it.Current().GetHeadword());
-    EXPECT_EQ(leaders, (std::vector<std::string>{"apple", "mouse"}));
+    std::vector<std::string> forms;
+    for (auto it = d.Begin(); !it.AtEnd(); it.Advance()) forms.push_back(it.Current().GetHeadword());
+    EXPECT_EQ(forms, (std::vector<std::string>{"apple", "mouse", "mice"}));
     auto end = d.End();
     EXPECT_TRUE(end.AtEnd());
+    end.Retreat();
+    EXPECT_EQ(end.Current().GetHeadword(), "mice");
     end.Retreat();
     EXPECT_EQ(end.Current().GetHeadword(), "mouse");
 }
