@@ -17,6 +17,7 @@
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/scoring/LearningTerm.h"
 #include "engine/ej/userdict/UserDictionaryInterfaces.h"
+#include "engine/ej/userdict/UserDictionaryOpening.h"
 #include "engine/ej/userdict/tests/UserDictionaryModelFixture.h"
 #include "platform/com/Bstr.h"
 #include "platform/testsupport/FullDisk.h"
@@ -219,16 +220,15 @@ TEST(UserDictionaryLearningReadOnly, AReadOnlyFileRefusesEveryChangeAndKeepsItsV
     enum { kPassed, kSetUpFailed, kSetAccepted, kWrongError, kResetAccepted, kValueChanged, kSaidModifiable };
     const int outcome = testing::RunOnFullDisk(1024, [](const std::string& folder) {
         const std::string path = folder + "/FIXED.MQUEJ";
-        ComPtr<IDispatch> object;
+        Dictionary_EX d;
         try {
             WriteFile(path, {Learned(NounEntry(u"pear"), 0, 1024, 0x0B)});
             if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
                 return int{kSetUpFailed};
-            OpenEJUserDictionaryFile(&object, Utf8ToWide(path), 1);
+            d = OpenUserDictionaryForEngine(path, 10001, test::Tables());  // as the engine opens it
         } catch (...) {
             return int{kSetUpFailed};
         }
-        Dictionary_EX d = MakeUserDictionary(object.Get(), ::access(path.c_str(), W_OK) == 0, test::Tables());
         EnableUserDictionaryLearning(d, true);
         Learning* learning = d.GetLearningInterface(true);
         const FinePOS_EX pear = FinePOSOf(d, "pear");
