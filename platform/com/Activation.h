@@ -20,7 +20,8 @@
 // bus/ServerStart.h). Without a session bus, its module (the class key's
 // LocalServerLibrary value, see LocalServerEntry.h) is loaded and run in
 // this process on a thread of its own; a class without that value gives
-// REGDB_E_CLASSNOTREG then.
+// REGDB_E_CLASSNOTREG then. Such a hosted server ends with its last object,
+// or at the latest when this process exits (EndHostedLocalServers).
 #include <string>
 
 #include "platform/com/ClassFactory.h"
@@ -91,5 +92,14 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
 // Loads the in-process server library at `path` and calls its
 // DllRegisterServer (or DllUnregisterServer): what a registration tool does.
 HRESULT RegisterServerLibrary(const std::string& path, bool unregister = false);
+
+// Ends the local servers this process hosts (activation without a session
+// bus): each one still running is told to quit, as at the release of its
+// last object, and is waited for, `boundMs` at most in all. Answers whether
+// every one has ended; a run that does not end in time is left. Also runs
+// by itself when the process exits, before the hosted modules' static
+// objects are destroyed: a server's thread must not still be ending inside
+// them then.
+bool EndHostedLocalServers(DWORD boundMs);
 
 }  // namespace pennaro

@@ -1,24 +1,41 @@
 #include "platform/com/detail/HostedLocalServer.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 #include "platform/com/Activation.h"
 #include "platform/com/LocalServerEntry.h"
 #include "platform/com/detail/ClassObjectTable.h"
 #include "platform/com/detail/InprocServerLibrary.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/Thread.h"
+#include "platform/sync/Wait.h"
 #include "platform/text/StrictUtf8.h"
 
-namespace pennaro::detail {
+namespace pennaro {
+namespace detail {
 
 namespace {
 
-// One run of a module's entry.
+// How long the process's exit waits for its hosted servers to end.
+constexpr DWORD kExitBoundMs = 10000;
+
+// One run of a module's entry: the server's main thread, signalled (its
+// handle) once the entry has returned.
 struct HostedRun {
     std::atomic<bool> ended{false};
+    HANDLE thread = nullptr;
+    DWORD threadId = 0;
+    ~HostedRun() {
+        if (thread) CloseHandle(thread);
+    }
 };
 
 std::mutex hostedMutex;
@@ -28,19 +45,43 @@ std::map<std::u16string, std::shared_ptr<HostedRun>>& Runs() {
     return *runs;
 }
 
+// The process that hosts the runs: a child forked from it has none of their
+// threads to wait for.
+pid_t hostingProcess = 0;
+
+void EndHostedServersAtExit() {
+    if (getpid() == hostingProcess) EndHostedLocalServers(kExitBoundMs);
+}
+
+// The modules' static objects were made as they were loaded, before this
+// registration, so the exit reaches it before it destroys them.
+void EndRunsAtExit() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        hostingProcess = getpid();
+        std::atexit(&EndHostedServersAtExit);
+    });
+}
+
 // Starts the entry on a thread of its own: the server's main thread, whose
 // loop ends with the server's quit and takes nothing of the caller's with it.
+// Null when no thread can be made.
 std::shared_ptr<HostedRun> StartRun(LocalServerEntry entry, const std::u16string& library) {
     auto run = std::make_shared<HostedRun>();
     std::string path;
     if (!EncodeUtf8(library, path)) path.clear();
-    std::thread([entry, run, path]() mutable {
-        char embedding[] = "-Embedding";
-        char* argv[] = {path.data(), embedding, nullptr};
-        entry(2, argv);
-        run->ended = true;
-        NotifyClassObjectWaiters();
-    }).detach();
+    EndRunsAtExit();
+    run->thread = CreateThread(
+        [entry, run, path]() mutable -> DWORD {
+            char embedding[] = "-Embedding";
+            char* argv[] = {path.data(), embedding, nullptr};
+            entry(2, argv);
+            run->ended = true;
+            NotifyClassObjectWaiters();
+            return 0;
+        },
+        0, 0, &run->threadId);
+    if (!run->thread) return nullptr;
     return run;
 }
 
@@ -59,7 +100,13 @@ HRESULT HostLocalServer(REFCLSID clsid, const std::u16string& library) {
         {
             std::lock_guard lock(hostedMutex);
             auto& latest = Runs()[library];
-            if (!latest || latest->ended) latest = StartRun(entry, library);
+            if (!latest || latest->ended) {
+                // A run that ended is waited for: its thread may still be
+                // leaving the entry.
+                if (latest) WaitForSingleObject(latest->thread, INFINITE);
+                latest = StartRun(entry, library);
+                if (!latest) return CO_E_SERVER_EXEC_FAILURE;
+            }
             run = latest;
         }
         if (AwaitClassObject(clsid, CLSCTX_LOCAL_SERVER, [&run] { return run->ended.load(); })) return S_OK;
@@ -67,4 +114,28 @@ HRESULT HostLocalServer(REFCLSID clsid, const std::u16string& library) {
     return CO_E_SERVER_EXEC_FAILURE;
 }
 
-}  // namespace pennaro::detail
+}  // namespace detail
+
+bool EndHostedLocalServers(DWORD boundMs) {
+    std::vector<std::shared_ptr<detail::HostedRun>> runs;
+    {
+        std::lock_guard lock(detail::hostedMutex);
+        for (const auto& [library, run] : detail::Runs()) {
+            // A server that ends the process from its own thread is not waited for.
+            if (run->threadId != GetCurrentThreadId()) runs.push_back(run);
+        }
+    }
+    for (const auto& run : runs) {
+        if (!run->ended) PostThreadMessage(run->threadId, WM_QUIT, 0, 0);
+    }
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    bool allEnded = true;
+    for (const auto& run : runs) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+        const DWORD wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+        if (WaitForSingleObject(run->thread, wait) != WAIT_OBJECT_0) allEnded = false;
+    }
+    return allEnded;
+}
+
+}  // namespace pennaro

@@ -157,5 +157,79 @@ TEST(LocalServerFallback, WithoutABusTheServersModuleServesInProcess) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// How the client leaves its hosted probe before it exits.
+enum class Leaving {
+    // Released its last object: the server's loop ends, and its run waits
+    // until the exit has begun, so the exit meets it still ending.
+    ReleasedJustBeforeExit,
+    // Still holds an object: the server serves when the exit begins.
+    HoldingAnObject,
+    // Ended its servers itself: EndHostedLocalServers, with an object held.
+    EndedItsServers,
+};
+
+// A client with no bus that hosts the probe and then leaves as told. An
+// empty answer when everything held, else what did not; the exit itself is
+// judged by the caller (the probe ends it with status 3 when the exit
+// destroys the module while its run is still going).
+std::string LeavingScenario(const std::string& emptyRuntime, Leaving leaving) {
+    setenv("XDG_RUNTIME_DIR", emptyRuntime.c_str(), 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return "cannot join";
+    CLSID clsid{};
+    if (CLSIDFromProgID(u"PennaroTest.Probe", &clsid) != S_OK) return "no ProgID";
+    ComPtr<IProbe> probe;
+    if (CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid()) != S_OK) {
+        return "activation failed";
+    }
+    switch (leaving) {
+        case Leaving::ReleasedJustBeforeExit:
+            if (probe->EndAfterExitBegins() != S_OK) return "cannot hold the run's end";
+            probe.Reset();
+            break;
+        case Leaving::HoldingAnObject:
+            probe.Detach();  // still held as the process exits
+            break;
+        case Leaving::EndedItsServers: {
+            auto* sink = new EndSink;
+            probe->TellAtEnd(sink);
+            const bool ended = EndHostedLocalServers(kBoundMs);
+            // The run has returned: it told the sink on its way out.
+            const bool told = WaitForSingleObject(sink->ended, 0) == WAIT_OBJECT_0;
+            sink->Release();
+            probe.Detach();  // its server is gone; nothing to release it to
+            if (!ended) return "the hosted server did not end";
+            if (!told) return "EndHostedLocalServers answered before the run ended";
+            // Nothing is left to end.
+            if (!EndHostedLocalServers(0)) return "an ended server is waited for again";
+            break;
+        }
+    }
+    CoUninitialize();
+    return "";
+}
+
+TEST(LocalServerFallback, TheExitOfTheClientWaitsForItsHostedServersToEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(RunProbeProgram("-RegServer"), 0);
+    const std::string emptyRuntime = MakeTestFolder("runtime");
+    for (const Leaving leaving : {Leaving::ReleasedJustBeforeExit, Leaving::HoldingAnObject, Leaving::EndedItsServers}) {
+        SCOPED_TRACE(static_cast<int>(leaving));
+        // A normal exit, which destroys the static objects of the program
+        // and of every module it loaded.
+        EXPECT_EXIT(
+            {
+                const std::string failure = LeavingScenario(emptyRuntime, leaving);
+                if (!failure.empty()) {
+                    std::fprintf(stderr, "%s\n", failure.c_str());
+                    std::fflush(stderr);
+                    _exit(1);
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 }  // namespace
 }  // namespace pennaro::testing

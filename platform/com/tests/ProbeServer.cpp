@@ -4,10 +4,14 @@
 // otherwise it serves Probe for multiple use through the scaffolding's run
 // loop until its last object goes. PROBE_UNUSED_MS in its environment sets
 // how long a server started with "-Embedding" waits for its first client.
+// Hosted in a client, the module ends that client with status 3 when its
+// static objects are destroyed while its run is still going.
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -19,6 +23,8 @@
 #include "platform/com/TypeLibrary.h"
 #include "platform/com/tests/ProbeServer.h"
 #include "platform/com/tests/ProbeTicks.h"
+#include "platform/sync/Event.h"
+#include "platform/sync/Wait.h"
 #include "platform/text/StrictUtf8.h"
 
 namespace pennaro::testing {
@@ -43,9 +49,33 @@ HKCR
 }
 )";
 
+constexpr int kRunOutlivedItsModuleStatus = 3;
+constexpr DWORD kExitWaitBoundMs = 60000;
+
 CExeModule module;
 std::mutex sinkMutex;
 ComPtr<IProbeEndSink> endSink;
+
+// Whether a run of the entry has started and not yet returned.
+std::atomic<bool> runGoing{false};
+
+// Destroyed before the module above: a run still going would go on using
+// what the process's exit is destroying.
+struct RunOutlivesModuleCheck {
+    ~RunOutlivesModuleCheck() {
+        if (!runGoing) return;
+        std::fputs("probe: the host destroys the module while its run is still going\n", stderr);
+        std::fflush(stderr);
+        _exit(kRunOutlivedItsModuleStatus);
+    }
+} runOutlivesModuleCheck;
+
+// Set by an exit handler of the host process (see EndAfterExitBegins).
+std::atomic<HANDLE> exitBegan{nullptr};
+
+void NoteExitBegan() {
+    if (HANDLE event = exitBegan.load()) SetEvent(event);
+}
 
 class Probe : public CComObjectRootEx<CComMultiThreadModel>,
               public CComCoClass<Probe, &CLSID_Probe>,
@@ -120,6 +150,17 @@ public:
         return cookie == 0 ? E_UNEXPECTED : table->Revoke(cookie);
     }
 
+    HRESULT EndAfterExitBegins() override {
+        HANDLE expected = nullptr;
+        HANDLE event = CreateEvent(TRUE, FALSE);
+        if (!exitBegan.compare_exchange_strong(expected, event)) {
+            CloseHandle(event);
+            return E_UNEXPECTED;
+        }
+        std::atexit(&NoteExitBegan);
+        return S_OK;
+    }
+
 private:
     std::mutex runningMutex_;
     DWORD runningCookie_ = 0;
@@ -129,6 +170,7 @@ const ObjectMapEntry kObjectMap[] = {ObjectEntry<Probe>()};
 
 int ServerMain(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    runGoing = true;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     module.Init(kObjectMap, &LIBID_PennaroProbeLib);
     int status = 0;
@@ -149,6 +191,7 @@ int ServerMain(int argc, char** argv) {
             status = module.Run(run);
         }
     }
+    if (HANDLE event = exitBegan.load()) WaitForSingleObject(event, kExitWaitBoundMs);
     module.Term();
     ComPtr<IProbeEndSink> sink;
     {
@@ -158,6 +201,7 @@ int ServerMain(int argc, char** argv) {
     if (sink) sink->Ended();
     sink.Reset();
     CoUninitialize();
+    runGoing = false;
     return status;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/com/Activation.h"
 #include "platform/interfaces/EngineLocator.h"
 #include "platform/registry/Registry.h"
+#include "platform/sync/TickCount.h"
 #include "platform/testsupport/ChildProcess.h"
 #include "platform/testsupport/ProgramRun.h"
 #include "platform/testsupport/ServerRegistration.h"
@@ -174,6 +175,87 @@ TEST_F(HostedEngine, WithoutABusTheRegisteredEngineIsLoadedFromItsLibraryAndTran
     // The module registered its type library as it started: calls by name
     // reach every object of the hosted engine.
     ExpectLateBoundCallsMatch(hosted.Get());
+}
+
+// A caller's progress object that asks for a report every ten seconds and
+// records the reports and the job's end.
+class PENNARO_MODULE_LOCAL TenSecondProgress
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<TenSecondProgress, ISimpleTranslationProgress>,
+      public CallRecord {
+  public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<TenSecondProgress, IDispatch, ISimpleTranslationProgress>(),
+            InterfaceEntryOf<TenSecondProgress, ISimpleTranslationProgress>(), InterfaceMapEnd()};
+        return map;
+    }
+    HRESULT get_NotificationFrequency(FLOAT* seconds) override {
+        *seconds = 10;
+        return S_OK;
+    }
+    HRESULT NoteBytesProcessed(INT characters) override {
+        std::lock_guard hold(lock_);
+        reports_.push_back(characters);
+        Note();
+        return S_OK;
+    }
+    HRESULT Done(LONG) override {
+        std::lock_guard hold(lock_);
+        done_ = true;
+        Note();
+        return S_OK;
+    }
+    bool WaitForDone() {
+        return WaitUntil([&] { return done_; });
+    }
+    std::vector<INT> Reports() {
+        return Locked([&] { return reports_; });
+    }
+
+  private:
+    std::vector<INT> reports_;
+    bool done_ = false;
+};
+
+// The progress reports of one job of `engine` over `text`.
+std::vector<INT> ReportsOfAJob(ITranslationEngine3* engine, const std::u16string& text) {
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    source->Give(text);
+    source->End();
+    const ComPtr<TextSink> sink = MakeHeld<TextSink>();
+    const ComPtr<TenSecondProgress> progress = MakeHeld<TenSecondProgress>();
+    ComPtr<IDispatch> job;
+    EXPECT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<ITranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    EXPECT_TRUE(job && progress->WaitForDone());
+    EXPECT_FALSE(sink->Writes().empty());
+    return progress->Reports();
+}
+
+TEST_F(HostedEngine, MeasuresItsReportIntervalsOnTheHostsTickClock) {
+    RegisterBuiltServer(EJ_ENGINE_SERVER);
+    // Reports go once ten seconds have passed since the last one (none
+    // before: the tick count 0). A clock of the module's own would be the
+    // real one, long past ten seconds, and report the first sentence.
+    ManualTickClock clock(1000);
+    ScopedTickClock useClock(clock);
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"EjEngineServer.TranslationEngine", &clsid), S_OK);
+    ComPtr<ITranslationEngine3> hosted;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3, hosted.AsOutVoid()),
+              S_OK);
+    const std::u16string text = u"I read a book. She writes a letter. We like the garden.";
+    EXPECT_TRUE(ReportsOfAJob(hosted.Get(), text).empty());
+
+    // A minute on: the first sentence reports, the rest fall in its interval.
+    clock.Advance(60000);
+    const std::vector<INT> reports = ReportsOfAJob(hosted.Get(), text);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GT(reports[0], 0);
+    EXPECT_LT(reports[0], static_cast<INT>(text.size()));
 }
 
 }  // namespace
