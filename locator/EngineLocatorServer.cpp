@@ -10,26 +10,9 @@
 namespace pennaro::locator {
 namespace {
 
-constexpr WORD kRegistryScript = 101;
-
 CExeModule module;
 
-HRESULT UpdateLocatorRegistry(bool registering) {
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(CLSID_TranslationEngineLocator)},
-        {u"ProgID", u"EngineLocatorServer.Locator"},
-    };
-    return module.UpdateRegistryFromResource(kRegistryScript, registering, replacements);
-}
-
-const ObjectMapEntry kObjectMap[] = {
-    {&CLSID_TranslationEngineLocator, &UpdateLocatorRegistry, &TranslationEngineLocator::CreateInstance,
-     &CComClassFactory::Make},
-};
+const ObjectMapEntry kObjectMap[] = {ObjectEntry<TranslationEngineLocator>()};
 
 int ServerMain(int argc, char** argv) {
     LocalServerProgram program;

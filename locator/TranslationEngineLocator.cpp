@@ -7,6 +7,7 @@
 #include "locator/ObjectCreation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
+#include "platform/com/ServerModule.h"
 #include "platform/com/Variant.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
@@ -14,6 +15,8 @@
 
 namespace pennaro::locator {
 namespace {
+
+constexpr WORD kRegistryScript = 101;
 
 std::u16string Wide(const std::string& narrow) {
     return ConvertCp932ToWideString(narrow.c_str());
@@ -135,6 +138,20 @@ const InterfaceEntry* TranslationEngineLocator::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngineLocator, ITranslationEngineLocator3>(),
         InterfaceEntryOf<TranslationEngineLocator, ISupportErrorInfo>(), InterfaceMapEnd()};
     return map;
+}
+
+HRESULT TranslationEngineLocator::UpdateRegistry(bool registering) {
+    CComModule* module = ActiveModule();
+    if (module == nullptr) return E_UNEXPECTED;
+    const RegistrarReplacement replacements[] = {
+        {u"RegCompany", u"Quillon Corp."},
+        {u"RegProduct", u"PennaroV6"},
+        {u"Product", u"Pennaro V6"},
+        {u"ProductJ", u"Pennaro！V6"},
+        {u"ClsID", GuidToText(CLSID_TranslationEngineLocator)},
+        {u"ProgID", u"EngineLocatorServer.Locator"},
+    };
+    return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
 }
 
 HRESULT TranslationEngineLocator::FinalConstruct() {

@@ -30,6 +30,13 @@ class PENNARO_MODULE_LOCAL TranslationEngineLocator
   public:
     static const InterfaceEntry* GetInterfaceMap();
 
+    // The class's registration, its row in the locator server's class table:
+    // applies the registrar script REGISTRY 101 that the binary carries, with
+    // the locator's replacement values (the registrar adds Module), writing
+    // (true) or removing (false) the class keys. E_UNEXPECTED before the
+    // binary's module is initialised.
+    static HRESULT UpdateRegistry(bool registering);
+
     // Starts the watcher; reads no engine key yet.
     HRESULT FinalConstruct();
     void FinalRelease();
