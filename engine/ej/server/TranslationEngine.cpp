@@ -49,7 +49,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
     static constexpr InterfaceEntry map[] = {
         InterfaceEntryOf<TranslationEngine, ITranslationEngine3>(),
         InterfaceEntryOf<TranslationEngine, IDispatch, ITranslationEngine3>(),
-        InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(), InterfaceMapEnd()};
+        InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(),
+        InterfaceEntryOf<TranslationEngine, ITMAEditing>(), InterfaceMapEnd()};
     return map;
 }
 

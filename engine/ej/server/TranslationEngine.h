@@ -1,8 +1,10 @@
 #pragma once
 // The E-to-J engine object every client creates to translate English. It
-// answers ITranslationEngine3 (and IDispatch over it) and ISupportErrorInfo
-// (S_OK for ITranslationEngine3 alone); the engine's other interfaces come
-// with the services that build them and answer E_NOINTERFACE until then.
+// answers ITranslationEngine3 (and IDispatch over it), ITMAEditing (the
+// user's translation-memory archive files, TmaEditing.cpp) and
+// ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
+// interfaces come with the services that build them and answer
+// E_NOINTERFACE until then.
 // Each live engine holds one lock on its server module.
 //
 // Preferences and error interface: what later translations use, read when a
@@ -46,7 +48,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     : public CComObjectRootEx<CComMultiThreadModel>,
       public CComCoClass<TranslationEngine, &CLSID_TranslationEngine>,
       public IDispatchImpl<TranslationEngine, ITranslationEngine3>,
-      public ISupportErrorInfo {
+      public ISupportErrorInfo,
+      public IDispatchImpl<TranslationEngine, ITMAEditing> {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -87,6 +90,24 @@ class PENNARO_MODULE_LOCAL TranslationEngine
 
     // ISupportErrorInfo
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+
+    // ITMAEditing
+    HRESULT GetErrorMessage(INT errCode, BSTR* errMsg) override;
+    HRESULT GetDictionariesList(VARIANT* varDicts, INT* errCode) override;
+    HRESULT CreateDictionary(BSTR dictName, INT* errCode) override;
+    HRESULT RemoveDictionary(BSTR dictName, INT* errCode) override;
+    HRESULT Import(BSTR dictName, BSTR importFile, BSTR errLogFile, IDispatch* dispProgress,
+                   INT* errCode) override;
+    HRESULT Export(BSTR dictName, BSTR exportFile, INT dumpFormat, INT* dumpItems,
+                   INT* errCode) override;
+    HRESULT AddEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* errCode) override;
+    HRESULT DelEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* errCode) override;
+    HRESULT FindSimilarSentences(BSTR srcText, INT nMinSim, INT nMax, VARIANT* varDictNames,
+                                 VARIANT* varSims, VARIANT* varSimSrcs, VARIANT* varSimTgts,
+                                 INT* errCode) override;
+    HRESULT MakeTargetBySim(BSTR srcText, BSTR srcSimText, BSTR trgSimText, BSTR* trgText,
+                            INT* errCode) override;
+    HRESULT GetFullPath(BSTR fname, BSTR* fullpath, INT* errCode) override;
 
   private:
     // The held preferences, the default set made and kept first when none

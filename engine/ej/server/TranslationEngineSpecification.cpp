@@ -3,7 +3,6 @@
 #include <string>
 
 #include "locator/TranslationEngineSpecification.h"
-#include "platform/version/SuiteVersion.h"
 
 namespace pennaro {
 namespace {
@@ -24,7 +23,7 @@ locator::EngineRegistryEntry EngineEntry() {
 std::u16string DetailedVersionText() {
     std::u16string text = kEngineVersionIndependentName;
     text += u" [";
-    for (const char* c = kSuiteVersionText; *c != '\0'; ++c) text += static_cast<char16_t>(*c);
+    text += kEngineDetailedVersion;
     text += u"]";
     return text;
 }

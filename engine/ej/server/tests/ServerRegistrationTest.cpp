@@ -1,19 +1,24 @@
 // The engine and locator server programs' command lines without a bus:
-// registration in the test's configuration, removal, and the in-process
-// activation of the registered engine through its module.
+// registration in the test's configuration, removal, the version blocks of
+// their modules, and the in-process activation of the registered engine
+// through its module.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ej/server/TranslationEngine.h"
+#include "engine/ej/server/TranslationEngineSpecification.h"
 #include "engine/ej/server/tests/EngineCalls.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/Activation.h"
 #include "platform/interfaces/EngineLocator.h"
 #include "platform/registry/Registry.h"
+#include "platform/resources/Resources.h"
 #include "platform/sync/TickCount.h"
 #include "platform/testsupport/ChildProcess.h"
 #include "platform/testsupport/ProgramRun.h"
@@ -137,6 +142,51 @@ TEST(EngineServerRegistration, TheLocatorRegistersAndUnregistersLikewise) {
     EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, classKey));
     EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"EngineLocatorServer.Locator"));
     EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"CLSID"));
+}
+
+// The module at `path`, loaded into this process (its entry's address
+// names it).
+HMODULE LoadedServerModule(const char* path) {
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << path;
+    if (library == nullptr) return HMODULE{};
+    return ModuleHandleOfAddress(dlsym(library, "PennaroLocalServerMain"));
+}
+
+TEST(ServerVersionBlocks, EachServerModuleCarriesItsVersionsAndDescription) {
+    const struct {
+        const char* module;
+        std::vector<WORD> fileVersion;
+        std::vector<std::pair<std::u16string, std::u16string>> values;
+    } cases[] = {
+        {EJ_ENGINE_SERVER_LIBRARY, {6, 5, 4, 252}, {{u"FileDescription", u"E to J 翻訳エンジン エンジンモジュール"}}},
+        {ENGINE_LOCATOR_SERVER_LIBRARY,
+         {1, 0, 4, 252},
+         {{u"FileDescription", u"翻訳エンジン ロケータモジュール"},
+          {u"InternalName", u"EngineLocatorServer"},
+          {u"OriginalFilename", u"EngineLocatorServer"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const HMODULE module = LoadedServerModule(c.module);
+        ASSERT_TRUE(module);
+        const VersionTemplate* version = FindVersionTemplate(module);
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(std::vector<WORD>(version->fileVersion, version->fileVersion + 4), c.fileVersion);
+        EXPECT_EQ(std::vector<WORD>(version->productVersion, version->productVersion + 4),
+                  (std::vector<WORD>{6, 0, 4, 252}));
+        std::vector<std::pair<std::u16string, std::u16string>> values;
+        for (std::size_t i = 0; i < version->count; ++i) values.emplace_back(version->values[i].key, version->values[i].text);
+        EXPECT_EQ(values, c.values);
+    }
+    // The engine's detailed version: its string 130 is the one its
+    // specification reports.
+    char16_t text[260] = {};
+    EXPECT_EQ(LoadString(LoadedServerModule(EJ_ENGINE_SERVER_LIBRARY), kEngineDetailedVersionStringId, text, 260),
+              static_cast<int>(std::char_traits<char16_t>::length(kEngineDetailedVersion)));
+    EXPECT_EQ(std::u16string(text), kEngineDetailedVersion);
+    EXPECT_EQ(LoadString(LoadedServerModule(ENGINE_LOCATOR_SERVER_LIBRARY), kEngineDetailedVersionStringId, text, 260),
+              0);
 }
 
 class HostedEngine : public ::testing::Test {

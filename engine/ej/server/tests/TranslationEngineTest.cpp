@@ -17,7 +17,6 @@
 #include "platform/com/ServerModule.h"
 #include "platform/com/Variant.h"
 #include "platform/testsupport/TestHome.h"
-#include "platform/version/SuiteVersion.h"
 
 namespace pennaro::testing {
 namespace {
@@ -98,7 +97,6 @@ TEST_F(TranslationEngineTest, EachSpecificationIsNewWithTheSamePropertiesAndItsE
     ASSERT_EQ(engine_->get_TranslationEngineSpecification(&second), S_OK);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.Get(), second.Get());
-    const std::string version = kSuiteVersionText;
     const struct {
         const char16_t* name;
         std::u16string value;
@@ -107,8 +105,7 @@ TEST_F(TranslationEngineTest, EachSpecificationIsNewWithTheSamePropertiesAndItsE
         {u"VersionIndependentFullName", u"Pennaro V6 E to J Translation Engine"},
         {u"FamilyName", u"PennaroV6"},
         {u"MajorVersionName", u"6.5"},
-        {u"DetailedVersionInfo", u"Pennaro V6 E to J Translation Engine [" +
-                                     std::u16string(version.begin(), version.end()) + u"]"},
+        {u"DetailedVersionInfo", u"Pennaro V6 E to J Translation Engine [6.5.4.252]"},
         {u"LanguagePair", u"English to Japanese"},
         {u"SourceLanguage", u"English"},
         {u"TargetLanguage", u"Japanese"},
@@ -202,12 +199,12 @@ TEST_F(TranslationEngineTest, PreferencesAndErrorInterfaceAreHeldAsGiven) {
 
 TEST_F(TranslationEngineTest, AnswersOnlyTheInterfacesItOffersSoFar) {
     for (const IID* iid : {&IID_ITranslationEngine3, &IID_IDispatch, &IID_IUnknown,
-                           &IID_ISupportErrorInfo}) {
+                           &IID_ISupportErrorInfo, &IID_ITMAEditing}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), S_OK);
     }
     for (const IID* iid : {&IID_IAlternateWord3, &IID_IAlternateTranslation2,
-                           &IID_ISentenceEndFinder3, &IID_ITokenInfo, &IID_ITMAEditing}) {
+                           &IID_ISentenceEndFinder3, &IID_ITokenInfo, &IID_IZRDictionaryInformation}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), E_NOINTERFACE);
         EXPECT_FALSE(answer);
