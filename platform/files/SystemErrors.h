@@ -23,4 +23,9 @@ inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 // ERROR_GEN_FAILURE.
 DWORD SystemErrorOfErrno(int errorNumber);
 
+// The message text of a system error code that file operations give (the
+// codes above and those of LastError.h they use); null for a code without
+// a text.
+const char16_t* SystemErrorText(DWORD code);
+
 }  // namespace pennaro

@@ -3,32 +3,16 @@
 // name is E_FAIL. The entry-level methods are not offered by this engine.
 #include <new>
 
+#include "engine/ej/server/StringArray.h"
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/service/MemoryArchiveFiles.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/SafeArray.h"
-#include "platform/com/Variant.h"
 #include "platform/text/TextConversions.h"
 
 namespace pennaro {
 namespace {
 
 constexpr INT kListFailed = 1;
-
-// VT_ARRAY | VT_VARIANT of VT_BSTR elements, lower bound 0; null when it
-// could not be made.
-SAFEARRAY* StringArray(const std::vector<std::u16string>& list) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(list.size()));
-    if (array == nullptr) return nullptr;
-    for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i) {
-        Variant element(list[i]);
-        if (element.bstrVal == nullptr || FAILED(SafeArrayPutElement(array, &i, &element))) {
-            SafeArrayDestroy(array);
-            return nullptr;
-        }
-    }
-    return array;
-}
 
 }  // namespace
 
@@ -42,7 +26,7 @@ HRESULT TranslationEngine::GetDictionariesList(VARIANT* varDicts, INT* errCode) 
     if (varDicts == nullptr || errCode == nullptr) return E_POINTER;
     SAFEARRAY* array = nullptr;
     try {
-        array = StringArray(ListMemoryArchives());
+        array = MakeStringArray(ListMemoryArchives());
     } catch (...) {
         array = nullptr;
     }

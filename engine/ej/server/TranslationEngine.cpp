@@ -50,7 +50,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, ITranslationEngine3>(),
         InterfaceEntryOf<TranslationEngine, IDispatch, ITranslationEngine3>(),
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(),
-        InterfaceEntryOf<TranslationEngine, ITMAEditing>(), InterfaceMapEnd()};
+        InterfaceEntryOf<TranslationEngine, ITMAEditing>(),
+        InterfaceEntryOf<TranslationEngine, IZRDictionaryInformation>(), InterfaceMapEnd()};
     return map;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The E-to-J engine object every client creates to translate English. It
 // answers ITranslationEngine3 (and IDispatch over it), ITMAEditing (the
-// user's translation-memory archive files, TmaEditing.cpp) and
-// ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
-// interfaces come with the services that build them and answer
-// E_NOINTERFACE until then.
+// user's translation-memory archive files, TmaEditing.cpp),
+// IZRDictionaryInformation (the user's files of every kind by a kind code,
+// DictionaryInformation.cpp) and ISupportErrorInfo (S_OK for
+// ITranslationEngine3 alone); the engine's other interfaces come with the
+// services that build them and answer E_NOINTERFACE until then.
 // Each live engine holds one lock on its server module.
 //
 // Preferences and error interface: what later translations use, read when a
@@ -49,7 +50,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public CComCoClass<TranslationEngine, &CLSID_TranslationEngine>,
       public IDispatchImpl<TranslationEngine, ITranslationEngine3>,
       public ISupportErrorInfo,
-      public IDispatchImpl<TranslationEngine, ITMAEditing> {
+      public IDispatchImpl<TranslationEngine, ITMAEditing>,
+      public IDispatchImpl<TranslationEngine, IZRDictionaryInformation> {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -108,6 +110,33 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     HRESULT MakeTargetBySim(BSTR srcText, BSTR srcSimText, BSTR trgSimText, BSTR* trgText,
                             INT* errCode) override;
     HRESULT GetFullPath(BSTR fname, BSTR* fullpath, INT* errCode) override;
+
+    // IZRDictionaryInformation
+    HRESULT GetErrorMessage(INT errCode, BSTR UILanguage, BSTR* errMsg) override;
+    HRESULT GetAvailableDictionaries(LONG typeDict, VARIANT* varMangledNameDicts, INT* errCode) override;
+    HRESULT CreateDictionary(LONG typeDict, BSTR dictName, INT* errCode) override;
+    HRESULT DeleteDictionary(LONG typeDict, BSTR dictName, INT* errCode) override;
+    HRESULT RenameDictionary(LONG typeDict, BSTR dictNewName, BSTR dictOldName, INT* errCode) override;
+    HRESULT GetDictionaryFilePath(LONG typeDict, BSTR dictName, BSTR* bstrFullPath) override;
+    HRESULT GetDictionaryMangledName(LONG typeDict, BSTR dictName, BSTR* bstrMangledName) override;
+    HRESULT LimitNewFileName(LONG typeDict, INT* nLimit) override;
+    HRESULT IsValidNewFileName(LONG typeDict, BSTR prettyName, INT* errCode) override;
+
+    // The engine's operations on the user's files behind
+    // IZRDictionaryInformation, one pair per kind (UserFileOperations.h): a
+    // null name is E_FAIL, a name that could reach outside the kind's folder
+    // E_INVALIDARG with nothing made or removed; the result of the file
+    // operation goes to errCode.
+    virtual HRESULT CreateUserDictionaryFile(BSTR name, INT* errCode);
+    virtual HRESULT DeleteUserDictionaryFile(BSTR name, INT* errCode);
+    virtual HRESULT CreateLearningFolder(BSTR name, INT* errCode);
+    virtual HRESULT DeleteLearningFolder(BSTR name, INT* errCode);
+    virtual HRESULT CreateSentenceEndRuleFile(BSTR name, INT* errCode);
+    virtual HRESULT DeleteSentenceEndRuleFile(BSTR name, INT* errCode);
+    virtual HRESULT CreatePreEditRuleFile(BSTR name, INT* errCode);
+    virtual HRESULT DeletePreEditRuleFile(BSTR name, INT* errCode);
+    virtual HRESULT CreatePostEditRuleFile(BSTR name, INT* errCode);
+    virtual HRESULT DeletePostEditRuleFile(BSTR name, INT* errCode);
 
   private:
     // The held preferences, the default set made and kept first when none

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 
 namespace pennaro {
 namespace {
@@ -18,6 +19,18 @@ TEST(SystemErrors, EachErrorNumberGivesItsSystemCode) {
         {ENOTEMPTY, 145}, {ENAMETOOLONG, 206}, {ENOMEM, 8}, {EINVAL, 87}, {EXDEV, 31}, {-1, 31},
     };
     for (const auto& c : cases) EXPECT_EQ(SystemErrorOfErrno(c.errorNumber), c.code) << c.errorNumber;
+}
+
+TEST(SystemErrors, EveryCodeTheTranslationGivesHasAText) {
+    for (int errorNumber = 0; errorNumber < 200; ++errorNumber) {
+        const DWORD code = SystemErrorOfErrno(errorNumber);
+        ASSERT_NE(SystemErrorText(code), nullptr) << code;
+        EXPECT_NE(std::u16string(SystemErrorText(code)), u"") << code;
+    }
+    EXPECT_EQ(std::u16string(SystemErrorText(32)),
+              u"The process cannot access the file because it is being used by another process.");
+    EXPECT_EQ(std::u16string(SystemErrorText(80)), u"The file exists.");
+    EXPECT_EQ(SystemErrorText(1234567), nullptr);
 }
 
 }  // namespace
