@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/com/Activation.h"
@@ -27,12 +29,18 @@ namespace {
 // How long the process's exit waits for its hosted servers to end.
 constexpr DWORD kExitBoundMs = 10000;
 
-// One run of a module's entry: the server's main thread, signalled (its
-// handle) once the entry has returned.
+// One run of a module's entry on the server's main thread (`thread`,
+// signalled once it has ended). The process's exit waits on `finished`
+// rather than on the handle: by then the exiting thread's own state of the
+// platform layer is gone, and waits on handles need it.
 struct HostedRun {
     std::atomic<bool> ended{false};
     HANDLE thread = nullptr;
     DWORD threadId = 0;
+    std::thread::id runner;  // set by the thread itself as it starts
+    std::mutex finishedMutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;  // the entry has returned and its waiters were told
     ~HostedRun() {
         if (thread) CloseHandle(thread);
     }
@@ -73,11 +81,18 @@ std::shared_ptr<HostedRun> StartRun(LocalServerEntry entry, const std::u16string
     EndRunsAtExit();
     run->thread = CreateThread(
         [entry, run, path]() mutable -> DWORD {
+            {
+                std::lock_guard lock(run->finishedMutex);
+                run->runner = std::this_thread::get_id();
+            }
             char embedding[] = "-Embedding";
             char* argv[] = {path.data(), embedding, nullptr};
             entry(2, argv);
             run->ended = true;
             NotifyClassObjectWaiters();
+            std::lock_guard lock(run->finishedMutex);
+            run->finished = true;
+            run->finishedChanged.notify_all();
             return 0;
         },
         0, 0, &run->threadId);
@@ -121,8 +136,9 @@ bool EndHostedLocalServers(DWORD boundMs) {
     {
         std::lock_guard lock(detail::hostedMutex);
         for (const auto& [library, run] : detail::Runs()) {
+            std::lock_guard runLock(run->finishedMutex);
             // A server that ends the process from its own thread is not waited for.
-            if (run->threadId != GetCurrentThreadId()) runs.push_back(run);
+            if (run->runner != std::this_thread::get_id()) runs.push_back(run);
         }
     }
     for (const auto& run : runs) {
@@ -131,9 +147,8 @@ bool EndHostedLocalServers(DWORD boundMs) {
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     bool allEnded = true;
     for (const auto& run : runs) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
-        const DWORD wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
-        if (WaitForSingleObject(run->thread, wait) != WAIT_OBJECT_0) allEnded = false;
+        std::unique_lock lock(run->finishedMutex);
+        if (!run->finishedChanged.wait_until(lock, due, [&run] { return run->finished; })) allEnded = false;
     }
     return allEnded;
 }

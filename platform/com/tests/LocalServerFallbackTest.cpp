@@ -168,6 +168,9 @@ enum class Leaving {
     EndedItsServers,
 };
 
+// What the client still holds as it exits (reachable, so not a leak).
+IProbe* heldAtExit = nullptr;
+
 // A client with no bus that hosts the probe and then leaves as told. An
 // empty answer when everything held, else what did not; the exit itself is
 // judged by the caller (the probe ends it with status 3 when the exit
@@ -188,7 +191,7 @@ std::string LeavingScenario(const std::string& emptyRuntime, Leaving leaving) {
             probe.Reset();
             break;
         case Leaving::HoldingAnObject:
-            probe.Detach();  // still held as the process exits
+            heldAtExit = probe.Detach();
             break;
         case Leaving::EndedItsServers: {
             auto* sink = new EndSink;
@@ -197,7 +200,7 @@ std::string LeavingScenario(const std::string& emptyRuntime, Leaving leaving) {
             // The run has returned: it told the sink on its way out.
             const bool told = WaitForSingleObject(sink->ended, 0) == WAIT_OBJECT_0;
             sink->Release();
-            probe.Detach();  // its server is gone; nothing to release it to
+            heldAtExit = probe.Detach();  // its server is gone; nothing to release it to
             if (!ended) return "the hosted server did not end";
             if (!told) return "EndHostedLocalServers answered before the run ended";
             // Nothing is left to end.
