@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 #include "platform/com/Guid.h"
+#include "platform/com/NewGuid.h"
 #include "platform/com/TaskMemory.h"
 
 namespace pennaro {
@@ -16,6 +19,18 @@ TEST(GuidTest, TextFormRoundTripsAndIsUpperCase) {
     EXPECT_EQ(kLocator.Data4[7], 0x89);
     EXPECT_EQ(GuidToText(kLocator), u"{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}");
     EXPECT_EQ(GuidFromText(u"{ae6df448-f093-4fca-ac1a-99b7a412df89}"), kLocator);
+}
+
+TEST(GuidTest, CreatedGuidsAreVersionFourAndDistinct) {
+    std::unordered_set<GUID> seen;
+    for (int i = 0; i < 200; ++i) {
+        GUID g;
+        ASSERT_EQ(CoCreateGuid(&g), S_OK);
+        EXPECT_EQ(g.Data3 >> 12, 4) << GuidToNarrowText(g);
+        EXPECT_EQ(g.Data4[0] >> 6, 2) << GuidToNarrowText(g);
+        EXPECT_TRUE(seen.insert(g).second) << GuidToNarrowText(g);
+    }
+    EXPECT_EQ(CoCreateGuid(nullptr), E_INVALIDARG);
 }
 
 TEST(GuidTest, MalformedTextIsRefused) {

@@ -1,6 +1,7 @@
 // Addresses and host pattern lists from any bytes: the narrow URL split agrees
 // with the wide one on the same characters, the bar helpers cut a text in two,
-// and the pattern matcher agrees with a plain recursive matcher.
+// the pattern matcher agrees with a plain recursive matcher, and the stored
+// page name read from an address is the text after its mark up to a bar.
 // Input: the address, a 0xFF byte, the pattern list, a 0xFF byte, the host.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "engine/common/markup/UrlParts.h"
 #include "servers/webproxy/HostPatternList.h"
+#include "servers/webproxy/PageCache.h"
 
 namespace {
 
@@ -78,6 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(wide.port == port && wide.hasPort == hasPort);
     Check(TextUpToLastVerticalBar(urlHost) + TextAfterLastVerticalBar(std::string_view(urlHost)) == urlHost);
     Check(TextAfterLastVerticalBar(std::string_view(urlHost)).find('|') == std::string::npos);
+
+    const std::u16string wideUrl(url.begin(), url.end());
+    const std::u16string pageName = PageNameFromUrl(wideUrl);
+    Check(pageName.find(u'|') == std::u16string::npos);
+    if (wideUrl.find(kPageNameMark) == std::u16string::npos) {
+        Check(pageName.empty());
+    } else {
+        Check(wideUrl.find(std::u16string(kPageNameMark) + pageName) != std::u16string::npos);
+    }
+    constexpr GUID kName = MakeGuid("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+    const std::u16string_view bare = UrlWithoutScheme(wideUrl);
+    Check(wideUrl.ends_with(bare) && wideUrl.size() - bare.size() <= 8);
+    const std::u16string made = MakePageName(kName, bare);
+    Check(made.ends_with(bare));
+    Check(PageNameFromUrl(made) == u"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9");
 
     const std::vector<std::string> patterns = SplitPatternList(list);
     bool any = false;
