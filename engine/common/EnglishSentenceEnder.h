@@ -90,6 +90,9 @@ public:
     const MarkupTags* GetMarkupTags() const { return markupTags_; }
 
     bool LineStart() const { return lineStart_; }
+    // Whether the first sentence starts a line (true by default): for a
+    // chain that starts reading in the middle of a text.
+    void SetLineStart(bool lineStart) { lineStart_ = lineStart; }
 
 protected:
     virtual void FillSentence();

@@ -112,13 +112,56 @@ bool IsMailNameChar(int c) {
     return IsAsciiLetter(c) || IsDigit(c) || c == '.' || c == '_' || c == '%' || c == '+' ||
            c == '-';
 }
+// A character of a name before '@' or "://" in the string rules.
+bool IsWideNameChar(int c) {
+    if (c < 0 || InRange(c, 0x0081, 0x00FF)) return false;
+    switch (c) {
+        case 0x0001: case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
+        case '"': case '\'': case '`':
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The Japanese sentence ends of the string rules: the ending marks and the
+// closers in their rule order.
+int EndingMarkIndex(int c) {
+    switch (c) {
+        case 0x3002: return 0;
+        case 0xFF1F: return 1;
+        case 0xFF01: return 2;
+        default: return -1;
+    }
+}
+int CloserIndex(int c) {
+    switch (c) {
+        case 0x300D: return 0;
+        case 0xFF09: return 1;
+        case 0xFF5D: return 2;
+        case 0xFF3D: return 3;
+        default: return -1;
+    }
+}
+bool IsGeometricShape(int c) { return InRange(c, 0x25A0, 0x25FF); }
+
+// The string rules: the Japanese sentence ends are rules 1 to 56, the word
+// rules follow them.
+constexpr int kStringWordRuleOffset = 56;
 
 }  // namespace
 
 class ZREJFlexLexer::Candidates {
 public:
+    explicit Candidates(int wordRuleOffset) : wordRuleOffset_(wordRuleOffset) {}
+    // A word rule.
     void Add(int rule, std::size_t length, std::size_t kept, std::uint8_t type,
              bool endOnly = false) {
+        AddNumbered(rule + wordRuleOffset_, length, kept, type, endOnly);
+    }
+    // A rule ahead of the word rules, numbered as it stands.
+    void AddNumbered(int rule, std::size_t length, std::size_t kept, std::uint8_t type,
+                     bool endOnly = false) {
         if (length == 0 || size_ == items_.size()) return;
         items_[size_++] = {rule, length, kept, type, endOnly};
     }
@@ -128,6 +171,7 @@ public:
 private:
     std::array<Candidate, 48> items_;
     std::size_t size_ = 0;
+    int wordRuleOffset_;
 };
 
 int ZREJFlexLexer::CharAt(std::size_t offset) {
@@ -141,6 +185,30 @@ std::size_t ZREJFlexLexer::RunOf(std::size_t offset, bool (*test)(int)) {
     std::size_t n = offset;
     while (test(CharAt(n))) ++n;
     return n - offset;
+}
+
+std::size_t ZREJFlexLexer::HostEnd(std::size_t offset, std::size_t& labels) {
+    std::size_t n = offset;
+    std::size_t end = offset;
+    labels = 0;
+    for (;;) {
+        const std::size_t label = RunOf(n, IsHostChar);
+        if (label == 0) break;
+        n += label;
+        end = n;
+        ++labels;
+        if (CharAt(n) != '.') break;
+        ++n;
+    }
+    return end;
+}
+
+std::size_t ZREJFlexLexer::UrlRest(std::size_t offset) {
+    std::size_t end = offset;
+    for (std::size_t i = offset; IsUrlChar(CharAt(i)); ++i) {
+        if (IsUrlEndChar(CharAt(i))) end = i + 1;
+    }
+    return end;
 }
 
 std::size_t ZREJFlexLexer::DigitRun(std::size_t offset) { return RunOf(offset, IsDigit); }
@@ -159,7 +227,8 @@ std::optional<ZREJFlexLexer::Match> ZREJFlexLexer::Scan() {
     breakOffset_ = kNoBreak;
     const int c = CharAt(0);
     if (c < 0) return std::nullopt;
-    Candidates candidates;
+    Candidates candidates(StringRules() ? kStringWordRuleOffset : 0);
+    if (StringRules()) AddJapaneseSentenceEnds(candidates, c);
     AddScriptRuns(candidates, c);
     AddPunctuation(candidates, c);
     AddRuleLine(candidates, c);
@@ -183,18 +252,48 @@ std::optional<ZREJFlexLexer::Match> ZREJFlexLexer::Scan() {
     }
     // Rule 78 takes any single character, so there is always a match.
     Accept(best->kept);
+    consumed_ += best->kept;
     return Match{best->type, best->rule};
 }
 
+void ZREJFlexLexer::AddJapaneseSentenceEnds(Candidates& out, int c) {
+    const auto blank = [](int b) { return b == ' ' || b == 0x3000; };
+    const int next = CharAt(1);
+    if (const int mark = EndingMarkIndex(c); mark >= 0) {
+        const int first = 1 + 13 * mark;
+        if (const int closer = CloserIndex(next); closer >= 0) {
+            const int rule = first + 3 * closer;
+            const int after = CharAt(2);
+            if (after == ' ') out.AddNumbered(rule, 3, 3, TokenType::EndOfSentence);
+            if (blank(after)) out.AddNumbered(rule + 1, 3, 3, TokenType::EndOfSentence);
+            out.AddNumbered(rule + 2, 2, 2, TokenType::EndOfSentence);
+        }
+        out.AddNumbered(first + 12, 1, 1, TokenType::EndOfSentence);
+    }
+    if (const int closer = CloserIndex(c); closer >= 0) {
+        if (next == ' ') out.AddNumbered(40 + 2 * closer, 2, 2, TokenType::EndOfSentence);
+        if (blank(next)) out.AddNumbered(41 + 2 * closer, 2, 2, TokenType::EndOfSentence);
+        if (next == '\n') {
+            const int after = CharAt(2);
+            if (after == ' ') out.AddNumbered(48 + 2 * closer, 3, 3, TokenType::EndOfSentence);
+            if (blank(after)) out.AddNumbered(49 + 2 * closer, 3, 3, TokenType::EndOfSentence);
+        }
+    }
+    if (IsGeometricShape(c)) out.AddNumbered(56, 1, 1, TokenType::EndOfSentence);
+}
+
 void ZREJFlexLexer::AddScriptRuns(Candidates& out, int c) {
-    if (IsEastAsian(c)) {
-        const std::size_t n = RunOf(0, IsEastAsian);
+    // The string rules take these characters one by one, and every
+    // full-width form as a Word (rule 1 comes before the marks' own rules).
+    const bool single = StringRules();
+    if (IsEastAsian(c) || (single && InRange(c, 0xFF00, 0xFFEF))) {
+        const std::size_t n = single ? 1 : RunOf(0, IsEastAsian);
         out.Add(1, n, n, TokenType::Word);
         return;
     }
     if (const int rule = ScriptRule(c)) {
         std::size_t n = 1;
-        while (ScriptRule(CharAt(n)) == rule) ++n;
+        while (!single && ScriptRule(CharAt(n)) == rule) ++n;
         out.Add(rule, n, n, TokenType::Word);
     }
     if (InRange(c, 0x02B0, 0x02FF) && c != 0x02BC) out.Add(31, 1, 1, TokenType::Word);
@@ -300,7 +399,9 @@ void ZREJFlexLexer::AddLatinWord(Candidates& out, int c) {
 
 void ZREJFlexLexer::AddBlanksAndSingles(Candidates& out, int c) {
     if (c == ',' || c == 0xFF0C || c == '#' || c == '=' || c == '_') out.Add(73, 1, 1, TokenType::Word);
-    if (c == '*') {
+    if (c == '*' && StringRules()) {
+        out.Add(74, 1, 1, TokenType::Bullet);
+    } else if (c == '*') {
         const int next = CharAt(1);
         if (next >= 0 && next != '*') out.Add(74, 2, 1, TokenType::Bullet);
     }
@@ -330,7 +431,7 @@ void ZREJFlexLexer::AddBlanksAndSingles(Candidates& out, int c) {
 }
 
 void ZREJFlexLexer::AddDollarForms(Candidates& out, int c) {
-    if (c != '$') return;
+    if (c != '$' || StringRules()) return;
     const std::size_t letters = RunOf(1, IsAsciiLetter);
     if (letters == 1 && IsDigit(CharAt(2))) out.Add(81, 3, 2, TokenType::Word);
     if (letters >= 2 && IsDigit(CharAt(1 + letters))) {
@@ -409,24 +510,18 @@ void ZREJFlexLexer::AddPhoneNumbers(Candidates& out, int c) {
 }
 
 void ZREJFlexLexer::AddInternetNames(Candidates& out, int c) {
-    // The rest of a URL: URL characters, not ending in sentence punctuation.
-    auto urlRest = [&](std::size_t at) {
-        std::size_t end = at;
-        for (std::size_t i = at; IsUrlChar(CharAt(i)); ++i) {
-            if (IsUrlEndChar(CharAt(i))) end = i + 1;
-        }
-        return end;
-    };
+    if (StringRules()) AddWideInternetNames(out, c);
     if (IsAsciiLetter(c)) {
         const std::size_t letters = RunOf(0, IsAsciiLetter);
         // A scheme: "http://...".
-        if (CharAt(letters) == ':' && CharAt(letters + 1) == '/' && CharAt(letters + 2) == '/') {
-            const std::size_t n = urlRest(letters + 3);
+        if (!StringRules() && CharAt(letters) == ':' && CharAt(letters + 1) == '/' &&
+            CharAt(letters + 2) == '/') {
+            const std::size_t n = UrlRest(letters + 3);
             out.Add(90, n, n, TokenType::InternetName);
         }
         // A drive letter and a slash: "c:/dir".
         if (CharAt(1) == ':' && CharAt(2) == '/') {
-            const std::size_t n = urlRest(3);
+            const std::size_t n = UrlRest(3);
             out.Add(90, n, n, TokenType::InternetName);
         }
         // A drive letter, a colon, a backslash and folder and file names.
@@ -443,21 +538,11 @@ void ZREJFlexLexer::AddInternetNames(Candidates& out, int c) {
         }
     }
     // An e-mail address: name, at sign, dotted host.
-    if (IsMailNameChar(c)) {
+    if (!StringRules() && IsMailNameChar(c)) {
         const std::size_t name = RunOf(0, IsMailNameChar);
         if (CharAt(name) == '@') {
-            std::size_t n = name + 1;
             std::size_t labels = 0;
-            std::size_t end = 0;
-            for (;;) {
-                const std::size_t label = RunOf(n, IsHostChar);
-                if (label == 0) break;
-                n += label;
-                end = n;
-                ++labels;
-                if (CharAt(n) != '.') break;
-                ++n;
-            }
+            const std::size_t end = HostEnd(name + 1, labels);
             if (labels >= 2) out.Add(90, end, end, TokenType::InternetName);
         }
     }
@@ -488,10 +573,57 @@ void ZREJFlexLexer::AddInternetNames(Candidates& out, int c) {
         }
     }
     // "<A #2>"
-    if (c == '<' && IsAsciiCapital(CharAt(1)) && IsBlank(CharAt(2)) && CharAt(3) == '#') {
+    if (!StringRules() && c == '<' && IsAsciiCapital(CharAt(1)) && IsBlank(CharAt(2)) && CharAt(3) == '#') {
         const std::size_t n = 4 + DigitRun(4);
         if (CharAt(n) == '>') out.Add(93, n + 1, n + 1, TokenType::InternetName);
     }
+}
+
+}  // namespace pennaro
+
+namespace pennaro {
+
+// E-mail addresses and schemes whose name may hold almost any character: the
+// longest name that ends in '@' and a host of two names or more, or in "://"
+// and the rest of a URL. The name may itself hold '@' and "://", so every
+// one of them in the run of name characters ahead is a possible end.
+void ZREJFlexLexer::AddWideInternetNames(Candidates& out, int c) {
+    if (!IsWideNameChar(c)) return;
+    const std::size_t here = consumed_;
+    if (here < wideRunStart_ || here >= wideRunEnd_) {
+        const std::size_t run = RunOf(0, IsWideNameChar);
+        // A run cut by the buffer, not ended by its text, is measured again
+        // from every position: from a later one it may reach further.
+        const bool whole = !(CharAt(run) < 0 && CutByBuffer());
+        wideEnds_.clear();
+        for (std::size_t i = 1; i < run; ++i) {
+            const int at = CharAt(i);
+            std::size_t end = 0;
+            if (at == '@') {
+                std::size_t labels = 0;
+                const std::size_t host = HostEnd(i + 1, labels);
+                if (labels >= 2) end = host;
+            } else if (at == ':' && CharAt(i + 1) == '/' && CharAt(i + 2) == '/') {
+                end = UrlRest(i + 3);
+            }
+            if (end != 0) wideEnds_.emplace_back(here + i, here + end);
+        }
+        // From each entry on, the furthest end.
+        for (std::size_t i = wideEnds_.size(); i-- > 1;) {
+            wideEnds_[i - 1].second = std::max(wideEnds_[i - 1].second, wideEnds_[i].second);
+        }
+        wideRunStart_ = here;
+        wideRunEnd_ = whole ? here + run : here;
+    }
+    // The name before the separator holds at least one character.
+    const auto first = std::lower_bound(
+        wideEnds_.begin(), wideEnds_.end(), here + 1,
+        [](const std::pair<std::size_t, std::size_t>& entry, std::size_t at) {
+            return entry.first < at;
+        });
+    if (first == wideEnds_.end()) return;
+    const std::size_t length = first->second - here;
+    out.Add(90, length, length, TokenType::InternetName);
 }
 
 }  // namespace pennaro
