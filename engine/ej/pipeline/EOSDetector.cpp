@@ -14,11 +14,11 @@ bool IsWhiteSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x3000;
 }
 
-// Reads `start` characters from the stream (as `count` counts them, when
+// Reads `start` characters from the stream (as `details` counts them, when
 // given). False when it ends first. With lineStart, tells whether the next
 // character starts a line: a line feed starts one, any other character but
 // white space ends it.
-bool SkipCharacters(Producer& stream, std::uint32_t start, bool* lineStart, StartCount* count) {
+bool SkipCharacters(Producer& stream, std::uint32_t start, bool* lineStart, FindDetails* count) {
     // The stream reads with these until the detector gives it its own.
     struct SkipTables {
         Producer& stream;
@@ -67,26 +67,34 @@ bool SkipCharacters(Producer& stream, std::uint32_t start, bool* lineStart, Star
 std::u16string FindMarkupSentenceText(Producer& stream, const DecorePrefs& prefs,
                                       const std::string& schemeLocation, std::uint32_t start,
                                       IDispatch* errorInterface, const CoreTables& tables,
-                                      StartCount* count) {
-    if (!SkipCharacters(stream, start, nullptr, count)) return {};
+                                      FindDetails* details) {
+    if (!SkipCharacters(stream, start, nullptr, details)) return {};
     EOSDetectorSGML detector(&stream, prefs, tables, schemeLocation, errorInterface);
     std::u16string text;
     detector.RunAndGrab(text);
+    if (details) details->sentenceEnded = detector.SentenceEnded();
     return text;
 }
 
 }  // namespace
 
 bool EOSDetector::SentenceGrabbingConsumer::Consume() {
+    sentenceEnded_ = false;
     for (;;) {
         const TokenId token = Pull();
         const unsigned type = TokenTypeOf(token);
-        if (type == TokenType::Eof || type == TokenType::EndOfSentence ||
-            type == TokenType::UserCancel) {
+        if (type == TokenType::Eof) return false;
+        // An end written in the text ("%END%") is text of the sentence it
+        // ends, as the translation counts it; the ends the stages add have
+        // no text.
+        if (type != TokenType::UserCancel) {
+            AppendTokenSourceText(token, *textTable_, referenceTokens_, noTranslateTokens_,
+                                  collected_);
+        }
+        if (type == TokenType::EndOfSentence || type == TokenType::UserCancel) {
+            sentenceEnded_ = true;
             return false;
         }
-        AppendTokenSourceText(token, *textTable_, referenceTokens_, noTranslateTokens_,
-                              collected_);
     }
 }
 
@@ -151,6 +159,11 @@ Producer* EOSDetectorSGML::AfterSource(Producer* producer) {
     return &referenceSubstituter_;
 }
 
+Producer* EOSDetectorSGML::BeforeEndStage(Producer* producer) {
+    Link(finalSentenceEnd_, EOSDetector::BeforeEndStage(producer));
+    return &finalSentenceEnd_;
+}
+
 Producer* EOSDetectorSGML::BeforeSentenceEnd(Producer* producer) {
     Link(htmlNoTranslate_, producer);
     Link(noTranslate_, &htmlNoTranslate_);
@@ -159,29 +172,30 @@ Producer* EOSDetectorSGML::BeforeSentenceEnd(Producer* producer) {
 }
 
 std::u16string FindSentenceText(Producer& stream, std::uint32_t start, const DecorePrefs& prefs,
-                                const CoreTables& tables, StartCount* count) {
+                                const CoreTables& tables, FindDetails* details) {
     bool lineStart = true;
-    if (!SkipCharacters(stream, start, &lineStart, count)) return {};
+    if (!SkipCharacters(stream, start, &lineStart, details)) return {};
     EOSDetector detector(&stream, prefs, tables, lineStart);
     std::u16string text;
     detector.RunAndGrab(text);
+    if (details) details->sentenceEnded = detector.SentenceEnded();
     return text;
 }
 
 std::u16string FindSentenceTextHTML(Producer& stream, const DecorePrefs& prefs,
                                     const std::string& /*docTypeLocation*/, std::uint32_t start,
                                     IDispatch* errorInterface, const CoreTables& tables,
-                                    StartCount* count) {
+                                    FindDetails* details) {
     return FindMarkupSentenceText(stream, prefs, MakeBuiltinLocation("HTMLMarkup"), start,
-                                  errorInterface, tables, count);
+                                  errorInterface, tables, details);
 }
 
 std::u16string FindSentenceTextSGML(Producer& stream, const DecorePrefs& prefs,
                                     const std::string& docTypeLocation, std::uint32_t start,
                                     IDispatch* errorInterface, const CoreTables& tables,
-                                    StartCount* count) {
+                                    FindDetails* details) {
     return FindMarkupSentenceText(stream, prefs, docTypeLocation, start, errorInterface, tables,
-                                  count);
+                                  details);
 }
 
 }  // namespace pennaro

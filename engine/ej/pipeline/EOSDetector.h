@@ -15,7 +15,9 @@
 // EOSDetectorSGML puts the markup chain's stages in front of the sentence end
 // (SGML tokenizer, character references, the no-translate filters and the
 // HTML sentence ender, newlines not significant) and gives back references
-// and folded regions as they were written.
+// and folded regions as they were written. As the markup translation does,
+// it ends the piece after a page's last sentence (end tags, line ends) as a
+// sentence of its own.
 //
 // A detector is built for one search and destroyed after it; the callers hold
 // the engine's interface lock. Stage and scanner failures are thrown.
@@ -31,6 +33,7 @@
 #include "engine/common/markup/NoTranslateFilter.h"
 #include "engine/common/markup/SGMLTokenizer.h"
 #include "engine/ej/pipeline/BasicTranslator.h"
+#include "engine/ej/pipeline/SGMLZREJBTranslator.h"
 #include "engine/ej/service/MarkupSchemeErrorReport.h"
 #include "platform/com/Unknown.h"
 
@@ -44,18 +47,22 @@ public:
         TokenId& Produce(TokenId& out) override { return out = Pull(); }
     };
 
-    // Collects the source text of the tokens up to the first EndOfSentence,
-    // EOF or UserCancel (AppendTokenSourceText: references and folded regions
-    // as written; tokens without text add nothing).
+    // Collects the source text of the tokens up to and with the first
+    // EndOfSentence, or up to EOF or a UserCancel (AppendTokenSourceText:
+    // references and folded regions as written; tokens without text, such as
+    // the ends the stages add, add nothing).
     class SentenceGrabbingConsumer : public TerminalConsumer {
     public:
         bool Consume() override;
         void SetReferenceTokens(const CompoundTokenDatabase* tokens) { referenceTokens_ = tokens; }
         void SetNoTranslateTokens(const CompoundTokenDatabase* tokens) { noTranslateTokens_ = tokens; }
         std::u16string& Collected() { return collected_; }
+        // The last run stopped at an EndOfSentence or UserCancel, not at EOF.
+        bool SentenceEnded() const { return sentenceEnded_; }
 
     private:
         std::u16string collected_;
+        bool sentenceEnded_ = false;
         const CompoundTokenDatabase* referenceTokens_ = nullptr;
         const CompoundTokenDatabase* noTranslateTokens_ = nullptr;
     };
@@ -68,6 +75,7 @@ public:
     // Runs the chain (the core options applied first) and gives the text of
     // the first sentence it produces; empty when the stream has nothing left.
     void RunAndGrab(std::u16string& out);
+    bool SentenceEnded() const { return grabber_.SentenceEnded(); }
 
 protected:
     Producer* BeforeTranslator(Producer* producer) override;
@@ -94,6 +102,7 @@ protected:
     Producer* BuildChain() override;
     Producer* AfterSource(Producer* producer) override;
     Producer* BeforeSentenceEnd(Producer* producer) override;
+    Producer* BeforeEndStage(Producer* producer) override;
 
 private:
     SGMLMarkupTags markupTags_;
@@ -105,13 +114,14 @@ private:
     HTMLNoTranslateFilter htmlNoTranslate_;
     NoTranslateFilter noTranslate_;
     HTMLSentenceEnder htmlSentenceEnder_;
+    FinalSentenceEnd finalSentenceEnd_;
     std::string schemeLocation_;
     bool schemeLoaded_ = false;
 };
 
-// How a finding function counts the characters it skips to its start, and
-// how far the skip went.
-struct StartCount {
+// How a finding function counts the characters it skips to its start, how
+// far the skip went and how the text found ended.
+struct FindDetails {
     // What one line feed counts: 1, or 2 for the CR LF the engine's clients
     // count whatever line ends their text has.
     unsigned lineFeedUnits = 1;
@@ -119,10 +129,14 @@ struct StartCount {
     // break: a sentence never starts there) and the characters read.
     std::uint64_t unitsSkipped = 0;
     std::uint64_t charactersSkipped = 0;
+    // Out: the chain ended the text with an EndOfSentence (or a cancel). A
+    // text the stream's end ended is what a translation leaves unwritten:
+    // the blanks after a plain text's last sentence.
+    bool sentenceEnded = false;
 };
 
 // The text of the sentence that begins `start` characters into the stream
-// (the stream's tokens counted by the lengths of their texts, or as `count`
+// (the stream's tokens counted by the lengths of their texts, or as `details`
 // says), as the stream gave it; empty when the stream ends before it or has
 // nothing there. The stream is read from where it stands: the skipped
 // characters are consumed.
@@ -132,14 +146,14 @@ struct StartCount {
 //                         ("builtin://HTMLMarkup"); docTypeLocation unused.
 //   FindSentenceTextSGML  SGML, with the scheme at docTypeLocation.
 std::u16string FindSentenceText(Producer& stream, std::uint32_t start, const DecorePrefs& prefs,
-                                const CoreTables& tables, StartCount* count = nullptr);
+                                const CoreTables& tables, FindDetails* details = nullptr);
 std::u16string FindSentenceTextHTML(Producer& stream, const DecorePrefs& prefs,
                                     const std::string& docTypeLocation, std::uint32_t start,
                                     IDispatch* errorInterface, const CoreTables& tables,
-                                    StartCount* count = nullptr);
+                                    FindDetails* details = nullptr);
 std::u16string FindSentenceTextSGML(Producer& stream, const DecorePrefs& prefs,
                                     const std::string& docTypeLocation, std::uint32_t start,
                                     IDispatch* errorInterface, const CoreTables& tables,
-                                    StartCount* count = nullptr);
+                                    FindDetails* details = nullptr);
 
 }  // namespace pennaro

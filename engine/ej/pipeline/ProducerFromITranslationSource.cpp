@@ -91,6 +91,7 @@ void ProducerFromITranslationSource::Fill() {
     }
     // The end of the source holds no character to mark.
     if (chunk_.empty()) {
+        exhausted_ = true;
         AppendNewToken(TokenType::Eof);
         return;
     }

@@ -61,6 +61,8 @@ public:
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     // Character tokens handed out since construction.
     std::int32_t CharactersProduced() const { return charactersProduced_; }
+    // The source has given its end: every character is handed out.
+    bool Exhausted() const { return exhausted_; }
     // The number of the caller's characters behind the first `characters`
     // characters read (after line-end folding): each CR folded away before
     // its LF counts again. Exact for every character read so far.
@@ -89,6 +91,7 @@ private:
     void KeepSettingsInsideChunk();
 
     bool handleEMailPrefixes_ = false;
+    bool exhausted_ = false;
     ComPtr<IUnknown> source_;
     std::u16string chunk_;
     std::vector<POSSetting> settings_;

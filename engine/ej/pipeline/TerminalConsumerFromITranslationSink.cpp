@@ -236,6 +236,20 @@ void TerminalConsumerFromITranslationSink::DeliverPlain(const std::vector<TokenI
     if (FAILED(hr)) throw hr;
 }
 
+std::uint32_t TerminalConsumerFromITranslationSink::SourceCharactersOf(
+    TokenId endOfSentence, const std::u16string& source) const {
+    // The piece the markup chains end after a text's last sentence (its end
+    // tags and line ends) has no tokens recorded by the retriever; it comes
+    // once the reader has read everything and stands for all that is left,
+    // so that a caller walking the text by these counts reaches its end.
+    if (sentenceTokens_ && !sentenceTokens_->Contains(endOfSentence) && producer_ &&
+        producer_->Exhausted()) {
+        const auto produced = static_cast<std::uint32_t>(producer_->CharactersProduced());
+        return produced > charactersAccounted_ ? produced - charactersAccounted_ : 0;
+    }
+    return static_cast<std::uint32_t>(source.size());
+}
+
 std::uint32_t TerminalConsumerFromITranslationSink::ConsumeSourceCharacters(
     std::uint32_t characters) {
     const std::uint32_t before = charactersAccounted_;
@@ -296,8 +310,7 @@ void TerminalConsumerFromITranslationSink::DeliverFancy(const std::vector<TokenI
                                                                      DictionaryNameTable{});
     if (!preEditLength && !postEdited) {
         SentenceAlignment alignment = SentenceAlignment::FromFlatArrays(flat);
-        const std::uint32_t consumed =
-            ConsumeSourceCharacters(static_cast<std::uint32_t>(source.size()));
+        const std::uint32_t consumed = ConsumeSourceCharacters(SourceCharactersOf(end, source));
         TextOffsetAdjuster_DictSourceInfo sourceAdjuster(alignment, true);
         ConvertLfToCrLfInPlace(source, sourceAdjuster);
         TextOffsetAdjuster_DictSourceInfo targetAdjuster(alignment, false);

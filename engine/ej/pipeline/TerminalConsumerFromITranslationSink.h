@@ -121,6 +121,9 @@ private:
     bool ApplyPostEdit(const std::vector<TokenId>& targetTokens,
                        const std::vector<TokenId>& sourceTokens, std::u16string& text) const;
     std::vector<TokenId> SourceTokensOf(TokenId endOfSentence) const;
+    // The characters read that the sentence ending at endOfSentence, of
+    // source text `source`, accounts for.
+    std::uint32_t SourceCharactersOf(TokenId endOfSentence, const std::u16string& source) const;
     // The caller's characters behind the next `characters` characters read.
     std::uint32_t ConsumeSourceCharacters(std::uint32_t characters);
     void SendSentence(const SentenceAlignment& alignment, std::uint32_t consumed,

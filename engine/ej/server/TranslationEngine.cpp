@@ -5,6 +5,7 @@
 
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/server/MemoryTranslationObjects.h"
+#include "engine/ej/server/SentenceEndFinding.h"
 #include "engine/ej/server/TranslationEngineSpecification.h"
 #include "engine/ej/service/DefaultPreferences.h"
 #include "engine/ej/service/DictionaryListFiles.h"
@@ -51,7 +52,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IDispatch, ITranslationEngine3>(),
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(),
         InterfaceEntryOf<TranslationEngine, ITMAEditing>(),
-        InterfaceEntryOf<TranslationEngine, IZRDictionaryInformation>(), InterfaceMapEnd()};
+        InterfaceEntryOf<TranslationEngine, IZRDictionaryInformation>(),
+        InterfaceEntryOf<TranslationEngine, ISentenceEndFinder3>(), InterfaceMapEnd()};
     return map;
 }
 
@@ -219,6 +221,19 @@ HRESULT TranslationEngine::TranslateWithContext(BSTR text, IDispatch* startConte
 
 HRESULT TranslationEngine::InterfaceSupportsErrorInfo(REFIID iid) {
     return iid == IID_ITranslationEngine3 ? S_OK : S_FALSE;
+}
+
+HRESULT TranslationEngine::FindNextEnd(IDispatch* translationSource, UINT startFrom,
+                                       IDispatch* errorInterface, UINT* sentenceEnd) {
+    return FindNextSentenceEnd([this] { return EnsurePreferences(); }, translationSource,
+                               startFrom, errorInterface, sentenceEnd);
+}
+
+HRESULT TranslationEngine::FindNextEndsTimed(IDispatch* translationSource, UINT startFrom,
+                                             IDispatch* errorInterface, UINT millisec,
+                                             VARIANT* sentenceEnds) {
+    return FindNextSentenceEndsTimed([this] { return EnsurePreferences(); }, translationSource,
+                                     startFrom, errorInterface, millisec, sentenceEnds);
 }
 
 HRESULT GetTranslationEngineClassObject(REFIID iid, void** factory) {

@@ -3,9 +3,10 @@
 // answers ITranslationEngine3 (and IDispatch over it), ITMAEditing (the
 // user's translation-memory archive files, TmaEditing.cpp),
 // IZRDictionaryInformation (the user's files of every kind by a kind code,
-// DictionaryInformation.cpp) and ISupportErrorInfo (S_OK for
-// ITranslationEngine3 alone); the engine's other interfaces come with the
-// services that build them and answer E_NOINTERFACE until then.
+// DictionaryInformation.cpp), ISentenceEndFinder3 (SentenceEndFinding.h) and
+// ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
+// interfaces come with the services that build them and answer E_NOINTERFACE
+// until then.
 // Each live engine holds one lock on its server module.
 //
 // Preferences and error interface: what later translations use, read when a
@@ -51,7 +52,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, ITranslationEngine3>,
       public ISupportErrorInfo,
       public IDispatchImpl<TranslationEngine, ITMAEditing>,
-      public IDispatchImpl<TranslationEngine, IZRDictionaryInformation> {
+      public IDispatchImpl<TranslationEngine, IZRDictionaryInformation>,
+      public IDispatchImpl<TranslationEngine, ISentenceEndFinder3> {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -137,6 +139,13 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     virtual HRESULT DeletePreEditRuleFile(BSTR name, INT* errCode);
     virtual HRESULT CreatePostEditRuleFile(BSTR name, INT* errCode);
     virtual HRESULT DeletePostEditRuleFile(BSTR name, INT* errCode);
+
+    // ISentenceEndFinder3
+    HRESULT FindNextEnd(IDispatch* translationSource, UINT startFrom, IDispatch* errorInterface,
+                        UINT* sentenceEnd) override;
+    HRESULT FindNextEndsTimed(IDispatch* translationSource, UINT startFrom,
+                              IDispatch* errorInterface, UINT millisec,
+                              VARIANT* sentenceEnds) override;
 
   private:
     // The held preferences, the default set made and kept first when none

@@ -212,3 +212,32 @@ TEST_F(MarkupChainTest, LinesOfScriptAndPreformattedTextKeepTheirPlaces) {
 
 }  // namespace
 }  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+// The counts a fancy sink gets add up to the whole page (the caller's own
+// characters), the end tags and line ends after its last sentence included, so that a caller walking the
+// page by them reaches its end.
+TEST_F(MarkupChainTest, TheConsumedCountsCoverTheWholePage) {
+    preferences.Put("HTML", "1");
+    const std::u16string pages[] = {
+        u"<P>I read.</P>\r\n<PRE>I read a book.\r\n  She reads.\r\n</PRE>\r\n",
+        u"<P>I read<BR>she reads\r\n\r\n",
+        u"<P>I read a book.</P>",
+        FixturePage(),
+    };
+    for (const std::u16string& page : pages) {
+        auto source = MakeObject<FakeCharacterSource>();
+        source->chunks = {page};
+        auto sink = MakeObject<testing::FancySink>();
+        auto chain = Chain(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()));
+        chain->Run();
+        std::size_t consumed = 0;
+        for (const auto& call : sink->calls) consumed += static_cast<std::size_t>(call.inputTextConsumed);
+        EXPECT_EQ(consumed, page.size()) << Utf8(page);
+    }
+}
+
+}  // namespace
+}  // namespace pennaro
