@@ -1,5 +1,8 @@
 #include "tools/jelex/JeLexiconSource.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/text/CodePage.h"
@@ -173,6 +176,78 @@ std::vector<LexiconEntry> IndexEntries(std::vector<LexiconEntry> core,
         if (!entry.senses.empty()) entries.push_back(std::move(entry));
     }
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].order = static_cast<std::uint32_t>(i);
+    return entries;
+}
+
+namespace {
+
+std::string FirstOf(const std::vector<std::string>& forms, const std::string& fallback) {
+    return forms.empty() ? fallback : forms.front();
+}
+
+LexiconSense FormsSense(const char* tag, EnglishPartOfSpeech pos, const std::vector<std::string>& forms) {
+    LexiconSense sense;
+    sense.tags = {tag};
+    for (const auto& form : forms) sense.glosses.push_back({form, {}, pos});
+    return sense;
+}
+
+bool PlainWord(const std::string& w) {
+    return !w.empty() && w.size() < 0x100 &&
+           std::all_of(w.begin(), w.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-' || c == '\''; });
+}
+
+}  // namespace
+
+std::vector<std::string> BasesOfExceptions(const std::vector<std::pair<std::string, std::string>>& exceptions) {
+    std::vector<std::string> bases;
+    for (const auto& [form, base] : exceptions) bases.push_back(base);
+    return bases;
+}
+
+std::vector<std::string> BasesOfIrregularVerbs(std::istream& in) {
+    std::vector<std::string> bases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        bases.push_back(line.substr(0, line.find(' ')));
+    }
+    return bases;
+}
+
+std::vector<LexiconEntry> EnglishFormEntries(const InflectionForms& forms, const std::vector<std::string>& verbs,
+                                             const std::vector<std::string>& nouns,
+                                             const std::vector<std::string>& adjectives) {
+    std::map<std::string, LexiconEntry> byBase;
+    auto entryOf = [&](const std::string& base) -> LexiconEntry& {
+        LexiconEntry& e = byBase[base];
+        e.headword = base;
+        e.englishForms = true;
+        return e;
+    };
+    std::set<std::string> seen;
+    for (const auto& v : verbs) {
+        if (!PlainWord(v) || !seen.insert("v " + v).second) continue;
+        const VerbForms f = forms.Verb(v);
+        entryOf(v).senses.push_back(FormsSense(
+            "v", EnglishPartOfSpeech::kVerb,
+            {FirstOf(f.third, v), FirstOf(f.past, v), FirstOf(f.pastParticiple, v), FirstOf(f.gerund, v)}));
+    }
+    for (const auto& n : nouns) {
+        if (!PlainWord(n) || !seen.insert("n " + n).second) continue;
+        const auto plurals = forms.IrregularPlurals(n);
+        if (plurals.empty()) continue;
+        entryOf(n).senses.push_back(FormsSense("n", EnglishPartOfSpeech::kNoun, {plurals.front()}));
+    }
+    for (const auto& a : adjectives) {
+        if (!PlainWord(a) || !seen.insert("adj " + a).second) continue;
+        const AdjectiveForms f = forms.Adjective(a);
+        if (f.comparative.empty() || f.superlative.empty()) continue;
+        entryOf(a).senses.push_back(FormsSense("adj", EnglishPartOfSpeech::kAdjective,
+                                               {f.comparative.front(), f.superlative.front()}));
+    }
+    std::vector<LexiconEntry> entries;
+    for (auto& [base, entry] : byBase) entries.push_back(std::move(entry));
     return entries;
 }
 

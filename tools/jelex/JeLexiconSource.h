@@ -8,6 +8,7 @@
 
 #include "engine/je/vendor/lexicon/LexiconEntry.h"
 #include "tools/edict/EdictReader.h"
+#include "tools/ejlex/InflectionForms.h"
 
 namespace pennaro::je {
 
@@ -34,5 +35,18 @@ CoreListResult ReadCoreList(std::istream& in);
 // The index's entries: the core list first, then EDICT in file order.
 std::vector<LexiconEntry> IndexEntries(std::vector<LexiconEntry> core,
                                        const std::vector<EdictEntry>& edict);
+
+// The English-forms entries (see LexiconEntry) of the words whose forms the
+// irregular-verb table and WordNet's exception lists give: verbs, nouns and
+// adjectives by base form, each word once, in base order. Forms with
+// alternatives keep the first.
+std::vector<LexiconEntry> EnglishFormEntries(const InflectionForms& forms, const std::vector<std::string>& verbs,
+                                             const std::vector<std::string>& nouns,
+                                             const std::vector<std::string>& adjectives);
+
+// The base forms named by an exception list (inflected form -> base).
+std::vector<std::string> BasesOfExceptions(const std::vector<std::pair<std::string, std::string>>& exceptions);
+// The base forms of the irregular-verb table ("base past participle" lines).
+std::vector<std::string> BasesOfIrregularVerbs(std::istream& in);
 
 }  // namespace pennaro::je

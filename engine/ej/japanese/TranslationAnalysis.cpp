@@ -6,7 +6,7 @@
 #include "engine/ej/japanese/Cp932Text.h"
 #include "engine/common/KanaToRomaji.h"
 #include "engine/ej/japanese/TranslationForms.h"
-#include "engine/ej/strings/DbcsSuffix.h"
+#include "engine/common/DbcsSuffix.h"
 
 namespace pennaro {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/ej/data/CategoryNames.h"
-#include "engine/ej/morphology/RegularInflection.h"
+#include "engine/common/RegularInflection.h"
 
 namespace pennaro {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/ej/morphology/AffixRules.h"
 #include "engine/ej/morphology/DerivationTemplates.h"
 #include "engine/ej/morphology/EntryCopying.h"
-#include "engine/ej/strings/DbcsSuffix.h"
+#include "engine/common/DbcsSuffix.h"
 #include "engine/ej/strings/NarrowStringHelpers.h"
 
 namespace pennaro {

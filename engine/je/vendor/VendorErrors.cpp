@@ -35,6 +35,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kBadDictionaryName, "辞書の名前が正しくありません。"},
     {kBadFileMagic, "辞書ファイルの形式が正しくありません。"},
     {kSystemDictionaryUnusable, "システム辞書がないか、壊れています。"},
+    {kClauseRulesUnusable, "翻訳規則ファイルがないか、壊れています。"},
     {kNewerFileVersion, "辞書ファイルのバージョンがこのライブラリより新しいため開けません。"},
     {kFileUnreadable, "辞書ファイルを読み込めません。"},
     {kFileNotCreated, "ファイルを作成できません。"},

@@ -30,6 +30,7 @@ enum VendorErrorCode : int {
     kFileUnreadable = 1032,
     kFileNotCreated = 1033,
     kSystemDictionaryUnusable = 1034,  // SYS/jesystem.jtd missing or damaged
+    kClauseRulesUnusable = 1035,       // SYS/jerules.tbl missing or damaged
     kNotAvailableYet = 1040,
     kNotSupported = 1041,
     kInvalidArgument = 1042,

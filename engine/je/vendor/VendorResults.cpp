@@ -14,21 +14,24 @@ void SentenceResultHolder::FillEnd(VendorSentenceResult& result) {
     tags_.assign(1, VendorDictionaryTag{"", nullptr});
 }
 
-void SentenceResultHolder::Fill(std::string sentence, SentenceTransfer transfer,
+void SentenceResultHolder::Fill(std::string sentence, SentenceTransfer transfer, std::vector<TargetPiece> english,
                                 VendorSentenceResult& result) {
     result = VendorSentenceResult{};
     source_ = std::move(sentence);
     transfer_ = std::move(transfer);
+    english_ = std::move(english);
     const SentenceTransfer& kept = transfer_;
-    targetTexts_ = TargetTexts(kept);
+    for (auto& piece : english_)
+        if (piece.source >= kept.words.size()) piece.source = kAddedWord;
+    targetTexts_ = SpacedTexts(english_);
     translation_.clear();
     for (const auto& text : targetTexts_) translation_ += text;
 
     // The tags of the dictionaries the words came from, each once.
     std::vector<const TaggedDictionary*> used;
     information_.clear();
-    for (std::size_t index : kept.targetOrder) {
-        const TaggedDictionary* d = kept.words[index].dictionary;
+    for (const auto& piece : english_) {
+        const TaggedDictionary* d = piece.source == kAddedWord ? nullptr : kept.words[piece.source].dictionary;
         information_.push_back(d ? "(" + d->tag + ")" : std::string());
         if (d && std::find(used.begin(), used.end(), d) == used.end()) used.push_back(d);
     }
@@ -46,9 +49,10 @@ void SentenceResultHolder::Fill(std::string sentence, SentenceTransfer transfer,
     sourceWords_.push_back({VMT_END_OF_WORDS, nullptr, 0, nullptr, 0});
 
     targetWords_.clear();
-    for (std::size_t j = 0; j < kept.targetOrder.size(); ++j) {
+    for (std::size_t j = 0; j < english_.size(); ++j) {
         VendorTargetWord word{};
-        word.sourceWordId = static_cast<uint32_t>(kept.targetOrder[j] + 1);
+        word.sourceWordId = english_[j].source == kAddedWord ? kAddedTargetWordId
+                                                             : static_cast<uint32_t>(english_[j].source + 1);
         word.text = targetTexts_[j].c_str();
         word.dictionaryInformation = information_[j].empty() ? nullptr : information_[j].c_str();
         targetWords_.push_back(word);

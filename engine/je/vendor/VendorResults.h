@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/je/vendor/VendorLibrary.h"
+#include "engine/je/vendor/generate/EnglishGenerator.h"
 #include "engine/je/vendor/lexicon/DictionaryQueries.h"
 #include "engine/je/vendor/lexicon/WordTranslation.h"
 
@@ -13,11 +14,16 @@ namespace pennaro::je {
 // A sentence result: the source words (ids from 1, the label of each), the
 // target words in output order with "(tag)" as dictionary information when
 // a dictionary gave the word, the translation (the target texts one after
-// the other) and the table of the tags used.
+// the other, the spaces inside them) and the table of the tags used. A word
+// the generator added carries kAddedTargetWordId, which no source word has.
+inline constexpr std::uint32_t kAddedTargetWordId = 0;
+
 class SentenceResultHolder {
 public:
-    // Fills `result` for the normalised sentence and its transfer.
-    void Fill(std::string sentence, SentenceTransfer transfer, VendorSentenceResult& result);
+    // Fills `result` for the normalised sentence, its transfer and the
+    // English generated from it.
+    void Fill(std::string sentence, SentenceTransfer transfer, std::vector<TargetPiece> english,
+              VendorSentenceResult& result);
     // The result after the last sentence: no source sentence.
     void FillEnd(VendorSentenceResult& result);
 
@@ -25,6 +31,7 @@ private:
     std::string source_;
     SentenceTransfer transfer_;
     std::string translation_;
+    std::vector<TargetPiece> english_;
     std::vector<std::string> targetTexts_;
     std::vector<std::string> information_;
     std::vector<std::string> tagTexts_;

@@ -4,6 +4,10 @@
 #include <filesystem>
 
 #include "engine/je/vendor/VendorErrors.h"
+#include "engine/je/vendor/VendorGenerationOptions.h"
+#include "engine/je/vendor/analysis/Bunsetsu.h"
+#include "engine/je/vendor/generate/EnglishGenerator.h"
+#include "engine/je/vendor/structure/ClauseBuilder.h"
 #include "engine/je/vendor/analysis/SentenceSplitter.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/registry/Registry.h"
@@ -92,6 +96,7 @@ int VendorSession::InitializeLibrary(const VendorLibrarySettings* settings) {
     keyPath_ = settings->keyPath;
     if (folders.system != folders_.system) {
         systemIndex_.reset();  // opened again from the new folder on first use
+        rules_.reset();
         dictionaries_ = JeDictionaries();
         technicalValue_.clear();
         technicalIndexes_.clear();
@@ -107,6 +112,7 @@ int VendorSession::TerminateLibrary() {
     technicalIndexes_.clear();
     technicalValue_.clear();
     systemIndex_.reset();
+    rules_.reset();
     analyzer_.reset();
     libraryInitialized_ = false;
     return kVendorSuccess;
@@ -203,6 +209,19 @@ int VendorSession::GetPossibleValues(int context, const char* name, VendorTextLi
     return kVendorSuccess;
 }
 
+const ClauseRules* VendorSession::Rules(int& code) {
+    if (!rules_) {
+        try {
+            rules_ = std::make_unique<ClauseRules>(
+                LoadClauseRules(JoinPath(NativePath(folders_.system), kClauseRulesFileName)));
+        } catch (const ClauseRulesError&) {
+            code = Fail(kClauseRulesUnusable);
+            return nullptr;
+        }
+    }
+    return rules_.get();
+}
+
 const JeDictionaries* VendorSession::DictionariesFor(Context& c, int& code) {
     if (!systemIndex_) {
         try {
@@ -258,15 +277,20 @@ int VendorSession::Translate(int context, VendorSentenceResult* result) {
         c->sentenceResult.FillEnd(*result);
         return kVendorSuccess;
     }
+    const ClauseRules* rules = Rules(code);
+    if (!rules) return code;
     if (!analyzer_) analyzer_ = std::make_unique<JapaneseAnalyzer>();
     std::string katakana;
     c->environment.Get("KATA_ROMAN", katakana);
     TransferOptions options;
     options.katakanaInLatin = katakana == "ON";
-    SentenceTransfer transfer =
-        TransferWords(analyzer_->Words(sentence.normalised), *dictionaries, options);
+    const std::vector<JapaneseWord> words = analyzer_->Words(sentence.normalised);
+    SentenceTransfer transfer = TransferWords(words, *dictionaries, options);
+    const Clause tree = BuildClauseTree(words, ChunkWords(words, analyzer_.get()), transfer, *rules);
+    std::vector<TargetPiece> english =
+        GenerateEnglish(tree, *rules, EnglishForms(systemIndex_.get()), GenerationOptionsOf(c->environment));
     c->sentenceCursor = sentence.end;
-    c->sentenceResult.Fill(sentence.normalised, std::move(transfer), *result);
+    c->sentenceResult.Fill(sentence.normalised, std::move(transfer), std::move(english), *result);
     return kVendorSuccess;
 }
 

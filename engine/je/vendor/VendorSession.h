@@ -16,6 +16,7 @@
 #include "engine/je/vendor/analysis/JapaneseWords.h"
 #include "engine/je/vendor/lexicon/JeDictionaries.h"
 #include "engine/je/vendor/lexicon/LexiconIndex.h"
+#include "engine/je/vendor/rules/ClauseRules.h"
 
 namespace pennaro::je {
 
@@ -78,6 +79,9 @@ private:
     // The dictionaries for the context's DICT_TECH, the system dictionary
     // opened on first use; null with the failure recorded.
     const JeDictionaries* DictionariesFor(Context& c, int& code);
+    // The clause rules of the system folder, read on first use; null with the
+    // failure recorded.
+    const ClauseRules* Rules(int& code);
 
     std::mutex mutex_;
     bool libraryInitialized_ = false;
@@ -86,6 +90,7 @@ private:
     std::optional<Context> context_;  // number 1 once created
     int lastError_ = 0;
     std::unique_ptr<LexiconIndex> systemIndex_;
+    std::unique_ptr<ClauseRules> rules_;
     std::string technicalValue_;  // the DICT_TECH value the technical indexes are for
     std::vector<std::unique_ptr<LexiconIndex>> technicalIndexes_;
     JeDictionaries dictionaries_;

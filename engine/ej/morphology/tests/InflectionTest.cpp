@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ej/morphology/InflectedForms.h"
-#include "engine/ej/morphology/RegularInflection.h"
+#include "engine/common/RegularInflection.h"
 #include "engine/ej/morphology/tests/MorphologyFixtures.h"
 
 namespace pennaro {

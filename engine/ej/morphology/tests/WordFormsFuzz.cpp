@@ -8,7 +8,7 @@
 
 #include "engine/ej/morphology/AffixRules.h"
 #include "engine/ej/morphology/KeyValueList.h"
-#include "engine/ej/morphology/RegularInflection.h"
+#include "engine/common/RegularInflection.h"
 #include "engine/ej/morphology/SourceMorphology.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -43,6 +43,12 @@ struct LexiconEntry {
     std::string reading;   // kana; empty when the headword is kana
     bool common = false;   // EDICT's (P)
     bool core = false;     // from the project's core list: ranks before EDICT
+    // The English inflected forms of the headword (an English word), never
+    // given to Japanese lookups: one sense per part of speech, tagged "v",
+    // "n" or "adj", whose glosses are the forms in a fixed order (verb:
+    // third person, past, past participle, gerund; noun: plural;
+    // adjective: comparative, superlative).
+    bool englishForms = false;
     std::vector<LexiconSense> senses;
     std::uint32_t order = 0;  // position in the index (core entries first); lower wins ties
 };

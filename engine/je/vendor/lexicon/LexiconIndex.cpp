@@ -20,6 +20,7 @@ constexpr char kMagic[8] = {'P', 'N', 'J', 'E', 'I', 'D', 'X', '\x1a'};
 constexpr std::size_t kKeyRowSize = 12;
 constexpr std::uint8_t kFlagCommon = 1;
 constexpr std::uint8_t kFlagCore = 2;
+constexpr std::uint8_t kFlagEnglishForms = 4;
 
 void PutU8(std::string& out, std::size_t v) { out += static_cast<char>(v); }
 void PutU16(std::string& out, std::size_t v) {
@@ -56,7 +57,8 @@ std::string JoinTags(const std::vector<std::string>& tags) {
 
 void PutEntry(std::string& blob, const LexiconEntry& entry) {
     if (entry.senses.size() > 0xFF) throw LexiconIndexError("too many senses: " + entry.headword);
-    PutU8(blob, (entry.common ? kFlagCommon : 0) | (entry.core ? kFlagCore : 0));
+    PutU8(blob, (entry.common ? kFlagCommon : 0) | (entry.core ? kFlagCore : 0) |
+                    (entry.englishForms ? kFlagEnglishForms : 0));
     PutU8(blob, entry.senses.size());
     PutText(blob, entry.headword, 2);
     PutText(blob, entry.reading, 2);
@@ -273,6 +275,18 @@ bool LexiconIndex::Contains(std::string_view key) const {
 }
 
 std::vector<LexiconEntry> LexiconIndex::Find(std::string_view key) const {
+    std::vector<LexiconEntry> found = FindAll(key);
+    std::erase_if(found, [](const LexiconEntry& e) { return e.englishForms; });
+    return found;
+}
+
+std::vector<LexiconEntry> LexiconIndex::FindEnglishForms(std::string_view word) const {
+    std::vector<LexiconEntry> found = FindAll(word);
+    std::erase_if(found, [](const LexiconEntry& e) { return !e.englishForms; });
+    return found;
+}
+
+std::vector<LexiconEntry> LexiconIndex::FindAll(std::string_view key) const {
     std::vector<LexiconEntry> found;
     if (key.empty()) return found;
     auto [first, last] = KeyRange(key);
@@ -295,6 +309,7 @@ LexiconEntry LexiconIndex::ReadEntry(std::uint32_t offset) const {
         Damaged("an entry cut short");
     entry.common = flags & kFlagCommon;
     entry.core = flags & kFlagCore;
+    entry.englishForms = flags & kFlagEnglishForms;
     for (std::uint8_t s = 0; s < senses; ++s) {
         LexiconSense sense;
         std::string tags;

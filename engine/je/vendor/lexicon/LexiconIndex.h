@@ -11,7 +11,8 @@
 //           2 core), u8 sense count, u16 length + headword, u16 length +
 //           reading; per sense u8 length + tags (comma-separated), u8 gloss
 //           count; per gloss u8 English part of speech, u16 length + text,
-//           u16 length + note.
+//           u16 length + note. Flag 4 marks the English forms of an English
+//           word (see LexiconEntry), found only by FindEnglishForms.
 // Every offset and length is checked against the file before it is used, so a
 // damaged file gives a LexiconIndexError, never a read outside the mapping.
 #include <cstddef>
@@ -57,6 +58,8 @@ public:
     // The entries with `key` (code page 932) as written form or reading, in
     // index order. Throws LexiconIndexError when a record is damaged.
     std::vector<LexiconEntry> Find(std::string_view key) const;
+    // The English-forms entries of an English word (see LexiconEntry).
+    std::vector<LexiconEntry> FindEnglishForms(std::string_view word) const;
     // Whether any entry has `key` as written form or reading.
     bool Contains(std::string_view key) const;
 
@@ -73,6 +76,7 @@ private:
     std::string_view KeyAt(std::size_t row) const;
     std::uint32_t EntryOffsetAt(std::size_t row) const;
     LexiconEntry ReadEntry(std::uint32_t offset) const;
+    std::vector<LexiconEntry> FindAll(std::string_view key) const;
     std::pair<std::size_t, std::size_t> KeyRange(std::string_view key) const;
     [[noreturn]] void Damaged(const std::string& what) const;
 

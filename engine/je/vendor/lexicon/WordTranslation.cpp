@@ -257,6 +257,8 @@ private:
         TransferredWord out;
         for (std::size_t k = first; k < first + count; ++k) out.text += words_[k].text;
         out.label = words_[first].label;
+        out.firstWord = first;
+        out.wordCount = count;
         return out;
     }
 

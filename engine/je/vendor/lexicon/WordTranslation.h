@@ -35,6 +35,8 @@ struct TransferOptions {
 // dictionaries know as one.
 struct TransferredWord {
     std::string text;   // code page 932, the analysed words' texts joined
+    std::size_t firstWord = 0;  // the analysed words [firstWord, firstWord + wordCount)
+    std::size_t wordCount = 0;
     std::string label;  // the first analysed word's label
     std::string english;  // code page 932; empty: no target word
     const TaggedDictionary* dictionary = nullptr;  // null: the translator's own word

@@ -77,7 +77,7 @@ TEST(VendorErrors, EveryCodeHasItsOwnText) {
                          kSystemDataFileMissing, kUserFolderMissing, kNoSuchContext, kUnsupportedContext,
                          kUnknownEnvironmentName, kEnvironmentValueNotAllowed, kDictionaryNotFound,
                          kTooManyDictionaries, kMemoryNotFound, kBadDictionaryName, kBadFileMagic,
-                         kNewerFileVersion, kFileUnreadable, kFileNotCreated, kSystemDictionaryUnusable,
+                         kNewerFileVersion, kFileUnreadable, kFileNotCreated, kSystemDictionaryUnusable, kClauseRulesUnusable,
                          kNotAvailableYet, kNotSupported,
                          kInvalidArgument};
     std::set<std::string> texts;

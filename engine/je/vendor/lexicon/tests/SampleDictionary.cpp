@@ -39,8 +39,19 @@ const std::string& SampleIndexBytes() {
         std::ifstream coreFile(PENNARO_JE_CORE_LIST);
         CoreListResult core = ReadCoreList(coreFile);
         if (!core.error.empty()) throw std::runtime_error("core list: " + core.error);
-        return WriteLexiconIndex(
-            IndexEntries(std::move(core.entries), EdictOf(ReadFile(PENNARO_JE_SAMPLE_EDICT))));
+        auto entries = IndexEntries(std::move(core.entries), EdictOf(ReadFile(PENNARO_JE_SAMPLE_EDICT)));
+        // The English forms of the project's irregular-verb table and a few
+        // irregular plurals (the build adds WordNet's exception lists).
+        std::ifstream irregular(PENNARO_JE_IRREGULAR_VERBS);
+        InflectionForms forms;
+        forms.ReadIrregularVerbs(irregular);
+        forms.SetNounExceptions({{"children", "child"}, {"men", "man"}, {"women", "woman"}, {"feet", "foot"}});
+        irregular.clear();
+        irregular.seekg(0);
+        for (auto& e : EnglishFormEntries(forms, BasesOfIrregularVerbs(irregular),
+                                          {"child", "man", "woman", "foot"}, {}))
+            entries.push_back(std::move(e));
+        return WriteLexiconIndex(entries);
     }();
     return bytes;
 }

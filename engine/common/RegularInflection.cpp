@@ -1,8 +1,8 @@
-#include "engine/ej/morphology/RegularInflection.h"
+#include "engine/common/RegularInflection.h"
 
 #include <cstring>
 
-#include "engine/ej/strings/DbcsSuffix.h"
+#include "engine/common/DbcsSuffix.h"
 
 namespace pennaro {
 namespace {

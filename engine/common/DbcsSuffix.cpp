@@ -1,9 +1,8 @@
-#include "engine/ej/strings/DbcsSuffix.h"
+#include "engine/common/DbcsSuffix.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "engine/ej/strings/NarrowCompare.h"
 #include "platform/text/ShiftJis.h"
 
 namespace pennaro {
@@ -19,6 +18,24 @@ bool IsCharacterBoundary(const char* text, std::size_t offset) {
         i += pair ? 2 : 1;
     }
     return i == offset;
+}
+
+// ASCII letters without case; a trail byte in the range of the letters is
+// not a letter.
+bool EqualsIgnoringAsciiCase(const char* a, const char* b) {
+    const std::size_t length = std::strlen(a);
+    if (length != std::strlen(b)) return false;
+    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    bool trail = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y) {
+            trail = !trail && IsDBCSLeadByte(x) && i + 1 < length;
+            continue;
+        }
+        if (trail || upper(x) != upper(y)) return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/ej/strings/DbcsSuffix.h"
+#include "engine/common/DbcsSuffix.h"
 
 #include <gtest/gtest.h>
 

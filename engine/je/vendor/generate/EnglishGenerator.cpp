@@ -1,0 +1,513 @@
+#include "engine/je/vendor/generate/EnglishGenerator.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pennaro::je {
+
+namespace {
+
+using Pieces = std::vector<TargetPiece>;
+using Options = GenerationOptions;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Whether a/an is "an": by the sound the word starts with.
+bool StartsWithVowelSound(const std::string& word) {
+    const std::string w = Lower(word);
+    if (w.empty()) return false;
+    for (const char* silent : {"hour", "honest", "honor", "honour", "heir"})
+        if (StartsWith(w, silent)) return true;
+    for (const char* consonant : {"uni", "use", "usu", "uti", "ure", "eu", "one", "once", "ewe"})
+        if (StartsWith(w, consonant)) return false;
+    return std::string_view("aeiou").find(w[0]) != std::string_view::npos;
+}
+
+struct Agreement {
+    int person = 3;
+    bool plural = false;
+};
+
+// The elements of a verb group, in order; the first is the finite one.
+enum class Element { kModal, kHave, kBeProgressive, kBePassive, kMain, kWant, kTo };
+
+struct VerbElement {
+    Element kind;
+    TreeWord word;
+};
+
+class Generator {
+public:
+    Generator(const ClauseRules& rules, const EnglishForms& forms, const Options& options)
+        : rules_(rules), forms_(forms), options_(options) {}
+
+    Pieces Sentence(const Clause& clause) {
+        Pieces out;
+        EmitJoined(clause, out);
+        if (!clause.end.Empty() || !clause.endMark.empty()) {
+            out.push_back({clause.endMark.empty() ? "." : clause.endMark, clause.end.source, true});
+            if (!out.empty()) Capitalise(out.front().text);
+        } else {
+            // A title: capitals as the option says.
+            if (options_.titleCapitals == Options::TitleCapitals::kHead && !out.empty()) Capitalise(out.front().text);
+            if (options_.titleCapitals == Options::TitleCapitals::kAll)
+                for (auto& p : out) Capitalise(p.text);
+        }
+        return out;
+    }
+
+private:
+    static void Capitalise(std::string& text) {
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+
+    void Add(Pieces& out, const TreeWord& word, std::string text) const {
+        if (!text.empty()) out.push_back({std::move(text), word.source, false});
+    }
+    void AddWord(Pieces& out, const char* text) const { out.push_back({text, kAddedWord, false}); }
+
+    // A clause with the clause joined before it.
+    void EmitJoined(const Clause& clause, Pieces& out) {
+        if (!clause.joined) {
+            EmitClause(clause, out, nullptr, false);
+            return;
+        }
+        const Clause& first = *clause.joined;
+        switch (clause.connective) {
+        case Connective::kAnd: {
+            // One subject for both: "He got up and washed his face."
+            const Argument* subject = clause.Find(CaseRole::kSubject);
+            Clause before = first;
+            if (!before.Find(CaseRole::kSubject) && subject) before.arguments.insert(before.arguments.begin(), *subject);
+            before.features.past = clause.features.past;
+            before.features.polite = clause.features.polite;
+            EmitClause(before, out, nullptr, false);
+            Add(out, clause.connectiveWord, "and");
+            Clause after = clause;
+            const bool shared = before.Find(CaseRole::kSubject) != nullptr;
+            EmitClause(after, out, nullptr, shared);
+            return;
+        }
+        case Connective::kIf:
+        case Connective::kWhen:
+            Add(out, clause.connectiveWord, clause.connective == Connective::kIf ? "if" : "when");
+            EmitClause(first, out, clause.Find(CaseRole::kSubject), false);
+            out.push_back({",", kAddedWord, true});
+            EmitClause(clause, out, nullptr, false);
+            return;
+        case Connective::kBecause:
+            EmitClause(clause, out, nullptr, false);
+            Add(out, clause.connectiveWord, "because");
+            EmitClause(first, out, clause.Find(CaseRole::kSubject), false);
+            return;
+        case Connective::kBut:
+            EmitClause(first, out, nullptr, false);
+            out.push_back({",", kAddedWord, true});
+            Add(out, clause.connectiveWord, "but");
+            EmitClause(clause, out, nullptr, false);
+            return;
+        case Connective::kNone:
+            EmitClause(first, out, nullptr, false);
+            EmitClause(clause, out, nullptr, false);
+            return;
+        }
+    }
+
+    static NounPhrase AddedPronoun(const char* english) {
+        NounPhrase np;
+        np.head = {kAddedWord, english};
+        np.pronoun = true;
+        return np;
+    }
+
+    Agreement AgreementOf(const NounPhrase& np) const {
+        Agreement a;
+        if (!np.conjuncts.empty()) {
+            a.plural = true;
+            return a;
+        }
+        if (np.pronoun)
+            if (const PronounForms* p = rules_.PronounOf(np.head.english)) return {p->person, p->plural};
+        a.plural = IsPlural(np);
+        return a;
+    }
+
+    bool IsPlural(const NounPhrase& np) const { return np.plural && !IsUncountable(np); }
+    bool IsUncountable(const NounPhrase& np) const {
+        return np.uncountable || rules_.uncountable.count(np.head.english) > 0;
+    }
+
+    // "the", "a"/"an" or nothing.
+    std::string Article(const NounPhrase& np) const {
+        if (options_.articles == Options::Articles::kNone) return {};
+        if (np.proper || np.pronoun || np.noArticle || np.question || np.determiner || np.possessor ||
+            !np.quantity.empty())
+            return {};
+        if (rules_.unique.count(np.head.english)) return "the";
+        if (np.definite || !np.relatives.empty()) return "the";
+        const bool countableSingular = !IsUncountable(np) && !IsPlural(np);
+        switch (options_.articles) {
+        case Options::Articles::kThe: return "the";
+        case Options::Articles::kA: return countableSingular ? "a" : std::string();
+        default: return countableSingular ? "a" : std::string();
+        }
+    }
+
+    void EmitNoun(const NounPhrase& np, bool objectCase, Pieces& out) {
+        EmitSimpleNoun(np, objectCase, out);
+        for (const auto& other : np.conjuncts) {
+            Add(out, np.conjunction, "and");
+            EmitSimpleNoun(other, objectCase, out);
+        }
+    }
+
+    void EmitSimpleNoun(const NounPhrase& np, bool objectCase, Pieces& out) {
+        if (np.pronoun) {
+            const PronounForms* p = rules_.PronounOf(np.head.english);
+            Add(out, np.head, p ? (objectCase ? p->object : p->subject) : np.head.english);
+            return;
+        }
+        if (np.determiner) {
+            Add(out, *np.determiner, np.determiner->english);
+        } else if (np.possessor) {
+            const NounPhrase& owner = *np.possessor;
+            const PronounForms* p = owner.pronoun ? rules_.PronounOf(owner.head.english) : nullptr;
+            if (p) {
+                Add(out, owner.head, p->possessive);
+            } else if (IsUncountable(owner) && !owner.proper) {
+                Add(out, owner.head, owner.head.english);  // a noun modifier: "music teacher"
+            } else {
+                EmitSimpleNoun(owner, false, out);
+                out.push_back({"'s", kAddedWord, true});
+            }
+        } else {
+            const std::string article = Article(np);
+            if (!article.empty()) {
+                std::string first = !np.adjectives.empty() ? np.adjectives.front().english : np.head.english;
+                AddWord(out, article == "a" && StartsWithVowelSound(first) ? "an" : article.c_str());
+            }
+        }
+        for (const auto& q : np.quantity) Add(out, q, q.english);
+        for (const auto& a : np.adjectives) Add(out, a, a.english);
+        Add(out, np.head, IsPlural(np) ? forms_.Plural(np.head.english) : np.head.english);
+        for (const auto& relative : np.relatives) {
+            AddWord(out, "that");
+            EmitClause(*relative, out, nullptr, relative->Find(CaseRole::kSubject) == nullptr);
+        }
+    }
+
+    void EmitArgument(const Argument& a, Pieces& out) {
+        if (!a.preposition.Empty()) Add(out, a.preposition, a.preposition.english);
+        EmitNoun(a.noun, true, out);
+    }
+
+    // The verb group's elements by the clause's features.
+    std::vector<VerbElement> VerbElements(const Clause& c, const TreeWord& mainVerb, bool passive) const {
+        const PredicateFeatures& f = c.features;
+        std::vector<VerbElement> e;
+        if (f.obligation)
+            e.push_back({Element::kModal, {kAddedWord, f.past ? "had to" : "must"}});
+        else if (f.should)
+            e.push_back({Element::kModal, {kAddedWord, "should"}});
+        else if (f.voice == Voice::Potential || (f.voice == Voice::PassiveOrPotential && !passive))
+            e.push_back({Element::kModal, {kAddedWord, f.past ? "could" : "can"}});
+        else if ((c.future || f.conjecture) && !f.past)
+            e.push_back({Element::kModal, {kAddedWord, "will"}});
+        if (f.desire) {
+            e.push_back({Element::kWant, {kAddedWord, "want"}});
+            e.push_back({Element::kTo, {kAddedWord, "to"}});
+        }
+        Options::Teiru teiru = Options::Teiru::kPresent;
+        if (f.progressive) {
+            if (c.teiru == TeiruMeaning::kAction) teiru = options_.actionTeiru;
+            if (c.teiru == TeiruMeaning::kChange) teiru = options_.changeTeiru;
+        }
+        if (perfectPassive_) teiru = Options::Teiru::kPerfect;
+        if (teiru == Options::Teiru::kPerfect) e.push_back({Element::kHave, {kAddedWord, "have"}});
+        if (teiru == Options::Teiru::kProgressive && !passive)
+            e.push_back({Element::kBeProgressive, {kAddedWord, "be"}});
+        if (passive) e.push_back({Element::kBePassive, {kAddedWord, "be"}});
+        e.push_back({Element::kMain, mainVerb});
+        return e;
+    }
+
+    std::string BeForm(const Agreement& a, bool past) const {
+        if (past) return a.plural || a.person == 2 ? "were" : "was";
+        if (a.person == 1 && !a.plural) return "am";
+        return a.plural || a.person == 2 ? "are" : "is";
+    }
+
+    // The finite form of an element, or the do-support form when needed.
+    std::string FiniteForm(const VerbElement& e, const Agreement& a, bool past, bool perfectPast) const {
+        const bool third = a.person == 3 && !a.plural;
+        const std::string& w = e.word.english;
+        switch (e.kind) {
+        case Element::kModal: return w;
+        case Element::kHave: return perfectPast ? "had" : (third ? "has" : "have");
+        case Element::kBeProgressive:
+        case Element::kBePassive: return BeForm(a, past);
+        default: break;
+        }
+        if (w == "be" || StartsWith(w, "be ")) return BeForm(a, past) + w.substr(2);
+        if (past) return forms_.Past(w);
+        return third ? forms_.Third(w) : w;
+    }
+
+    std::string NonFiniteForm(const VerbElement& e, Element after) const {
+        const std::string& w = e.word.english;
+        switch (after) {
+        case Element::kHave: return e.kind == Element::kModal ? w : forms_.PastParticiple(w);
+        case Element::kBeProgressive: return forms_.Gerund(w);
+        case Element::kBePassive: return forms_.PastParticiple(w);
+        default: return w;
+        }
+    }
+
+    bool IsBe(const VerbElement& e) const {
+        return e.kind == Element::kBeProgressive || e.kind == Element::kBePassive ||
+               (e.kind == Element::kMain && (e.word.english == "be" || StartsWith(e.word.english, "be ")));
+    }
+
+    void EmitClause(const Clause& original, Pieces& out, const Argument* subjectForJoined, bool omitSubject) {
+        if (original.nounOnly) {
+            for (const auto& q : original.questionAdverbs) Add(out, q, q.english);
+            EmitNoun(original.complement, false, out);
+            return;
+        }
+        Clause c = original;
+        PredicateFeatures& f = c.features;
+        bool passive = f.voice == Voice::Passive ||
+                       (f.voice == Voice::PassiveOrPotential && c.Find(CaseRole::kAgent) != nullptr);
+        if (f.voice == Voice::PassiveOrPotential && !passive && !c.Find(CaseRole::kObject) &&
+            !c.Find(CaseRole::kSubject))
+            passive = true;
+
+        // The subject, or what stands for a missing one.
+        const Argument* subjectArgument = c.Find(CaseRole::kSubject);
+        if (!subjectArgument && subjectForJoined) subjectArgument = subjectForJoined;
+        std::optional<NounPhrase> subject;
+        if (subjectArgument) subject = subjectArgument->noun;
+        bool imperative = c.imperative;
+        bool thirdWithoutSubject = false;
+        std::optional<std::string> modalForImperative;
+        bool please = false;
+        const bool existence = c.kind == PredicateKind::kExistence;
+        if (imperative) {
+            if (subject && !omitSubject) {
+                if (options_.imperativeSubject == Options::ImperativeSubject::kImperative) {
+                    subject.reset();
+                } else {
+                    imperative = false;
+                    modalForImperative =
+                        options_.imperativeSubject == Options::ImperativeSubject::kMust ? "must" : "should";
+                }
+            }
+            please = imperative && options_.imperativeForm == Options::ImperativeForm::kPlease;
+        } else if (f.volitional && !subject) {
+            imperative = true;  // ましょう: "let's"
+        } else if (!subject && !omitSubject && !existence) {
+            const bool verb = c.kind == PredicateKind::kVerb;
+            auto object = std::find_if(c.arguments.begin(), c.arguments.end(),
+                                       [](const Argument& a) { return a.role == CaseRole::kObject; });
+            switch (verb ? options_.noSubject : Options::NoSubject::kNotHuman) {
+            case Options::NoSubject::kPassive:
+                if (object != c.arguments.end() && !passive && f.voice == Voice::Active && !f.desire &&
+                    !f.causative) {
+                    subject = object->noun;
+                    subject->definite = subject->definite || !subject->noArticle;
+                    c.arguments.erase(object);
+                    passive = true;
+                    break;
+                }
+                subject = AddedPronoun("it");
+                break;
+            case Options::NoSubject::kNotHuman: subject = AddedPronoun("it"); break;
+            case Options::NoSubject::kHuman: subject = AddedPronoun("I"); break;
+            case Options::NoSubject::kImperative: imperative = true; break;
+            case Options::NoSubject::kThirdSingular: thirdWithoutSubject = true; break;
+            }
+        }
+        Agreement agreement = subject ? AgreementOf(*subject) : Agreement{};
+        if (existence) {
+            const Argument* thing = c.Find(CaseRole::kSubject);
+            if (thing) agreement = AgreementOf(thing->noun);
+        }
+
+        // The main verb and what comes right after it.
+        TreeWord mainVerb = c.predicate;
+        Pieces complement;
+        const Argument* comparison = c.Find(CaseRole::kComparison);
+        switch (c.kind) {
+        case PredicateKind::kVerb:
+            if (f.causative) mainVerb = {kAddedWord, "make"};
+            break;
+        case PredicateKind::kAdjective:
+            mainVerb = {c.copula.source, "be"};
+            Add(complement, c.predicate,
+                comparison ? forms_.Comparative(c.predicate.english) : c.predicate.english);
+            break;
+        case PredicateKind::kCopula:
+            mainVerb = {c.copula.source, "be"};
+            EmitNoun(c.complement, false, complement);
+            break;
+        case PredicateKind::kExistence:
+            mainVerb = {c.predicate.source, "be"};
+            break;
+        }
+        // された as a present perfect: "has been written".
+        perfectPassive_ = passive && f.past && options_.pastPassive == Options::PastPassive::kPerfect;
+        if (perfectPassive_) f.past = false;
+        std::vector<VerbElement> elements = VerbElements(c, mainVerb, passive);
+        if (modalForImperative) elements.insert(elements.begin(), {Element::kModal, {kAddedWord, *modalForImperative}});
+
+        // The finite word, do-support, negation.
+        const bool question = f.question && !imperative;
+        const Argument* whArgument = nullptr;
+        for (const auto& a : c.arguments)
+            if (a.noun.question) whArgument = &a;
+        const bool whSubject = whArgument && whArgument->role == CaseRole::kSubject;
+        const bool negative = f.negative;
+        Pieces verbGroup;
+        bool inverted = false;
+        if (imperative) {
+            if (f.volitional) {
+                AddWord(verbGroup, "let's");
+            } else {
+                if (please) AddWord(verbGroup, "please");
+                if (negative) {
+                    AddWord(verbGroup, "do");
+                    Add(verbGroup, c.negation, "not");
+                }
+            }
+            for (std::size_t i = 0; i < elements.size(); ++i)
+                Add(verbGroup, elements[i].word,
+                    i == 0 ? elements[i].word.english : NonFiniteForm(elements[i], elements[i - 1].kind));
+        } else {
+            const bool past = f.past && !(elements.front().kind == Element::kModal);
+            const bool needsDo = (negative || (question && !whSubject)) && !IsBe(elements.front()) &&
+                                 elements.front().kind != Element::kModal && elements.front().kind != Element::kHave;
+            Agreement finiteAgreement = agreement;
+            if (thirdWithoutSubject) finiteAgreement = Agreement{};
+            if (needsDo) {
+                const bool third = finiteAgreement.person == 3 && !finiteAgreement.plural;
+                AddWord(verbGroup, f.past ? "did" : (third ? "does" : "do"));
+            } else {
+                Add(verbGroup, elements.front().word,
+                    FiniteForm(elements.front(), finiteAgreement, past, f.past));
+            }
+            inverted = question && !whSubject && !existence ? true : question && existence;
+            if (negative && verbGroup.back().text == "can") {
+                verbGroup.back() = {"cannot", c.negation.Empty() ? kAddedWord : c.negation.source, false};
+            } else if (negative) {
+                Add(verbGroup, c.negation, "not");
+            }
+            for (std::size_t i = needsDo ? 0 : 1; i < elements.size(); ++i) {
+                const Element before = i == 0 ? Element::kModal : elements[i - 1].kind;
+                if (elements[i].kind == Element::kTo) {
+                    Add(verbGroup, elements[i].word, "to");
+                    continue;
+                }
+                Add(verbGroup, elements[i].word, NonFiniteForm(elements[i], before));
+            }
+        }
+
+        // Order: question word, inverted finite, subject, the rest.
+        Pieces finite;
+        if (inverted && !verbGroup.empty()) {
+            finite.push_back(verbGroup.front());
+            verbGroup.erase(verbGroup.begin());
+        }
+        for (const auto& q : c.questionAdverbs) Add(out, q, q.english);
+        if (whArgument && !whSubject) {
+            if (!whArgument->preposition.Empty() && whArgument->role != CaseRole::kObject)
+                Add(out, whArgument->preposition, whArgument->preposition.english);
+            EmitNoun(whArgument->noun, true, out);
+        }
+        if (existence) {
+            if (inverted) out.insert(out.end(), finite.begin(), finite.end());
+            AddWord(out, "there");
+            out.insert(out.end(), verbGroup.begin(), verbGroup.end());
+            if (const Argument* thing = c.Find(CaseRole::kSubject)) {
+                NounPhrase np = thing->noun;
+                np.definite = false;
+                EmitNoun(np, false, out);
+            }
+        } else {
+            out.insert(out.end(), finite.begin(), finite.end());
+            if (subject && !omitSubject && !imperative) EmitNoun(*subject, false, out);
+            out.insert(out.end(), verbGroup.begin(), verbGroup.end());
+        }
+        if (f.causative && c.kind == PredicateKind::kVerb) {
+            if (const Argument* causee = c.Find(CaseRole::kGoal)) EmitNoun(causee->noun, true, out);
+            Add(out, c.predicate, c.predicate.english);
+        }
+        out.insert(out.end(), complement.begin(), complement.end());
+        if (comparison && c.kind == PredicateKind::kAdjective) EmitArgument(*comparison, out);
+
+        // Objects, then the other arguments in their order, the agent of a
+        // passive, adverbs and times last.
+        for (const auto& a : c.arguments)
+            if (a.role == CaseRole::kObject && &a != whArgument) EmitNoun(a.noun, true, out);
+        for (const auto& a : c.arguments) {
+            if (&a == whArgument) continue;
+            switch (a.role) {
+            case CaseRole::kSubject:
+            case CaseRole::kObject:
+            case CaseRole::kTopic:
+                continue;
+            case CaseRole::kComparison:
+                if (c.kind == PredicateKind::kAdjective) continue;
+                break;
+            case CaseRole::kGoal:
+                if (f.causative) continue;
+                break;
+            case CaseRole::kAgent:
+                if (!passive) break;
+                {
+                    Argument agent = a;
+                    if (agent.preposition.Empty() || agent.preposition.english != "by")
+                        agent.preposition = {a.preposition.source, "by"};
+                    EmitArgument(agent, out);
+                }
+                continue;
+            default:
+                break;
+            }
+            EmitArgument(a, out);
+        }
+        for (const auto& adverb : c.adverbs) Add(out, adverb, adverb.english);
+        for (const auto& t : c.times) EmitArgument(t, out);
+    }
+
+    const ClauseRules& rules_;
+    const EnglishForms& forms_;
+    const Options& options_;
+    bool perfectPassive_ = false;
+};
+
+}  // namespace
+
+std::vector<TargetPiece> GenerateEnglish(const Clause& clause, const ClauseRules& rules, const EnglishForms& forms,
+                                         const GenerationOptions& options) {
+    return Generator(rules, forms, options).Sentence(clause);
+}
+
+std::vector<std::string> SpacedTexts(const std::vector<TargetPiece>& pieces) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        texts.push_back((i == 0 || pieces[i].attached ? "" : " ") + pieces[i].text);
+    return texts;
+}
+
+std::string JoinedText(const std::vector<TargetPiece>& pieces) {
+    std::string joined;
+    for (const auto& t : SpacedTexts(pieces)) joined += t;
+    return joined;
+}
+
+}  // namespace pennaro::je

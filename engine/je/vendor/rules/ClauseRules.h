@@ -1,0 +1,84 @@
+#pragma once
+// The rule tables of clause structure and English generation, written as a
+// readable source (engine/je/vendor/data/ClauseRules.txt, UTF-8) and compiled
+// at build time into the program folder's SYS/jerules.tbl, whose Japanese is
+// code page 932 as the library's texts are.
+//
+// Source: "[section]" lines open a table; each row is TAB-separated fields;
+// "#" starts a comment line. The sections and their fields:
+//   particles          particle, role, English preposition ("-": none)
+//   ga-object          predicate (base form), English verb: が marks its object
+//   teiru              verb (base form), "state" or "change": what ている means
+//                      (other verbs: an action in progress)
+//   verbal-nouns       noun that takes する (結婚), English verb (marry)
+//   ni-place           verb (base form) whose に marks where (住む: in)
+//   future-time        time word that puts a plain non-past verb in the future
+//   wh-words           question word, English
+//   relational-nouns   noun of position (上), English preposition (on)
+//   pronouns           English subject form, object form, possessive, person
+//                      (1s 1p 2 3s 3p)
+//   uncountable        English noun that takes no a/an and no plural
+//   unique             English noun that takes "the" (sun, sky)
+//   bare-nouns         English noun that takes no article after a preposition
+//   time-prepositions  English time word or ending, preposition (Monday on)
+// Compiled: the line "PNJERULES 1", then the same sections and rows, without
+// comments, Japanese in code page 932.
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pennaro::je {
+
+class ClauseRulesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class CaseRole {
+    kTopic, kSubject, kObject, kGoal, kPlace, kMeans, kSource, kLimit,
+    kComparison, kCompanion, kAgent, kTheme, kAlso
+};
+
+struct ParticleRule {
+    CaseRole role = CaseRole::kTopic;
+    std::string preposition;  // empty: none
+};
+
+enum class TeiruMeaning { kAction, kState, kChange };
+
+struct PronounForms {
+    std::string subject, object, possessive;
+    int person = 3;
+    bool plural = false;
+};
+
+struct ClauseRules {
+    std::map<std::string, ParticleRule> particles;        // keys code page 932
+    std::map<std::string, std::string> gaObjectPredicates;
+    std::map<std::string, TeiruMeaning> teiru;
+    std::map<std::string, std::string> verbalNouns;
+    std::set<std::string> niPlaceVerbs;
+    std::set<std::string> futureTimeWords;
+    std::map<std::string, std::string> whWords;
+    std::map<std::string, std::string> relationalNouns;
+    std::map<std::string, PronounForms> pronouns;  // by subject form, lower case
+    std::set<std::string> uncountable, unique, bareNouns;
+    std::map<std::string, std::string> timePrepositions;
+
+    TeiruMeaning TeiruOf(const std::string& verb) const;
+    // The pronoun whose subject, object or possessive form the word is.
+    const PronounForms* PronounOf(std::string_view english) const;
+};
+
+// Each throws ClauseRulesError naming the line and what is wrong.
+ClauseRules ParseClauseRuleSource(std::string_view utf8);
+std::string CompileClauseRules(std::string_view utf8Source);
+ClauseRules ReadCompiledClauseRules(std::string_view bytes);
+// Reads a compiled file; the error names the file.
+ClauseRules LoadClauseRules(const std::string& path);
+
+inline constexpr char kClauseRulesFileName[] = "jerules.tbl";
+
+}  // namespace pennaro::je
