@@ -172,6 +172,16 @@ public:
         clause.nounOnly = true;
         if (lastNoun) {
             clause.complement = std::move(*lastNoun);
+            if (!pending.empty() && pending.back().kind == Pending::kArgument &&
+                pending.back().argument.role == CaseRole::kSubject && !clause.complement.quantity.empty() &&
+                clause.complement.noArticle) {
+                // 学生が５人: "five students".
+                NounPhrase counted = std::move(pending.back().argument.noun);
+                counted.quantity = clause.complement.quantity;
+                const std::string& count = counted.quantity.back().english;
+                counted.plural = count != "one" && count != "1";
+                clause.complement = std::move(counted);
+            }
         } else if (!topics.empty()) {
             clause.complement = std::move(topics.front().noun);
         } else if (!pending.empty() && pending.back().kind == Pending::kArgument) {
@@ -180,6 +190,9 @@ public:
         for (auto& p : pending)
             if (p.kind == Pending::kLeading) clause.questionAdverbs.push_back(p.word);
         if (joined) return *joined;  // a clause before the noun: keep it whole
+        // A title or a noun alone takes no article.
+        clause.complement.noArticle = clause.complement.noArticle || !clause.complement.definite;
+        for (auto& other : clause.complement.conjuncts) other.noArticle = other.noArticle || !other.definite;
         SetEnd(clause);
         return clause;
     }
@@ -261,52 +274,64 @@ private:
 
     NounPhrase NounOf(const Chunk& chunk, NounMods& mods) const {
         NounPhrase np;
-        const JapaneseWord& head = words_[chunk.head];
-        np.head = Word(chunk.head);
-        np.proper = head.subclass == "固有名詞";
-        // Numbers before the head; other words of the chunk modify it.
+        // The chunk's content words, each source word once: numbers count
+        // the noun, a counter is the noun when there is no other, the last
+        // other noun is the head and the ones before it modify it.
+        std::vector<std::size_t> numbers, counters, others;
         for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
             const JapaneseWord& w = words_[i];
-            if (IsFunction(w) || i == chunk.head) continue;
+            if (IsFunction(w)) continue;
             const std::size_t t = transferOf_[i];
-            if (t == kAddedWord || t == np.head.source) continue;
-            if (i > chunk.begin && transferOf_[i - 1] == t) continue;  // one source word, seen
+            if (t == kAddedWord || (i > chunk.begin && transferOf_[i - 1] == t)) continue;
             if (IsPluralSuffix(w)) {
                 np.plural = true;
                 continue;
             }
-            TreeWord word = Word(i);
-            if (word.Empty()) continue;
-            if (IsNumber(w)) {
-                np.quantity.push_back(word);
-            } else if (word.english == "Mr.") {
+            if (Word(i).Empty()) continue;
+            if (Word(i).english == "Mr.") {
                 np.proper = true;
-                np.adjectives.insert(np.adjectives.begin(), word);
-            } else if (i < chunk.head) {
-                np.adjectives.push_back(word);
+                np.adjectives.push_back(Word(i));
+                continue;
             }
+            if (IsNumber(w))
+                numbers.push_back(i);
+            else if (IsCounter(w))
+                counters.push_back(i);
+            else
+                others.push_back(i);
         }
-        if (IsCounter(head) || (np.head.english.find(' ') != std::string::npos && !np.quantity.empty())) {
-            np.noArticle = true;  // "five people": the counter has its form
+        for (std::size_t i : numbers) np.quantity.push_back(Word(i));
+        const bool timeCounter = !counters.empty() && IsTimeWord(words_[counters.back()]);
+        std::size_t head = chunk.head;
+        if (!others.empty() && !timeCounter) {
+            head = others.back();
+            others.pop_back();
+            if (!np.quantity.empty()) np.plural = CountAboveOne(chunk);
+        } else if (!counters.empty()) {
+            head = counters.back();
+            np.noArticle = true;  // "five people", "May 3": the counter has its form
         } else if (!np.quantity.empty()) {
-            np.plural = CountAboveOne(chunk);
-        }
-        if (np.head.Empty() && !np.quantity.empty()) {
             np.head = np.quantity.back();
             np.quantity.pop_back();
             np.noArticle = true;
+            head = kAddedWord;
         }
-        if (const PronounForms* p = rules_.PronounOf(np.head.english)) {
-            (void)p;
-            np.pronoun = head.subclass == "代名詞" || head.partOfSpeech == "名詞";
-        }
-        auto wh = rules_.whWords.find(Cp932Base(head));
+        if (head != kAddedWord) np.head = Word(head);
+        if (timeCounter && np.quantity.size() && np.head.english.empty()) np.noArticle = true;
+        for (std::size_t i : others) np.adjectives.push_back(Word(i));
+        const JapaneseWord& headWord = words_[head == kAddedWord ? chunk.head : head];
+        np.proper = np.proper || headWord.subclass == "固有名詞";
+        // A date or time reads as written: no article, no plural.
+        if (timeCounter || np.noArticle) np.plural = false;
+        if (rules_.PronounOf(np.head.english) && np.quantity.empty())
+            np.pronoun = headWord.subclass == "代名詞" || headWord.partOfSpeech == "名詞";
+        auto wh = rules_.whWords.find(Cp932Base(headWord));
         if (wh != rules_.whWords.end()) {
             np.question = true;
             np.pronoun = false;
             np.head.english = wh->second;
         }
-        if (IsTimeWord(head)) np.noArticle = true;
+        if (IsTimeWord(headWord)) np.noArticle = true;
         if (mods.determiner) {
             if (mods.determiner->english == "the")
                 np.definite = true;

@@ -1,5 +1,7 @@
 #include "engine/je/vendor/testing/SentenceResultContract.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/je/vendor/PartOfSpeechLabels.h"
@@ -75,10 +77,17 @@ void CheckTargetWords(const VendorSentenceResult& result, std::vector<std::strin
         problems.push_back("no target word array");
         return;
     }
+    std::vector<std::uint32_t> sourceIds;
+    for (const VendorSourceWord* w = result.sourceWords; w && w->text && w->wordId != VMT_END_OF_WORDS; ++w)
+        sourceIds.push_back(w->wordId);
     std::string joined;
     std::size_t index = 0;
     for (const VendorTargetWord* word = result.targetWords; word->text; ++word, ++index) {
         joined += word->text;
+        if (word->sourceWordId != 0 &&
+            std::find(sourceIds.begin(), sourceIds.end(), word->sourceWordId) == sourceIds.end())
+            problems.push_back("target word " + std::to_string(index) + " points at the source word id " +
+                               std::to_string(word->sourceWordId) + " that the result lacks");
         std::string_view tag;
         if (!word->dictionaryInformation || !TagOf(word->dictionaryInformation, tag)) continue;
         bool known = false;

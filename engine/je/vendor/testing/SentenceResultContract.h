@@ -8,6 +8,8 @@
 //  - The word arrays end where their end marks are (a source word with the
 //    id 0xFFFFFFAF and no text; a target word without text), never earlier.
 //  - The translation is the target words' texts one after the other.
+//  - A target word points at a source word of the result by its id, or
+//    carries 0 (a word the translator added, which no source word has).
 //  - A dictionary tag named in a target word's dictionary information, in
 //    parentheses, is in the result's tag table (ASCII letters without case).
 //  - A source word's part-of-speech label is empty or one the label table

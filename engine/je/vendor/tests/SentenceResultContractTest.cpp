@@ -48,6 +48,9 @@ struct SampleResult {
 TEST(SentenceResultContract, AcceptsAWellFormedResultAndTheEnd) {
     SampleResult sample;
     EXPECT_EQ(CheckSentenceResult(sample.result), std::vector<std::string>());
+    // An added word (id 0) points at no source word.
+    sample.targetWords[1].sourceWordId = 0;
+    EXPECT_EQ(CheckSentenceResult(sample.result), std::vector<std::string>());
     VendorSentenceResult end{};
     EXPECT_TRUE(CheckSentenceResult(end).empty());
 }
@@ -68,6 +71,7 @@ TEST(SentenceResultContract, ReportsEachBrokenInvariant) {
         {"a translation apart from its words", [](SampleResult& s) { s.translation = "ABC is a dog."; }},
         {"a tag the table lacks", [](SampleResult& s) { s.info3 = "u(u9)"; }},
         {"no tag table", [](SampleResult& s) { s.tags.clear(); }},
+        {"a target word pointing at no source word", [](SampleResult& s) { s.targetWords[1].sourceWordId = 7; }},
     };
     for (const auto& c : cases) {
         SampleResult sample;

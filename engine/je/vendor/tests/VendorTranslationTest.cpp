@@ -43,6 +43,8 @@ protected:
         std::filesystem::copy_file(JoinPath(JeSystemDataFolder(), "jeuser.master"),
                                    JoinPath(folders_.system, "jeuser.master"));
         WriteTestFile(JoinPath(folders_.system, "jesystem.jtd"), SampleIndexBytes());
+        std::filesystem::copy_file(JoinPath(JeSystemDataFolder(), "jerules.tbl"),
+                                   JoinPath(folders_.system, "jerules.tbl"));
         folders_.control = MakeTestFolder("CTL");
         folders_.user = MakeTestFolder("USER");
         folders_.temporary = MakeTestFolder("TEMP");
@@ -132,17 +134,21 @@ TEST_F(VendorTranslationTest, TranslatesOneSentencePerCallThenGivesNoSource) {
     EXPECT_EQ(sentences[0].source, "学生が図書館で本を読みます。");
     EXPECT_EQ(sentences[0].sourceWords,
               (std::vector<std::string>{"学生", "が", "図書館", "で", "本", "を", "読み", "ます", "。"}));
-    EXPECT_EQ(sentences[0].translation, "Student library book read.");
-    ASSERT_EQ(sentences[0].targetWords.size(), 5u);
-    EXPECT_EQ(sentences[0].targetWords[0].text, "Student");
-    EXPECT_EQ(sentences[0].targetWords[0].source, 1u);
-    EXPECT_EQ(sentences[0].targetWords[0].information, "(c1)");
-    EXPECT_EQ(sentences[0].targetWords[1].text, " library");
-    EXPECT_EQ(sentences[0].targetWords[1].source, 3u);
-    EXPECT_EQ(sentences[0].targetWords[4].text, ".");
-    EXPECT_EQ(sentences[0].targetWords[4].information, "");  // punctuation is the translator's
+    EXPECT_EQ(sentences[0].translation, "A student reads a book in the library.");
+    // Each target word points at its source word (ids from 1); the words
+    // the generator adds carry 0, which no source word has.
+    std::vector<std::pair<std::string, std::uint32_t>> words;
+    for (const auto& w : sentences[0].targetWords) words.emplace_back(w.text, w.source);
+    EXPECT_EQ(words, (std::vector<std::pair<std::string, std::uint32_t>>{
+                         {"A", 0}, {" student", 1}, {" reads", 7}, {" a", 0}, {" book", 5},
+                         {" in", 4}, {" the", 0}, {" library", 3}, {".", 9}}));
+    EXPECT_EQ(sentences[0].targetWords[1].information, "(c1)");
+    EXPECT_EQ(sentences[0].targetWords[2].information, "(c1)");  // inflected, still the dictionary's
+    EXPECT_EQ(sentences[0].targetWords[0].information, "");      // added
+    EXPECT_EQ(sentences[0].targetWords[8].information, "");      // punctuation is the translator's
     EXPECT_EQ(sentences[0].tags, (std::vector<std::pair<std::string, std::string>>{{"c1", "jesystem"}}));
-    EXPECT_EQ(sentences[1].translation, "Cat see.");
+    // No subject: the object becomes the subject of a passive (TRAN_NO_SUBJ).
+    EXPECT_EQ(sentences[1].translation, "The cat was seen.");
 
     // Further calls keep answering the end; a new source starts again.
     VendorSentenceResult result{};
@@ -159,7 +165,7 @@ TEST_F(VendorTranslationTest, NumbersNamesAndKatakana) {
         auto sentences = TranslateAll(utf8);
         return sentences.size() == 1 ? sentences[0].translation : std::string("?");
     };
-    EXPECT_EQ(translation("学生が５人"), "Student five people");
+    EXPECT_EQ(translation("学生が５人"), "Five students");
     EXPECT_EQ(translation("サトウさん"), "Mr. Satou");
     EXPECT_EQ(translation("ポヨタン"), Sjis("ポヨタン"));
     ASSERT_EQ(SetEnvironmentValue(*library_, "KATA_ROMAN", "ON"), 0);
