@@ -206,6 +206,8 @@ def main(argv):
     # output is a word of its source (a name, an acronym, an unknown word).
     # Full-width letters are the dictionary's own renderings (ＭＢ).
     for row in rows:
+        if row.direction != "en-ja":
+            continue
         # Source words whole ("don't" is no "don"), their punctuation stripped;
         # a word with an apostrophe that is no contraction (o'clock) also
         # stands for its pieces, which the tokenizer keeps apart.
