@@ -192,6 +192,7 @@ public:
         if (joined) return *joined;  // a clause before the noun: keep it whole
         // A title or a noun alone takes no article.
         clause.complement.noArticle = clause.complement.noArticle || !clause.complement.definite;
+        if (clause.complement.possessor) clause.complement.possessor->noArticle = true;
         for (auto& other : clause.complement.conjuncts) other.noArticle = other.noArticle || !other.definite;
         SetEnd(clause);
         return clause;
@@ -346,6 +347,7 @@ private:
         }
         for (auto& a : mods.adjectives) np.adjectives.insert(np.adjectives.begin(), a);
         np.possessor = mods.possessor;
+        if (np.possessor && !np.possessor->proper && !np.possessor->pronoun) np.possessor->definite = true;
         np.relatives = mods.relatives;
         if (!mods.quantity.empty()) {
             np.quantity = mods.quantity;
@@ -502,10 +504,25 @@ private:
     void Finish(Clause& clause) const {
         const bool gaObject = std::find(gaObjectBases_.begin(), gaObjectBases_.end(), clause.predicate.source) !=
                               gaObjectBases_.end();
-        const bool passive = clause.features.voice == Voice::Passive ||
-                             clause.features.voice == Voice::PassiveOrPotential;
         const bool placeVerb = rules_.niPlaceVerbs.count(predicateBaseOf(clause)) > 0 ||
                                clause.kind == PredicateKind::kExistence;
+        // られる after a one-row verb: potential when a topic and a が phrase
+        // stand together (私は漢字が読める), else passive. A potential read
+        // from a one-row verb's own form (開ける of 開く) is no potential when
+        // the verb takes an object with を or is a request.
+        const bool hasTopic = std::any_of(clause.arguments.begin(), clause.arguments.end(),
+                                          [](const Argument& a) { return a.role == CaseRole::kTopic; });
+        const bool hasGa = std::any_of(clause.arguments.begin(), clause.arguments.end(),
+                                       [](const Argument& a) { return a.role == CaseRole::kSubject; });
+        const bool hasWo = std::any_of(clause.arguments.begin(), clause.arguments.end(),
+                                       [](const Argument& a) { return a.role == CaseRole::kObject; });
+        Voice& voice = clause.features.voice;
+        if (voice == Voice::PassiveOrPotential) voice = hasTopic && hasGa ? Voice::Potential : Voice::Passive;
+        if (voice == Voice::Potential && !gaObject && (hasWo || clause.imperative) &&
+            clause.predicate.english != "can do")
+            voice = Voice::Active;
+        const bool potentialObject = voice == Voice::Potential && hasTopic && hasGa && !hasWo;
+        const bool passive = voice == Voice::Passive;
         std::vector<Argument> arguments;
         for (auto& a : clause.arguments) {
             // Time words with に, は or no particle go last.
@@ -520,7 +537,7 @@ private:
                 clause.times.push_back(std::move(a));
                 continue;
             }
-            if (a.role == CaseRole::kSubject && gaObject) a.role = CaseRole::kObject;
+            if (a.role == CaseRole::kSubject && (gaObject || potentialObject)) a.role = CaseRole::kObject;
             if (a.role == CaseRole::kGoal && passive && !a.noun.question) {
                 a.role = CaseRole::kAgent;
                 clause.features.voice = Voice::Passive;
@@ -530,6 +547,10 @@ private:
                  a.role == CaseRole::kLimit) &&
                 !a.noun.proper && !a.noun.pronoun)
                 a.noun.definite = true;
+            // What a request or a passive speaks of is at hand: "close the
+            // door", "the window was opened".
+            if ((a.role == CaseRole::kObject && clause.imperative) || (a.role == CaseRole::kSubject && passive))
+                a.noun.definite = a.noun.definite || (!a.noun.proper && !a.noun.pronoun);
             if (rules_.bareNouns.count(a.noun.head.english) && !a.preposition.english.empty() &&
                 !a.noun.possessor && !a.noun.determiner)
                 a.noun.noArticle = true;

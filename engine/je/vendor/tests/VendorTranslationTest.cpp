@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "engine/common/ProgramFolder.h"
@@ -174,6 +175,60 @@ TEST_F(VendorTranslationTest, NumbersNamesAndKatakana) {
     EXPECT_EQ(translation("ポヨタン"), Sjis("ポヨタン"));
 }
 
+// The generation options of the environment, each value in turn, then back
+// to its default.
+TEST_F(VendorTranslationTest, GenerationOptionsTable) {
+    Start();
+    struct Case {
+        const char* option;
+        const char* value;
+        const char* sentence;
+        const char* english;
+    } cases[] = {
+        {"GENE_ARTCL", "Default", "猫が窓を見た。", "A cat saw a window."},
+        {"GENE_ARTCL", "Null", "猫が窓を見た。", "Cat saw window."},
+        {"GENE_ARTCL", "the", "猫が窓を見た。", "The cat saw the window."},
+        {"GENE_ARTCL", "a", "猫が窓を見た。", "A cat saw a window."},
+        {"TRAN_TEIRU_PF", "perfective", "彼は結婚しています。", "He has married."},
+        {"TRAN_TEIRU_PF", "progressive", "彼は結婚しています。", "He is marrying."},
+        {"TRAN_TEIRU_PF", "present", "彼は結婚しています。", "He marries."},
+        {"TRAN_TEIRU_PG", "progressive", "彼は待っています。", "He is waiting."},
+        {"TRAN_TEIRU_PG", "perfective", "彼は待っています。", "He has waited."},
+        {"TRAN_TEIRU_PG", "present", "彼は待っています。", "He waits."},
+        // The other option's class is left alone.
+        {"TRAN_TEIRU_PG", "present", "彼は結婚しています。", "He has married."},
+        {"TRAN_TEIRU_PF", "present", "彼は待っています。", "He is waiting."},
+        {"TRAN_NO_SUBJ", "passive", "本を読む。", "The book is read."},
+        {"TRAN_NO_SUBJ", "not_human", "本を読む。", "It reads a book."},
+        {"TRAN_NO_SUBJ", "human", "本を読む。", "I read a book."},
+        {"TRAN_NO_SUBJ", "imperative", "本を読む。", "Read a book."},
+        {"TRAN_NO_SUBJ", "3sp", "本を読む。", "Reads a book."},
+        {"IMP_SUBJ", "should", "あなたが窓を開けてください。", "You should open the window."},
+        {"IMP_SUBJ", "must", "あなたが窓を開けてください。", "You must open the window."},
+        {"IMP_SUBJ", "imperative", "あなたが窓を開けてください。", "Open the window."},
+        {"IMP_SUBJ", "must", "窓を開けてください。", "Open the window."},
+        {"GENE_IMP", "please", "窓を開けてください。", "Please open the window."},
+        {"GENE_IMP", "please", "窓を開けないでください。", "Please do not open the window."},
+        {"GENE_IMP", "do", "窓を開けないでください。", "Do not open the window."},
+        {"TRAN_SARETA", "perfect", "窓が開けられた。", "The window has been opened."},
+        {"TRAN_SARETA", "past", "窓が開けられた。", "The window was opened."},
+        {"ENGM_TITLE_CAP", "all", "日本の大学", "Japan's University"},
+        {"ENGM_TITLE_CAP", "none", "大学の先生", "university's teacher"},
+        {"ENGM_TITLE_CAP", "head", "大学の先生", "University's teacher"},
+    };
+    const std::map<std::string, std::string> defaults = {
+        {"GENE_ARTCL", "Default"}, {"TRAN_TEIRU_PF", "perfective"}, {"TRAN_TEIRU_PG", "progressive"},
+        {"TRAN_NO_SUBJ", "passive"}, {"IMP_SUBJ", "should"},       {"GENE_IMP", "do"},
+        {"TRAN_SARETA", "past"},     {"ENGM_TITLE_CAP", "head"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetEnvironmentValue(*library_, c.option, c.value), 0) << c.option << " " << c.value;
+        auto sentences = TranslateAll(c.sentence);
+        ASSERT_EQ(sentences.size(), 1u) << c.sentence;
+        EXPECT_EQ(sentences[0].translation, c.english) << c.option << "=" << c.value << ": " << c.sentence;
+        ASSERT_EQ(SetEnvironmentValue(*library_, c.option, defaults.at(c.option)), 0);
+    }
+}
+
 TEST_F(VendorTranslationTest, TechnicalDictionariesComeFirstWithTheirTag) {
     WriteTestFile(JoinPath(folders_.technical, "MEDICAL.jtd"),
                   IndexBytesOfEdictText("学生 [がくせい] /(n) trainee/\n"));
@@ -256,15 +311,18 @@ TEST_F(VendorTranslationTest, AMissingOrDamagedSystemDictionaryIsAClearFailure) 
 TEST_F(VendorTranslationTest, EveryCorpusResultKeepsTheContract) {
     Start();
     std::size_t sentences = 0;
-    for (const auto& file : std::filesystem::directory_iterator(std::string(PENNARO_JE_CORPUS_DIR) + "/ja-en")) {
+    for (const auto& file : std::filesystem::directory_iterator(PENNARO_JE_QUALITY_CORPUS_DIR)) {
         std::ifstream in(file.path());
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;
+            // direction, style, source, references: the source is the third field.
             const auto first = line.find('\t');
             const auto second = line.find('\t', first + 1);
-            ASSERT_NE(first, std::string::npos);
-            const std::string source = line.substr(first + 1, second - first - 1);
+            const auto third = line.find('\t', second + 1);
+            ASSERT_NE(third, std::string::npos) << line;
+            const std::string source = line.substr(second + 1, third - second - 1);
+            ASSERT_NE(source, "-") << line;
             auto results = TranslateAll(source);  // checks every result
             EXPECT_EQ(results.size(), 1u) << source;
             if (!results.empty()) {
@@ -273,7 +331,7 @@ TEST_F(VendorTranslationTest, EveryCorpusResultKeepsTheContract) {
             ++sentences;
         }
     }
-    EXPECT_GE(sentences, 40u);
+    EXPECT_GE(sentences, 144u);
 }
 
 }  // namespace

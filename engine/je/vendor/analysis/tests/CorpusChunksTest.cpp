@@ -1,4 +1,4 @@
-// The project's Japanese regression corpus (engine/je/vendor/tests/corpus/ja-en,
+// The project's Japanese regression corpus (apps/translate/tests/corpus/ja-en,
 // one file per construction group) through the analysis: every sentence's
 // words keep the engine's contract, and the chunk table gives each listed
 // sentence's chunks.
@@ -84,7 +84,7 @@ TEST(JapaneseCorpus, EveryGroupAnalysesWithinTheContractAndItsChunksAsListed) {
     JapaneseAnalyzer analyzer;
     int groups = 0;
     std::size_t checkedChunks = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus / "ja-en")) {
+    for (const auto& entry : std::filesystem::directory_iterator(PENNARO_JE_QUALITY_CORPUS_DIR)) {
         ++groups;
         const auto rows = Rows(entry.path());
         EXPECT_GE(rows.size(), 8u) << entry.path();
@@ -103,7 +103,7 @@ TEST(JapaneseCorpus, EveryGroupAnalysesWithinTheContractAndItsChunksAsListed) {
             EXPECT_EQ(DescribeChunks(words, ChunkWords(words, &analyzer)), expected->second);
         }
     }
-    EXPECT_EQ(groups, 5);
+    EXPECT_EQ(groups, 18);
     EXPECT_EQ(checkedChunks, chunkTable.size());
 }
 
