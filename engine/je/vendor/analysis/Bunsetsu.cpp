@@ -25,14 +25,21 @@ bool IsParticle(const JapaneseWord& w, std::string_view base) {
     return w.partOfSpeech == "助詞" && w.baseForm == base;
 }
 
-// ある/いる/おく/しまう used as auxiliaries after で or て.
+// ある/いる used as auxiliaries after で or て, and ある/ない after the で of
+// a copula (ではない) or an adjective's く form (寒くない, 寒くありません):
+// they belong to the predicate before them.
 bool IsAuxiliaryAfterTe(const std::vector<JapaneseWord>& words, std::size_t i) {
-    if (i == 0 || words[i].partOfSpeech != "動詞") return false;
-    const std::string& base = words[i].baseForm;
-    if (base != "ある" && base != "いる") return false;
+    if (i == 0) return false;
+    const JapaneseWord& w = words[i];
+    const std::string& base = w.baseForm;
+    const bool verb = w.partOfSpeech == "動詞" && (base == "ある" || base == "いる");
+    const bool negative = w.partOfSpeech == "形容詞" && base == "ない";
+    if (!verb && !negative) return false;
     std::size_t before = i - 1;
     if (IsParticle(words[before], "は") && before > 0) --before;
     const JapaneseWord& te = words[before];
+    if (te.partOfSpeech == "形容詞" && te.conjugationForm.rfind("連用", 0) == 0) return base != "いる";
+    if (negative) return te.baseForm == "で" || (te.partOfSpeech == "助動詞" && te.baseForm == "だ");
     return te.baseForm == "て" || te.baseForm == "で" || (te.partOfSpeech == "助動詞" && te.baseForm == "だ");
 }
 
@@ -52,11 +59,17 @@ bool IsPredicateHead(const std::vector<JapaneseWord>& words, const Chunk& chunk)
     if (head.partOfSpeech == "動詞" || head.partOfSpeech == "形容詞") return true;
     for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
         if (words[i].partOfSpeech == "動詞" && words[i].subclass == "自立") return true;
-    // A noun with a copula or です after it.
-    for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
+    // A noun with a copula or です after it, or with ではない (the で a particle).
+    for (std::size_t i = chunk.head + 1; i < chunk.end; ++i) {
         if (words[i].partOfSpeech == "助動詞" &&
             (words[i].baseForm == "だ" || words[i].baseForm == "です"))
             return true;
+        if (IsParticle(words[i], "で") && i + 1 < chunk.end) {
+            std::size_t next = i + 1;
+            if (IsParticle(words[next], "は") || IsParticle(words[next], "も")) ++next;
+            if (next < chunk.end && words[next].baseForm == "ない") return true;
+        }
+    }
     return false;
 }
 
@@ -170,7 +183,7 @@ PredicateFeatures AnalysePredicate(const std::vector<JapaneseWord>& words, std::
             i += is(i + 1, "ば") ? 3 : 4;
             continue;
         }
-        if (b == "た") f.past = true;
+        if (b == "た" || (b == "だ" && w.conjugationType == "特殊・タ")) f.past = true;
         else if (b == "ない" || b == "ぬ" || b == "ん") f.negative = true;
         else if (b == "ます") f.polite = true;
         else if (b == "です") { f.polite = true; }
@@ -203,7 +216,8 @@ PredicateFeatures AnalysePredicate(const std::vector<JapaneseWord>& words, std::
         } else if (b == "だ" && w.conjugationForm == "連用タ接続") {
             f.past = true;  // だっ(た)
         }
-        if (w.conjugationForm == "仮定縮約１" || (b == "た" && w.conjugationForm == "仮定形")) {
+        if (w.conjugationForm == "仮定縮約１" ||
+            ((b == "た" || (b == "だ" && w.conjugationType == "特殊・タ")) && w.conjugationForm == "仮定形")) {
             f.conditional = Conditional::Tara;
             f.past = false;
         }

@@ -50,7 +50,9 @@ public:
         Pieces out;
         EmitJoined(clause, out);
         if (!clause.end.Empty() || !clause.endMark.empty()) {
-            out.push_back({clause.endMark.empty() ? "." : clause.endMark, clause.end.source, true});
+            std::string mark = clause.endMark.empty() ? "." : clause.endMark;
+            if (mark == "." && clause.features.question && !clause.imperative) mark = "?";
+            out.push_back({mark, clause.end.source, true});
             if (!out.empty()) Capitalise(out.front().text);
         } else {
             // A title: capitals as the option says.
@@ -118,11 +120,33 @@ private:
         }
     }
 
+    static int PhraseRank(CaseRole role) {
+        switch (role) {
+        case CaseRole::kSource: return 0;
+        case CaseRole::kGoal:
+        case CaseRole::kLimit: return 1;
+        case CaseRole::kPlace: return 2;
+        case CaseRole::kCompanion:
+        case CaseRole::kMeans: return 3;
+        case CaseRole::kAgent: return 5;
+        default: return 4;
+        }
+    }
+
     static NounPhrase AddedPronoun(const char* english) {
         NounPhrase np;
         np.head = {kAddedWord, english};
         np.pronoun = true;
         return np;
+    }
+
+    // A pronoun's forms; a plural one (私たち, 彼ら) takes the plural of its person.
+    const PronounForms* PronounFormsOf(const NounPhrase& np) const {
+        const PronounForms* p = rules_.PronounOf(np.head.english);
+        if (!p || !np.plural || p->plural) return p;
+        for (const auto& [subject, forms] : rules_.pronouns)
+            if (forms.plural && forms.person == p->person) return &forms;
+        return p;
     }
 
     Agreement AgreementOf(const NounPhrase& np) const {
@@ -132,7 +156,7 @@ private:
             return a;
         }
         if (np.pronoun)
-            if (const PronounForms* p = rules_.PronounOf(np.head.english)) return {p->person, p->plural};
+            if (const PronounForms* p = PronounFormsOf(np)) return {p->person, p->plural};
         a.plural = IsPlural(np);
         return a;
     }
@@ -168,7 +192,7 @@ private:
 
     void EmitSimpleNoun(const NounPhrase& np, bool objectCase, Pieces& out) {
         if (np.pronoun) {
-            const PronounForms* p = rules_.PronounOf(np.head.english);
+            const PronounForms* p = PronounFormsOf(np);
             Add(out, np.head, p ? (objectCase ? p->object : p->subject) : np.head.english);
             return;
         }
@@ -176,7 +200,7 @@ private:
             Add(out, *np.determiner, np.determiner->english);
         } else if (np.possessor) {
             const NounPhrase& owner = *np.possessor;
-            const PronounForms* p = owner.pronoun ? rules_.PronounOf(owner.head.english) : nullptr;
+            const PronounForms* p = owner.pronoun ? PronounFormsOf(owner) : nullptr;
             if (p) {
                 Add(out, owner.head, p->possessive);
             } else if (IsUncountable(owner) && !owner.proper) {
@@ -340,7 +364,7 @@ private:
 
         // The main verb and what comes right after it.
         TreeWord mainVerb = c.predicate;
-        Pieces complement;
+        Pieces complement, questionComplement;
         const Argument* comparison = c.Find(CaseRole::kComparison);
         switch (c.kind) {
         case PredicateKind::kVerb:
@@ -354,6 +378,12 @@ private:
         case PredicateKind::kCopula:
             mainVerb = {c.copula.source, "be"};
             EmitNoun(c.complement, false, complement);
+            // これは何ですか: "what is this?"
+            if (c.complement.question) {
+                f.question = true;
+                questionComplement = std::move(complement);
+                complement.clear();
+            }
             break;
         case PredicateKind::kExistence:
             mainVerb = {c.predicate.source, "be"};
@@ -423,6 +453,7 @@ private:
             verbGroup.erase(verbGroup.begin());
         }
         for (const auto& q : c.questionAdverbs) Add(out, q, q.english);
+        out.insert(out.end(), questionComplement.begin(), questionComplement.end());
         if (whArgument && !whSubject) {
             if (!whArgument->preposition.Empty() && whArgument->role != CaseRole::kObject)
                 Add(out, whArgument->preposition, whArgument->preposition.english);
@@ -435,6 +466,12 @@ private:
             if (const Argument* thing = c.Find(CaseRole::kSubject)) {
                 NounPhrase np = thing->noun;
                 np.definite = false;
+                if (negative && np.quantity.empty() && !np.determiner && !np.possessor) {
+                    // "there is no milk": no for not and the article.
+                    std::erase_if(out, [&](const TargetPiece& p) { return p.text == "not"; });
+                    Add(out, c.negation, "no");
+                    np.noArticle = true;
+                }
                 EmitNoun(np, false, out);
             }
         } else {
@@ -453,7 +490,14 @@ private:
         // passive, adverbs and times last.
         for (const auto& a : c.arguments)
             if (a.role == CaseRole::kObject && &a != whArgument) EmitNoun(a.noun, true, out);
-        for (const auto& a : c.arguments) {
+        // English order of the phrases: from, to, where, with whom or what.
+        std::vector<const Argument*> phrases;
+        for (const auto& a : c.arguments) phrases.push_back(&a);
+        std::stable_sort(phrases.begin(), phrases.end(), [](const Argument* x, const Argument* y) {
+            return PhraseRank(x->role) < PhraseRank(y->role);
+        });
+        for (const Argument* phrase : phrases) {
+            const Argument& a = *phrase;
             if (&a == whArgument) continue;
             switch (a.role) {
             case CaseRole::kSubject:

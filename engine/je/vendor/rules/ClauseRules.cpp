@@ -22,7 +22,7 @@ struct SectionShape {
 
 constexpr SectionShape kSections[] = {
     {"particles", 3, 1},     {"ga-object", 2, 1},        {"teiru", 2, 1},
-    {"future-time", 1, 1},   {"ni-place", 1, 1},   {"verbal-nouns", 2, 1},   {"wh-words", 2, 1},         {"relational-nouns", 2, 1},
+    {"future-time", 1, 1},   {"ni-place", 1, 1},   {"ni-object", 1, 1},   {"own-family", 1, 1},   {"verbal-nouns", 2, 1},   {"wh-words", 2, 1},   {"wh-negative", 2, 1},         {"relational-nouns", 2, 1},
     {"pronouns", 4, 0},      {"uncountable", 1, 0},      {"unique", 1, 0},
     {"bare-nouns", 1, 0},    {"time-prepositions", 2, 0},
 };
@@ -148,9 +148,12 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
         PutOnce(rules.teiru, r.fields[0], meaning, r.line);
     }
     for (const Row& r : rowsOf("verbal-nouns")) PutOnce(rules.verbalNouns, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("ni-object")) PutOnce(rules.niObjectVerbs, r.fields[0], r.line);
+    for (const Row& r : rowsOf("own-family")) PutOnce(rules.ownFamily, r.fields[0], r.line);
     for (const Row& r : rowsOf("ni-place")) PutOnce(rules.niPlaceVerbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("future-time")) PutOnce(rules.futureTimeWords, r.fields[0], r.line);
     for (const Row& r : rowsOf("wh-words")) PutOnce(rules.whWords, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("wh-negative")) PutOnce(rules.whNegative, r.fields[0], r.fields[1], r.line);
     for (const Row& r : rowsOf("relational-nouns")) PutOnce(rules.relationalNouns, r.fields[0], r.fields[1], r.line);
     for (const Row& r : rowsOf("pronouns")) {
         PronounForms p{r.fields[0], r.fields[1], r.fields[2], 3, false};

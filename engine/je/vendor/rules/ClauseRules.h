@@ -11,9 +11,13 @@
 //   teiru              verb (base form), "state" or "change": what ている means
 //                      (other verbs: an action in progress)
 //   verbal-nouns       noun that takes する (結婚), English verb (marry)
+//   ni-object          verb (base form) whose に marks its English object (会う)
+//   own-family         noun of a family member that means the speaker's own
+//                      when nothing else owns it (父: my father)
 //   ni-place           verb (base form) whose に marks where (住む: in)
 //   future-time        time word that puts a plain non-past verb in the future
 //   wh-words           question word, English
+//   wh-negative        question word, English before も and a negative (何も: nothing)
 //   relational-nouns   noun of position (上), English preposition (on)
 //   pronouns           English subject form, object form, possessive, person
 //                      (1s 1p 2 3s 3p)
@@ -60,8 +64,11 @@ struct ClauseRules {
     std::map<std::string, TeiruMeaning> teiru;
     std::map<std::string, std::string> verbalNouns;
     std::set<std::string> niPlaceVerbs;
+    std::set<std::string> niObjectVerbs;
+    std::set<std::string> ownFamily;
     std::set<std::string> futureTimeWords;
     std::map<std::string, std::string> whWords;
+    std::map<std::string, std::string> whNegative;
     std::map<std::string, std::string> relationalNouns;
     std::map<std::string, PronounForms> pronouns;  // by subject form, lower case
     std::set<std::string> uncountable, unique, bareNouns;

@@ -65,7 +65,7 @@ public:
                 continue;  // punctuation alone
             }
             if (chunk.isPredicate && !IsAdverbialAdjective(chunk)) {
-                Clause clause = PredicateClause(chunk);
+                Clause clause = PredicateClause(chunk, mods);
                 // The dependents waiting for it.
                 for (auto& p : pending) Attach(clause, std::move(p));
                 pending.clear();
@@ -112,7 +112,15 @@ public:
                 continue;
             }
             if (head.partOfSpeech == "連体詞") {
-                mods.determiner = Word(chunk.head);
+                // この, その, あの, どの determine; 大きな, 小さな describe.
+                const TreeWord word = Word(chunk.head);
+                static constexpr std::string_view kDeterminers[] = {"this", "that", "these", "those",
+                                                                    "the", "which", "what"};
+                if (std::find(std::begin(kDeterminers), std::end(kDeterminers), word.english) !=
+                    std::end(kDeterminers))
+                    mods.determiner = word;
+                else
+                    mods.adjectives.push_back(word);
                 continue;
             }
             if (head.partOfSpeech == "副詞" || IsAdverbialAdjective(chunk) ||
@@ -144,13 +152,23 @@ public:
                 }
                 continue;
             }
-            if ((chunk.particle == "と" || chunk.particle == "や") && !last &&
-                !chunks_[c + 1].isPredicate && words_[chunks_[c + 1].head].partOfSpeech == "名詞") {
+            if ((chunk.particle == "と" || chunk.particle == "や") && !last && !chunks_[c + 1].isPredicate &&
+                words_[chunks_[c + 1].head].partOfSpeech == "名詞" && JoinsInCoordination(chunks_[c + 1].particle)) {
                 conjunct = std::move(np);
                 conjunct->conjunction = ParticleWord(chunk);
                 continue;
             }
             if (chunk.particle.empty()) {
+                // 猫が二匹いる: a count after its noun counts it.
+                if (!np.quantity.empty() && np.noArticle && !pending.empty() &&
+                    pending.back().kind == Pending::kArgument && pending.back().argument.noun.quantity.empty() &&
+                    !IsTimeWord(words_[chunk.head])) {
+                    NounPhrase& counted = pending.back().argument.noun;
+                    counted.quantity = np.quantity;
+                    const std::string& count = np.quantity.back().english;
+                    counted.plural = count != "one" && count != "1";
+                    continue;
+                }
                 if (IsTimeWord(words_[chunk.head])) {
                     np.noArticle = true;
                     pending.push_back(Pending{Pending::kTime, Argument{CaseRole::kTheme, std::move(np), {}}, {}});
@@ -213,6 +231,13 @@ private:
         Argument argument;
         TreeWord word;
     };
+
+    // X と Y is "X and Y" when Y is a subject, object, topic or owner; before
+    // a place (友達と海へ) と is "with".
+    static bool JoinsInCoordination(const std::string& nextParticle) {
+        return nextParticle.empty() || nextParticle == "が" || nextParticle == "を" || nextParticle == "は" ||
+               nextParticle == "の" || nextParticle == "も" || nextParticle == "と" || nextParticle == "や";
+    }
 
     TreeWord Word(std::size_t analysed) const {
         const std::size_t t = transferOf_[analysed];
@@ -301,7 +326,18 @@ private:
             else
                 others.push_back(i);
         }
-        for (std::size_t i : numbers) np.quantity.push_back(Word(i));
+        for (std::size_t i : numbers) {
+            // Counts up to ten are spelt out: "two cats".
+            TreeWord count = Word(i);
+            static constexpr const char* kSmall[] = {"zero", "one", "two", "three", "four", "five",
+                                                     "six",  "seven", "eight", "nine", "ten"};
+            if (!count.english.empty() && count.english.size() <= 2 &&
+                std::all_of(count.english.begin(), count.english.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+                const int n = std::stoi(count.english);
+                if (n >= 1 && n <= 10) count.english = kSmall[n];
+            }
+            np.quantity.push_back(count);
+        }
         const bool timeCounter = !counters.empty() && IsTimeWord(words_[counters.back()]);
         std::size_t head = chunk.head;
         if (!others.empty() && !timeCounter) {
@@ -347,6 +383,11 @@ private:
         }
         for (auto& a : mods.adjectives) np.adjectives.insert(np.adjectives.begin(), a);
         np.possessor = mods.possessor;
+        if (!np.possessor && !mods.determiner && rules_.ownFamily.count(Cp932Base(headWord))) {
+            np.possessor = std::make_shared<NounPhrase>();
+            np.possessor->head = {kAddedWord, "I"};
+            np.possessor->pronoun = true;
+        }
         if (np.possessor && !np.possessor->proper && !np.possessor->pronoun) np.possessor->definite = true;
         np.relatives = mods.relatives;
         if (!mods.quantity.empty()) {
@@ -382,7 +423,7 @@ private:
         return a;
     }
 
-    Clause PredicateClause(const Chunk& chunk) const {
+    Clause PredicateClause(const Chunk& chunk, NounMods& mods) const {
         Clause clause;
         clause.features = chunk.predicate;
         const JapaneseWord& head = words_[chunk.head];
@@ -432,8 +473,8 @@ private:
             clause.kind = PredicateKind::kVerb;
         } else {
             clause.kind = PredicateKind::kCopula;
-            NounMods none;
-            clause.complement = NounOf(chunk, none);
+            clause.complement = NounOf(chunk, mods);
+            mods = NounMods{};
         }
         auto gaObject = rules_.gaObjectPredicates.find(base);
         if (gaObject != rules_.gaObjectPredicates.end()) {
@@ -543,6 +584,11 @@ private:
                 clause.features.voice = Voice::Passive;
             }
             if (a.role == CaseRole::kGoal && placeVerb && a.preposition.english == "to") a.preposition.english = "in";
+            if (a.role == CaseRole::kGoal && !passive && rules_.niObjectVerbs.count(predicateBaseOf(clause)) &&
+                !hasWo) {
+                a.role = CaseRole::kObject;
+                a.preposition = {};
+            }
             if ((a.role == CaseRole::kPlace || a.role == CaseRole::kGoal || a.role == CaseRole::kSource ||
                  a.role == CaseRole::kLimit) &&
                 !a.noun.proper && !a.noun.pronoun)
@@ -596,6 +642,27 @@ private:
                             subject->noun.determiner || subject->noun.possessor)) {
                 clause.kind = PredicateKind::kVerb;
                 clause.predicate.english = "be";
+            }
+        }
+        // 何も...ない: "nothing" carries the negation.
+        if (clause.features.negative) {
+            for (auto& a : clause.arguments) {
+                if (!a.noun.question || a.noun.head.source >= transfer_.words.size()) continue;
+                const auto& tw = transfer_.words[a.noun.head.source];
+                if (tw.firstWord + tw.wordCount >= words_.size()) continue;
+                const JapaneseWord& after = words_[tw.firstWord + tw.wordCount];
+                auto negative = rules_.whNegative.find(tw.text);
+                if (after.baseForm != "も" || negative == rules_.whNegative.end()) continue;
+                a.noun.question = false;
+                a.noun.pronoun = false;
+                a.noun.noArticle = true;
+                a.noun.head.english = negative->second;
+                if (a.role == CaseRole::kAlso || a.role == CaseRole::kTheme) a.role = CaseRole::kSubject;
+                clause.features.negative = false;
+                std::erase_if(clause.adverbs, [](const TreeWord& w) { return w.english == "too"; });
+                if (clause.kind == PredicateKind::kVerb && clause.predicate.english == "be") {
+                    clause.kind = PredicateKind::kExistence;
+                }
             }
         }
         // Question words: where and when lead the question.

@@ -63,5 +63,74 @@ TEST(ClauseBuilder, ArgumentsTakeTheirRolesFromTheParticles) {
     EXPECT_EQ(a.tree.endMark, ".");
 }
 
+TEST(ClauseBuilder, TopicsAreSubjectsOrGoBackToTheirRole) {
+    struct Case {
+        const char* sentence;
+        const char* subject;
+        const char* object;
+    } cases[] = {
+        {"猫は魚を食べる。", "cat", "fish"},          // は on the subject
+        {"この本は彼が書いた。", "he", "book"},       // は on an object, a subject with が
+        {"先生は犬が好きです。", "teacher", "dog"},  // が of a ga-object predicate
+        {"彼は友達に会った。", "he", "friend"},        // に of 会う
+    };
+    for (const auto& c : cases) {
+        const Analysed a = Analyse(c.sentence);
+        EXPECT_EQ(RoleHead(a.tree, CaseRole::kSubject), c.subject) << c.sentence;
+        EXPECT_EQ(RoleHead(a.tree, CaseRole::kObject), c.object) << c.sentence;
+    }
+    // A time word with は is a time, not a subject.
+    const Analysed time = Analyse("今日は雨が降った。");
+    ASSERT_EQ(time.tree.times.size(), 1u);
+    EXPECT_EQ(time.tree.times[0].noun.head.english, "today");
+    EXPECT_EQ(RoleHead(time.tree, CaseRole::kSubject), "rain");
+}
+
+TEST(ClauseBuilder, ExistencePassivesAndPlaces) {
+    const Analysed there = Analyse("机の上に本がある。");
+    EXPECT_EQ(there.tree.kind, PredicateKind::kExistence);
+    EXPECT_EQ(RoleHead(there.tree, CaseRole::kSubject), "book");
+    const Argument* place = there.tree.Find(CaseRole::kPlace);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->preposition.english, "on");
+    EXPECT_EQ(place->noun.head.english, "desk");
+
+    const Analysed have = Analyse("私は車がある。");
+    EXPECT_EQ(have.tree.kind, PredicateKind::kVerb);
+    EXPECT_EQ(have.tree.predicate.english, "have");
+
+    const Analysed passive = Analyse("手紙が兄に書かれた。");
+    EXPECT_EQ(passive.tree.features.voice, Voice::Passive);
+    EXPECT_EQ(RoleHead(passive.tree, CaseRole::kAgent), "older brother");
+}
+
+TEST(ClauseBuilder, SentencesInEnglish) {
+    struct Case {
+        const char* sentence;
+        const char* english;
+    } cases[] = {
+        {"学生が図書館で本を読みます。", "A student reads a book in the library."},
+        {"私は学生です。", "I am a student."},
+        {"これは私の本です。", "This is my book."},
+        {"この山は高い。", "This mountain is high."},
+        {"父は新聞を読んでいます。", "My father is reading a newspaper."},
+        {"私たちは手紙を書いた。", "We wrote a letter."},
+        {"彼は犬を見ましたか。", "Did he see a dog?"},
+        {"これは何ですか。", "What is this?"},
+        {"誰が来ましたか。", "Who came?"},
+        {"あなたは何を飲みましたか。", "What did you drink?"},
+        {"駅はどこですか。", "Where is the station?"},
+        {"庭に猫がいる。", "There is a cat in the garden."},
+        {"先生は学生ではない。", "The teacher is not a student."},
+        {"この水は冷たくない。", "This water is not cold."},
+        {"私は犬と公園へ行った。", "I went to the park with a dog."},
+        {"犬と猫が走った。", "A dog and a cat ran."},
+        {"ドアを開けないでください。", "Do not open the door."},
+        {"彼は友達に会った。", "He met a friend."},
+        {"雨が降れば、家で本を読む。", "If rain falls, the book is read in the house."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
+}
+
 }  // namespace
 }  // namespace pennaro::je
