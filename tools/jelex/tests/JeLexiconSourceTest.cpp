@@ -94,5 +94,37 @@ TEST(JeLexiconSource, CoreEntriesComeFirstAndOrderIsThePosition) {
     EXPECT_EQ(entries[1].order, 1u);
 }
 
+TEST(JeLexiconSource, EnglishFormEntriesFromTheIrregularTableAndExceptions) {
+    InflectionForms forms;
+    std::istringstream irregular("# base past participle\ngo went gone\nbeat beat beaten\n");
+    forms.ReadIrregularVerbs(irregular);
+    forms.SetNounExceptions({{"children", "child"}, {"mice", "mouse"}});
+    forms.SetAdjectiveExceptions({{"better", "good"}, {"best", "good"}});
+    std::istringstream again("# base past participle\ngo went gone\nbeat beat beaten\n");
+    std::vector<std::string> verbs = BasesOfIrregularVerbs(again);
+    EXPECT_EQ(verbs, (std::vector<std::string>{"go", "beat"}));
+    verbs.push_back("go");          // each word once
+    verbs.push_back("Bad Phrase");  // not a plain lower-case word: left out
+    const auto entries = EnglishFormEntries(forms, verbs, {"child", "mouse", "table"}, {"good"});
+    std::vector<std::string> heads;
+    for (const auto& e : entries) {
+        heads.push_back(e.headword);
+        EXPECT_TRUE(e.englishForms);
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"beat", "child", "go", "good", "mouse"}));
+    auto glosses = [](const LexiconSense& s) {
+        std::vector<std::string> out;
+        for (const auto& g : s.glosses) out.push_back(g.text);
+        return out;
+    };
+    EXPECT_EQ(entries[2].senses[0].tags, std::vector<std::string>{"v"});
+    EXPECT_EQ(glosses(entries[2].senses[0]), (std::vector<std::string>{"goes", "went", "gone", "going"}));
+    EXPECT_EQ(glosses(entries[0].senses[0]), (std::vector<std::string>{"beats", "beat", "beaten", "beating"}));
+    EXPECT_EQ(entries[1].senses[0].tags, std::vector<std::string>{"n"});
+    EXPECT_EQ(glosses(entries[1].senses[0]), std::vector<std::string>{"children"});
+    EXPECT_EQ(glosses(entries[3].senses[0]), (std::vector<std::string>{"better", "best"}));
+    EXPECT_EQ(BasesOfExceptions({{"mice", "mouse"}}), std::vector<std::string>{"mouse"});
+}
+
 }  // namespace
 }  // namespace pennaro::je

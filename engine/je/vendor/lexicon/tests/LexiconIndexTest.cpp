@@ -57,6 +57,30 @@ TEST(LexiconIndex, FindsEntriesByWrittenFormAndReadingInIndexOrder) {
     EXPECT_TRUE(index->Contains(Sjis("橋")));
 }
 
+TEST(LexiconIndex, EnglishFormsAreFoundOnlyAsForms) {
+    LexiconEntry forms;
+    forms.headword = "go";
+    forms.englishForms = true;
+    LexiconSense verb;
+    verb.tags = {"v"};
+    for (const char* f : {"goes", "went", "gone", "going"}) verb.glosses.push_back({f, "", EnglishPartOfSpeech::kVerb});
+    forms.senses.push_back(verb);
+    // An EDICT entry with the same ASCII headword stays a word entry.
+    const std::vector<LexiconEntry> entries = {Entry("go", "", {"n"}, {"go (game)"}), forms};
+    auto index = LexiconIndex::FromBytes(WriteLexiconIndex(entries));
+    auto words = index->Find("go");
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_FALSE(words[0].englishForms);
+    EXPECT_EQ(words[0].senses[0].glosses[0].text, "go (game)");
+    auto found = index->FindEnglishForms("go");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].englishForms);
+    ASSERT_EQ(found[0].senses.size(), 1u);
+    EXPECT_EQ(found[0].senses[0].tags, std::vector<std::string>{"v"});
+    EXPECT_EQ(found[0].senses[0].glosses[1].text, "went");
+    EXPECT_TRUE(index->FindEnglishForms("went").empty());
+}
+
 TEST(LexiconIndex, SavesReadOnlyAndReplacesAWholeFile) {
     const std::string path = pennaro::testing::MakeTestFolder("SYS") + "/jesystem.jtd";
     SaveLexiconIndex(path, {Entry("犬", "いぬ", {"n"}, {"dog"})});
