@@ -1,5 +1,7 @@
 #include "engine/je/vendor/generate/EnglishForms.h"
 
+#include <string_view>
+
 #include "engine/common/RegularInflection.h"
 
 namespace pennaro::je {
@@ -53,6 +55,10 @@ std::string EnglishForms::Plural(const std::string& noun) const {
     const std::size_t space = noun.rfind(' ');
     const std::string head = space == std::string::npos ? noun : noun.substr(space + 1);
     const std::string before = space == std::string::npos ? std::string() : noun.substr(0, space + 1);
+    // A word already plural (the dictionary's "children", "shoes") stays.
+    static constexpr std::string_view kPlurals[] = {"children", "people", "men", "women", "feet", "teeth", "mice"};
+    for (auto plural : kPlurals)
+        if (head == plural || head.ends_with(std::string(" ") + std::string(plural))) return noun;
     std::string form = Listed(head, "n", 0);
     if (form.empty()) form = MakeRegularInflection(head, kPluralKind);
     return before + form;

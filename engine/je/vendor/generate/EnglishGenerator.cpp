@@ -120,6 +120,11 @@ private:
         }
     }
 
+    // A degree adverb of an adjective goes before it: "very hot".
+    bool Degree(const Clause& c, const TreeWord& adverb) const {
+        return c.kind == PredicateKind::kAdjective && rules_.degreeAdverbs.count(adverb.english) > 0;
+    }
+
     static int PhraseRank(CaseRole role) {
         switch (role) {
         case CaseRole::kSource: return 0;
@@ -340,7 +345,8 @@ private:
                                        [](const Argument& a) { return a.role == CaseRole::kObject; });
             switch (verb ? options_.noSubject : Options::NoSubject::kNotHuman) {
             case Options::NoSubject::kPassive:
-                if (object != c.arguments.end() && !passive && f.voice == Voice::Active && !f.desire &&
+                if (object != c.arguments.end() && !passive &&
+                    (f.voice == Voice::Active || f.voice == Voice::Potential) && !f.desire &&
                     !f.causative) {
                     subject = object->noun;
                     subject->definite = subject->definite || !subject->noArticle;
@@ -372,6 +378,8 @@ private:
             break;
         case PredicateKind::kAdjective:
             mainVerb = {c.copula.source, "be"};
+            for (const auto& adverb : c.adverbs)
+                if (Degree(c, adverb)) Add(complement, adverb, adverb.english);
             Add(complement, c.predicate,
                 comparison ? forms_.Comparative(c.predicate.english) : c.predicate.english);
             break;
@@ -524,8 +532,13 @@ private:
             }
             EmitArgument(a, out);
         }
-        for (const auto& adverb : c.adverbs) Add(out, adverb, adverb.english);
-        for (const auto& t : c.times) EmitArgument(t, out);
+        for (const auto& adverb : c.adverbs)
+            if (!Degree(c, adverb)) Add(out, adverb, adverb.english);
+        // Times with a preposition before the bare ones: "at seven every morning".
+        for (const auto& t : c.times)
+            if (!t.preposition.Empty()) EmitArgument(t, out);
+        for (const auto& t : c.times)
+            if (t.preposition.Empty()) EmitArgument(t, out);
     }
 
     const ClauseRules& rules_;

@@ -22,7 +22,7 @@ struct SectionShape {
 
 constexpr SectionShape kSections[] = {
     {"particles", 3, 1},     {"ga-object", 2, 1},        {"teiru", 2, 1},
-    {"future-time", 1, 1},   {"ni-place", 1, 1},   {"ni-object", 1, 1},   {"own-family", 1, 1},   {"verbal-nouns", 2, 1},   {"wh-words", 2, 1},   {"wh-negative", 2, 1},         {"relational-nouns", 2, 1},
+    {"future-time", 1, 1},   {"ni-place", 1, 1},   {"ni-object", 1, 1},   {"weather", 3, 3},   {"degree-adverbs", 1, 0},   {"own-family", 1, 1},   {"verbal-nouns", 2, 1},   {"wh-words", 2, 1},   {"wh-negative", 2, 1},         {"relational-nouns", 2, 1},
     {"pronouns", 4, 0},      {"uncountable", 1, 0},      {"unique", 1, 0},
     {"bare-nouns", 1, 0},    {"time-prepositions", 2, 0},
 };
@@ -122,6 +122,12 @@ void PutOnce(Map& map, const std::string& key, Value value, std::size_t line) {
     if (!map.emplace(key, std::move(value)).second) Fail(line, "\"" + key + "\" twice in its section");
 }
 
+template <typename Value>
+void PutOnce(std::map<std::pair<std::string, std::string>, Value>& map, const std::pair<std::string, std::string>& key,
+             Value value, std::size_t line) {
+    if (!map.emplace(key, std::move(value)).second) Fail(line, "a row twice in its section");
+}
+
 void PutOnce(std::set<std::string>& set, const std::string& key, std::size_t line) {
     if (!set.insert(key).second) Fail(line, "\"" + key + "\" twice in its section");
 }
@@ -148,6 +154,9 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
         PutOnce(rules.teiru, r.fields[0], meaning, r.line);
     }
     for (const Row& r : rowsOf("verbal-nouns")) PutOnce(rules.verbalNouns, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("weather"))
+        PutOnce(rules.weather, std::make_pair(r.fields[0], r.fields[1]), r.fields[2], r.line);
+    for (const Row& r : rowsOf("degree-adverbs")) PutOnce(rules.degreeAdverbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("ni-object")) PutOnce(rules.niObjectVerbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("own-family")) PutOnce(rules.ownFamily, r.fields[0], r.line);
     for (const Row& r : rowsOf("ni-place")) PutOnce(rules.niPlaceVerbs, r.fields[0], r.line);

@@ -11,6 +11,9 @@
 //   teiru              verb (base form), "state" or "change": what ている means
 //                      (other verbs: an action in progress)
 //   verbal-nouns       noun that takes する (結婚), English verb (marry)
+//   weather            subject, verb (base form), English weather verb: 雨が降る
+//                      is "it rains"
+//   degree-adverbs     English adverb that goes before the adjective (very)
 //   ni-object          verb (base form) whose に marks its English object (会う)
 //   own-family         noun of a family member that means the speaker's own
 //                      when nothing else owns it (父: my father)
@@ -32,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pennaro::je {
 
@@ -65,6 +69,8 @@ struct ClauseRules {
     std::map<std::string, std::string> verbalNouns;
     std::set<std::string> niPlaceVerbs;
     std::set<std::string> niObjectVerbs;
+    std::map<std::pair<std::string, std::string>, std::string> weather;
+    std::set<std::string> degreeAdverbs;
     std::set<std::string> ownFamily;
     std::set<std::string> futureTimeWords;
     std::map<std::string, std::string> whWords;

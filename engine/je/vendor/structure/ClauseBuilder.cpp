@@ -354,6 +354,12 @@ private:
             head = kAddedWord;
         }
         if (head != kAddedWord) np.head = Word(head);
+        if (head != kAddedWord && transferOf_[head] != kAddedWord && transfer_.words[transferOf_[head]].wordCount > 1) {
+            // 子供たち known as one word: plural all the same.
+            const std::string& text = transfer_.words[transferOf_[head]].text;
+            for (const char* suffix : {"たち", "達"})
+                if (text.size() > Cp932Literal(suffix).size() && text.ends_with(Cp932Literal(suffix))) np.plural = true;
+        }
         if (timeCounter && np.quantity.size() && np.head.english.empty()) np.noArticle = true;
         for (std::size_t i : others) np.adjectives.push_back(Word(i));
         const JapaneseWord& headWord = words_[head == kAddedWord ? chunk.head : head];
@@ -543,6 +549,30 @@ private:
 
     // Roles settled once the clause has all its arguments.
     void Finish(Clause& clause) const {
+        // ここ, そこ: the adverbs here and there, whatever their particle.
+        for (auto it = clause.arguments.begin(); it != clause.arguments.end();) {
+            const std::string& e = it->noun.head.english;
+            if ((e == "here" || e == "there") && it->noun.possessor == nullptr && it->role != CaseRole::kSubject) {
+                clause.adverbs.push_back(it->noun.head);
+                it = clause.arguments.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // 雨が降る: "it rains".
+        for (auto it = clause.arguments.begin(); it != clause.arguments.end(); ++it) {
+            if (it->role != CaseRole::kSubject && it->role != CaseRole::kTopic) continue;
+            const std::size_t s = it->noun.head.source;
+            if (s >= transfer_.words.size()) continue;
+            auto weather = rules_.weather.find({transfer_.words[s].text, predicateBaseOf(clause)});
+            if (weather == rules_.weather.end()) continue;
+            clause.predicate.english = weather->second;
+            it->noun = NounPhrase{};
+            it->noun.head = {kAddedWord, "it"};
+            it->noun.pronoun = true;
+            it->role = CaseRole::kSubject;
+            break;
+        }
         const bool gaObject = std::find(gaObjectBases_.begin(), gaObjectBases_.end(), clause.predicate.source) !=
                               gaObjectBases_.end();
         const bool placeVerb = rules_.niPlaceVerbs.count(predicateBaseOf(clause)) > 0 ||
@@ -682,6 +712,7 @@ private:
             }
         std::erase_if(clause.times, [](const Argument& t) { return t.noun.head.english.empty(); });
         clause.arguments = std::move(kept);
+        MergeAbility(clause);
         for (const auto& t : clause.times) {
             const std::size_t s = t.noun.head.source;
             if (s == kAddedWord || s >= transfer_.words.size()) continue;
@@ -694,6 +725,37 @@ private:
             if (lead || std::any_of(clause.arguments.begin(), clause.arguments.end(),
                                     [](const Argument& a) { return a.noun.question; }))
                 clause.features.question = true;
+        }
+    }
+
+    // 写真を撮ることができる: the clause of こと, able to.
+    void MergeAbility(Clause& clause) const {
+        if (clause.predicate.source >= transfer_.words.size() ||
+            Cp932Base(words_[transfer_.words[clause.predicate.source].firstWord]) != Cp932Literal("できる"))
+            return;
+        for (auto it = clause.arguments.begin(); it != clause.arguments.end(); ++it) {
+            const std::size_t s = it->noun.head.source;
+            if (s >= transfer_.words.size() || transfer_.words[s].text != Cp932Literal("こと") ||
+                it->noun.relatives.size() != 1)
+                continue;
+            Clause able = *it->noun.relatives.front();
+            clause.arguments.erase(it);
+            able.features.voice = Voice::Potential;
+            able.features.past = clause.features.past;
+            able.features.negative = clause.features.negative;
+            able.features.question = clause.features.question;
+            able.negation = clause.negation;
+            for (auto& a : clause.arguments) able.arguments.insert(able.arguments.begin(), std::move(a));
+            for (auto& a : clause.adverbs) able.adverbs.push_back(std::move(a));
+            for (auto& t : clause.times) able.times.push_back(std::move(t));
+            for (auto& q : clause.questionAdverbs) able.questionAdverbs.push_back(std::move(q));
+            able.end = clause.end;
+            able.endMark = clause.endMark;
+            able.joined = clause.joined;
+            able.connective = clause.connective;
+            able.connectiveWord = clause.connectiveWord;
+            clause = std::move(able);
+            return;
         }
     }
 

@@ -83,7 +83,8 @@ TEST(ClauseBuilder, TopicsAreSubjectsOrGoBackToTheirRole) {
     const Analysed time = Analyse("今日は雨が降った。");
     ASSERT_EQ(time.tree.times.size(), 1u);
     EXPECT_EQ(time.tree.times[0].noun.head.english, "today");
-    EXPECT_EQ(RoleHead(time.tree, CaseRole::kSubject), "rain");
+    EXPECT_EQ(RoleHead(time.tree, CaseRole::kSubject), "it");  // 雨が降る: it rains
+    EXPECT_EQ(time.tree.predicate.english, "rain");
 }
 
 TEST(ClauseBuilder, ExistencePassivesAndPlaces) {
@@ -127,7 +128,16 @@ TEST(ClauseBuilder, SentencesInEnglish) {
         {"犬と猫が走った。", "A dog and a cat ran."},
         {"ドアを開けないでください。", "Do not open the door."},
         {"彼は友達に会った。", "He met a friend."},
-        {"雨が降れば、家で本を読む。", "If rain falls, the book is read in the house."},
+        {"雨が降れば、家で本を読む。", "If it rains, the book is read in the house."},
+        {"今日は雨が降った。", "It rained today."},
+        {"ここは静かだ。", "It is quiet here."},
+        {"ここで本を読むことができる。", "The book can be read here."},
+        {"私は本を読むことができる。", "I can read a book."},
+        {"この山はとても高い。", "This mountain is very high."},
+        {"私は毎朝七時に起きる。", "I get up at seven o'clock every morning."},
+        {"犬が二匹いる。", "There are two dogs."},
+        {"箱の中に何もない。", "There is nothing in the box."},
+        {"冷蔵庫に水がない。", "There is no water in the refrigerator."},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
