@@ -311,6 +311,7 @@ private:
             if (t == kAddedWord || (i > chunk.begin && transferOf_[i - 1] == t)) continue;
             if (IsPluralSuffix(w)) {
                 np.plural = true;
+                np.definite = true;  // たち: a group the speaker has in mind
                 continue;
             }
             if (Word(i).Empty()) continue;
@@ -358,7 +359,8 @@ private:
             // 子供たち known as one word: plural all the same.
             const std::string& text = transfer_.words[transferOf_[head]].text;
             for (const char* suffix : {"たち", "達"})
-                if (text.size() > Cp932Literal(suffix).size() && text.ends_with(Cp932Literal(suffix))) np.plural = true;
+                if (text.size() > Cp932Literal(suffix).size() && text.ends_with(Cp932Literal(suffix)))
+                    np.plural = np.definite = true;
         }
         if (timeCounter && np.quantity.size() && np.head.english.empty()) np.noArticle = true;
         for (std::size_t i : others) np.adjectives.push_back(Word(i));
