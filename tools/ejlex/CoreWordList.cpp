@@ -43,6 +43,20 @@ std::array<std::string, 3> FeaturesOf(const std::string& category) {
     return {kVerbBase, "", ""};
 }
 
+struct PhrasalVerb {
+    std::string verb, particle;  // both empty: no phrasal verb
+};
+
+// A verb headword of two words (get up) is a phrasal verb; its second word
+// must be a particle word of the core, which the build checks.
+PhrasalVerb SplitPhrasalVerb(const std::string& headword) {
+    const auto space = headword.find(' ');
+    if (space == std::string::npos || space == 0 || headword.find(' ', space + 1) != std::string::npos ||
+        space + 1 == headword.size())
+        return {};
+    return {headword.substr(0, space), headword.substr(space + 1)};
+}
+
 // Lines without comments and blanks, with their numbers.
 template <typename Each>
 void ForEachLine(std::string_view text, Each each) {
@@ -85,18 +99,30 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
         if (fields.size() < 2) fail("not headword, category, translations");
         const std::string& headword = fields[0];
         std::string category = fields[1];
-        LexEntry& entry = lexicon.Entry(headword);
         if (category.front() == '-') {
             if (fields.size() != 2) fail("a removed category takes no translations");
-            entry.droppedImports.insert(category.substr(1));
+            lexicon.Entry(headword).droppedImports.insert(category.substr(1));
             return;
         }
         if (fields.size() < 3 || fields.size() > 4) fail("not headword, category, translations");
-        for (const auto& fp : entry.finePOSes)
-            if (fp.category == category) fail(headword + " " + category + " is given twice");
+        const bool verb = category == "VT01" || category == "VI01";
+        const bool transitive = category == "VT01";
+        // A verb and a particle (get up) is a phrasal verb: a sense of the
+        // verb keyed by its particle, which the particle must follow.
+        const PhrasalVerb phrasal = verb ? SplitPhrasalVerb(headword) : PhrasalVerb{};
+        LexEntry& entry = lexicon.Entry(phrasal.particle.empty() ? headword : phrasal.verb);
         LexFinePOS fp;
         fp.category = category;
         fp.features = FeaturesOf(category);
+        if (!phrasal.particle.empty()) {
+            if (transitive) fp.category = kPhrasalTransitiveCategory;
+            fp.key = phrasal.particle;
+            fp.features[0][form_features::kVerbParticlePlace] = '1';
+            fp.features[1] = phrasal.particle;
+        }
+        for (const auto& other : entry.finePOSes)
+            if (other.category == fp.category && other.key == fp.key)
+                fail(headword + " " + category + " is given twice");
         std::string slots;
         if (category == "N") {
             const WordNetLemma* lemma = wordnet.Find(WordNetPos::Noun, headword);
@@ -106,13 +132,12 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             }
         }
         std::string note;
-        const bool verb = category == "VT01" || category == "VI01";
         std::vector<std::string> marks;
         if (fields.size() == 4) marks = Split(fields[3], ' ');
         for (const std::string& mark : marks) {
             static const std::set<std::string> kParticles = {"ni", "ga", "to", "kara", "de", "he"};
             if (mark == "dative") {
-                if (category != "VT01") fail("only a VT01 verb takes two objects");
+                if (!transitive) fail("only a VT01 verb takes two objects");
                 fp.features[0][form_features::kVerbDativePlace] = '1';
             } else if (mark == "motion") {
                 if (!verb) fail("only a verb is a verb of motion");
@@ -126,7 +151,7 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
                 if (string0.size() <= form_features::kAdverbPresentPlace)
                     string0.resize(form_features::kAdverbPresentPlace + 1, '_');
                 string0[form_features::kAdverbPresentPlace] = '1';
-            } else if (kParticles.count(mark) && category == "VT01" && note.empty()) {
+            } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {
                 fail("a mark is dative, motion, place, present or one case frame particle (ni, ga, to, "

@@ -15,7 +15,12 @@
 // 彼女に本をあげる), motion for a verb of motion or position whose place
 // is where one ends up (ここに座る), place for a place adverb, present for
 // an adverb that shows its clause is in the present (always, usually, now:
-// "I always read books" is a habit, "I read a book" a past event). A category
+// "I always read books" is a habit, "I read a book" a past event).
+// A verb headword of two words, a verb and its particle ("get up VI01",
+// "take out VT01"), is a phrasal verb: a sense of the verb keyed by the
+// particle, with the particle mark and the particle in string 1 (a
+// transitive one under VT07, as a user dictionary's); the particle must be
+// a particle word (PRT) of the core. A category
 // written -VT01 removes
 // the imported senses of that category without giving any (go is never
 // transitive). Nouns take the semantic atom of their most frequent WordNet

@@ -45,6 +45,9 @@ inline constexpr std::size_t kVerbDativePlace = 19;
 // The place that marks a verb of motion or position, whose place phrase
 // is where one ends up (come here, sit there).
 inline constexpr std::size_t kVerbMotionPlace = 23;
+// The place that marks a phrasal verb's sense, whose particle string 1
+// holds (get up, look it up).
+inline constexpr std::size_t kVerbParticlePlace = 10;
 // The place that marks a place adverb (here, outside).
 inline constexpr std::size_t kAdverbPlacePlace = 8;
 // The place that marks an adverb showing the present: a habit (always,

@@ -25,8 +25,22 @@ std::string Fold(std::string_view s) {
     return out;
 }
 
-std::string LabelOf(const std::string& headword, const std::string& category) {
-    return headword + "/" + category;
+// A group's label: headword/category, with /particle for a phrasal verb
+// (get/VI01/up beside get/VI01).
+std::string LabelOf(const std::string& headword, const std::string& category, const std::string& key) {
+    return key.empty() ? headword + "/" + category : headword + "/" + category + "/" + key;
+}
+
+bool IsVerbCategory(const std::string& category) {
+    return category == "VT01" || category == "VI01" || category == kPhrasalTransitiveCategory;
+}
+
+// A group: the leader's headword, category and key.
+using GroupKey = std::tuple<std::string, std::string, std::string>;
+
+GroupKey LeaderOf(const std::string& headword, const LexFinePOS& fp) {
+    return fp.IsLeader() ? GroupKey{headword, fp.category, fp.key}
+                         : GroupKey{fp.leaderHeadword, fp.leaderCategory, fp.leaderKey};
 }
 
 bool AllLetters(const std::string& s) {
@@ -154,8 +168,16 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
     // senses would make a clause without its negation.
     std::set<std::string> coreOnly;
     for (const auto& [headword, entry] : core.entries) {
+        // A phrasal verb's sense (get up) and a particle reading (up) stand
+        // beside the word's own senses: they neither replace nor weigh down
+        // the imported ones.
+        const bool own = std::any_of(entry.finePOSes.begin(), entry.finePOSes.end(), [](const LexFinePOS& fp) {
+            return fp.key.empty() && fp.leaderKey.empty() && fp.category != kParticleCategory;
+        });
+        if (!own && entry.droppedImports.empty()) continue;
         auto& categories = coreCategories[Fold(headword)];
         for (const auto& fp : entry.finePOSes) {
+            if (!fp.key.empty() || !fp.leaderKey.empty()) continue;
             categories.insert(fp.category);
             if (fp.category == "BE" || fp.category == "HAVE" || fp.category.rfind("NEG-", 0) == 0)
                 coreOnly.insert(Fold(headword));
@@ -170,8 +192,7 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         if (it == coreCategories.end()) return false;
         return it->second.count(category) || coreOnly.count(it->first);
     };
-    std::vector<std::pair<std::string, std::string>>
-        leaders;  // (headword, category) of imported leaders
+    std::vector<GroupKey> leaders;  // imported leaders, then core ones without forms
     for (const auto& [headword, entry] : imported.entries) {
         for (const auto& fp : entry.finePOSes) {
             if (replaced(headword, fp.category)) {
@@ -182,23 +203,22 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
             // The core lists the everyday parts of speech of its words: the
             // imported others (a as a noun, will as a verb) come after them.
             if (isCore(headword)) added.weight += kCoreOtherCategoryWeight;
-            if (fp.IsLeader()) leaders.emplace_back(headword, fp.category);
+            if (fp.IsLeader()) leaders.emplace_back(headword, fp.category, fp.key);
         }
     }
 
     // Core leaders of the open categories that the core gives no forms of
     // get theirs made as the imported ones do.
     {
-        std::set<std::pair<std::string, std::string>> coreGroups;
+        std::set<GroupKey> coreGroups;
         for (const auto& [headword, entry] : core.entries)
             for (const auto& fp : entry.finePOSes)
-                if (!fp.IsLeader()) coreGroups.emplace(fp.leaderHeadword, fp.leaderCategory);
+                if (!fp.IsLeader()) coreGroups.insert(LeaderOf(headword, fp));
         for (const auto& [headword, entry] : core.entries)
             for (const auto& fp : entry.finePOSes) {
-                static const std::set<std::string> kOpen = {"N", "VT01", "VI01", "ADJ"};
-                if (fp.IsLeader() && kOpen.count(fp.category) &&
-                    !coreGroups.count({headword, fp.category}))
-                    leaders.emplace_back(headword, fp.category);
+                const bool open = fp.category == "N" || fp.category == "ADJ" || IsVerbCategory(fp.category);
+                if (fp.IsLeader() && open && !coreGroups.count(LeaderOf(headword, fp)))
+                    leaders.emplace_back(headword, fp.category, fp.key);
             }
     }
 
@@ -207,22 +227,24 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
     // the progressive (she is building a house); and except a form spelt as
     // its own headword (the past of read, put and cut, the participle of
     // come), which is that very word's reading, not another word's.
-    auto addMember = [&](const std::string& form, const std::string& headword,
-                         const std::string& category, std::array<std::string, 3> features) {
+    auto addMember = [&](const std::string& form, const std::string& headword, const std::string& category,
+                         const std::string& key, std::array<std::string, 3> features) {
         const bool gerund = features[0] == form_features::kVerbGerund;
         const bool pastAsBase = form == headword && features[0] == form_features::kVerbPast;
         if (form.empty()) return;
         if (form != headword && isCore(form) && !(gerund && !replaced(form, category))) return;
-        const LexFinePOS* leader = out.FindLeader(headword, category);
+        const LexFinePOS* leader = out.FindLeader(headword, category, key);
         // A verb's form takes what its leader takes (gave, like give, two
-        // objects).
-        if (leader && (category == "VT01" || category == "VI01"))
+        // objects; got, like get up, its particle).
+        if (leader && IsVerbCategory(category)) {
             for (std::size_t i = form_features::kVerbLexicalPlaces;
                  i < leader->features[0].size() && i < features[0].size(); ++i)
                 features[0][i] = leader->features[0][i];
+            if (!key.empty()) features[1] = leader->features[1];
+        }
         LexEntry& e = out.Entry(form);
         for (const auto& fp : e.finePOSes)
-            if (fp.leaderHeadword == headword && fp.leaderCategory == category &&
+            if (fp.leaderHeadword == headword && fp.leaderCategory == category && fp.leaderKey == key &&
                 fp.features == features)
                 return;
         LexFinePOS member;
@@ -233,39 +255,40 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         member.features = std::move(features);
         member.leaderHeadword = headword;
         member.leaderCategory = category;
+        member.leaderKey = key;
         e.finePOSes.push_back(std::move(member));
         ++counts.forms;
     };
 
     using namespace form_features;
-    for (const auto& [headword, category] : leaders) {
+    for (const auto& [headword, category, key] : leaders) {
         if (!AllLetters(headword)) continue;
-        if (category == "VT01" || category == "VI01") {
+        if (IsVerbCategory(category)) {
             VerbForms v = forms.Verb(headword);
-            for (const auto& f : v.third) addMember(f, headword, category, {kVerbThird, "", ""});
-            for (const auto& f : v.past) addMember(f, headword, category, {kVerbPast, "", ""});
+            for (const auto& f : v.third) addMember(f, headword, category, key, {kVerbThird, "", ""});
+            for (const auto& f : v.past) addMember(f, headword, category, key, {kVerbPast, "", ""});
             for (const auto& f : v.pastParticiple)
-                addMember(f, headword, category, {kVerbPastParticiple, "", ""});
-            for (const auto& f : v.gerund) addMember(f, headword, category, {kVerbGerund, "", ""});
+                addMember(f, headword, category, key, {kVerbPastParticiple, "", ""});
+            for (const auto& f : v.gerund) addMember(f, headword, category, key, {kVerbGerund, "", ""});
         } else if (category == "ADJ") {
             AdjectiveForms a = forms.Adjective(headword);
             for (const auto& f : a.comparative)
-                addMember(f, headword, category, {kAdjectiveComparative, "", ""});
+                addMember(f, headword, category, key, {kAdjectiveComparative, "", ""});
             for (const auto& f : a.superlative)
-                addMember(f, headword, category, {kAdjectiveSuperlative, "", ""});
+                addMember(f, headword, category, key, {kAdjectiveSuperlative, "", ""});
         } else if (category == "N") {
             for (const auto& f : forms.IrregularPlurals(headword))
-                addMember(f, headword, category, {kNounPlural, kNoun2, kNoun3});
+                addMember(f, headword, category, key, {kNounPlural, kNoun2, kNoun3});
         }
     }
     // Every regular plural is listed with its noun: lookup prefers a word's
     // own entry to affix analysis (books, the verb form, would hide the
     // noun), and a capitalised word (the sentence-initial Birds) gets no
     // derivation from a small-letter stem.
-    for (const auto& [headword, category] : leaders) {
+    for (const auto& [headword, category, key] : leaders) {
         if (category != "N" || !AllLetters(headword)) continue;
         if (!forms.IrregularPlurals(headword).empty()) continue;
-        addMember(RegularPlural(headword), headword, category, {kNounPlural, kNoun2, kNoun3});
+        addMember(RegularPlural(headword), headword, category, key, {kNounPlural, kNoun2, kNoun3});
     }
     return out;
 }
@@ -394,7 +417,9 @@ void AssignSerials(Lexicon& lexicon) {
     std::vector<std::tuple<std::string, std::string, std::string, LexParaphrase*>> all;
     for (auto& [headword, entry] : lexicon.entries)
         for (auto& fp : entry.finePOSes)
-            for (auto& p : fp.paraphrases) all.emplace_back(headword, fp.category, p.target, &p);
+            for (auto& p : fp.paraphrases)
+                // A phrasal verb's serials are those of its whole phrase (get up).
+                all.emplace_back(fp.key.empty() ? headword : headword + " " + fp.key, fp.category, p.target, &p);
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
         return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
                std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
@@ -409,12 +434,17 @@ void AssignSerials(Lexicon& lexicon) {
 
 void CheckLexicon(const Lexicon& lexicon) {
     std::set<std::uint32_t> serials;
-    std::set<std::pair<std::string, std::string>> leaders;
+    std::set<GroupKey> leaders;
     for (const auto& [headword, entry] : lexicon.entries)
         for (const auto& fp : entry.finePOSes) {
             if (!fp.IsLeader()) continue;
-            if (!leaders.emplace(headword, fp.category).second)
-                throw LexiconBuildError("two leaders of " + headword + " under " + fp.category);
+            if (!leaders.insert(LeaderOf(headword, fp)).second)
+                throw LexiconBuildError("two leaders of " + LabelOf(headword, fp.category, fp.key));
+            // A phrasal verb's particle must be a particle word, or lookup
+            // never keeps its sense (nothing in the sentence names it).
+            if (!fp.key.empty() && !lexicon.FindLeader(fp.key, kParticleCategory))
+                throw LexiconBuildError(LabelOf(headword, fp.category, fp.key) + ": " + fp.key +
+                                        " is no particle word (" + kParticleCategory + ")");
             for (const auto& p : fp.paraphrases)
                 if (!serials.insert(p.serial).second)
                     throw LexiconBuildError("serial " + std::to_string(p.serial) + " used twice (" +
@@ -423,19 +453,19 @@ void CheckLexicon(const Lexicon& lexicon) {
     for (const auto& [headword, entry] : lexicon.entries)
         for (const auto& fp : entry.finePOSes) {
             if (fp.IsLeader()) continue;
-            if (!leaders.count({fp.leaderHeadword, fp.leaderCategory}))
-                throw LexiconBuildError(headword + ": no leader " + fp.leaderHeadword + " under " +
-                                        fp.leaderCategory);
+            if (!leaders.count(LeaderOf(headword, fp)))
+                throw LexiconBuildError(headword + ": no leader " +
+                                        LabelOf(fp.leaderHeadword, fp.leaderCategory, fp.leaderKey));
             if (!fp.paraphrases.empty())
                 throw LexiconBuildError(headword + ": a member with paraphrases");
         }
 }
 
 std::string WriteLexiconText(const Lexicon& lexicon) {
-    std::set<std::pair<std::string, std::string>> groupLeaders;
+    std::set<GroupKey> groupLeaders;
     for (const auto& [headword, entry] : lexicon.entries)
         for (const auto& fp : entry.finePOSes)
-            if (!fp.IsLeader()) groupLeaders.emplace(fp.leaderHeadword, fp.leaderCategory);
+            if (!fp.IsLeader()) groupLeaders.insert(LeaderOf(headword, fp));
 
     std::string out;
     out += "dictionary-id " + std::to_string(lexicon.dictionaryId) + "\n";
@@ -452,10 +482,10 @@ std::string WriteLexiconText(const Lexicon& lexicon) {
         out += "\nentry " + headword + "\n";
         for (const auto& fp : entry.finePOSes) {
             out += "  finepos " + fp.category + "\n";
-            if (fp.IsLeader() && groupLeaders.count({headword, fp.category}))
-                out += "  label " + LabelOf(headword, fp.category) + "\n";
+            if (fp.IsLeader() && groupLeaders.count(LeaderOf(headword, fp)))
+                out += "  label " + LabelOf(headword, fp.category, fp.key) + "\n";
             if (!fp.IsLeader())
-                out += "  leader " + LabelOf(fp.leaderHeadword, fp.leaderCategory) + "\n";
+                out += "  leader " + LabelOf(fp.leaderHeadword, fp.leaderCategory, fp.leaderKey) + "\n";
             if (fp.weight != 0) out += "  weight " + std::to_string(fp.weight) + "\n";
             if (fp.cannotEnd) out += "  cannot-end\n";
             for (int i = 0; i < 3; ++i)

@@ -51,6 +51,12 @@ struct BuildCounts {
 // grammar gives a present-time or habitual adverb more than that ("I always
 // read books" yomimasu).
 inline constexpr int kCoreOtherCategoryWeight = -4096;
+// A phrasal verb (get up, take out) is a leader of its verb's headword keyed
+// by its particle; the particle is a word of its own under
+// kParticleCategory. A transitive phrasal verb takes
+// kPhrasalTransitiveCategory, as a user dictionary's does.
+inline constexpr const char* kParticleCategory = "PRT";
+inline constexpr const char* kPhrasalTransitiveCategory = "VT07";
 inline constexpr int kPastAsBaseWeight = 1024;
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
                       BuildCounts& counts);

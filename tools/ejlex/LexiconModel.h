@@ -29,10 +29,15 @@ struct LexFinePOS {
     // The word never ends a sentence (a title such as "Mr."): the
     // sentence-end finder reads the full stop after it as part of it.
     bool cannotEnd = false;
-    // A member of a CF group names its leader: the leader's headword and
-    // category. Empty for a leader.
+    // A leader's key: the particle of a phrasal verb (up for get up), whose
+    // leader stands beside the plain verb's under the same headword and
+    // category. Empty for every other leader.
+    std::string key;
+    // A member of a CF group names its leader: the leader's headword,
+    // category and key. Empty for a leader.
     std::string leaderHeadword;
     std::string leaderCategory;
+    std::string leaderKey;
     std::vector<LexParaphrase> paraphrases;  // leaders only
     bool IsLeader() const { return leaderHeadword.empty(); }
 };
@@ -54,12 +59,15 @@ struct Lexicon {
         e.headword = headword;
         return e;
     }
-    // The leader fine part of speech of a headword and category, or null.
-    LexFinePOS* FindLeader(const std::string& headword, const std::string& category);
-    const LexFinePOS* FindLeader(const std::string& headword, const std::string& category) const;
+    // The leader fine part of speech of a headword, category and key, or null.
+    LexFinePOS* FindLeader(const std::string& headword, const std::string& category,
+                           const std::string& key = {});
+    const LexFinePOS* FindLeader(const std::string& headword, const std::string& category,
+                                 const std::string& key = {}) const;
     // The members of a leader's group, as (headword, index) pairs.
     std::vector<std::pair<std::string, std::size_t>> Members(const std::string& headword,
-                                                             const std::string& category) const;
+                                                             const std::string& category,
+                                                             const std::string& key = {}) const;
 };
 
 }  // namespace pennaro

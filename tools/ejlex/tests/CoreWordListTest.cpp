@@ -95,6 +95,38 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(lexicon.entries["go"].droppedImports, std::set<std::string>{"VT01"});
 }
 
+// A verb and its particle is a phrasal verb: a sense of the verb keyed by
+// the particle, beside the verb's plain senses of the same category.
+TEST_F(CoreWordListTest, PhrasalVerbsAreKeyedSensesOfTheirVerb) {
+    Lexicon lexicon = Read(
+        "get\tVI01\tなる/VCr\n"
+        "get up\tVI01\t起きる/VV\n"
+        "get\tVT01\tもらう/VCw\n"
+        "turn off\tVT01\t消す/VCs\n"
+        "sit down\tVI01\t座る/VCr\tmotion\n"
+        "make sure of\tVT01\t確かめる/VV\n");
+    const LexFinePOS* plain = lexicon.FindLeader("get", "VI01");
+    const LexFinePOS* up = lexicon.FindLeader("get", "VI01", "up");
+    ASSERT_TRUE(plain && up);
+    EXPECT_NE(plain, up);
+    EXPECT_EQ(plain->features[0], form_features::kVerbBase);
+    EXPECT_TRUE(plain->features[1].empty());
+    EXPECT_EQ(up->features[0], "P1I0__00001_____________");
+    EXPECT_EQ(up->features[1], "up");
+    EXPECT_EQ(Utf8(up->paraphrases[0].source), "起きる");
+    // A transitive phrasal verb takes the category of a user dictionary's.
+    EXPECT_FALSE(lexicon.FindLeader("turn", "VT01", "off"));
+    const LexFinePOS* off = lexicon.FindLeader("turn", kPhrasalTransitiveCategory, "off");
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->features[1], "off");
+    EXPECT_EQ(lexicon.FindLeader("sit", "VI01", "down")->features[0], "P1I0__00001____________1");
+    // No headword of its own; three words are no phrasal verb.
+    EXPECT_FALSE(lexicon.entries.count("get up"));
+    EXPECT_TRUE(lexicon.FindLeader("make sure of", "VT01"));
+    // The same phrasal verb twice is refused; the plain verb beside it is not.
+    EXPECT_THROW(Read("get up\tVI01\t起きる/VV\nget up\tVI01\t立つ/VCt\n"), LexiconBuildError);
+}
+
 TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
     const char* bad[] = {
         "dog\n",                          // no category

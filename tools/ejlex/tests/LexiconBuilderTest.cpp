@@ -307,6 +307,77 @@ TEST(MergeLexiconsForms, APastSpeltAsTheBaseIsAMemberThatWeighsMore) {
     EXPECT_NO_THROW(CheckLexicon(merged));
 }
 
+// A phrasal verb's leader stands beside its verb's plain leader of the same
+// category: its forms are members of its own group and carry its particle;
+// it neither replaces nor weighs down the imported senses of the verb, and
+// its label and serials are its own. A particle word that only has its
+// particle reading does not make its headword a core word.
+TEST(MergeLexiconsForms, APhrasalVerbIsAGroupOfItsOwnBesideThePlainVerb) {
+    const char* coreText =
+        "entry get\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase moraw\n    target-pos VCw\n"
+        "entry up\n  finepos PRT\n  feature1 up\n    paraphrase\n    target-pos ADV\n";
+    Lexicon core = ParseCoreLexicon(Sjis(coreText));
+    LexFinePOS phrasal;
+    phrasal.category = "VI01";
+    phrasal.key = "up";
+    phrasal.features = {"P1I0__00001_____________", "up", ""};
+    LexParaphrase rise;
+    rise.target = Sjis("起ki");
+    rise.targetPOS = JapaneseCategoryIndexOfName("VV");
+    phrasal.paraphrases.push_back(rise);
+    core.Entry("get").finePOSes.push_back(phrasal);
+    const char* importedText =
+        "entry get\n  finepos VI01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase nar\n    target-pos VCr\n"
+        "entry up\n  finepos ADV\n  feature1 111100100000____________\n"
+        "    paraphrase 上ni\n    target-pos ADV\n";
+    Lexicon imported = ParseCoreLexicon(Sjis(importedText));
+    InflectionForms forms;
+    std::istringstream irregular("get got got/gotten\n");
+    forms.ReadIrregularVerbs(irregular);
+    BuildCounts counts;
+    Lexicon merged = MergeLexicons(core, imported, forms, counts);
+
+    const LexFinePOS* plain = merged.FindLeader("get", "VI01");
+    ASSERT_TRUE(plain);  // the imported intransitive get stays, not weighed down
+    EXPECT_EQ(plain->weight, kCoreOtherCategoryWeight);  // get is a core word (VT01)
+    ASSERT_TRUE(merged.FindLeader("get", "VI01", "up"));
+    ASSERT_TRUE(merged.FindLeader("up", "ADV"));
+    EXPECT_EQ(merged.FindLeader("up", "ADV")->weight, 0);  // up is no core word for its particle reading
+    std::vector<std::string> upForms, plainForms;
+    for (const auto& [form, index] : merged.Members("get", "VI01", "up")) {
+        const LexFinePOS& fp = merged.entries[form].finePOSes[index];
+        upForms.push_back(form + " " + fp.features[0] + " " + fp.features[1]);
+    }
+    for (const auto& [form, index] : merged.Members("get", "VI01")) plainForms.push_back(form);
+    EXPECT_NE(std::find(upForms.begin(), upForms.end(), "got C2_0__00001_____________ up"), upForms.end())
+        << ::testing::PrintToString(upForms);
+    EXPECT_NE(std::find(upForms.begin(), upForms.end(), "gets S1____00001_____________ up"), upForms.end());
+    EXPECT_NE(std::find(plainForms.begin(), plainForms.end(), "got"), plainForms.end());
+    EXPECT_EQ(upForms.size(), plainForms.size());
+
+    AssignSerials(merged);
+    EXPECT_NO_THROW(CheckLexicon(merged));
+    EXPECT_EQ(merged.FindLeader("get", "VI01", "up")->paraphrases[0].serial,
+              ParaphraseSerialOf("get up", "VI01", Sjis("起ki")));
+    const std::string text = Utf8(WriteLexiconText(merged));
+    EXPECT_NE(text.find("  finepos VI01\n  label get/VI01/up\n  feature1 P1I0__00001_____________\n"
+                        "  feature2 up\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nentry got\n"), std::string::npos);
+    EXPECT_NE(text.find("  leader get/VI01/up\n  feature1 C2_0__00001_____________\n  feature2 up\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  leader get/VI01\n"), std::string::npos);
+
+    // A phrasal verb whose particle is no particle word is refused.
+    std::erase_if(merged.entries["up"].finePOSes,
+                  [](const LexFinePOS& fp) { return fp.category == kParticleCategory; });
+    ASSERT_FALSE(merged.FindLeader("up", kParticleCategory));
+    EXPECT_THROW(CheckLexicon(merged), LexiconBuildError);
+}
+
 TEST_F(LexiconBuilderTest, ImportedCategoriesOfACoreWordComeAfterTheCores) {
     // open: the core gives the adjective; the imported verbs are weighed
     // down, and so are their forms.
