@@ -61,6 +61,22 @@ esac
 again="$(echo "I read a book." | "$program" 2>/dev/null)"
 [ "$again" = "$plain" ] || fail "a later run without the switch changed: $again"
 
+# A user's phrasal verb, its particle after the object: the user's sense
+# replaces the system's (look up: shirabemasu).
+"$userdict" create "$work/mine/PHRASAL.MQUEJ" || fail "cannot make a third user dictionary"
+"$userdict" add "$work/mine/PHRASAL.MQUEJ" --pos Verb --subtype VT_part \
+    --forms "look up" "looked up" "looked up" "looks up" "looking up" --translation 参照する \
+    --inflected 参照した --postposition を || fail "cannot add look up"
+phrasal="$(echo "I looked it up." | "$program" --user-dictionary "$work/mine/PHRASAL.MQUEJ" 2>/dev/null)" ||
+    fail "exit status $? with the phrasal verb"
+case "$phrasal" in
+  *参照*) ;;
+  *) fail "the user's phrasal verb did not translate looked it up: $phrasal" ;;
+esac
+case "$phrasal" in
+  *調べ*) fail "the system's look up stayed beside the user's: $phrasal" ;;
+esac
+
 # A missing file and a damaged one: named on standard error, exit 1, no output.
 for bad in "$work/missing.MQUEJ" "$work/damaged.MQUEJ"; do
   [ "$bad" = "$work/damaged.MQUEJ" ] && printf 'not a user dictionary at all, just text\n' > "$bad"

@@ -162,5 +162,33 @@ TEST_F(UserDictionaryLookup, TheUserPhrasalVerbIsFoundForItsPast) {
     EXPECT_EQ(found, (std::vector<std::string>{"C2_0|up", "C__D|up"}));
 }
 
+// Sentence lookup keeps the user's phrasal verb where its particle stands in
+// the sentence, after the object too (looked it up): the system dictionary
+// reads up as a particle word, which names it. Without the particle it keeps
+// none of the phrasal verb's readings.
+TEST_F(UserDictionaryLookup, TheUserPhrasalVerbIsInTheChartWhereItsParticleIs) {
+    struct Row {
+        std::vector<std::string> words;
+        std::vector<std::string> userReadings;  // over "looked"
+    } rows[] = {
+        {{"I", "looked", "it", "up"}, {"C2_0|up", "C__D|up"}},
+        {{"I", "looked", "up", "the", "word"}, {"C2_0|up", "C__D|up"}},
+        {{"I", "looked", "at", "it"}, {}},
+    };
+    for (const Row& row : rows) {
+        TestSentence sentence(row.words);
+        Chart chart;
+        LexicalLookup(sentence.analysis(), chart, services).Run(set);
+        std::vector<std::string> user;
+        for (const Reading& r : ReadingsOver(chart, 1, 1)) {
+            if (r.dictionary != kUserId) continue;
+            const std::size_t first = r.features.find('|');
+            const std::size_t second = r.features.find('|', first + 1);
+            user.push_back(r.features.substr(0, 4) + "|" + r.features.substr(first + 1, second - first - 1));
+        }
+        EXPECT_EQ(user, row.userReadings) << ::testing::PrintToString(row.words);
+    }
+}
+
 }  // namespace
 }  // namespace pennaro
