@@ -52,8 +52,8 @@ bool AllLetters(const std::string& s) {
 
 Lexicon ParseCoreLexicon(std::string_view text) {
     Lexicon lexicon;
-    std::map<std::string, std::pair<std::string, std::string>>
-        labels;  // label -> (headword, category)
+    // label -> the leader's (headword, category); its index in the entry
+    std::map<std::string, std::pair<std::string, std::size_t>> labels;
     struct PendingLeader {
         std::string headword;
         std::size_t index;
@@ -99,7 +99,7 @@ Lexicon ParseCoreLexicon(std::string_view text) {
             pp = nullptr;
         } else if (keyword == "label") {
             if (!fp) fail("label outside a fine part of speech");
-            if (!labels.emplace(value, std::make_pair(entry->headword, fp->category)).second)
+            if (!labels.emplace(value, std::make_pair(entry->headword, entry->finePOSes.size() - 1)).second)
                 fail("label " + value + " used twice");
         } else if (keyword == "leader") {
             if (!fp) fail("leader outside a fine part of speech");
@@ -142,15 +142,25 @@ Lexicon ParseCoreLexicon(std::string_view text) {
             fail("unknown keyword " + keyword);
         }
     }
+    // A phrasal verb's leader (the particle mark, its particle in string 1)
+    // is keyed by its particle, as the builder made it.
+    for (auto& [headword, e] : lexicon.entries)
+        for (auto& leader : e.finePOSes)
+            if (leader.IsLeader() && IsVerbCategory(leader.category) &&
+                leader.features[0].size() > form_features::kVerbParticlePlace &&
+                leader.features[0][form_features::kVerbParticlePlace] == '1')
+                leader.key = leader.features[1];
     for (const auto& p : pending) {
         auto it = labels.find(p.label);
         if (it == labels.end()) {
             lineNo = p.line;
             fail("no fine part of speech is labelled " + p.label);
         }
+        const LexFinePOS& leader = lexicon.entries[it->second.first].finePOSes[it->second.second];
         LexFinePOS& member = lexicon.entries[p.headword].finePOSes[p.index];
         member.leaderHeadword = it->second.first;
-        member.leaderCategory = it->second.second;
+        member.leaderCategory = leader.category;
+        member.leaderKey = leader.key;
     }
     return lexicon;
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/data/SemanticSlots.h"
@@ -17,8 +18,9 @@ namespace pennaro::testing {
 Dictionary_EX LoadInMemory(const Lexicon& lexicon) {
     Dictionary_EX dictionary = MakeTemporaryDictionary();
     dictionary.SetDictionaryId(static_cast<std::int16_t>(lexicon.dictionaryId));
-    std::map<std::pair<std::string, std::string>, FinePOS_EX> leaders;
-    std::vector<std::pair<FinePOS_EX, std::pair<std::string, std::string>>> members;
+    using Group = std::tuple<std::string, std::string, std::string>;  // headword, category, key
+    std::map<Group, FinePOS_EX> leaders;
+    std::vector<std::pair<FinePOS_EX, Group>> members;
     for (const auto& [headword, entry] : lexicon.entries) {
         Entry_EX e = dictionary.AddEntry(headword);
         for (const auto& fp : entry.finePOSes) {
@@ -30,9 +32,9 @@ Dictionary_EX LoadInMemory(const Lexicon& lexicon) {
                 CopyFeatureString(strings.fields[i], fp.features[i].c_str());
             f.SetFeatureStrings(strings);
             if (fp.IsLeader())
-                leaders.emplace(std::make_pair(headword, fp.category), f);
+                leaders.emplace(Group{headword, fp.category, fp.key}, f);
             else
-                members.push_back({f, {fp.leaderHeadword, fp.leaderCategory}});
+                members.push_back({f, {fp.leaderHeadword, fp.leaderCategory, fp.leaderKey}});
             for (const auto& p : fp.paraphrases) {
                 Paraphrase_EX pp = f.AddParaphrase();
                 pp.SetTargetText(p.target);

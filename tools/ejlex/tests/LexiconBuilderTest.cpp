@@ -371,6 +371,13 @@ TEST(MergeLexiconsForms, APhrasalVerbIsAGroupOfItsOwnBesideThePlainVerb) {
               std::string::npos);
     EXPECT_NE(text.find("  leader get/VI01\n"), std::string::npos);
 
+    // The text reads back with its keys: each form in its own group.
+    const Lexicon reread = ParseCoreLexicon(WriteLexiconText(merged));
+    ASSERT_TRUE(reread.FindLeader("get", "VI01", "up"));
+    ASSERT_TRUE(reread.FindLeader("get", "VI01"));
+    EXPECT_EQ(reread.Members("get", "VI01", "up").size(), merged.Members("get", "VI01", "up").size());
+    EXPECT_EQ(reread.Members("get", "VI01").size(), merged.Members("get", "VI01").size());
+
     // A phrasal verb whose particle is no particle word is refused.
     std::erase_if(merged.entries["up"].finePOSes,
                   [](const LexFinePOS& fp) { return fp.category == kParticleCategory; });

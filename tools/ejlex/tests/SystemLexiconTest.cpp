@@ -139,10 +139,19 @@ bool Contains(const std::vector<std::string>& v, const std::string& s) {
 TEST_P(SystemLexicon, GoesFormsShareOneGroupTranslatedIku) {
     auto went = dictionary_.Lookup("went");
     ASSERT_FALSE(went.AtEnd());
-    FinePOS_EX past;
-    for (auto fps = went.Current().GetFinePOSes(); !fps.AtEnd(); fps.Advance())
-        if (std::string(GetCategoryName(fps.Current().GetPOS())) == "VI01") past = fps.Current();
+    // The plain verb's past, and the past of the phrasal go out beside it.
+    FinePOS_EX past, goneOut;
+    for (auto fps = went.Current().GetFinePOSes(); !fps.AtEnd(); fps.Advance()) {
+        if (std::string(GetCategoryName(fps.Current().GetPOS())) != "VI01") continue;
+        const std::string particle(fps.Current().GetFeatureStrings().Field(1));
+        if (particle.empty()) past = fps.Current();
+        if (particle == "out") goneOut = fps.Current();
+    }
     ASSERT_TRUE(past);
+    ASSERT_TRUE(goneOut);
+    EXPECT_EQ(goneOut.GetCFLeader().GetEntry().GetHeadword(), "go");
+    EXPECT_EQ(std::string(goneOut.GetCFLeader().GetFeatureStrings().Field(1)), "out");
+    EXPECT_EQ(goneOut.GetParaphrases().Current().GetTargetText(), Sjis("出kake"));
     FinePOS_EX leader = past.GetCFLeader();
     EXPECT_EQ(leader.GetEntry().GetHeadword(), "go");
     std::set<std::string> members;
