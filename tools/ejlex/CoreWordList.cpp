@@ -145,6 +145,12 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             } else if (mark == "place") {
                 if (category != "ADV") fail("only an adverb is a place adverb");
                 fp.features[0][form_features::kAdverbPlacePlace] = '1';
+            } else if (mark == "existence") {
+                if (!verb) fail("only a verb is a verb of existence");
+                std::string& string0 = fp.features[0];
+                if (string0.size() <= form_features::kVerbExistencePlace)
+                    string0.resize(form_features::kVerbExistencePlace + 1, '_');
+                string0[form_features::kVerbExistencePlace] = '1';
             } else if (mark == "present") {
                 if (category != "ADV") fail("only an adverb shows the present");
                 std::string& string0 = fp.features[0];
@@ -154,8 +160,8 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {
-                fail("a mark is dative, motion, place, present or one case frame particle (ni, ga, to, "
-                     "kara, de, he) of a VT01 verb");
+                fail("a mark is dative, motion, existence, place, present or one case frame particle (ni, "
+                     "ga, to, kara, de, he) of a VT01 verb");
             }
         }
         for (const std::string& item : Split(fields[2], ' ')) {

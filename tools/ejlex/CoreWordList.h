@@ -13,7 +13,8 @@
 // separated by spaces: besides the particle, dative for a verb that takes
 // two objects, the person and the thing ("give VT01 あげる/VV dative":
 // 彼女に本をあげる), motion for a verb of motion or position whose place
-// is where one ends up (ここに座る), place for a place adverb, present for
+// is where one ends up (ここに座る), existence for a verb of being or
+// staying somewhere (live, stay: ここに住む), place for a place adverb, present for
 // an adverb that shows its clause is in the present (always, usually, now:
 // "I always read books" is a habit, "I read a book" a past event).
 // A verb headword of two words, a verb and its particle ("get up VI01",

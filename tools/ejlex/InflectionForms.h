@@ -48,6 +48,9 @@ inline constexpr std::size_t kVerbMotionPlace = 23;
 // The place that marks a phrasal verb's sense, whose particle string 1
 // holds (get up, look it up).
 inline constexpr std::size_t kVerbParticlePlace = 10;
+// The place that marks a verb of being or staying somewhere (live, stay,
+// remain), whose place is where one is (ここに住む, 東京に滞在する).
+inline constexpr std::size_t kVerbExistencePlace = 34;
 // The place that marks a place adverb (here, outside).
 inline constexpr std::size_t kAdverbPlacePlace = 8;
 // The place that marks an adverb showing the present: a habit (always,

@@ -247,8 +247,9 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         // A verb's form takes what its leader takes (gave, like give, two
         // objects; got, like get up, its particle).
         if (leader && IsVerbCategory(category)) {
-            for (std::size_t i = form_features::kVerbLexicalPlaces;
-                 i < leader->features[0].size() && i < features[0].size(); ++i)
+            if (features[0].size() < leader->features[0].size())
+                features[0].resize(leader->features[0].size(), '_');
+            for (std::size_t i = form_features::kVerbLexicalPlaces; i < leader->features[0].size(); ++i)
                 features[0][i] = leader->features[0][i];
             if (!key.empty()) features[1] = leader->features[1];
         }

@@ -58,6 +58,7 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "sit\tVI01\t座る/VCr\tmotion\n"
         "send\tVT01\t送る/VCr\tdative motion\n"
         "here\tADV\tここで ここに\tplace\n"
+        "stay\tVI01\t泊まる/VCr\texistence\n"
         "always\tADV\tいつも\tpresent\n"
         "every day\tADV\t毎日\tpresent\n"
         "study\tVT01\t勉強する\n"
@@ -89,6 +90,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(lexicon.FindLeader("send", "VT01")->features[0], "P1I0__0000_________1___1");
     EXPECT_EQ(lexicon.FindLeader("here", "ADV")->features[0], "111100101000____________");
     EXPECT_EQ(lexicon.FindLeader("yesterday", "ADV")->features[0], form_features::kAdverb);
+    // A verb of being somewhere.
+    EXPECT_EQ(lexicon.FindLeader("stay", "VI01")->features[0], "P1I0__0000________________________1");
     // Adverbs that show the present, a word or a phrase.
     for (const char* adverb : {"always", "every day"})
         EXPECT_EQ(lexicon.FindLeader(adverb, "ADV")->features[0], "111100100000_______________________1") << adverb;
@@ -142,6 +145,7 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "here\tADV\tここ\tmotion\n",      // an adverb of motion
         "read\tVT01\t読む/VCm\tpresent\n", // only an adverb shows the present
         "day\tN\t日\tpresent\n",          // nor does a time noun
+        "here\tADV\tここ\texistence\n",   // an adverb of existence
         "meet\tVT01\t会う/VCw\tni to\n",  // two case frames
         "meet\tVT01\t会う/VCw\tni  x\n",  // an unknown mark
         "go\t-VT01\t行く/VCik\n",         // a removal with translations

@@ -192,7 +192,9 @@ TEST(MergeLexiconsForms, VerbFormsKeepTheLeadersLexicalPlaces) {
         "entry give\n  finepos VT01\n  feature1 P1I0__0000_________1____\n"
         "    paraphrase age\n    target-pos VV\n"
         "entry take\n  finepos VT01\n  feature1 P1I0__0000______________\n"
-        "    paraphrase 取r\n    target-pos VCr\n";
+        "    paraphrase 取r\n    target-pos VCr\n"
+        "entry stay\n  finepos VI01\n  feature1 P1I0__0000________________________1\n"
+        "    paraphrase 泊mar\n    target-pos VCr\n";
     Lexicon core = ParseCoreLexicon(Sjis(text));
     Lexicon imported;
     InflectionForms forms;
@@ -213,6 +215,11 @@ TEST(MergeLexiconsForms, VerbFormsKeepTheLeadersLexicalPlaces) {
     std::string past = stringOf("gave", "give");
     if (past == "(none)") past = stringOf("gived", "give");
     EXPECT_EQ(past, "C2_0__0000_________1____");
+    // A place past a form's own string (stay, a verb of being somewhere)
+    // is copied too.
+    const auto& stays = merged.entries["stays"].finePOSes;
+    ASSERT_EQ(stays.size(), 1u);
+    EXPECT_EQ(stays[0].features[0], "S1____0000________________________1");
 }
 
 TEST(MergeLexiconsForms, ACoreNounInIngKeepsTheVerbsGerund) {

@@ -34,9 +34,9 @@ TEST(ShippedFeatureDesign, GroupTypeTable) {
         int words, features, first;
     } rows[16] = {
         {"", 0, 0, 0},       {"XADJ", 3, 38, 0},    {"XADV", 3, 36, 38},   {"XART", 1, 5, 74},
-        {"XAUX", 5, 12, 79}, {"XVP", 5, 34, 91},    {"XNP1", 3, 15, 125},  {"XNP2", 2, 15, 140},
-        {"XNP3", 7, 62, 155}, {"XPP2", 2, 16, 217}, {"XPLUS", 1, 6, 233},  {"XS0", 2, 13, 239},
-        {"XS", 1, 1, 252},   {"", 0, 0, 0},         {"", 0, 0, 0},         {"", 1, 0, 0},
+        {"XAUX", 5, 12, 79}, {"XVP", 5, 35, 91},    {"XNP1", 3, 15, 126},  {"XNP2", 2, 15, 141},
+        {"XNP3", 7, 62, 156}, {"XPP2", 2, 16, 218}, {"XPLUS", 1, 6, 234},  {"XS0", 2, 13, 240},
+        {"XS", 1, 1, 253},   {"", 0, 0, 0},         {"", 0, 0, 0},         {"", 1, 0, 0},
     };
     const auto& t = Shipped();
     for (unsigned type = 0; type < 16; ++type) {
@@ -48,7 +48,7 @@ TEST(ShippedFeatureDesign, GroupTypeTable) {
             EXPECT_EQ(g.firstFeature, rows[type].first) << type;
         }
     }
-    EXPECT_EQ(t.Features().size(), 253u);
+    EXPECT_EQ(t.Features().size(), 254u);
     const auto& first = t.Features()[0];
     EXPECT_EQ(first.width, 1);
     EXPECT_EQ(first.bit, 0);
@@ -334,7 +334,7 @@ TEST(ShippedFeatureDesign, LayoutDocumentMatchesTheDesign) {
         ++rows;
     }
     EXPECT_EQ(typesSeen.size(), 12u);
-    EXPECT_EQ(rows, 253u);
+    EXPECT_EQ(rows, 254u);
 }
 
 }  // namespace

@@ -89,11 +89,12 @@ std::string FormMatching(const std::string& pattern) {
 
 // A tree that a bundled rule's pattern matches, made from the rule's own
 // tests: each element a leaf after the one before (a leaf of label, form,
-// text and word slot as the element asks), inside the ancestors it names.
+// text, word slot and semantic atom as the element asks), inside the
+// ancestors it names.
 std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
     std::string tree = "S[";
     for (const PatternElement& element : tables.Elements(rule)) {
-        std::string label = "N", form, word, slot;
+        std::string label = "N", form, word, slot, atom;
         std::vector<std::string> wrappers;
         for (const PatternItem& item : tables.Items(element)) {
             if (item.IsAction()) continue;
@@ -104,6 +105,10 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
                 case transfer_test::kJapanese: word = text; break;
                 case transfer_test::kJapaneseLike: word = Replaced(Replaced(text, "*", "書"), "?", "書"); break;
                 case transfer_test::kWordSlot: slot = Replaced(text, "*", "1"); break;
+                case transfer_test::kSemantic:
+                    // The description's atom (its last word), unless negated.
+                    if (text.find('-') == std::string::npos) atom = text.substr(text.rfind(' ') + 1);
+                    break;
                 case transfer_test::kFirstIn:
                 case transfer_test::kLastIn: wrappers.push_back(text); break;
                 case transfer_test::kAncestors:
@@ -117,7 +122,7 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
             }
         }
         std::string leaf = label + (form.empty() ? "" : "/" + form) + (word.empty() ? "" : "=" + word) +
-                           (slot.empty() ? "" : "%" + slot);
+                           (slot.empty() ? "" : "%" + slot) + (atom.empty() ? "" : "~" + atom);
         for (const std::string& wrapper : wrappers) leaf = wrapper + "[" + leaf + "]";
         tree += (tree.back() == '[' ? "" : " ") + leaf;
     }
