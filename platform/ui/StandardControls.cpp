@@ -165,6 +165,7 @@ void RegisterStandardControls() {
             {u"tooltips_class32", ui_detail::ToolTipProcedure, 0, COLOR_WINDOW},
             {u"SysListView32", ui_detail::ListViewProcedure, 0, COLOR_WINDOW},
             {u"SysTreeView32", ui_detail::TreeViewProcedure, 0, COLOR_WINDOW},
+            {u"msctls_hotkey32", ui_detail::HotKeyProcedure, 0, COLOR_WINDOW},
             {kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, COLOR_3DFACE},
         };
         for (const Entry& e : entries) {

@@ -83,6 +83,9 @@ constexpr WORD HIWORD(std::uint64_t value) { return static_cast<WORD>((value >> 
 constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>((DWORD{high} << 16) | low); }
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>((DWORD{high} << 16) | low); }
 constexpr LONG MAKELONG(WORD low, WORD high) { return static_cast<LONG>((DWORD{high} << 16) | low); }
+constexpr BYTE LOBYTE(std::uint64_t value) { return static_cast<BYTE>(value & 0xFF); }
+constexpr BYTE HIBYTE(std::uint64_t value) { return static_cast<BYTE>((value >> 8) & 0xFF); }
+constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>((WORD{high} << 8) | low); }
 
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 

@@ -81,6 +81,7 @@ LRESULT HeaderProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT ToolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HotKeyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The combo box a "ComboLBox" belongs to (its creation parameter points to
 // it); null for other windows.
 HWND ComboOfList(HWND list);
