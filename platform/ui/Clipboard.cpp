@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/sync/LastError.h"
 #include "platform/sync/Thread.h"
 #include "platform/text/TextConversions.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/detail/RegisteredNames.h"
 
 namespace pennaro {
 namespace {
@@ -189,6 +191,22 @@ UINT EnumClipboardFormats(UINT format) {
 UINT RegisterClipboardFormat(const char16_t* name) {
     // Formats and window messages share one table of registered names.
     return RegisterWindowMessage(name);
+}
+
+int GetClipboardFormatName(UINT format, char16_t* buffer, int bufferChars) {
+    if (!buffer || bufferChars <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::optional<std::u16string> name = ui_detail::SessionNameOf(format);
+    if (!name) {
+        buffer[0] = 0;
+        return 0;
+    }
+    const std::size_t n = std::min(name->size(), static_cast<std::size_t>(bufferChars - 1));
+    std::copy_n(name->begin(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<int>(n);
 }
 
 DWORD GetClipboardSequenceNumber() {

@@ -36,6 +36,9 @@ UINT EnumClipboardFormats(UINT format);
 // Values from 0xC000 up; the same name (without regard to case) answers the
 // same value.
 UINT RegisterClipboardFormat(const char16_t* name);
+// The name of a registered format, cut to `bufferChars` - 1 characters;
+// answers the characters copied, 0 for a standard or unknown format.
+int GetClipboardFormatName(UINT format, char16_t* buffer, int bufferChars);
 DWORD GetClipboardSequenceNumber();
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();

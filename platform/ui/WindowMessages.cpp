@@ -14,6 +14,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/WindowGeometry.h"
+#include "platform/ui/detail/RegisteredNames.h"
 #include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/Painting.h"
@@ -244,18 +245,7 @@ UINT RegisterWindowMessage(const char16_t* name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    static auto* registered = new std::map<std::u16string, UINT>;
-    static UINT next = 0xC000;
-    std::lock_guard guard(TableLock());
-    const std::u16string key = FoldCase(name);
-    auto it = registered->find(key);
-    if (it != registered->end()) return it->second;
-    if (next > 0xFFFF) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
-    registered->emplace(key, next);
-    return next++;
+    return RegisterSessionName(name);
 }
 
 }  // namespace pennaro
