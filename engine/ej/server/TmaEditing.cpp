@@ -14,6 +14,19 @@ namespace {
 
 constexpr INT kListFailed = 1;
 
+// One archive file operation by name: its code goes to errCode.
+template <class Operation>
+HRESULT RunArchiveOperation(BSTR dictName, INT* errCode, Operation operation) {
+    if (dictName == nullptr) return E_FAIL;
+    if (errCode == nullptr) return E_POINTER;
+    try {
+        *errCode = static_cast<INT>(operation(BstrView(dictName)));
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
 }  // namespace
 
 HRESULT TranslationEngine::GetErrorMessage(INT, BSTR* errMsg) {
@@ -42,25 +55,11 @@ HRESULT TranslationEngine::GetDictionariesList(VARIANT* varDicts, INT* errCode) 
 }
 
 HRESULT TranslationEngine::CreateDictionary(BSTR dictName, INT* errCode) {
-    if (dictName == nullptr) return E_FAIL;
-    if (errCode == nullptr) return E_POINTER;
-    try {
-        *errCode = static_cast<INT>(CreateMemoryArchive(BstrView(dictName)));
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return RunArchiveOperation(dictName, errCode, [](auto name) { return CreateMemoryArchive(name); });
 }
 
 HRESULT TranslationEngine::RemoveDictionary(BSTR dictName, INT* errCode) {
-    if (dictName == nullptr) return E_FAIL;
-    if (errCode == nullptr) return E_POINTER;
-    try {
-        *errCode = static_cast<INT>(RemoveMemoryArchive(BstrView(dictName)));
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return RunArchiveOperation(dictName, errCode, [](auto name) { return RemoveMemoryArchive(name); });
 }
 
 HRESULT TranslationEngine::GetFullPath(BSTR fname, BSTR* fullpath, INT* errCode) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ej/server/TranslationEngine.h"
-#include "engine/ej/server/tests/SeamChains.h"
+#include "engine/ej/server/tests/EngineInterfaceTest.h"
 #include "engine/ej/service/UserFileOperations.h"
 #include "engine/ej/userdict/UDFileObject.h"
 #include "platform/com/Activation.h"
@@ -25,19 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DictionaryInformationTest : public ::testing::Test {
+class DictionaryInformationTest : public EngineInterfaceTest<IZRDictionaryInformation> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-        module_.Init({});
-        ComPtr<ITranslationEngine3> engine;
-        ASSERT_EQ(CreateTranslationEngine(BracketPlanner(log_), &engine), S_OK);
-        ASSERT_EQ(engine->QueryInterface(IID_IZRDictionaryInformation, info_.AsOutVoid()), S_OK);
-    }
-    void TearDown() override {
-        info_.Reset();
-        CoUninitialize();
-    }
+    DictionaryInformationTest() : EngineInterfaceTest(IID_IZRDictionaryInformation) {}
 
     std::string Path(LONG kind, std::u16string_view name) {
         Bstr path;
@@ -83,9 +73,7 @@ class DictionaryInformationTest : public ::testing::Test {
         return names;
     }
 
-    CComModule module_;
-    SeamLog log_;
-    ComPtr<IZRDictionaryInformation> info_;
+    ComPtr<IZRDictionaryInformation>& info_ = object_;
 };
 
 TEST_F(DictionaryInformationTest, KindsListTheirFilesAndUnknownCodesNothing) {

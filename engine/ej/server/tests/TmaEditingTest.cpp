@@ -12,7 +12,7 @@
 
 #include "engine/ej/archive/TBE_File.h"
 #include "engine/ej/server/TranslationEngine.h"
-#include "engine/ej/server/tests/SeamChains.h"
+#include "engine/ej/server/tests/EngineInterfaceTest.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
@@ -25,19 +25,9 @@
 namespace pennaro::testing {
 namespace {
 
-class TmaEditingTest : public ::testing::Test {
+class TmaEditingTest : public EngineInterfaceTest<ITMAEditing> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-        module_.Init({});
-        ComPtr<ITranslationEngine3> engine;
-        ASSERT_EQ(CreateTranslationEngine(BracketPlanner(log_), &engine), S_OK);
-        ASSERT_EQ(engine->QueryInterface(IID_ITMAEditing, tma_.AsOutVoid()), S_OK);
-    }
-    void TearDown() override {
-        tma_.Reset();
-        CoUninitialize();
-    }
+    TmaEditingTest() : EngineInterfaceTest(IID_ITMAEditing) {}
 
     INT Create(std::u16string_view name) {
         INT code = -1;
@@ -79,9 +69,7 @@ class TmaEditingTest : public ::testing::Test {
         return names;
     }
 
-    CComModule module_;
-    SeamLog log_;
-    ComPtr<ITMAEditing> tma_;
+    ComPtr<ITMAEditing>& tma_ = object_;
 };
 
 TEST_F(TmaEditingTest, EveryFormOfANameAddressesOneArchive) {
