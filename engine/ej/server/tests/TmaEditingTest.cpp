@@ -53,20 +53,7 @@ class TmaEditingTest : public EngineInterfaceTest<ITMAEditing> {
         INT code = -1;
         EXPECT_EQ(tma_->GetDictionariesList(&list, &code), S_OK);
         EXPECT_EQ(code, 0);
-        std::vector<std::u16string> names;
-        EXPECT_EQ(list.vt, VT_ARRAY | VT_VARIANT);
-        if (list.vt != (VT_ARRAY | VT_VARIANT)) return names;
-        LONG lower = -1, upper = -1;
-        SafeArrayGetLBound(list.parray, 1, &lower);
-        SafeArrayGetUBound(list.parray, 1, &upper);
-        EXPECT_EQ(lower, 0);
-        for (LONG i = lower; i <= upper; ++i) {
-            Variant element;
-            EXPECT_EQ(SafeArrayGetElement(list.parray, &i, &element), S_OK);
-            EXPECT_EQ(element.vt, VT_BSTR);
-            names.emplace_back(BstrView(element.bstrVal));
-        }
-        return names;
+        return StringsOfList(list);
     }
 
     ComPtr<ITMAEditing>& tma_ = object_;
