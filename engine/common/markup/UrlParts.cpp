@@ -70,7 +70,13 @@ void SplitUrlOf(std::basic_string_view<Char> url, std::basic_string<Char>* schem
         *path = String(rest.substr(slash));
     }
 
-    const std::size_t colon = host->find(Char(':'));
+    // The colons of a bracketed IPv6 address are not the port's.
+    std::size_t from = 0;
+    if (!host->empty() && host->front() == Char('[')) {
+        const std::size_t close = host->find(Char(']'));
+        if (close != String::npos) from = close;
+    }
+    const std::size_t colon = host->find(Char(':'), from);
     if (colon != String::npos) {
         if (hasPort) *hasPort = true;
         const View digits = View(*host).substr(colon + 1);

@@ -32,7 +32,9 @@ struct UrlParts {
 };
 
 // The port is read from the digits right after the host's first ":" (0 when
-// there are none; very long digit runs stop at the largest 32-bit value).
+// there are none; very long digit runs stop at the largest 32-bit value); in
+// a host that starts with "[" (an IPv6 address) the first ":" after its
+// first "]".
 void SplitUrl(std::u16string_view url, std::u16string* scheme, std::u16string* host,
               std::u16string* path, std::int32_t* port, bool* hasPort);
 UrlParts SplitUrl(std::u16string_view url);

@@ -34,6 +34,11 @@ TEST(UrlPartsTest, SplitsAndComposesAddresses) {
         {u"sch://h:x9/", {u"sch", 0, true, u"h", u"/"}, u"sch://h:0/"},
         {u"sch://h:/", {u"sch", 80, true, u"h", u"/"}, u"sch://h:80/"},
         {u"sch://h:99999999999/", {u"sch", 2147483647, true, u"h", u"/"}, u"sch://h:2147483647/"},
+        // IPv6 addresses keep their brackets and colons.
+        {u"sch://[::1]:8080/x", {u"sch", 8080, true, u"[::1]", u"/x"}, u"sch://[::1]:8080/x"},
+        {u"sch://[fe80::2]/x", {u"sch", 80, false, u"[fe80::2]", u"/x"}, u"sch://[fe80::2]/x"},
+        {u"sch://[::1/x", {u"sch", 0, true, u"[", u"/x"}, u"sch://[:0/x"},
+        {u"sch://a[::1]:7/x", {u"sch", 0, true, u"a[", u"/x"}, u"sch://a[:0/x"},
         {u"/rel/path", {u"", 80, false, u"", u"/rel/path"}, u"/rel/path"},
         {u"", {u"", 80, false, u"", u""}, u""},
     };
