@@ -127,8 +127,11 @@ TEST(BufferedWriter, SocketWriterSendsOnFlushAndOnDestruction) {
 }
 
 TEST(BufferedWriter, ASendToAGonePeerFailsForTheOwnerOnly) {
-    ScriptedPeer peer({PeerStep::Reset()});
+    // The peer resets only once the connection is made and a byte came, so
+    // that the reset cannot overtake the connect itself.
+    ScriptedPeer peer({PeerStep::ExpectBytes("x"), PeerStep::Reset()});
     Socket socket = Connect("127.0.0.1", peer.Port(), kBound);
+    socket.Send("x", kBound);
     ASSERT_TRUE(peer.WaitForConnectionsDone(1, kBound));
     {
         BufferedWriteSocketWrapper writer(socket, kBound);
