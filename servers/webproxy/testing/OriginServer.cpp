@@ -204,6 +204,11 @@ void OriginServer::Play(Socket& socket, const OriginResponse& response) {
     const std::size_t pieces = std::clamp<std::size_t>(response.pieces, 1, std::max<std::size_t>(1, bytes.size()));
     const std::size_t piece = (bytes.size() + pieces - 1) / pieces;
     for (std::size_t offset = 0, i = 0; offset < bytes.size(); offset += piece, ++i) {
+        if (i == 1 && response.holdAfterFirstPiece) {
+            std::unique_lock guard(lock_);
+            changed_.wait_for(guard, Left(deadline_), [this] { return stopping_ || released_; });
+            if (stopping_ || !released_) return;
+        }
         if (i > 0 && WaitOrStop(response.pieceDelay)) return;
         socket.Send(std::string_view(bytes).substr(offset, piece), Left(deadline_));
     }
@@ -223,6 +228,12 @@ void OriginServer::SendPattern(Socket& socket, const OriginResponse& response) {
         std::lock_guard guard(lock_);
         patternSent_ += size;
     }
+}
+
+void OriginServer::ReleaseHeld() {
+    std::lock_guard guard(lock_);
+    released_ = true;
+    changed_.notify_all();
 }
 
 std::size_t OriginServer::ConnectionCount() const {

@@ -45,6 +45,8 @@ struct OriginResponse {
     // The response's bytes in this many pieces, delay before each but the first.
     std::size_t pieces = 1;
     Milliseconds pieceDelay{0};
+    // After the first piece the server waits for the test's ReleaseHeld.
+    bool holdAfterFirstPiece = false;
     // After this many bytes of the response the server closes (Cut::Close)
     // or keeps the connection open without sending more (Cut::Stall) until
     // it stops.
@@ -86,6 +88,9 @@ public:
     // The pattern bytes the server sent so far over every connection.
     std::uint64_t PatternBytesSent() const;
 
+    // Lets every response held after its first piece go on, now and later.
+    void ReleaseHeld();
+
     // Ends every connection, delay and stall at once.
     void Stop();
 
@@ -106,6 +111,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable changed_;
     bool stopping_ = false;
+    bool released_ = false;
     std::size_t connections_ = 0;
     std::size_t responsesDone_ = 0;
     std::uint64_t patternSent_ = 0;

@@ -190,6 +190,24 @@ TEST(OriginServer, EarlyCloseAndStall) {
     EXPECT_TRUE(closed);
 }
 
+TEST(OriginServer, AHeldResponseGoesOnWhenTheTestReleasesIt) {
+    OriginResponse held;
+    held.body = std::string(1000, 'h');
+    held.pieces = 2;
+    held.holdAfterFirstPiece = true;
+    const std::string bytes = testing::OriginResponseBytes(held);
+    const std::size_t first = (bytes.size() + 1) / 2;
+    OriginServer origin({{"/held", held}});
+    RawClient client(origin.Port());
+    client.Send("GET /held HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(client.ReadAtLeast(first, kBound), bytes.substr(0, first));
+    EXPECT_FALSE(origin.WaitForResponsesDone(1, Milliseconds(0)));
+    origin.ReleaseHeld();
+    bool closed = false;
+    EXPECT_EQ(client.ReadUntilClose(kBound, &closed), bytes.substr(first));
+    EXPECT_TRUE(closed);
+}
+
 TEST(OriginServer, PatternBodiesAreMadeAsTheyAreSent) {
     OriginResponse big;
     big.patternBytes = 300000;
