@@ -142,6 +142,9 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             } else if (mark == "motion") {
                 if (!verb) fail("only a verb is a verb of motion");
                 fp.features[0][form_features::kVerbMotionPlace] = '1';
+            } else if (mark == "time") {
+                if (category != "ADV") fail("only an adverb is a time adverb");
+                fp.features[0][form_features::kAdverbTimePlace] = '1';
             } else if (mark == "place") {
                 if (category != "ADV") fail("only an adverb is a place adverb");
                 fp.features[0][form_features::kAdverbPlacePlace] = '1';
@@ -160,7 +163,7 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {
-                fail("a mark is dative, motion, existence, place, present or one case frame particle (ni, "
+                fail("a mark is dative, motion, existence, time, place, present or one case frame particle (ni, "
                      "ga, to, kara, de, he) of a VT01 verb");
             }
         }

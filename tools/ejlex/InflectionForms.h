@@ -51,6 +51,8 @@ inline constexpr std::size_t kVerbParticlePlace = 10;
 // The place that marks a verb of being or staying somewhere (live, stay,
 // remain), whose place is where one is (ここに住む, 東京に滞在する).
 inline constexpr std::size_t kVerbExistencePlace = 34;
+// The place that marks a time adverb (yesterday, tomorrow).
+inline constexpr std::size_t kAdverbTimePlace = 7;
 // The place that marks a place adverb (here, outside).
 inline constexpr std::size_t kAdverbPlacePlace = 8;
 // The place that marks an adverb showing the present: a habit (always,

@@ -65,6 +65,7 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "beautiful\tADJ\t美しい きれい/NAna\n"
         "quiet\tADJ\t静か\n"
         "yesterday\tADV\t昨日\n"
+        "tomorrow\tADV\t明日\ttime\n"
         "go\t-VT01\n");
     EXPECT_EQ(Senses(lexicon, "dog"), std::vector<std::string>{"N: 犬/N ワンちゃん/N"});
     EXPECT_EQ(Senses(lexicon, "meet"), std::vector<std::string>{"VT01: 会う/VCw"});
@@ -90,6 +91,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(lexicon.FindLeader("send", "VT01")->features[0], "P1I0__0000_________1___1");
     EXPECT_EQ(lexicon.FindLeader("here", "ADV")->features[0], "111100101000____________");
     EXPECT_EQ(lexicon.FindLeader("yesterday", "ADV")->features[0], form_features::kAdverb);
+    // A time adverb (which the grammar keeps out of the place before a verb).
+    EXPECT_EQ(lexicon.FindLeader("tomorrow", "ADV")->features[0], "111100110000____________");
     // A verb of being somewhere.
     EXPECT_EQ(lexicon.FindLeader("stay", "VI01")->features[0], "P1I0__0000________________________1");
     // Adverbs that show the present, a word or a phrase.
@@ -145,6 +148,7 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "here\tADV\tここ\tmotion\n",      // an adverb of motion
         "read\tVT01\t読む/VCm\tpresent\n", // only an adverb shows the present
         "day\tN\t日\tpresent\n",          // nor does a time noun
+        "day\tN\t日\ttime\n",             // a time noun is no time adverb
         "here\tADV\tここ\texistence\n",   // an adverb of existence
         "meet\tVT01\t会う/VCw\tni to\n",  // two case frames
         "meet\tVT01\t会う/VCw\tni  x\n",  // an unknown mark

@@ -89,12 +89,12 @@ std::string FormMatching(const std::string& pattern) {
 
 // A tree that a bundled rule's pattern matches, made from the rule's own
 // tests: each element a leaf after the one before (a leaf of label, form,
-// text, word slot and semantic atom as the element asks), inside the
-// ancestors it names.
+// text, word slot, semantic atom, entry and group leader as the element
+// asks), inside the ancestors it names.
 std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
     std::string tree = "S[";
     for (const PatternElement& element : tables.Elements(rule)) {
-        std::string label = "N", form, word, slot, atom;
+        std::string label = "N", form, word, slot, atom, entry, leader;
         std::vector<std::string> wrappers;
         for (const PatternItem& item : tables.Items(element)) {
             if (item.IsAction()) continue;
@@ -105,6 +105,8 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
                 case transfer_test::kJapanese: word = text; break;
                 case transfer_test::kJapaneseLike: word = Replaced(Replaced(text, "*", "書"), "?", "書"); break;
                 case transfer_test::kWordSlot: slot = Replaced(text, "*", "1"); break;
+                case transfer_test::kEntryWord: entry = Replaced(text, "*", "a"); break;
+                case transfer_test::kGroupWord: leader = Replaced(text, "*", "a"); break;
                 case transfer_test::kSemantic:
                     // The description's atom (its last word), unless negated.
                     if (text.find('-') == std::string::npos) atom = text.substr(text.rfind(' ') + 1);
@@ -123,6 +125,9 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
         }
         std::string leaf = label + (form.empty() ? "" : "/" + form) + (word.empty() ? "" : "=" + word) +
                            (slot.empty() ? "" : "%" + slot) + (atom.empty() ? "" : "~" + atom);
+        // A sense of the entry asked for, in the group of the leader asked for.
+        if (!entry.empty() || !leader.empty())
+            leaf += "$" + (entry.empty() ? leader : entry) + (leader.empty() ? "" : ">" + leader);
         for (const std::string& wrapper : wrappers) leaf = wrapper + "[" + leaf + "]";
         tree += (tree.back() == '[' ? "" : " ") + leaf;
     }
