@@ -15,6 +15,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Windows.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/detail/DesktopChannel.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/WindowTable.h"
 
@@ -182,6 +183,9 @@ HWND ui_detail::ActivateWindow(HWND window, WPARAM how) {
         for (Window* o = FindWindowEntry(window); o && o != &Desktop(); o = FindWindowEntry(o->owner))
             o->lastActivePopup = window;
     }
+    // The session's foreground window follows this process's activation.
+    if (window.Value() >= kSessionHandleBase) SetSessionForeground(static_cast<std::uint32_t>(window.Value()));
+    else if (previous.Value() >= kSessionHandleBase) ClearSessionForeground(static_cast<std::uint32_t>(previous.Value()));
     const auto other = [](HWND h) { return static_cast<LPARAM>(h.Value()); };
     if (previous) {
         SendMessage(previous, WM_NCACTIVATE, FALSE, 0);
@@ -213,11 +217,22 @@ HWND GetLastActivePopup(HWND window) {
     return window;  // no longer owned by it
 }
 
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+HWND GetForegroundWindow() {
+    const std::uint32_t foreground = ReadSessionTable().foreground;
+    if (foreground) return HWND{foreground};
+    return GetActiveWindow();
+}
 
 BOOL SetForegroundWindow(HWND window) {
-    if (!IsWindow(window)) return FALSE;
-    SetActiveWindow(GetAncestor(window, GA_ROOT));
+    if (!IsWindowOfThisProcess(window)) {
+        DesktopRequest request;
+        request.kind = DesktopRequestKind::Foreground;
+        const auto reply = AskOtherProcess(window, request);
+        return reply && reply->done && reply->result ? TRUE : FALSE;
+    }
+    const HWND top = GetAncestor(window, GA_ROOT);
+    SetActiveWindow(top);
+    if (top.Value() >= kSessionHandleBase) SetSessionForeground(static_cast<std::uint32_t>(top.Value()));
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/InputState.h"
+#include "platform/ui/detail/SessionWindows.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -58,6 +59,7 @@ void WindowDestroyed(HWND window) {
         UpdateQueueStatus(GetCurrentThreadId());
     }
     WindowGone(window);
+    if (window.Value() >= kSessionHandleBase) RemoveSessionWindow(static_cast<std::uint32_t>(window.Value()));
     ForgetDisplayList(window);
     ForgetScrollBars(window);
 }

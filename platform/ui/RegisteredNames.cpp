@@ -1,9 +1,6 @@
 // The session's registered names, kept in the desktop folder.
 #include "platform/ui/detail/RegisteredNames.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -12,8 +9,7 @@
 
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileException.h"
-#include "platform/files/OfdLock.h"
-#include "platform/files/SuitePaths.h"
+#include "platform/ui/detail/DesktopFiles.h"
 #include "platform/sync/LastError.h"
 #include "platform/text/StrictUtf8.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -50,33 +46,6 @@ Known& KnownFor(const std::string& folder) {
     if (known.home != folder) known = Known{{}, {}, folder};
     return known;
 }
-
-std::string ReadWhole(const std::string& path) {
-    std::string text;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
-
-class LockedFile {
-public:
-    explicit LockedFile(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ >= 0) LockRange(fd_, RangeLockKind::Exclusive, 0, 0);
-    }
-    ~LockedFile() {
-        if (fd_ >= 0) close(fd_);  // the lock goes with the description
-    }
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
-    bool Held() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -124,16 +93,16 @@ UINT RegisterSessionName(std::u16string_view name) {
     const std::u16string key = FoldCase(name);
     std::lock_guard guard(KnownLock());
     try {
-        const std::string folder = EnsureFolder(RuntimeFolder() + "/desktop");
+        const std::string folder = DesktopFolder();
         Known& known = KnownFor(folder);
         if (auto it = known.byName.find(key); it != known.byName.end()) return it->second;
-        LockedFile lock(folder + "/registered-names.lock");
+        DesktopTableLock lock(folder, "registered-names");
         if (!lock.Held()) {
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;
         }
         const std::string path = folder + "/registered-names";
-        std::vector<RegisteredName> names = ParseRegisteredNames(ReadWhole(path));
+        std::vector<RegisteredName> names = ParseRegisteredNames(ReadWholeFile(path));
         UINT next = kFirstRegisteredName;
         for (const RegisteredName& entry : names) {
             Learn(known, entry);
@@ -160,12 +129,12 @@ std::optional<std::u16string> SessionNameOf(UINT number) {
     if (number < kFirstRegisteredName || number > kLastRegisteredName) return std::nullopt;
     std::lock_guard guard(KnownLock());
     try {
-        const std::string folder = EnsureFolder(RuntimeFolder() + "/desktop");
+        const std::string folder = DesktopFolder();
         Known& known = KnownFor(folder);
         if (auto it = known.byNumber.find(number); it != known.byNumber.end()) return it->second;
         // Another process may have registered it since.
-        LockedFile lock(folder + "/registered-names.lock");
-        for (const RegisteredName& entry : ParseRegisteredNames(ReadWhole(folder + "/registered-names")))
+        DesktopTableLock lock(folder, "registered-names");
+        for (const RegisteredName& entry : ParseRegisteredNames(ReadWholeFile(folder + "/registered-names")))
             Learn(known, entry);
         if (auto it = known.byNumber.find(number); it != known.byNumber.end()) return it->second;
     } catch (const std::exception&) {

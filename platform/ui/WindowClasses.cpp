@@ -3,6 +3,7 @@
 
 #include "platform/sync/LastError.h"
 #include "platform/ui/Windows.h"
+#include "platform/ui/detail/DesktopChannel.h"
 #include "platform/ui/detail/WindowTable.h"
 
 namespace pennaro {
@@ -153,10 +154,19 @@ int GetClassName(HWND window, char16_t* buffer, int bufferChars) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard guard(TableLock());
-    Window* entry = FindWindowOrFail(window);
-    if (!entry) return 0;
-    const std::u16string name = entry->windowClass ? entry->windowClass->name : u"#32769";
+    std::u16string name;
+    {
+        std::lock_guard guard(TableLock());
+        if (Window* entry = FindWindowEntry(window)) name = entry->windowClass ? entry->windowClass->name : u"#32769";
+    }
+    if (name.empty()) {
+        const auto other = DescribeOtherProcessWindow(window);
+        if (!other) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        name = other->className;
+    }
     const int copied = std::min<int>(static_cast<int>(name.size()), bufferChars - 1);
     std::copy_n(name.begin(), copied, buffer);
     buffer[copied] = 0;

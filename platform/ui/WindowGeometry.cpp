@@ -9,6 +9,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Windows.h"
 #include "platform/ui/WindowPlacement.h"
+#include "platform/ui/detail/DesktopChannel.h"
 #include "platform/ui/detail/Placement.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -199,6 +200,12 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 BOOL ShowWindow(HWND window, int command) {
     bool wasVisible = false;
     const bool show = command != SW_HIDE;
+    if (!IsWindowOfThisProcess(window)) {
+        DesktopRequest request;
+        request.kind = DesktopRequestKind::Show;
+        request.wParam = static_cast<std::uint64_t>(command);
+        if (auto reply = AskOtherProcess(window, request)) return reply->done && reply->result ? TRUE : FALSE;
+    }
     {
         std::lock_guard guard(TableLock());
         Window* w = FindWindowOrFail(window);
@@ -219,9 +226,12 @@ BOOL ShowWindow(HWND window, int command) {
 }
 
 BOOL IsWindowVisible(HWND window) {
-    std::lock_guard guard(TableLock());
-    Window* w = FindWindowEntry(window);
-    return w && VisibleUnderLock(*w) ? TRUE : FALSE;
+    {
+        std::lock_guard guard(TableLock());
+        if (Window* w = FindWindowEntry(window)) return VisibleUnderLock(*w) ? TRUE : FALSE;
+    }
+    const auto other = DescribeOtherProcessWindow(window);
+    return other && other->visible ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND window) {

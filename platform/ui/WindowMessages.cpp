@@ -14,10 +14,12 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/WindowGeometry.h"
+#include "platform/ui/detail/DesktopChannel.h"
 #include "platform/ui/detail/RegisteredNames.h"
 #include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SessionDesktop.h"
 #include "platform/ui/Windows.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -67,7 +69,42 @@ HWND ChildsParent(HWND window) {
 
 }  // namespace
 
+namespace {
+
+// A message for a window of another process (see SessionDesktop.h):
+// nothing when `window` is none of the session's.
+std::optional<DesktopReply> CarryToOtherProcess(DesktopRequestKind kind, HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam, UINT flags, DWORD timeout) {
+    if (window.Value() < kSessionHandleBase) return std::nullopt;
+    DesktopRequest request;
+    request.kind = kind;
+    request.message = message;
+    request.wParam = wParam;
+    request.lParam = lParam;
+    request.flags = flags;
+    request.timeout = timeout;
+    if (message == WM_COPYDATA && lParam) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        request.lParam = 0;
+        request.dataTag = data->dwData;
+        if (data->cbData > kMaxDesktopFrame / 2) return DesktopReply{};
+        if (data->cbData) request.data.assign(static_cast<const char*>(data->lpData), data->cbData);
+    } else if (!CarriesPlainValues(message, lParam)) {
+        if (!WindowOfOtherProcess(window)) return std::nullopt;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return DesktopReply{};
+    }
+    return AskOtherProcess(window, request, flags, timeout);
+}
+
+}  // namespace
+
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!IsWindowOfThisProcess(window)) {
+        const auto reply = CarryToOtherProcess(DesktopRequestKind::Send, window, message, wParam, lParam,
+                                               SMTO_NORMAL, INFINITE);
+        if (reply) return reply->result;
+    }
     const auto thread = ThreadOf(window);
     if (!thread || *thread == 0) return 0;
     if (*thread == GetCurrentThreadId()) return CallProcedure(window, message, wParam, lParam);
@@ -80,6 +117,12 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                            UINT timeout, ULONG_PTR* result) {
     if (result) *result = 0;
+    if (!IsWindowOfThisProcess(window)) {
+        if (auto reply = CarryToOtherProcess(DesktopRequestKind::Send, window, message, wParam, lParam, flags, timeout)) {
+            if (result) *result = static_cast<ULONG_PTR>(reply->result);
+            return reply->done ? TRUE : FALSE;
+        }
+    }
     const auto thread = ThreadOf(window);
     if (!thread) return 0;
     if (*thread == 0) return TRUE;
@@ -105,6 +148,10 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.lParam = lParam;
     msg.time = GetTickCount();
     if (!window) return PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
+    if (!IsWindowOfThisProcess(window)) {
+        if (auto reply = CarryToOtherProcess(DesktopRequestKind::Post, window, message, wParam, lParam, 0, INFINITE))
+            return reply->done ? TRUE : FALSE;
+    }
     const auto thread = ThreadOf(window);
     if (!thread) return FALSE;
     if (*thread == 0) return TRUE;  // the desktop takes nothing

@@ -11,6 +11,7 @@
 #include "platform/sync/Thread.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/detail/DesktopChannel.h"
 #include "platform/ui/detail/MenuState.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
@@ -193,8 +194,13 @@ HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* wi
         const LONG cy = defaultSize ? ((style & WS_CHILD) ? 0 : kDefaultHeight) : std::max(height, 0);
         w->rect = RECT{left, top, left + cx, top + cy};
         w->normalRect = w->rect;
+        // A top-level window is published in the session's table, with a
+        // handle every process reads the same; the process listens for
+        // requests about it first.
+        std::uint32_t sessionHandle = 0;
+        if (!(style & WS_CHILD) && ListenOnDesktop()) sessionHandle = AddSessionWindow(w->thread);
         ++windowClass->windows;
-        Window& added = AddWindow(std::move(w));
+        Window& added = AddWindow(std::move(w), sessionHandle);
         handle = added.handle;
         if (!(style & WS_CHILD) && menu) AttachMenuBarUnderLock(added, menu);
         added.announcedClient = ClientRectUnderLock(added);
@@ -262,8 +268,11 @@ BOOL DestroyWindow(HWND window) {
 }
 
 BOOL IsWindow(HWND window) {
-    std::lock_guard guard(TableLock());
-    return FindWindowEntry(window) ? TRUE : FALSE;
+    {
+        std::lock_guard guard(TableLock());
+        if (FindWindowEntry(window)) return TRUE;
+    }
+    return WindowOfOtherProcess(window) ? TRUE : FALSE;
 }
 
 HWND GetDesktopWindow() { return HWND{kDesktopHandle}; }
@@ -295,7 +304,35 @@ HWND SetParent(HWND window, HWND newParent) {
     return previous;
 }
 
+namespace {
+
+// GetWindow among the top-level windows of the session.
+HWND SessionSibling(HWND window, UINT relation) {
+    const std::vector<HWND> order = SessionTopLevelOrder();
+    if (order.empty()) return {};
+    auto it = std::find(order.begin(), order.end(), window);
+    switch (relation) {
+        case GW_HWNDFIRST: return order.front();
+        case GW_HWNDLAST: return order.back();
+        case GW_HWNDNEXT: return it != order.end() && it + 1 < order.end() ? *(it + 1) : HWND{};
+        case GW_HWNDPREV: return it != order.end() && it > order.begin() ? *(it - 1) : HWND{};
+        default: return {};
+    }
+}
+
+bool IsSiblingRelation(UINT relation) { return relation <= GW_HWNDPREV; }
+
+}  // namespace
+
 HWND GetWindow(HWND window, UINT relation) {
+    bool topLevel = false;
+    {
+        std::lock_guard guard(TableLock());
+        Window* w = FindWindowEntry(window);
+        topLevel = w && w != &Desktop() && w->parent == Desktop().handle;
+    }
+    if (IsSiblingRelation(relation) && (topLevel || WindowOfOtherProcess(window)))
+        return SessionSibling(window, relation);
     std::lock_guard guard(TableLock());
     Window* w = FindWindowOrFail(window);
     if (!w) return {};
@@ -354,16 +391,45 @@ int GetDlgCtrlID(HWND window) {
 }
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
-    std::lock_guard guard(TableLock());
-    Window* w = FindWindowOrFail(window);
-    if (processId) *processId = w ? static_cast<DWORD>(getpid()) : 0;
-    return w ? w->thread : 0;
+    {
+        std::lock_guard guard(TableLock());
+        if (Window* w = FindWindowEntry(window)) {
+            if (processId) *processId = static_cast<DWORD>(getpid());
+            return w->thread;
+        }
+    }
+    const auto other = WindowOfOtherProcess(window);
+    if (processId) *processId = other ? static_cast<DWORD>(other->process) : 0;
+    if (!other) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return other ? other->thread : 0;
 }
 
+namespace {
+
+// GetWindowLongPtr of another process's window: the values its owner
+// tells (user data and styles); 0 for the rest.
+LONG_PTR OtherProcessWindowLong(HWND window, int index) {
+    const auto reply = DescribeOtherProcessWindow(window);
+    if (!reply) return 0;
+    switch (index) {
+        case GWL_STYLE: return static_cast<LONG>(reply->style);
+        case GWL_EXSTYLE: return static_cast<LONG>(reply->exStyle);
+        case GWLP_USERDATA: return reply->userData;
+        default: SetLastError(ERROR_ACCESS_DENIED); return 0;
+    }
+}
+
+}  // namespace
+
 LONG_PTR GetWindowLongPtr(HWND window, int index) {
-    std::lock_guard guard(TableLock());
-    Window* w = FindWindowOrFail(window);
-    if (!w) return 0;
+    std::unique_lock guard(TableLock());
+    Window* w = FindWindowEntry(window);
+    if (!w) {
+        guard.unlock();
+        if (WindowOfOtherProcess(window)) return OtherProcessWindowLong(window, index);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     switch (index) {
         case GWLP_HINSTANCE: return static_cast<LONG_PTR>(w->instance.Value());
         case GWLP_HWNDPARENT:
@@ -459,9 +525,17 @@ BOOL SetProp(HWND window, const char16_t* name, HANDLE value) {
 
 HANDLE GetProp(HWND window, const char16_t* name) {
     if (!name) return {};
-    std::lock_guard guard(TableLock());
-    Window* w = FindWindowOrFail(window);
-    if (!w) return {};
+    std::unique_lock guard(TableLock());
+    Window* w = FindWindowEntry(window);
+    if (!w) {
+        guard.unlock();
+        DesktopRequest request;
+        request.kind = DesktopRequestKind::GetProp;
+        request.text = name;
+        if (auto reply = AskOtherProcess(window, request)) return HANDLE{static_cast<std::uint64_t>(reply->result)};
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return {};
+    }
     auto it = w->props.find(FoldCase(name));
     return it == w->props.end() ? HANDLE{} : it->second;
 }

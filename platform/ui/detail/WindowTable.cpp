@@ -1,5 +1,6 @@
 #include "platform/ui/detail/WindowTable.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/sync/LastError.h"
@@ -11,6 +12,7 @@ namespace {
 struct Table {
     std::map<std::uint32_t, std::unique_ptr<Window>> windows;
     std::uint32_t nextHandle = kFirstLocalHandle;
+    std::uint64_t made = 0;
     Window desktop;
     Table() {
         desktop.handle = HWND{kDesktopHandle};
@@ -47,11 +49,15 @@ Window* FindWindowOrFail(HWND window) {
 
 Window& Desktop() { return TheTable().desktop; }
 
-Window& AddWindow(std::unique_ptr<Window> window) {
+Window& AddWindow(std::unique_ptr<Window> window, std::uint32_t sessionHandle) {
     Table& table = TheTable();
-    const std::uint32_t value = table.nextHandle;
-    table.nextHandle += 2;
+    std::uint32_t value = sessionHandle;
+    if (!value) {
+        value = table.nextHandle;
+        table.nextHandle += 2;
+    }
     window->handle = HWND{value};
+    window->made = ++table.made;
     Window& added = *window;
     table.windows.emplace(value, std::move(window));
     return added;
@@ -61,16 +67,28 @@ void RemoveWindow(HWND window) {
     TheTable().windows.erase(static_cast<std::uint32_t>(window.Value()));
 }
 
+namespace {
+
+// Top-level windows take handles from the session's range, above the
+// local ones: the order made is kept apart from the handles.
+void SortByOrderMade(std::vector<Window*>& windows) {
+    std::sort(windows.begin(), windows.end(), [](const Window* a, const Window* b) { return a->made < b->made; });
+}
+
+}  // namespace
+
 std::vector<Window*> WindowsOfThread(DWORD thread) {
     std::vector<Window*> found;
     for (auto& [value, window] : TheTable().windows)
         if (window->thread == thread) found.push_back(window.get());
+    SortByOrderMade(found);
     return found;
 }
 
 std::vector<Window*> AllWindows() {
     std::vector<Window*> found;
     for (auto& [value, window] : TheTable().windows) found.push_back(window.get());
+    SortByOrderMade(found);
     return found;
 }
 

@@ -36,6 +36,7 @@ struct WindowClass {
 
 struct Window {
     HWND handle;
+    std::uint64_t made = 0;  // the order windows were made in, whatever their handles
     DWORD thread = 0;
     std::shared_ptr<WindowClass> windowClass;
     WNDPROC procedure;
@@ -90,7 +91,9 @@ Window* FindWindowEntry(HWND window);
 // As FindWindowEntry, setting ERROR_INVALID_WINDOW_HANDLE when null.
 Window* FindWindowOrFail(HWND window);
 Window& Desktop();
-Window& AddWindow(std::unique_ptr<Window> window);  // gives it its handle
+// Gives it its handle: `sessionHandle` when not 0 (a top-level window
+// published in the session's table), else the next local one.
+Window& AddWindow(std::unique_ptr<Window> window, std::uint32_t sessionHandle = 0);
 void RemoveWindow(HWND window);
 
 // Case-insensitive lookup of a registered class.
@@ -136,10 +139,9 @@ RECT ClientRectUnderLock(const Window& window);
 
 namespace pennaro::ui_detail {
 
-// Under TableLock(): the windows of a thread, in handle order (the order
-// they were made).
+// Under TableLock(): the windows of a thread, in the order they were made.
 std::vector<Window*> WindowsOfThread(DWORD thread);
-// Under TableLock(): every window but the desktop, in handle order.
+// Under TableLock(): every window but the desktop, in the order made.
 std::vector<Window*> AllWindows();
 
 }  // namespace pennaro::ui_detail

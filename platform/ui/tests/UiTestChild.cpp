@@ -2,19 +2,112 @@
 // does what its arguments say and reports on stdout:
 //   register NAME...   print the number of each registered window message
 //   format NUMBER      print the clipboard format's name, or "none"
+//   window CLASS TITLE TAG [iconic]
+//                      make a top-level window (its GWL_USERDATA and its
+//                      property "P6Tag" hold TAG), print "window HANDLE",
+//                      then tell what reaches it until stdin closes; a line
+//                      "release" lets a handler waiting for it answer
 #include <unistd.h>
 
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/text/StrictUtf8.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/Thread.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/SessionDesktop.h"
+#include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/Windows.h"
 
 namespace {
 
 void Say(const std::string& line) {
     const std::string out = line + "\n";
     if (write(STDOUT_FILENO, out.data(), out.size()) < 0) _exit(3);
+}
+
+// Messages of the tests (beside the standard ones the window tells of).
+constexpr pennaro::UINT kTellPosted = pennaro::WM_USER + 7;   // says "user W L"
+constexpr pennaro::UINT kCallBack = pennaro::WM_USER + 8;     // sends kCalledBack to window W, answers its answer + 1
+constexpr pennaro::UINT kCalledBack = pennaro::WM_USER + 9;
+constexpr pennaro::UINT kWaitRelease = pennaro::WM_USER + 10;  // answers once stdin says "release"
+
+struct Release {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+} release;
+
+pennaro::LRESULT TellingProcedure(pennaro::HWND window, pennaro::UINT message, pennaro::WPARAM wParam,
+                                  pennaro::LPARAM lParam) {
+    using namespace pennaro;
+    switch (message) {
+        case WM_COMMAND:
+            Say("command " + std::to_string(LOWORD(wParam)));
+            return LOWORD(wParam) * 10 + 1;
+        case WM_SIZE: Say("size " + std::to_string(wParam)); break;
+        case WM_ACTIVATE: Say("activate " + std::to_string(LOWORD(wParam))); break;
+        case WM_SETTEXT: Say("settext"); break;
+        case WM_COPYDATA: {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            std::u16string text(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
+            std::string utf8;
+            EncodeUtf8(text, utf8);
+            Say("copydata " + std::to_string(data->dwData) + " " + utf8);
+            return data->cbData;
+        }
+        case kTellPosted: Say("user " + std::to_string(wParam) + " " + std::to_string(lParam)); return 0;
+        case kCallBack: return SendMessage(HWND{wParam}, kCalledBack, 0, 0) + 1;
+        case kWaitRelease: {
+            std::unique_lock guard(release.lock);
+            release.changed.wait(guard, [] { return release.released; });
+            return 1;
+        }
+        default: break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+int ShowWindowUntilStdinCloses(int argc, char** argv) {
+    using namespace pennaro;
+    if (argc < 5) return 2;
+    std::u16string className, title;
+    if (!DecodeUtf8(argv[2], className) || !DecodeUtf8(argv[3], title)) return 2;
+    const long long tag = std::stoll(argv[4]);
+    const bool iconic = argc > 5 && std::string(argv[5]) == "iconic";
+    WNDCLASSEX wc;
+    wc.lpszClassName = className.c_str();
+    wc.lpfnWndProc = TellingProcedure;
+    if (!RegisterClassEx(&wc)) return 3;
+    EnsureMessageQueue();
+    const HWND window = CreateWindowEx(0, className.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 300,
+                                       200, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    if (!window) return 3;
+    SetWindowLongPtr(window, GWLP_USERDATA, tag);
+    SetProp(window, u"P6Tag", HANDLE{static_cast<std::uint64_t>(tag)});
+    ShowWindow(window, iconic ? SW_SHOWMINIMIZED : SW_SHOW);
+    Say("window " + std::to_string(window.Value()));
+    const DWORD mainThread = GetCurrentThreadId();
+    std::thread([mainThread] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (line != "release") continue;
+            std::lock_guard guard(release.lock);
+            release.released = true;
+            release.changed.notify_all();
+        }
+        PostThreadMessage(mainThread, WM_QUIT, 0, 0);
+    }).detach();
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0) > 0) DispatchMessage(&msg);
+    DestroyWindow(window);
+    return 0;
 }
 
 }  // namespace
@@ -39,5 +132,6 @@ int main(int argc, char** argv) {
         Say(utf8);
         return 0;
     }
+    if (command == "window") return ShowWindowUntilStdinCloses(argc, argv);
     return 2;
 }

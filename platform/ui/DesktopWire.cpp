@@ -1,0 +1,162 @@
+#include "platform/ui/detail/DesktopWire.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/SessionDesktop.h"
+#include "platform/ui/detail/WindowTable.h"
+
+namespace pennaro::ui_detail {
+namespace {
+
+class Writer {
+public:
+    template <typename T>
+    void Number(T value) {
+        auto bits = static_cast<std::make_unsigned_t<T>>(value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            out_ += static_cast<char>(bits & 0xFF);
+            bits = static_cast<decltype(bits)>(sizeof(T) > 1 ? bits >> 8 : 0);
+        }
+    }
+    void Bytes(std::string_view bytes) {
+        Number(static_cast<std::uint32_t>(bytes.size()));
+        out_ += bytes;
+    }
+    void Text(std::u16string_view text) {
+        Number(static_cast<std::uint32_t>(text.size()));
+        for (char16_t c : text) Number(static_cast<std::uint16_t>(c));
+    }
+    std::string Take() { return std::move(out_); }
+
+private:
+    std::string out_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view in) : in_(in) {}
+    template <typename T>
+    bool Number(T& value) {
+        if (in_.size() < sizeof(T)) return false;
+        std::make_unsigned_t<T> bits = 0;
+        for (std::size_t i = sizeof(T); i-- > 0;)
+            bits = static_cast<decltype(bits)>((sizeof(T) > 1 ? bits << 8 : 0) |
+                                               static_cast<unsigned char>(in_[i]));
+        in_.remove_prefix(sizeof(T));
+        value = static_cast<T>(bits);
+        return true;
+    }
+    bool Bytes(std::string& out) {
+        std::uint32_t size = 0;
+        if (!Number(size) || size > in_.size()) return false;
+        out.assign(in_.substr(0, size));
+        in_.remove_prefix(size);
+        return true;
+    }
+    bool Text(std::u16string& out) {
+        std::uint32_t size = 0;
+        if (!Number(size) || size > in_.size() / 2) return false;
+        out.resize(size);
+        for (char16_t& c : out) {
+            std::uint16_t unit = 0;
+            Number(unit);
+            c = static_cast<char16_t>(unit);
+        }
+        return true;
+    }
+    bool Finished() const { return in_.empty(); }
+
+private:
+    std::string_view in_;
+};
+
+}  // namespace
+
+std::string EncodeDesktopRequest(const DesktopRequest& r) {
+    Writer w;
+    w.Number(static_cast<std::uint8_t>(r.kind));
+    w.Number(r.window);
+    w.Number(r.message);
+    w.Number(r.wParam);
+    w.Number(r.lParam);
+    w.Number(r.flags);
+    w.Number(r.timeout);
+    w.Number(r.dataTag);
+    w.Bytes(r.data);
+    w.Text(r.text);
+    return w.Take();
+}
+
+std::optional<DesktopRequest> DecodeDesktopRequest(std::string_view body) {
+    if (body.size() > kMaxDesktopFrame) return std::nullopt;
+    Reader in(body);
+    DesktopRequest r;
+    std::uint8_t kind = 0;
+    if (!in.Number(kind) || kind < 1 || kind > 7) return std::nullopt;
+    r.kind = static_cast<DesktopRequestKind>(kind);
+    if (!in.Number(r.window) || !in.Number(r.message) || !in.Number(r.wParam) || !in.Number(r.lParam) ||
+        !in.Number(r.flags) || !in.Number(r.timeout) || !in.Number(r.dataTag) || !in.Bytes(r.data) ||
+        !in.Text(r.text) || !in.Finished())
+        return std::nullopt;
+    return r;
+}
+
+std::string EncodeDesktopReply(const DesktopReply& r) {
+    Writer w;
+    w.Number(static_cast<std::uint8_t>(r.done ? 1 : 0));
+    w.Number(r.result);
+    w.Number(r.error);
+    w.Number(r.thread);
+    w.Number(r.style);
+    w.Number(r.exStyle);
+    w.Number(r.userData);
+    w.Number(static_cast<std::uint8_t>(r.visible ? 1 : 0));
+    w.Text(r.className);
+    w.Text(r.title);
+    return w.Take();
+}
+
+std::optional<DesktopReply> DecodeDesktopReply(std::string_view body) {
+    if (body.size() > kMaxDesktopFrame) return std::nullopt;
+    Reader in(body);
+    DesktopReply r;
+    std::uint8_t done = 0, visible = 0;
+    if (!in.Number(done) || done > 1 || !in.Number(r.result) || !in.Number(r.error) || !in.Number(r.thread) ||
+        !in.Number(r.style) || !in.Number(r.exStyle) || !in.Number(r.userData) || !in.Number(visible) ||
+        visible > 1 || !in.Text(r.className) || !in.Text(r.title) || !in.Finished())
+        return std::nullopt;
+    r.done = done == 1;
+    r.visible = visible == 1;
+    return r;
+}
+
+bool CarriesPlainValues(UINT message, LPARAM lParam) {
+    if (message >= WM_USER) return message <= 0xFFFF;
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) return true;   // includes WM_CHAR, WM_SYSCHAR
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) return true;
+    if (message == WM_MDIGETACTIVE) return lParam == 0;
+    static constexpr std::array kPlain = {
+        WM_NULL, WM_CLOSE, WM_QUIT, WM_COMMAND, WM_SYSCOMMAND, WM_ACTIVATE, WM_SHOWWINDOW,
+        WM_ENABLE, WM_SETREDRAW, WM_GETTEXTLENGTH, WM_CANCELMODE, WM_IME_CHAR,
+        WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION, WM_IME_NOTIFY, WM_HOTKEY, WM_CUT,
+        WM_COPY, WM_PASTE, WM_CLEAR, WM_UNDO, WM_DESTROYCLIPBOARD, WM_DRAWCLIPBOARD,
+        WM_CHANGECBCHAIN, WM_COPYDATA,
+    };
+    return std::find(kPlain.begin(), kPlain.end(), message) != kPlain.end();
+}
+
+bool ClassTakesStructures(std::u16string_view className) {
+    static constexpr std::array<std::u16string_view, 7> kClasses = {
+        u"syslistview32", u"systreeview32", u"systabcontrol32", u"sysheader32",
+        u"tooltips_class32", u"toolbarwindow32", u"msctls_statusbar32",
+    };
+    const std::u16string folded = FoldCase(className);
+    return std::find(kClasses.begin(), kClasses.end(), folded) != kClasses.end();
+}
+
+}  // namespace pennaro::ui_detail

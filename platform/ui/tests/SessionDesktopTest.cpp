@@ -1,0 +1,276 @@
+// The top-level windows of the session: found, asked and driven from
+// another process, and messages carried between processes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sync/LastError.h"
+#include "platform/sync/SentMessages.h"
+#include "platform/testsupport/ChildProcess.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/SessionDesktop.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/detail/DesktopWire.h"
+#include "platform/ui/detail/SessionWindows.h"
+#include "platform/ui/detail/WindowTable.h"
+#include "WindowTestSupport.h"
+
+namespace pennaro {
+namespace {
+
+using pennaro::testing::ChildProcess;
+using pennaro::testing::RecordingClass;
+using namespace ui_detail;
+
+constexpr LONG_PTR kTag = 0x50364D57;
+constexpr UINT kTellPosted = WM_USER + 7;
+constexpr UINT kCallBack = WM_USER + 8;
+constexpr UINT kCalledBack = WM_USER + 9;
+constexpr UINT kWaitRelease = WM_USER + 10;
+
+// A window of the child process: its handle as it reported it.
+class OtherProcessWindow {
+public:
+    explicit OtherProcessWindow(std::vector<std::string> extra = {})
+        : child_(UI_TEST_CHILD, Arguments(std::move(extra))) {
+        // What the window heard while it was made and shown comes first.
+        std::string line = child_.ReadLine();
+        while (!line.empty() && line.rfind("window ", 0) != 0) line = child_.ReadLine();
+        EXPECT_FALSE(line.empty()) << "the child made no window";
+        if (line.size() > 7) window_ = HWND{std::stoull(line.substr(7))};
+    }
+    HWND Handle() const { return window_; }
+    ChildProcess& Child() { return child_; }
+    // Reads what the child tells until `line` comes; false when it never does.
+    bool Tells(const std::string& line) {
+        for (std::string said = child_.ReadLine(); !said.empty(); said = child_.ReadLine())
+            if (said == line) return true;
+        return false;
+    }
+
+private:
+    static std::vector<std::string> Arguments(std::vector<std::string> extra) {
+        std::vector<std::string> arguments = {"window", "P6MainFrame", "Dictionary 辞書", std::to_string(kTag)};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return arguments;
+    }
+    ChildProcess child_;
+    HWND window_;
+};
+
+// The single-instance search of the suite's programs: every top-level
+// window in z order, compared by its tag.
+HWND FindByTag(LONG_PTR tag) {
+    for (HWND w = GetTopWindow(HWND{}); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetWindowLongPtr(w, GWLP_USERDATA) == tag) return w;
+    return {};
+}
+
+TEST(SessionDesktopTest, ASecondStartFindsTheFirstByItsTagAndBringsItForward) {
+    RecordingClass ours(u"P6Second");
+    const HWND mine = CreateWindowEx(0, ours.Name(), u"second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                     HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    ASSERT_TRUE(mine);
+    SetActiveWindow(mine);
+    OtherProcessWindow first({"iconic"});
+    ASSERT_TRUE(first.Handle());
+    EXPECT_GE(first.Handle().Value(), kSessionHandleBase);
+    EXPECT_GE(mine.Value(), kSessionHandleBase);
+
+    const HWND found = FindByTag(kTag);
+    ASSERT_EQ(found, first.Handle());
+    EXPECT_TRUE(IsWindow(found));
+    DWORD process = 0;
+    EXPECT_NE(GetWindowThreadProcessId(found, &process), 0u);
+    EXPECT_NE(process, 0u);
+    EXPECT_NE(process, static_cast<DWORD>(getpid()));
+    char16_t text[64] = {};
+    EXPECT_EQ(GetClassName(found, text, 64), 11);
+    EXPECT_EQ(std::u16string(text), u"P6MainFrame");
+    EXPECT_EQ(GetWindowText(found, text, 64), 13);
+    EXPECT_EQ(std::u16string(text), u"Dictionary 辞書");
+    EXPECT_EQ(GetWindowTextLength(found), 13);
+    EXPECT_EQ(GetProp(found, u"p6tag").Value(), static_cast<std::uint64_t>(kTag));
+    EXPECT_TRUE(IsWindowVisible(found));
+    EXPECT_TRUE(IsIconic(found));
+    EXPECT_EQ(FindWindow(u"p6mainframe", nullptr), found);
+    EXPECT_EQ(FindWindow(nullptr, u"Dictionary 辞書"), found);
+    EXPECT_EQ(FindWindow(u"P6MainFrame", u"Other"), HWND{});
+    EXPECT_EQ(FindWindow(ours.Name(), nullptr), mine);
+    std::vector<HWND> walked;
+    EnumWindows([&](HWND w, LPARAM) { walked.push_back(w); return TRUE; }, 0);
+    EXPECT_EQ(walked, (std::vector<HWND>{found, mine}));  // the newer on top
+
+    // Restored and brought forward by its owner, which reports both.
+    ShowWindow(found, SW_RESTORE);
+    EXPECT_TRUE(first.Tells("size 0"));  // SIZE_RESTORED
+    EXPECT_TRUE(SetForegroundWindow(found));
+    EXPECT_TRUE(first.Tells("activate 1"));
+    EXPECT_FALSE(IsIconic(found));
+    EXPECT_EQ(GetForegroundWindow(), found);
+    EXPECT_EQ(GetTopWindow(HWND{}), found);
+    EXPECT_TRUE(BringWindowToTop(mine));
+    EXPECT_EQ(GetTopWindow(HWND{}), mine);
+    EXPECT_EQ(GetWindow(mine, GW_HWNDNEXT), found);
+    EXPECT_EQ(GetWindow(found, GW_HWNDPREV), mine);
+    EXPECT_EQ(first.Child().Finish(), 0);
+    EXPECT_FALSE(IsWindow(found));
+    EXPECT_EQ(GetForegroundWindow(), GetActiveWindow());
+    DestroyWindow(mine);
+}
+
+TEST(SessionDesktopTest, MessagesCarryPlainValuesCopyDataAndRefusePointers) {
+    OtherProcessWindow other;
+    const HWND target = other.Handle();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(SendMessage(target, WM_COMMAND, MAKEWPARAM(7, 0), 0), 71);
+    EXPECT_TRUE(other.Tells("command 7"));
+    EXPECT_TRUE(PostMessage(target, kTellPosted, 3, -4));
+    EXPECT_TRUE(other.Tells("user 3 -4"));
+
+    std::u16string japanese = u"日本語の訳";
+    COPYDATASTRUCT data;
+    data.dwData = 9;
+    data.cbData = static_cast<DWORD>(japanese.size() * 2);
+    data.lpData = japanese.data();
+    EXPECT_EQ(SendMessage(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 10);
+    EXPECT_TRUE(other.Tells("copydata 9 日本語の訳"));
+    SetLastError(0);
+    EXPECT_FALSE(PostMessage(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
+    EXPECT_EQ(GetLastError(), ERROR_MESSAGE_SYNC_ONLY);
+
+    // A pointer means nothing in the other process: refused before it goes.
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"changed")), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(PostMessage(target, WM_GETTEXT, 10, reinterpret_cast<LPARAM>(u"xx")));
+    EXPECT_EQ(GetWindowString(target), u"Dictionary 辞書");
+
+    // The owner sends back while this thread waits: this thread serves it.
+    RecordingClass ours(u"P6Caller");
+    ours.On(kCalledBack, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 500; });
+    const HWND mine = CreateWindowEx(0, ours.Name(), u"", WS_OVERLAPPED, 0, 0, 10, 10, HWND{}, HMENU{},
+                                     HINSTANCE{}, nullptr);
+    EXPECT_EQ(SendMessage(target, kCallBack, mine.Value(), 0), 501);
+
+    // An owner that does not answer in time.
+    ULONG_PTR result = 7;
+    SetLastError(0);
+    EXPECT_FALSE(SendMessageTimeout(target, kWaitRelease, 0, 0, SMTO_ABORTIFHUNG, 200, &result));
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_EQ(result, 0u);
+    other.Child().WriteLine("release");
+
+    // A killed owner answers 0 and its windows leave the session.
+    other.Child().Kill();
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(target, WM_COMMAND, 1, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(IsWindow(target));
+    EXPECT_FALSE(PostMessage(target, WM_CLOSE, 0, 0));
+    EXPECT_EQ(FindWindow(u"P6MainFrame", nullptr), HWND{});
+    EXPECT_EQ(GetTopWindow(HWND{}), mine);
+    DestroyWindow(mine);
+}
+
+TEST(SessionDesktopTest, TheWindowTableKeepsOnlyWellFormedEntries) {
+    struct Row {
+        const char* text;
+        std::vector<std::uint32_t> handles;
+        std::uint32_t next;
+        std::uint32_t foreground;
+    };
+    const Row rows[] = {
+        {"next 1073741830\nforeground 1073741826\nwindow 1073741826 12 13\nwindow 1073741824 12 14\n",
+         {0x40000002, 0x40000000}, 0x40000006, 0x40000002},
+        // The counter stays above every handle, whatever the file says.
+        {"next 1073741824\nwindow 1073741900 5 6\n", {1073741900}, 1073741902, 0},
+        // Local handles, no process, a handle twice, stray fields, a foreground that is no window.
+        {"window 65568 5 6\nwindow 1073741826 0 6\nwindow 1073741826 5 6\nwindow 1073741826 7 8\n"
+         "window 1073741828 5 6 9\nwindow 1073741830 5\nforeground 1073741900\nnext x\n",
+         {0x40000002}, 0x40000004, 0},
+        {"", {}, kSessionHandleBase, 0},
+    };
+    for (const Row& row : rows) {
+        const SessionTable table = ParseSessionTable(row.text);
+        std::vector<std::uint32_t> handles;
+        for (const SessionWindow& w : table.windows) handles.push_back(w.handle);
+        EXPECT_EQ(handles, row.handles) << row.text;
+        EXPECT_EQ(table.next, row.next) << row.text;
+        EXPECT_EQ(table.foreground, row.foreground) << row.text;
+        const SessionTable again = ParseSessionTable(FormatSessionTable(table));
+        EXPECT_EQ(again.windows.size(), table.windows.size());
+        EXPECT_EQ(again.next, table.next);
+    }
+}
+
+TEST(SessionDesktopTest, FramesReadBackAndMalformedOnesAreRefused) {
+    DesktopRequest request;
+    request.kind = DesktopRequestKind::Send;
+    request.window = 0x40000004;
+    request.message = WM_COPYDATA;
+    request.wParam = 0xFFFFFFFFFFull;
+    request.lParam = -5;
+    request.timeout = 200;
+    request.dataTag = 3;
+    request.data = std::string("\0\x01\xff", 3);
+    request.text = u"名前";
+    const std::string body = EncodeDesktopRequest(request);
+    const auto back = DecodeDesktopRequest(body);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->wParam, request.wParam);
+    EXPECT_EQ(back->lParam, -5);
+    EXPECT_EQ(back->data, request.data);
+    EXPECT_EQ(back->text, u"名前");
+    // Cut short, a byte too many, an unknown kind, a length past the end.
+    EXPECT_FALSE(DecodeDesktopRequest(body.substr(0, body.size() - 1)));
+    EXPECT_FALSE(DecodeDesktopRequest(body + "x"));
+    std::string unknown = body;
+    unknown[0] = 9;
+    EXPECT_FALSE(DecodeDesktopRequest(unknown));
+    std::string overlong = body;
+    overlong[1 + 4 + 4 + 8 + 8 + 4 + 4 + 8 + 3] = '\x7f';  // the data length's high byte
+    EXPECT_FALSE(DecodeDesktopRequest(overlong));
+
+    DesktopReply reply;
+    reply.done = true;
+    reply.result = -1;
+    reply.visible = true;
+    reply.className = u"P6MainFrame";
+    reply.title = u"辞書";
+    const auto replyBack = DecodeDesktopReply(EncodeDesktopReply(reply));
+    ASSERT_TRUE(replyBack);
+    EXPECT_EQ(replyBack->result, -1);
+    EXPECT_TRUE(replyBack->visible);
+    EXPECT_EQ(replyBack->title, u"辞書");
+    std::string badFlag = EncodeDesktopReply(reply);
+    badFlag[0] = 2;
+    EXPECT_FALSE(DecodeDesktopReply(badFlag));
+}
+
+TEST(SessionDesktopTest, OnlyPlainValuesCrossProcesses) {
+    const struct {
+        UINT message;
+        LPARAM lParam;
+        bool carried;
+    } rows[] = {
+        {WM_COMMAND, 0, true},        {WM_CLOSE, 0, true},          {WM_CHAR, 0, true},
+        {WM_IME_CHAR, 0, true},       {WM_COPY, 0, true},           {WM_PASTE, 0, true},
+        {WM_HOTKEY, 0, true},         {WM_USER + 1, 1234, true},    {0xC123, 99, true},
+        {WM_MDIGETACTIVE, 0, true},   {WM_MDIGETACTIVE, 8, false},  {WM_SETTEXT, 0, false},
+        {WM_GETTEXT, 0, false},       {WM_CREATE, 0, false},        {WM_TIMER, 0, false},
+        {WM_WINDOWPOSCHANGED, 0, false}, {0x00B0 /* EM_GETSEL */, 0, false}, {0x10000, 0, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CarriesPlainValues(row.message, row.lParam), row.carried) << std::hex << row.message;
+    EXPECT_TRUE(ClassTakesStructures(u"SYSLISTVIEW32"));
+    EXPECT_FALSE(ClassTakesStructures(u"msctls_hotkey32"));
+}
+
+}  // namespace
+}  // namespace pennaro
