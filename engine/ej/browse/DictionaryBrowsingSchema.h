@@ -1,0 +1,36 @@
+#pragma once
+// The schema object of the dictionary programs (IDictionaryBrowsingSchema):
+// the languages, parts of speech, inflections, semantic slots and semantic
+// atoms of E-to-J entries, from the constant lists of BrowsingVocabulary.h.
+// Stateless and free-threaded; every request of a manager makes a new one.
+// Name lists are VT_ARRAY | VT_BSTR, lower bound 0; an empty list is an array
+// of no elements.
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/interfaces/EjTranslationEngine.h"
+
+namespace pennaro::browse {
+
+class PENNARO_MODULE_LOCAL DictionaryBrowsingSchema
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<DictionaryBrowsingSchema, IDictionaryBrowsingSchema> {
+  public:
+    static const InterfaceEntry* GetInterfaceMap();
+
+    HRESULT get_SourceLanguage(BSTR* language) override;
+    HRESULT get_TranslationLanguage(BSTR* language) override;
+    HRESULT get_SourcePOSVector(VARIANT* posNames) override;
+    HRESULT get_SourceInflectionNames(BSTR srcPosName, VARIANT* inflectionNames) override;
+    HRESULT get_SourceInflectionNamePreferredShown(BSTR inflectionName, LONG* shown) override;
+    HRESULT get_TranslationPOSVector(VARIANT* posNames) override;
+    HRESULT get_TranslationInflectionNames(BSTR transPosName, VARIANT* inflectionNames) override;
+    HRESULT get_TranslationInflectionNamePreferredShown(BSTR inflectionName, LONG* shown) override;
+    HRESULT get_SemanticSlotNames(BSTR srcPosName, VARIANT* slotNames) override;
+    HRESULT get_SemanticAtomNames(VARIANT* atomNames) override;
+};
+
+// A new schema object in `schema` with one reference; E_OUTOFMEMORY (and
+// null) when it cannot be made.
+HRESULT CreateDictionaryBrowsingSchema(IDispatch** schema);
+
+}  // namespace pennaro::browse
