@@ -197,6 +197,8 @@ void EtoJTranslator::Report(const Sentence& sentence, int kind, const EffortBudg
     observer_->SentenceDone(outcome);
 }
 
+Dictionary_EX EtoJTranslator::BuildDictionarySet() const { return path_.BuildDictionarySet(); }
+
 bool EtoJTranslator::AnalyseNextSentence(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet) {
     const Sentence sentence = CollectSentence();
     if (sentence.refusal != Refusal::None) return false;

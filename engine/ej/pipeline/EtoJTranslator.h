@@ -103,6 +103,9 @@ public:
     // nothing goes downstream. False when the sentence could not be analysed
     // or there was none.
     virtual bool AnalyseNextSentence(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet);
+    // The composite dictionary set the translator reads (its dictionaries
+    // over the morphology's rewriting), for an analysis made by a caller.
+    Dictionary_EX BuildDictionarySet() const;
 
 protected:
     struct Sentence {

@@ -58,26 +58,43 @@ std::optional<std::u16string> NameAt(const Vector& v, ULONG i) {
     return std::u16string(element.bstrVal ? BstrView(element.bstrVal) : std::u16string_view());
 }
 
-}  // namespace
-
-std::vector<POSSetting> ReadPOSSettingArrays(const VARIANT& starts, const VARIANT& lengths,
-                                             const VARIANT& names) {
-    std::vector<POSSetting> settings;
-    if (starts.vt == VT_EMPTY) return settings;
+// Reads the settings while the names are strings; false when the arrays do
+// not match in shape, types or counts, or a name was not a string.
+bool ReadSettings(const VARIANT& starts, const VARIANT& lengths, const VARIANT& names,
+                  std::vector<POSSetting>& settings) {
     const auto s = VectorOf(starts);
     const auto l = VectorOf(lengths);
     const auto n = VectorOf(names);
     if (!s || !l || !n || !IsNumberVector(*s) || !IsNumberVector(*l) ||
         (n->elementType != VT_BSTR && n->elementType != VT_VARIANT) || s->count != l->count ||
         s->count != n->count) {
-        return settings;
+        return false;
     }
     for (ULONG i = 0; i < s->count; ++i) {
         auto name = NameAt(*n, i);
-        if (!name) break;
+        if (!name) return false;
         settings.push_back(POSSetting{NumberAt(*s, i), NumberAt(*l, i), std::move(*name)});
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<POSSetting> ReadPOSSettingArrays(const VARIANT& starts, const VARIANT& lengths,
+                                             const VARIANT& names) {
+    std::vector<POSSetting> settings;
+    if (starts.vt == VT_EMPTY) return settings;
+    // A names element that is not a string ends the list there.
+    ReadSettings(starts, lengths, names, settings);
     return settings;
+}
+
+bool ReadPOSSettingArraysChecked(const VARIANT& starts, const VARIANT& lengths,
+                                 const VARIANT& names, std::vector<POSSetting>& settings) {
+    std::vector<POSSetting> read;
+    if (!ReadSettings(starts, lengths, names, read)) return false;
+    settings = std::move(read);
+    return true;
 }
 
 }  // namespace pennaro

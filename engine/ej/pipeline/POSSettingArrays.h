@@ -19,4 +19,10 @@ namespace pennaro {
 std::vector<POSSetting> ReadPOSSettingArrays(const VARIANT& starts, const VARIANT& lengths,
                                              const VARIANT& names);
 
+// The same for a call that refuses bad arrays: false, with nothing read, for
+// an empty or non-array starts, for arrays of other shapes or element types,
+// for unequal counts and for a names element that is not a string.
+bool ReadPOSSettingArraysChecked(const VARIANT& starts, const VARIANT& lengths,
+                                 const VARIANT& names, std::vector<POSSetting>& settings);
+
 }  // namespace pennaro

@@ -13,7 +13,6 @@
 #include "engine/ej/pipeline/EOSDetector.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/LocalPreferences.h"
-#include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/HResult.h"
 #include "platform/com/SafeArray.h"
 #include "platform/sync/TickCount.h"
@@ -39,7 +38,7 @@ public:
         html_ = preferences.IsHTML();
         sgml_ = !html_ && preferences.IsSGML();
         if (html_ || sgml_) docTypeLocation_ = preferences.GetSGMLDocTypeLocation();
-        tables_ = SharedCoreTables(CoreDataPaths::InDataFolder(ProgramFolder()));
+        tables_ = ProgramFolderCoreTables();
     }
 
     // The sentence `start` units into the stream (see FindDetails).

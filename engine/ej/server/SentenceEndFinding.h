@@ -33,15 +33,12 @@
 #include <vector>
 
 #include "engine/ej/pipeline/EOSDetector.h"
+#include "engine/ej/server/EngineServiceCore.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"
 
 namespace pennaro {
-
-// The engine's preferences object, made when it holds none; called inside
-// the lock.
-using EnginePreferences = std::function<ComPtr<IDispatch>()>;
 
 HRESULT FindNextSentenceEnd(const EnginePreferences& preferences, IDispatch* translationSource,
                             UINT startFrom, IDispatch* errorInterface, UINT* sentenceEnd);

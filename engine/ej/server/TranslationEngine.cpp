@@ -53,7 +53,12 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(),
         InterfaceEntryOf<TranslationEngine, ITMAEditing>(),
         InterfaceEntryOf<TranslationEngine, IZRDictionaryInformation>(),
-        InterfaceEntryOf<TranslationEngine, ISentenceEndFinder3>(), InterfaceMapEnd()};
+        InterfaceEntryOf<TranslationEngine, ISentenceEndFinder3>(),
+        InterfaceEntryOf<TranslationEngine, IScanForUndefinedWords>(),
+        InterfaceEntryOf<TranslationEngine, IPOSSettingRegistry>(),
+        InterfaceEntryOf<TranslationEngine, IFinePOSInfo>(),
+        InterfaceEntryOf<TranslationEngine, ITokenInfo>(),
+        InterfaceEntryOf<TranslationEngine, IDictionaryBrowsingFinder>(), InterfaceMapEnd()};
     return map;
 }
 

@@ -3,8 +3,10 @@
 // answers ITranslationEngine3 (and IDispatch over it), ITMAEditing (the
 // user's translation-memory archive files, TmaEditing.cpp),
 // IZRDictionaryInformation (the user's files of every kind by a kind code,
-// DictionaryInformation.cpp), ISentenceEndFinder3 (SentenceEndFinding.h) and
-// ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
+// DictionaryInformation.cpp), ISentenceEndFinder3 (SentenceEndFinding.h),
+// the side services IScanForUndefinedWords, IPOSSettingRegistry,
+// IFinePOSInfo and ITokenInfo (each in its own file), IDictionaryBrowsingFinder
+// and ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
 // interfaces come with the services that build them and answer E_NOINTERFACE
 // until then.
 // Each live engine holds one lock on its server module.
@@ -53,7 +55,12 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public ISupportErrorInfo,
       public IDispatchImpl<TranslationEngine, ITMAEditing>,
       public IDispatchImpl<TranslationEngine, IZRDictionaryInformation>,
-      public IDispatchImpl<TranslationEngine, ISentenceEndFinder3> {
+      public IDispatchImpl<TranslationEngine, ISentenceEndFinder3>,
+      public IDispatchImpl<TranslationEngine, IScanForUndefinedWords>,
+      public IDispatchImpl<TranslationEngine, IPOSSettingRegistry>,
+      public IDispatchImpl<TranslationEngine, IFinePOSInfo>,
+      public IDispatchImpl<TranslationEngine, ITokenInfo>,
+      public IDispatchImpl<TranslationEngine, IDictionaryBrowsingFinder> {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -146,6 +153,26 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     HRESULT FindNextEndsTimed(IDispatch* translationSource, UINT startFrom,
                               IDispatch* errorInterface, UINT millisec,
                               VARIANT* sentenceEnds) override;
+
+    // IScanForUndefinedWords (UndefinedWordScan.h)
+    HRESULT GetNextUndefinedWord(IUnknown* translationSrc, UINT* wordOffset, UINT* wordLen,
+                                 IUnknown* errorInterface) override;
+    HRESULT GuessPossibleMisspellings(BSTR srcWord, VARIANT* suggestions) override;
+
+    // IPOSSettingRegistry and IFinePOSInfo (POSSettingRegistry.h)
+    HRESULT GetSettablePOSNames(VARIANT* posNames) override;
+    HRESULT AdjustPOSes(BSTR sentenceText, VARIANT* starts, VARIANT* lengths,
+                        VARIANT* names) override;
+    HRESULT GetHighLevelPOSName(UINT fineSrcPosID, BSTR* name) override;
+
+    // ITokenInfo (TokenInfo.h)
+    HRESULT GetEngineTokens(IDispatch* preferences, BSTR text, VARIANT* tokenIds,
+                            VARIANT* tokenTexts) override;
+    HRESULT GetSimpleTokens(BSTR text, VARIANT* tokenIds, VARIANT* tokenTexts) override;
+
+    // IDictionaryBrowsingFinder: E_NOTIMPL until the engine has a browsing
+    // object to hand out.
+    HRESULT GetDictionaryBrowsingInterface(IDispatch* preferences, IDispatch** result) override;
 
   private:
     // The held preferences, the default set made and kept first when none

@@ -200,12 +200,14 @@ TEST_F(TranslationEngineTest, PreferencesAndErrorInterfaceAreHeldAsGiven) {
 TEST_F(TranslationEngineTest, AnswersOnlyTheInterfacesItOffersSoFar) {
     for (const IID* iid : {&IID_ITranslationEngine3, &IID_IDispatch, &IID_IUnknown,
                            &IID_ISupportErrorInfo, &IID_ITMAEditing, &IID_IZRDictionaryInformation,
-                           &IID_ISentenceEndFinder3}) {
+                           &IID_ISentenceEndFinder3, &IID_IScanForUndefinedWords,
+                           &IID_IPOSSettingRegistry, &IID_IFinePOSInfo, &IID_ITokenInfo,
+                           &IID_IDictionaryBrowsingFinder}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), S_OK);
     }
     for (const IID* iid : {&IID_IAlternateWord3, &IID_IAlternateTranslation2,
-                           &IID_ITokenInfo}) {
+                           &IID_IFeaturesSupported}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), E_NOINTERFACE);
         EXPECT_FALSE(answer);
