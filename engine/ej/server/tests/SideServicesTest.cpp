@@ -90,6 +90,7 @@ struct Settings {
         }
     }
     static void Fill(Variant& v, VARTYPE type, const std::vector<UINT>& values) {
+        v.Clear();
         v.vt = static_cast<VARTYPE>(VT_ARRAY | type);
         v.parray = SafeArrayCreateVector(type, 0, static_cast<ULONG>(values.size()));
         for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
@@ -294,7 +295,10 @@ TEST_F(SideServicesTest, BadSettingArraysAreRefusedAndKept) {
     refused(unequal);
     Settings shortLengths({1, 2}, {1}, {u"Noun", u"Verb"});
     refused(shortLengths);
-    Settings notNumbers({1}, {1}, {u"Noun"}, VT_R8);
+    Settings notNumbers({1}, {1}, {u"Noun"});
+    notNumbers.starts.Clear();
+    notNumbers.starts.vt = VT_ARRAY | VT_R8;
+    notNumbers.starts.parray = SafeArrayCreateVector(VT_R8, 0, 1);
     refused(notNumbers);
     Settings notNames({1}, {1}, {u"Noun"});
     Settings::Fill(notNames.names, VT_UI4, {1});
