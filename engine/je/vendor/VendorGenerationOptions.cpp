@@ -40,6 +40,11 @@ GenerationOptions GenerationOptionsOf(const VendorEnvironment& environment) {
     if (imperativeSubject == "must") o.imperativeSubject = O::ImperativeSubject::kMust;
     if (imperativeSubject == "imperative") o.imperativeSubject = O::ImperativeSubject::kImperative;
     if (value("TRAN_SARETA") == "perfect") o.pastPassive = O::PastPassive::kPerfect;
+    const std::string causative = value("TRAN_CST");
+    if (causative == "let" || causative == "have") o.causativeVerb = causative;
+    const std::string delimiter = value("BCON_DELIM");
+    if (delimiter == "comma") o.clauseDelimiter = O::ClauseDelimiter::kComma;
+    if (delimiter == "semicolon") o.clauseDelimiter = O::ClauseDelimiter::kSemicolon;
     const std::string title = value("ENGM_TITLE_CAP");
     if (title == "all") o.titleCapitals = O::TitleCapitals::kAll;
     if (title == "none") o.titleCapitals = O::TitleCapitals::kNone;

@@ -10,6 +10,9 @@ namespace {
 bool IsFunctionWord(const JapaneseWord& w) {
     if (w.markerSpan) return false;
     const std::string& p = w.partOfSpeech;
+    // The noun stems of auxiliaries (よう of ようだ, そう of そうだ) belong to
+    // the predicate before them.
+    if (p == "名詞" && w.detail == "助動詞語幹") return true;
     return p == "助詞" || p == "助動詞" || p == "記号" || p.empty() ||
            ((p == "動詞" || p == "形容詞") && (w.subclass == "非自立" || w.subclass == "接尾"));
 }
@@ -32,6 +35,8 @@ bool IsAuxiliaryAfterTe(const std::vector<JapaneseWord>& words, std::size_t i) {
     if (i == 0) return false;
     const JapaneseWord& w = words[i];
     const std::string& base = w.baseForm;
+    // かもしれない: しれる after かも.
+    if (w.partOfSpeech == "動詞" && base == "しれる" && IsParticle(words[i - 1], "かも")) return true;
     const bool verb = w.partOfSpeech == "動詞" && (base == "ある" || base == "いる");
     const bool negative = w.partOfSpeech == "形容詞" && base == "ない";
     if (!verb && !negative) return false;
@@ -64,6 +69,7 @@ bool IsPredicateHead(const std::vector<JapaneseWord>& words, const Chunk& chunk)
         if (words[i].partOfSpeech == "助動詞" &&
             (words[i].baseForm == "だ" || words[i].baseForm == "です"))
             return true;
+        if (IsParticle(words[i], "かも") && i + 1 < chunk.end && words[i + 1].baseForm == "しれる") return true;
         if (IsParticle(words[i], "で") && i + 1 < chunk.end) {
             std::size_t next = i + 1;
             if (IsParticle(words[next], "は") || IsParticle(words[next], "も")) ++next;
@@ -84,14 +90,17 @@ std::vector<Chunk> ChunkWords(const std::vector<JapaneseWord>& words, JapaneseAn
         const bool content = !IsFunctionWord(w) && !IsAuxiliaryAfterTe(words, i);
         if (content) {
             const bool sahenVerb = !chunks.empty() && !functionSeen && w.partOfSpeech == "動詞" &&
-                                   w.conjugationType.rfind("サ変", 0) == 0 &&
+                                   (w.conjugationType.rfind("サ変", 0) == 0 || w.baseForm == "できる") &&
                                    words[chunks.back().head].subclass == "サ変接続";
             // A prefix right after a noun starts the next noun of the compound (昼ご飯).
             const bool prefixInCompound = IsPrefix(w) && !chunks.empty() && IsNoun(words[chunks.back().head]);
+            // A count with its counter (２年間) ends before the next noun.
+            const bool afterCounter = i > 0 && (words[i - 1].detail == "助数詞" ||
+                                                (i > 1 && IsSuffix(words[i - 1]) && words[i - 2].detail == "助数詞"));
             const bool joins = !chunks.empty() && !functionSeen &&
                                (afterPrefix || IsSuffix(w) || sahenVerb || prefixInCompound ||
                                 (IsNoun(w) && IsNoun(words[chunks.back().head]) && !IsAdverbialNoun(w) &&
-                                 !IsAdverbialNoun(words[chunks.back().head])));
+                                 !IsAdverbialNoun(words[chunks.back().head]) && !afterCounter));
             if (!joins) {
                 chunks.push_back({i, i, i, {}, Attachment::None, false, {}});
             }
@@ -138,10 +147,16 @@ std::vector<Chunk> ChunkWords(const std::vector<JapaneseWord>& words, JapaneseAn
         bool lastIsFunction = chunk.end > chunk.head + 1;
         std::string lastBase;
         bool attributiveCopula = false;
+        bool conjunctive = false;  // ends in a conjunctive particle (けれど, から, のに)
+        std::string lastForm = head.conjugationForm;
         for (std::size_t i = chunk.end; i-- > chunk.head + 1;) {
             if (words[i].partOfSpeech == "記号" || words[i].partOfSpeech.empty()) continue;
             lastBase = words[i].baseForm;
             attributiveCopula = lastBase == "だ" && words[i].conjugationForm == "体言接続";
+            conjunctive = words[i].partOfSpeech == "助詞" && words[i].subclass == "接続助詞";
+            if (words[i].partOfSpeech == "助動詞" || words[i].partOfSpeech == "動詞" ||
+                words[i].partOfSpeech == "形容詞")
+                lastForm = words[i].conjugationForm;
             break;
         }
         if (last) {
@@ -151,10 +166,10 @@ std::vector<Chunk> ChunkWords(const std::vector<JapaneseWord>& words, JapaneseAn
         } else if (head.partOfSpeech == "連体詞" || lastBase == "な" || attributiveCopula) {
             chunk.modifies = Attachment::Noun;
         } else if (!chunk.particle.empty() || head.partOfSpeech == "副詞" || head.subclass == "副詞可能" ||
-                   chunk.predicate.teForm ||
+                   chunk.predicate.teForm || (chunk.isPredicate && conjunctive) ||
                    chunk.predicate.conditional != Conditional::None) {
             chunk.modifies = Attachment::Predicate;
-        } else if (chunk.isPredicate && nextIsNoun && head.conjugationForm != "連用形") {
+        } else if (chunk.isPredicate && nextIsNoun && lastForm != "連用形") {
             chunk.modifies = Attachment::Noun;
         } else if (chunk.isPredicate || head.conjugationForm == "連用形") {
             chunk.modifies = Attachment::Predicate;
@@ -183,6 +198,15 @@ PredicateFeatures AnalysePredicate(const std::vector<JapaneseWord>& words, std::
             i += is(i + 1, "ば") ? 3 : 4;
             continue;
         }
+        // かもしれない: possibility.
+        if (b == "かも" && is(i + 1, "しれる")) {
+            f.possibility = true;
+            ++i;
+            while (i + 1 < end && (is(i + 1, "ない") || is(i + 1, "ます") || is(i + 1, "ん"))) ++i;
+            continue;
+        }
+        if (b == "そう" && w.detail == "助動詞語幹") f.hearsay = Hearsay::Sou;
+        else if (b == "よう" && w.detail == "助動詞語幹") f.hearsay = Hearsay::You;
         if (b == "た" || (b == "だ" && w.conjugationType == "特殊・タ")) f.past = true;
         else if (b == "ない" || b == "ぬ" || b == "ん") f.negative = true;
         else if (b == "ます") f.polite = true;
@@ -193,7 +217,7 @@ PredicateFeatures AnalysePredicate(const std::vector<JapaneseWord>& words, std::
             const bool afterMainVerb = i == head + 1 && (IsOneRowVerb(verb) || verb.conjugationType.rfind("カ変", 0) == 0);
             f.voice = afterMainVerb ? Voice::PassiveOrPotential : Voice::Passive;
         }
-        else if (b == "たい") f.desire = true;
+        else if (b == "たい" || b == "たがる") f.desire = true;
         else if (b == "う" || b == "よう") f.volitional = true;
         else if (b == "べし") f.should = true;
         else if (b == "らしい") f.hearsay = Hearsay::Rashii;
@@ -211,6 +235,22 @@ PredicateFeatures AnalysePredicate(const std::vector<JapaneseWord>& words, std::
                 else if (next == "しまう") { f.completive = true; ++i; }
                 else if (next == "おく") { f.preparatory = true; ++i; }
                 else if (next == "くださる") { f.request = true; ++i; }
+                else if (next == "くれる") { f.benefactive = Benefactive::kForMe; ++i; }
+                else if (next == "あげる" || next == "やる" || next == "差し上げる") { f.benefactive = Benefactive::kGive; ++i; }
+                else if (next == "もらう" || next == "いただく") { f.benefactive = Benefactive::kHave; ++i; }
+                // てもいい, てもよい, てもかまわない: permission.
+                else if (next == "も" && (is(i + 2, "いい") || is(i + 2, "よい") || is(i + 2, "良い") ||
+                                          is(i + 2, "かまう") || is(i + 2, "構う"))) {
+                    f.permission = true;
+                    i += 2;
+                    if (is(i + 1, "ない")) ++i;  // かまわない
+                }
+                // てはいけない, てはならない, てはだめ: prohibition.
+                else if (next == "は" && (is(i + 2, "いける") || is(i + 2, "なる") || is(i + 2, "だめ"))) {
+                    f.prohibition = true;
+                    i += 2;
+                    while (i + 1 < end && (is(i + 1, "ない") || is(i + 1, "ます") || is(i + 1, "ん"))) ++i;
+                }
                 else f.teForm = true;
             }
         } else if (b == "だ" && w.conjugationForm == "連用タ接続") {

@@ -17,6 +17,9 @@ namespace pennaro::je {
 
 enum class Conditional { None, Ba, Tara, Nara, To };
 enum class Hearsay { None, Sou, You, Rashii };  // そうだ, ようだ, らしい
+// Giving and receiving after て: くれる (for me), あげる (for someone), もらう
+// (have someone do).
+enum class Benefactive { kNone, kForMe, kGive, kHave };
 // られる after a one-row verb can be either; the structure stage decides.
 enum class Voice { Active, Passive, Potential, PassiveOrPotential };
 
@@ -40,6 +43,10 @@ struct PredicateFeatures {
     bool should = false;        // べき
     Hearsay hearsay = Hearsay::None;
     bool question = false;      // か
+    bool permission = false;    // てもいい
+    bool prohibition = false;   // てはいけない
+    bool possibility = false;   // かもしれない
+    Benefactive benefactive = Benefactive::kNone;  // てくれる, てあげる, てもらう
 };
 
 enum class Attachment { None, Noun, Predicate };

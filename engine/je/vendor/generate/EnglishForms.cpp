@@ -15,6 +15,7 @@ constexpr int kThirdKind = 6;
 constexpr int kGerundKind = 7;
 constexpr int kPastParticipleKind = 8;
 constexpr int kComparativeKind = 23;
+constexpr int kSuperlativeKind = 24;
 
 // Verb slots of an English-forms sense.
 constexpr std::size_t kThirdSlot = 0, kPastSlot = 1, kParticipleSlot = 2, kGerundSlot = 3;
@@ -38,7 +39,7 @@ std::string EnglishForms::VerbForm(const std::string& verb, std::size_t slot, in
         static const char* const kBe[] = {"is", "was", "been", "being"};
         return kBe[slot] + rest;
     }
-    if (first == "have" && slot == kThirdSlot) return "has" + rest;
+    if (first == "have") return (slot == kThirdSlot ? "has" : slot == kGerundSlot ? "having" : "had") + rest;
     std::string form = Listed(first, "v", slot);
     if (form.empty()) form = MakeRegularInflection(first, regularKind);
     return form + rest;
@@ -67,6 +68,11 @@ std::string EnglishForms::Plural(const std::string& noun) const {
 std::string EnglishForms::Comparative(const std::string& adjective) const {
     std::string form = Listed(adjective, "adj", 0);
     return form.empty() ? MakeRegularInflection(adjective, kComparativeKind) : form;
+}
+
+std::string EnglishForms::Superlative(const std::string& adjective) const {
+    std::string form = Listed(adjective, "adj", 1);
+    return form.empty() ? MakeRegularInflection(adjective, kSuperlativeKind) : form;
 }
 
 }  // namespace pennaro::je

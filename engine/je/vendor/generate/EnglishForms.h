@@ -20,6 +20,7 @@ public:
     std::string Gerund(const std::string& verb) const;
     std::string Plural(const std::string& noun) const;
     std::string Comparative(const std::string& adjective) const;
+    std::string Superlative(const std::string& adjective) const;
 
 private:
     // The index's form `slot` of the word's `tag` sense; empty when none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace pennaro::je {
 
@@ -34,7 +35,10 @@ struct Agreement {
 };
 
 // The elements of a verb group, in order; the first is the finite one.
-enum class Element { kModal, kHave, kBeProgressive, kBePassive, kMain, kWant, kTo };
+enum class Element { kModal, kHave, kBeProgressive, kBePassive, kBeGoing, kGoing, kMain, kWant, kTo };
+
+// A clause as a finite one, or as the verb phrase of a gerund or an infinitive.
+enum class Form { kFinite, kGerund, kInfinitive };
 
 struct VerbElement {
     Element kind;
@@ -79,44 +83,134 @@ private:
             EmitClause(clause, out, nullptr, false);
             return;
         }
-        const Clause& first = *clause.joined;
-        switch (clause.connective) {
-        case Connective::kAnd: {
-            // One subject for both: "He got up and washed his face."
-            const Argument* subject = clause.Find(CaseRole::kSubject);
-            Clause before = first;
-            if (!before.Find(CaseRole::kSubject) && subject) before.arguments.insert(before.arguments.begin(), *subject);
-            before.features.past = clause.features.past;
-            before.features.polite = clause.features.polite;
-            EmitClause(before, out, nullptr, false);
-            Add(out, clause.connectiveWord, "and");
-            Clause after = clause;
-            const bool shared = before.Find(CaseRole::kSubject) != nullptr;
-            EmitClause(after, out, nullptr, shared);
+        if (clause.connective == Connective::kAnd) {
+            EmitAndChain(clause, out);
             return;
         }
+        const Clause& first = *clause.joined;
+        // The subordinate clause shares the main clause's topic (私は, 彼は),
+        // not a subject marked by が; a condition of a state (安ければ) has its own.
+        const Argument* mainSubject = clause.Find(CaseRole::kSubject);
+        if (mainSubject && !mainSubject->fromTopic && clause.connective != Connective::kThat) mainSubject = nullptr;
+        const bool condition = clause.connective == Connective::kIf || clause.connective == Connective::kWhen;
+        if (condition && first.kind != PredicateKind::kVerb) mainSubject = nullptr;
+        switch (clause.connective) {
         case Connective::kIf:
         case Connective::kWhen:
             Add(out, clause.connectiveWord, clause.connective == Connective::kIf ? "if" : "when");
-            EmitClause(first, out, clause.Find(CaseRole::kSubject), false);
+            EmitPart(first, out, mainSubject);
             out.push_back({",", kAddedWord, true});
             EmitClause(clause, out, nullptr, false);
             return;
         case Connective::kBecause:
+        case Connective::kBefore:
+        case Connective::kAfter:
+        case Connective::kAlthough:
+        case Connective::kThat: {
             EmitClause(clause, out, nullptr, false);
-            Add(out, clause.connectiveWord, "because");
-            EmitClause(first, out, clause.Find(CaseRole::kSubject), false);
+            static const std::map<Connective, const char*> kWords = {
+                {Connective::kBecause, "because"}, {Connective::kBefore, "before"}, {Connective::kAfter, "after"},
+                {Connective::kAlthough, "although"}, {Connective::kThat, "that"}};
+            Add(out, clause.connectiveWord, kWords.at(clause.connective));
+            Clause sub = first;
+            // 寝る前に: the clause before takes the main clause's time;
+            // what was said or thought moves back with a past main verb.
+            if (clause.connective == Connective::kBefore) sub.features.past = clause.features.past;
+            // An action said or thought of, not yet done: "he will come".
+            if (clause.connective == Connective::kThat && sub.kind == PredicateKind::kVerb && !sub.features.past &&
+                !sub.features.progressive && sub.teiru == TeiruMeaning::kAction && sub.features.voice != Voice::Potential &&
+                !sub.features.obligation && !sub.features.should && !sub.features.desire && !sub.features.possibility &&
+                !sub.features.permission && !sub.features.prohibition)
+                sub.future = true;
+            if (clause.connective == Connective::kThat && clause.features.past) sub.features.past = true;
+            EmitPart(sub, out, mainSubject);
+            return;
+        }
+        case Connective::kWhile:
+            EmitClause(clause, out, nullptr, false);
+            Add(out, clause.connectiveWord, "while");
+            EmitClause(first, out, nullptr, true, Form::kGerund);
+            return;
+        case Connective::kPurpose:
+            EmitClause(clause, out, nullptr, false);
+            EmitClause(first, out, nullptr, true, Form::kInfinitive);
             return;
         case Connective::kBut:
-            EmitClause(first, out, nullptr, false);
+            EmitPart(first, out, mainSubject);
             out.push_back({",", kAddedWord, true});
             Add(out, clause.connectiveWord, "but");
-            EmitClause(clause, out, nullptr, false);
+            EmitClause(clause, out, first.Find(CaseRole::kSubject), false);
             return;
+        case Connective::kAnd:
         case Connective::kNone:
-            EmitClause(first, out, nullptr, false);
+            EmitPart(first, out, nullptr);
             EmitClause(clause, out, nullptr, false);
             return;
+        }
+    }
+
+    // A clause that may have its own clause joined before it.
+    void EmitPart(const Clause& clause, Pieces& out, const Argument* subjectForJoined) {
+        if (!clause.joined) {
+            EmitClause(clause, out, subjectForJoined, false);
+            return;
+        }
+        Clause copy = clause;
+        if (subjectForJoined && !copy.Find(CaseRole::kSubject)) copy.arguments.insert(copy.arguments.begin(), *subjectForJoined);
+        EmitJoined(copy, out);
+    }
+
+    // Clauses joined by て or a 連用 form: "A, B, and C", one subject for
+    // all unless a clause has its own, the tense of the last.
+    void EmitAndChain(const Clause& last, Pieces& out) {
+        std::vector<const Clause*> parts{&last};
+        while (parts.back()->joined && parts.back()->connective == Connective::kAnd)
+            parts.push_back(parts.back()->joined.get());
+        std::reverse(parts.begin(), parts.end());
+        const Argument* shared = last.Find(CaseRole::kSubject);
+        // The last clause's subject, said once at the start.
+        const bool sharedFromLast = shared && !parts.front()->Find(CaseRole::kSubject);
+        for (const Clause* part : parts)
+            if (!shared) shared = part->Find(CaseRole::kSubject);
+        bool subjectSaid = false;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            Clause part = *parts[i];
+            if (i + 1 < parts.size()) {
+                part.features.past = last.features.past;
+                part.features.polite = last.features.polite;
+            }
+            if (sharedFromLast && i + 1 == parts.size() && i > 0)
+                std::erase_if(part.arguments, [](const Argument& a) { return a.role == CaseRole::kSubject; });
+            const bool own = part.Find(CaseRole::kSubject) != nullptr;
+            if (i > 0) {
+                const bool lastPart = i + 1 == parts.size();
+                const bool semicolon = options_.clauseDelimiter == Options::ClauseDelimiter::kSemicolon;
+                const bool comma = options_.clauseDelimiter == Options::ClauseDelimiter::kComma || parts.size() > 2 ||
+                                   (own && options_.clauseDelimiter == Options::ClauseDelimiter::kNone);
+                if (semicolon)
+                    out.push_back({";", kAddedWord, true});
+                else if (comma)
+                    out.push_back({",", kAddedWord, true});
+                if (lastPart && !semicolon) Add(out, part.connectiveWord, "and");
+                // 広くて明るい: "large and bright".
+                const Clause& before = *parts[i - 1];
+                if (!own && part.kind == PredicateKind::kAdjective && before.kind == PredicateKind::kAdjective &&
+                    !part.features.negative && !before.features.negative && part.arguments.empty()) {
+                    for (const auto& adverb : part.adverbs)
+                        if (Degree(part, adverb)) Add(out, adverb, adverb.english);
+                    Add(out, part.predicate, part.predicate.english);
+                    continue;
+                }
+            }
+            // After a semicolon a clause stands alone and says its subject again.
+            const bool alone = options_.clauseDelimiter == Options::ClauseDelimiter::kSemicolon;
+            if (!own && shared && (i == 0 || alone)) part.arguments.insert(part.arguments.begin(), *shared);
+            const bool omit = !own && !alone && (subjectSaid || (i > 0 && shared));
+            if (part.joined && part.connective != Connective::kAnd)
+                EmitJoined(part, out);
+            else
+                EmitClause(part, out, nullptr, omit);
+            subjectSaid = subjectSaid || own || (i == 0 && shared);
         }
     }
 
@@ -190,12 +284,29 @@ private:
     void EmitNoun(const NounPhrase& np, bool objectCase, Pieces& out) {
         EmitSimpleNoun(np, objectCase, out);
         for (const auto& other : np.conjuncts) {
-            Add(out, np.conjunction, "and");
+            Add(out, np.conjunction, np.conjunction.english.empty() ? "and" : np.conjunction.english);
             EmitSimpleNoun(other, objectCase, out);
         }
     }
 
+    bool IsPerson(const NounPhrase& np) const {
+        const std::string& e = np.head.english;
+        const std::size_t space = e.rfind(' ');
+        return rules_.persons.count(space == std::string::npos ? e : e.substr(space + 1)) > 0;
+    }
+
     void EmitSimpleNoun(const NounPhrase& np, bool objectCase, Pieces& out) {
+        if (np.nominal) {
+            // A clause as a noun: "reading books", "to run"; with its own
+            // subject, "that he comes".
+            if (np.nominal->Find(CaseRole::kSubject)) {
+                AddWord(out, "that");
+                EmitClause(*np.nominal, out, nullptr, false);
+            } else {
+                EmitClause(*np.nominal, out, nullptr, true, np.toInfinitive ? Form::kInfinitive : Form::kGerund);
+            }
+            return;
+        }
         if (np.pronoun) {
             const PronounForms* p = PronounFormsOf(np);
             Add(out, np.head, p ? (objectCase ? p->object : p->subject) : np.head.english);
@@ -222,11 +333,56 @@ private:
             }
         }
         for (const auto& q : np.quantity) Add(out, q, q.english);
-        for (const auto& a : np.adjectives) Add(out, a, a.english);
+        for (std::size_t i = 0; i < np.adjectives.size(); ++i) {
+            const TreeWord& a = np.adjectives[i];
+            // 最も大切な: "most important", 一番高い: "highest".
+            if (a.english == "most" && i + 1 < np.adjectives.size()) {
+                const std::string superlative = forms_.Superlative(np.adjectives[i + 1].english);
+                if (superlative.starts_with("most ")) {
+                    Add(out, a, "most");
+                    Add(out, np.adjectives[i + 1], superlative.substr(5));
+                } else {
+                    Add(out, np.adjectives[i + 1], superlative);
+                }
+                ++i;
+                continue;
+            }
+            Add(out, a, a.english);
+        }
         Add(out, np.head, IsPlural(np) ? forms_.Plural(np.head.english) : np.head.english);
         for (const auto& relative : np.relatives) {
-            AddWord(out, "that");
-            EmitClause(*relative, out, nullptr, relative->Find(CaseRole::kSubject) == nullptr);
+            switch (relative->gap) {
+            case RelativeGap::kSubject:
+                AddWord(out, IsPerson(np) ? "who" : "that");
+                EmitClause(*relative, out, nullptr, true);
+                break;
+            case RelativeGap::kPlace: {
+                // "the hotel where we stayed": the verb's own preposition goes.
+                AddWord(out, "where");
+                Clause at = *relative;
+                for (const char* own : {" at", " in", " on"})
+                    if (at.predicate.english.ends_with(own))
+                        at.predicate.english.resize(at.predicate.english.size() - std::string_view(own).size());
+                EmitClause(at, out, nullptr, false);
+                break;
+            }
+            case RelativeGap::kOwner: {
+                // 髪が長い女の子: "the girl whose hair is long".
+                AddWord(out, "whose");
+                Clause owned = *relative;
+                for (auto& a : owned.arguments)
+                    if (a.role == CaseRole::kSubject) {
+                        a.noun.noArticle = true;
+                        a.noun.definite = false;
+                    }
+                EmitClause(owned, out, nullptr, false);
+                break;
+            }
+            case RelativeGap::kObject:
+                AddWord(out, "that");
+                EmitClause(*relative, out, nullptr, relative->Find(CaseRole::kSubject) == nullptr);
+                break;
+            }
         }
     }
 
@@ -239,14 +395,30 @@ private:
     std::vector<VerbElement> VerbElements(const Clause& c, const TreeWord& mainVerb, bool passive) const {
         const PredicateFeatures& f = c.features;
         std::vector<VerbElement> e;
-        if (f.obligation)
+        if (f.prohibition)
+            e.push_back({Element::kModal, {kAddedWord, "must"}});
+        else if (f.permission || f.possibility)
+            e.push_back({Element::kModal, {kAddedWord, f.past ? "might" : "may"}});
+        else if (f.obligation)
             e.push_back({Element::kModal, {kAddedWord, f.past ? "had to" : "must"}});
         else if (f.should)
             e.push_back({Element::kModal, {kAddedWord, "should"}});
         else if (f.voice == Voice::Potential || (f.voice == Voice::PassiveOrPotential && !passive))
             e.push_back({Element::kModal, {kAddedWord, f.past ? "could" : "can"}});
-        else if ((c.future || f.conjecture) && !f.past)
+        else if ((c.future || f.conjecture) && !f.past && f.hearsay == Hearsay::None)
             e.push_back({Element::kModal, {kAddedWord, "will"}});
+        else if (c.future && f.past && f.hearsay == Hearsay::None)
+            e.push_back({Element::kModal, {kAddedWord, "would"}});  // will, told of the past
+        if (c.intention) {
+            e.push_back({Element::kBeGoing, {kAddedWord, "be"}});
+            e.push_back({Element::kGoing, {kAddedWord, "going"}});
+            e.push_back({Element::kTo, {kAddedWord, "to"}});
+        }
+        // そうだ, ようだ, らしい: "seem to"; そう after an adjective is "look".
+        if (f.hearsay != Hearsay::None && !(f.hearsay == Hearsay::Sou && c.kind == PredicateKind::kAdjective)) {
+            e.push_back({Element::kWant, {kAddedWord, "seem"}});
+            e.push_back({Element::kTo, {kAddedWord, "to"}});
+        }
         if (f.desire) {
             e.push_back({Element::kWant, {kAddedWord, "want"}});
             e.push_back({Element::kTo, {kAddedWord, "to"}});
@@ -279,7 +451,8 @@ private:
         case Element::kModal: return w;
         case Element::kHave: return perfectPast ? "had" : (third ? "has" : "have");
         case Element::kBeProgressive:
-        case Element::kBePassive: return BeForm(a, past);
+        case Element::kBePassive:
+        case Element::kBeGoing: return BeForm(a, past);
         default: break;
         }
         if (w == "be" || StartsWith(w, "be ")) return BeForm(a, past) + w.substr(2);
@@ -298,11 +471,12 @@ private:
     }
 
     bool IsBe(const VerbElement& e) const {
-        return e.kind == Element::kBeProgressive || e.kind == Element::kBePassive ||
+        return e.kind == Element::kBeProgressive || e.kind == Element::kBePassive || e.kind == Element::kBeGoing ||
                (e.kind == Element::kMain && (e.word.english == "be" || StartsWith(e.word.english, "be ")));
     }
 
-    void EmitClause(const Clause& original, Pieces& out, const Argument* subjectForJoined, bool omitSubject) {
+    void EmitClause(const Clause& original, Pieces& out, const Argument* subjectForJoined, bool omitSubject,
+                    Form form = Form::kFinite) {
         if (original.nounOnly) {
             for (const auto& q : original.questionAdverbs) Add(out, q, q.english);
             EmitNoun(original.complement, false, out);
@@ -310,8 +484,10 @@ private:
         }
         Clause c = original;
         PredicateFeatures& f = c.features;
-        bool passive = f.voice == Voice::Passive ||
+        bool passive = f.voice == Voice::Passive || c.potentialPassive ||
                        (f.voice == Voice::PassiveOrPotential && c.Find(CaseRole::kAgent) != nullptr);
+        if (form != Form::kFinite) omitSubject = true;
+        if (f.prohibition) f.negative = true;
         if (f.voice == Voice::PassiveOrPotential && !passive && !c.Find(CaseRole::kObject) &&
             !c.Find(CaseRole::kSubject))
             passive = true;
@@ -339,7 +515,7 @@ private:
             please = imperative && options_.imperativeForm == Options::ImperativeForm::kPlease;
         } else if (f.volitional && !subject) {
             imperative = true;  // ましょう: "let's"
-        } else if (!subject && !omitSubject && !existence) {
+        } else if (!subject && !omitSubject && !existence && form == Form::kFinite) {
             const bool verb = c.kind == PredicateKind::kVerb;
             auto object = std::find_if(c.arguments.begin(), c.arguments.end(),
                                        [](const Argument& a) { return a.role == CaseRole::kObject; });
@@ -374,15 +550,30 @@ private:
         const Argument* comparison = c.Find(CaseRole::kComparison);
         switch (c.kind) {
         case PredicateKind::kVerb:
-            if (f.causative) mainVerb = {kAddedWord, "make"};
+            if (f.causative) {
+                std::string verb = c.causativeVerb.empty() ? options_.causativeVerb : c.causativeVerb;
+                if (passive && verb == "let") verb = "allow";
+                mainVerb = {kAddedWord, verb};
+            }
             break;
-        case PredicateKind::kAdjective:
-            mainVerb = {c.copula.source, "be"};
-            for (const auto& adverb : c.adverbs)
+        case PredicateKind::kAdjective: {
+            // このケーキはおいしそうだ: "looks delicious".
+            mainVerb = {c.copula.source, f.hearsay == Hearsay::Sou ? "look" : "be"};
+            const TreeWord* most = nullptr;
+            for (const auto& adverb : c.adverbs) {
+                if (adverb.english == "most") most = &adverb;
                 if (Degree(c, adverb)) Add(complement, adverb, adverb.english);
-            Add(complement, c.predicate,
-                comparison ? forms_.Comparative(c.predicate.english) : c.predicate.english);
+            }
+            if (most) {
+                // 一番高い: "the tallest".
+                Add(complement, *most, "the");
+                Add(complement, c.predicate, forms_.Superlative(c.predicate.english));
+            } else {
+                Add(complement, c.predicate,
+                    comparison ? forms_.Comparative(c.predicate.english) : c.predicate.english);
+            }
             break;
+        }
         case PredicateKind::kCopula:
             mainVerb = {c.copula.source, "be"};
             EmitNoun(c.complement, false, complement);
@@ -412,7 +603,25 @@ private:
         const bool negative = f.negative;
         Pieces verbGroup;
         bool inverted = false;
-        if (imperative) {
+        if (form != Form::kFinite) {
+            // "listening to music", "to buy a car".
+            if (form == Form::kInfinitive) AddWord(verbGroup, "to");
+            if (negative) Add(verbGroup, c.negation, "not");
+            for (std::size_t i = 0; i < elements.size(); ++i) {
+                const VerbElement& e = elements[i];
+                std::string text;
+                if (i == 0)
+                    text = e.kind == Element::kModal ? "be able to"
+                           : form == Form::kGerund ? forms_.Gerund(e.word.english) : e.word.english;
+                else
+                    text = e.kind == Element::kTo ? "to" : NonFiniteForm(e, elements[i - 1].kind);
+                if (i == 0 && e.kind == Element::kModal && i + 1 < elements.size()) {
+                    if (form == Form::kGerund) text = "being able to";
+                }
+                Add(verbGroup, e.word, text);
+            }
+            imperative = false;
+        } else if (imperative) {
             if (f.volitional) {
                 AddWord(verbGroup, "let's");
             } else {
@@ -454,6 +663,27 @@ private:
             }
         }
 
+        // Frequency adverbs stand before the verb, after be or an auxiliary:
+        // "he often goes", "she is always late", "I do not often go".
+        std::vector<const TreeWord*> frequency;
+        for (const auto& adverb : c.adverbs)
+            if (rules_.frequencyAdverbs.count(adverb.english)) frequency.push_back(&adverb);
+        if (!frequency.empty() && !verbGroup.empty() && form == Form::kFinite) {
+            std::size_t at = 0;
+            const Element firstKind = elements.front().kind;
+            const std::string& finiteText = verbGroup.front().text;
+            const bool auxiliary = IsBe(elements.front()) || firstKind == Element::kModal ||
+                                   firstKind == Element::kHave || finiteText == "do" || finiteText == "does" ||
+                                   finiteText == "did";
+            if (auxiliary && !imperative) {
+                at = 1;
+                if (at < verbGroup.size() && (verbGroup[at].text == "not")) ++at;
+            }
+            Pieces adverbs;
+            for (const TreeWord* adverb : frequency) Add(adverbs, *adverb, adverb->english);
+            verbGroup.insert(verbGroup.begin() + static_cast<std::ptrdiff_t>(at), adverbs.begin(), adverbs.end());
+        }
+
         // Order: question word, inverted finite, subject, the rest.
         Pieces finite;
         if (inverted && !verbGroup.empty()) {
@@ -489,6 +719,8 @@ private:
         }
         if (f.causative && c.kind == PredicateKind::kVerb) {
             if (const Argument* causee = c.Find(CaseRole::kGoal)) EmitNoun(causee->noun, true, out);
+            // 掃除させられた: "was made to clean".
+            if (passive) AddWord(out, "to");
             Add(out, c.predicate, c.predicate.english);
         }
         out.insert(out.end(), complement.begin(), complement.end());
@@ -533,10 +765,19 @@ private:
             EmitArgument(a, out);
         }
         for (const auto& adverb : c.adverbs)
-            if (!Degree(c, adverb)) Add(out, adverb, adverb.english);
+            if (!Degree(c, adverb) && !rules_.frequencyAdverbs.count(adverb.english) &&
+                !(adverb.english == "most" && c.kind == PredicateKind::kAdjective))
+                Add(out, adverb, adverb.english);
         // Times with a preposition before the bare ones: "at seven every morning".
+        // A clock time before the part of the day: "at nine in the evening".
+        auto partOfDay = [](const Argument& t) {
+            const std::string& e = t.noun.head.english;
+            return t.noun.adjectives.empty() && (e == "morning" || e == "afternoon" || e == "evening" || e == "night");
+        };
         for (const auto& t : c.times)
-            if (!t.preposition.Empty()) EmitArgument(t, out);
+            if (!t.preposition.Empty() && !partOfDay(t)) EmitArgument(t, out);
+        for (const auto& t : c.times)
+            if (!t.preposition.Empty() && partOfDay(t)) EmitArgument(t, out);
         for (const auto& t : c.times)
             if (t.preposition.Empty()) EmitArgument(t, out);
     }

@@ -28,6 +28,7 @@ struct GenerationOptions {
     enum class ImperativeSubject { kShould, kMust, kImperative };    // IMP_SUBJ
     enum class PastPassive { kPast, kPerfect };                     // TRAN_SARETA
     enum class TitleCapitals { kHead, kAll, kNone };                // ENGM_TITLE_CAP
+    enum class ClauseDelimiter { kNone, kComma, kSemicolon };        // BCON_DELIM
 
     Articles articles = Articles::kDefault;
     Teiru actionTeiru = Teiru::kProgressive;  // TRAN_TEIRU_PG: an action verb's ている
@@ -37,6 +38,8 @@ struct GenerationOptions {
     ImperativeSubject imperativeSubject = ImperativeSubject::kShould;
     PastPassive pastPassive = PastPassive::kPast;
     TitleCapitals titleCapitals = TitleCapitals::kHead;
+    std::string causativeVerb = "make";                 // TRAN_CST: make, let or have
+    ClauseDelimiter clauseDelimiter = ClauseDelimiter::kNone;
 };
 
 // One target word: its text without spaces around it, and how it joins.

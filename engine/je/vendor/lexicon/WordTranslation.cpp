@@ -153,6 +153,21 @@ bool CarryAsWritten(const JapaneseWord& w, TransferredWord& out) {
     return false;
 }
 
+// The five-row verb of a one-row potential form the dictionaries lack
+// (泳げる: 泳ぐ), code page 932; empty when the word is no such form.
+std::string FiveRowKeyOfPotential(const JapaneseWord& w) {
+    if (w.partOfSpeech != "動詞" || w.conjugationType.rfind("一段", 0) != 0) return {};
+    auto base = DecodeCodePage(w.baseForm, kCodePageUtf8).value_or(u"");
+    if (base.size() < 2 || base.back() != u'る') return {};
+    static const std::u16string eRow = u"えけげせてねべめれ";
+    static const std::u16string uRow = u"うくぐすつぬぶむる";
+    const std::size_t row = eRow.find(base[base.size() - 2]);
+    if (row == std::u16string::npos) return {};
+    std::u16string fiveRow = base.substr(0, base.size() - 2);
+    fiveRow += uRow[row];
+    return EncodeCodePage(fiveRow, kCodePageShiftJis).value_or("");
+}
+
 std::string BaseFormKey(const JapaneseWord& w) {
     if (w.baseForm.empty() || w.baseForm == "*") return w.text;
     return Cp932OfUtf8(w.baseForm);
@@ -294,6 +309,11 @@ private:
             const std::string reading = ReadingKey(w);
             if (!reading.empty()) found = dictionaries_.Find(reading);
         }
+        if (found.empty()) {
+            // 泳げる: can swim; the clause reads the potential, the word is 泳ぐ.
+            const std::string fiveRow = FiveRowKeyOfPotential(w);
+            if (!fiveRow.empty()) found = dictionaries_.Find(fiveRow);
+        }
         if (!found.empty()) {
             Choose(found, w, false, out);
             return;
@@ -376,6 +396,19 @@ private:
             } else {
                 counted("month", "months");
             }
+        } else if (counter == Cp932Literal("年間")) {
+            counted("year", "years");
+        } else if (counter == Cp932Literal("か月") || counter == Cp932Literal("ヶ月") ||
+                   counter == Cp932Literal("カ月") || counter == Cp932Literal("ヵ月")) {
+            counted("month", "months");
+        } else if (counter == Cp932Literal("時間")) {
+            counted("hour", "hours");
+        } else if (counter == Cp932Literal("週間")) {
+            counted("week", "weeks");
+        } else if (counter == Cp932Literal("日間")) {
+            counted("day", "days");
+        } else if (counter == Cp932Literal("分間")) {
+            counted("minute", "minutes");
         } else if (counter == Cp932Literal("日")) {
             // After a month (its number and counter, or one word of both).
             const std::size_t here = result_.words.size();

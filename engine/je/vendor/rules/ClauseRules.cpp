@@ -25,6 +25,9 @@ constexpr SectionShape kSections[] = {
     {"future-time", 1, 1},   {"ni-place", 1, 1},   {"ni-object", 1, 1},   {"weather", 3, 3},   {"degree-adverbs", 1, 0},   {"own-family", 1, 1},   {"verbal-nouns", 2, 1},   {"wh-words", 2, 1},   {"wh-negative", 2, 1},         {"relational-nouns", 2, 1},
     {"pronouns", 4, 0},      {"uncountable", 1, 0},      {"unique", 1, 0},
     {"bare-nouns", 1, 0},    {"time-prepositions", 2, 0},
+    {"persons", 1, 0},       {"place-gap", 1, 1},        {"thought-verbs", 2, 1},
+    {"to-infinitive", 1, 1}, {"frequency-adverbs", 1, 0}, {"adverbs", 3, 1},
+    {"ga-adjectives", 3, 3}, {"subordinate-nouns", 2, 1},
 };
 
 struct Row {
@@ -181,6 +184,25 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
     for (const Row& r : rowsOf("unique")) PutOnce(rules.unique, r.fields[0], r.line);
     for (const Row& r : rowsOf("bare-nouns")) PutOnce(rules.bareNouns, r.fields[0], r.line);
     for (const Row& r : rowsOf("time-prepositions")) PutOnce(rules.timePrepositions, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("persons")) PutOnce(rules.persons, r.fields[0], r.line);
+    for (const Row& r : rowsOf("place-gap")) PutOnce(rules.placeGapVerbs, r.fields[0], r.line);
+    for (const Row& r : rowsOf("thought-verbs"))
+        PutOnce(rules.thoughtVerbs, r.fields[0], r.fields[1] == "-" ? std::string() : r.fields[1], r.line);
+    for (const Row& r : rowsOf("to-infinitive")) PutOnce(rules.toInfinitiveVerbs, r.fields[0], r.line);
+    for (const Row& r : rowsOf("frequency-adverbs")) PutOnce(rules.frequencyAdverbs, r.fields[0], r.line);
+    for (const Row& r : rowsOf("adverbs"))
+        PutOnce(rules.adverbs, r.fields[0],
+                AdverbSenses{r.fields[1], r.fields[2] == "-" ? r.fields[1] : r.fields[2]}, r.line);
+    for (const Row& r : rowsOf("ga-adjectives"))
+        PutOnce(rules.gaAdjectives, std::make_pair(r.fields[0], r.fields[1]), r.fields[2], r.line);
+    for (const Row& r : rowsOf("subordinate-nouns")) {
+        static const std::map<std::string, Connective> kinds = {
+            {"when", Connective::kWhen},     {"before", Connective::kBefore}, {"after", Connective::kAfter},
+            {"while", Connective::kWhile},   {"purpose", Connective::kPurpose}};
+        auto kind = kinds.find(r.fields[1]);
+        if (kind == kinds.end()) Fail(r.line, "a subordinate noun joins with when, before, after, while or purpose, not " + r.fields[1]);
+        PutOnce(rules.subordinateNouns, r.fields[0], kind->second, r.line);
+    }
     return rules;
 }
 

@@ -28,6 +28,20 @@
 //   unique             English noun that takes "the" (sun, sky)
 //   bare-nouns         English noun that takes no article after a preposition
 //   time-prepositions  English time word or ending, preposition (Monday on)
+//   persons            English noun of a person: a relative clause on it is "who"
+//   place-gap          verb (base form) whose relative clause with a subject and
+//                      no object speaks of a place: "the town where he lives"
+//   thought-verbs      verb of thinking or saying whose と clause is "that", and
+//                      the English subject it takes when it has none ("-": none)
+//   to-infinitive      verb (base form) whose こと/の object is "to" and a verb
+//                      (ことに決める: decide to), not a gerund
+//   frequency-adverbs  English adverb that goes before the verb (always, often)
+//   adverbs            adverb, its English, its English in a negative or
+//                      potential clause ("-": the same): よく often, well
+//   ga-adjectives      subject, adjective (base form), English adjective:
+//                      背が高い is "tall"
+//   subordinate-nouns  noun after a clause (時, 前, ため), how that clause joins
+//                      the main one: when, before, after, while, purpose
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
 // comments, Japanese in code page 932.
 #include <map>
@@ -56,6 +70,16 @@ struct ParticleRule {
 
 enum class TeiruMeaning { kAction, kState, kChange };
 
+// How a clause joins the clause after it.
+enum class Connective {
+    kNone, kAnd, kIf, kWhen, kBecause, kBut, kAlthough, kBefore, kAfter, kWhile, kPurpose, kThat
+};
+
+struct AdverbSenses {
+    std::string english;
+    std::string negativeOrPotential;  // in a negative or potential clause
+};
+
 struct PronounForms {
     std::string subject, object, possessive;
     int person = 3;
@@ -79,6 +103,14 @@ struct ClauseRules {
     std::map<std::string, PronounForms> pronouns;  // by subject form, lower case
     std::set<std::string> uncountable, unique, bareNouns;
     std::map<std::string, std::string> timePrepositions;
+    std::set<std::string> persons;
+    std::set<std::string> placeGapVerbs;
+    std::map<std::string, std::string> thoughtVerbs;  // verb, English subject when missing (empty: none)
+    std::set<std::string> toInfinitiveVerbs;
+    std::set<std::string> frequencyAdverbs;
+    std::map<std::string, AdverbSenses> adverbs;
+    std::map<std::pair<std::string, std::string>, std::string> gaAdjectives;
+    std::map<std::string, Connective> subordinateNouns;
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

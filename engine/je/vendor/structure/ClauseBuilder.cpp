@@ -49,7 +49,8 @@ public:
 
     Clause Build() {
         std::vector<Pending> pending;     // waiting for a predicate
-        std::vector<Argument> topics;     // waiting for the last predicate
+        std::vector<std::pair<std::size_t, Argument>> topics;  // waiting for the last predicate, by chunk
+        std::vector<std::pair<std::size_t, Clause*>> chain;     // the clauses joined so far, by chunk
         NounMods mods;                    // waiting for a noun
         std::optional<NounPhrase> conjunct;  // X と, waiting for Y
         std::shared_ptr<Clause> joined;
@@ -70,7 +71,8 @@ public:
                 for (auto& p : pending) Attach(clause, std::move(p));
                 pending.clear();
                 if (last || chunk.modifies == Attachment::None) {
-                    for (auto& t : topics) clause.arguments.insert(clause.arguments.begin(), std::move(t));
+                    ShareTopics(topics, chain);
+                    for (auto& t : topics) clause.arguments.insert(clause.arguments.begin(), std::move(t.second));
                     topics.clear();
                     if (joined) {
                         clause.joined = joined;
@@ -82,11 +84,16 @@ public:
                         // A sentence that goes on after a final form: join it with "and".
                         Finish(clause);
                         joined = std::make_shared<Clause>(std::move(clause));
+                        chain.emplace_back(c, joined.get());
                         connective = Connective::kAnd;
                         connectiveWord = {};
                         continue;
                     }
                     Finish(clause);
+                    if (clause.joined) {
+                        WillAfterCondition(clause);
+                        ThinkerAndThought(clause);
+                    }
                     SetEnd(clause);
                     return clause;
                 }
@@ -94,7 +101,13 @@ public:
                     Finish(clause);
                     if (clause.arguments.empty() && clause.kind == PredicateKind::kAdjective && !clause.features.negative &&
                         !clause.features.past) {
+                        // とても大きな, 最も大切な: the degree goes before the adjective
+                        // (the noun takes its modifiers from the nearest out).
                         mods.adjectives.push_back(clause.predicate);
+                        for (auto adverb = clause.adverbs.rbegin(); adverb != clause.adverbs.rend(); ++adverb) {
+                            if (adverb->english == "most") mods.superlative = true;
+                            mods.adjectives.push_back(*adverb);
+                        }
                     } else {
                         mods.relatives.push_back(std::make_shared<Clause>(std::move(clause)));
                     }
@@ -108,7 +121,9 @@ public:
                     clause.connectiveWord = connectiveWord;
                 }
                 connective = ConnectiveOf(chunk, connectiveWord);
+                if (Subordinate(connective)) clause.future = false;
                 joined = std::make_shared<Clause>(std::move(clause));
+                chain.emplace_back(c, joined.get());
                 continue;
             }
             if (head.partOfSpeech == "連体詞") {
@@ -132,8 +147,50 @@ public:
                 pending.push_back(Pending{Pending::kLeading, {}, Word(chunk.head)});
                 continue;
             }
+            // 一番, たぶん: nouns of the adverb table are adverbs.
+            if (chunk.particle.empty() && rules_.adverbs.count(Cp932Base(head)) && chunk.end == chunk.head + 1) {
+                TreeWord adverb = Word(chunk.head);
+                adverb.english = rules_.adverbs.at(Cp932Base(head)).english;
+                pending.push_back(Pending{Pending::kAdverb, {}, adverb});
+                continue;
+            }
+            // 朝|ご飯: two chunks the dictionary knows as one word (朝ご飯) are the later one.
+            if (!last && transferOf_[chunk.head] != kAddedWord && !chunks_[c + 1].isPredicate &&
+                transferOf_[chunks_[c + 1].head] == transferOf_[chunk.head])
+                continue;
+            // A clause before 時, 前, ため ...: a subordinate clause of the next predicate.
+            auto subordinate = rules_.subordinateNouns.find(Cp932Base(head));
+            if (subordinate != rules_.subordinateNouns.end() && mods.relatives.size() == 1 && !mods.possessor &&
+                (chunk.particle.empty() || chunk.particle == "に" || chunk.particle == "で" ||
+                 chunk.particle == "は" || chunk.particle == "から" || chunk.particle == "まで")) {
+                std::shared_ptr<Clause> sub = mods.relatives.front();
+                mods = NounMods{};
+                if (joined) {
+                    sub->joined = joined;
+                    sub->connective = connective;
+                    sub->connectiveWord = connectiveWord;
+                }
+                connective = subordinate->second;
+                connectiveWord = Word(chunk.head);
+                connectiveWord.english.clear();
+                if (Subordinate(connective)) sub->future = false;
+                joined = sub;
+                chain.emplace_back(c, sub.get());
+                continue;
+            }
+            // ２００３年１１月２０日: a date, "on November 20, 2003".
+            if (std::size_t taken = TakeDate(c, pending)) {
+                c += taken - 1;
+                continue;
+            }
             // A noun chunk.
             NounPhrase np = NounOf(chunk, mods);
+            // ３か月間, ８時間: how long, "for three months".
+            if (np.duration && chunk.particle.empty()) {
+                np.noArticle = true;
+                pending.push_back(Pending{Pending::kTime, Argument{CaseRole::kTheme, std::move(np), {kAddedWord, "for"}, false}, {}});
+                continue;
+            }
             mods = NounMods{};
             if (conjunct) {
                 NounPhrase first = std::move(*conjunct);
@@ -152,10 +209,17 @@ public:
                 }
                 continue;
             }
-            if ((chunk.particle == "と" || chunk.particle == "や") && !last && !chunks_[c + 1].isPredicate &&
-                words_[chunks_[c + 1].head].partOfSpeech == "名詞" && JoinsInCoordination(chunks_[c + 1].particle)) {
+            const std::size_t orWord = OrParticle(chunk);
+            if ((chunk.particle == "と" || chunk.particle == "や" || orWord != kAddedWord) && !last &&
+                !chunks_[c + 1].isPredicate && words_[chunks_[c + 1].head].partOfSpeech == "名詞" &&
+                JoinsInCoordination(chunks_[c + 1].particle)) {
                 conjunct = std::move(np);
-                conjunct->conjunction = ParticleWord(chunk);
+                if (orWord != kAddedWord) {
+                    conjunct->conjunction = Word(orWord);
+                    conjunct->conjunction.english = "or";
+                } else {
+                    conjunct->conjunction = ParticleWord(chunk);
+                }
                 continue;
             }
             if (chunk.particle.empty()) {
@@ -181,7 +245,7 @@ public:
             }
             Argument a = ArgumentOf(chunk, std::move(np));
             if (a.role == CaseRole::kTopic || a.role == CaseRole::kAlso)
-                topics.push_back(std::move(a));
+                topics.emplace_back(c, std::move(a));
             else
                 pending.push_back(Pending{Pending::kArgument, std::move(a), {}});
         }
@@ -201,7 +265,7 @@ public:
                 clause.complement = std::move(counted);
             }
         } else if (!topics.empty()) {
-            clause.complement = std::move(topics.front().noun);
+            clause.complement = std::move(topics.front().second.noun);
         } else if (!pending.empty() && pending.back().kind == Pending::kArgument) {
             clause.complement = std::move(pending.back().argument.noun);
         }
@@ -217,6 +281,79 @@ public:
     }
 
 private:
+    static bool Subordinate(Connective c) {
+        return c == Connective::kIf || c == Connective::kWhen || c == Connective::kBefore ||
+               c == Connective::kAfter || c == Connective::kWhile;
+    }
+
+    // The か of "X か Y" (coffee or tea), or kAddedWord.
+    std::size_t OrParticle(const Chunk& chunk) const {
+        for (std::size_t i = chunk.end; i-- > chunk.head + 1;) {
+            const JapaneseWord& w = words_[i];
+            if (w.partOfSpeech == "記号" || w.partOfSpeech.empty()) continue;
+            if (w.partOfSpeech == "助詞" && w.baseForm == "か" && w.subclass.find("並立助詞") != std::string::npos)
+                return i;
+            break;
+        }
+        return kAddedWord;
+    }
+
+    // Topics before a joined clause that has no subject, when a later topic
+    // speaks for the last clause: 彼は本を読み、彼女はテレビを見た.
+    void ShareTopics(std::vector<std::pair<std::size_t, Argument>>& topics,
+                     const std::vector<std::pair<std::size_t, Clause*>>& chain) const {
+        for (std::size_t k = 0; k + 1 < topics.size();) {
+            if (topics[k].second.role != CaseRole::kTopic) {
+                ++k;
+                continue;
+            }
+            Clause* target = nullptr;
+            for (const auto& [position, clause] : chain)
+                if (position > topics[k].first && !clause->Find(CaseRole::kSubject) && !clause->nounOnly) {
+                    target = clause;
+                    break;
+                }
+            if (!target) {
+                ++k;
+                continue;
+            }
+            Argument subject = std::move(topics[k].second);
+            subject.role = CaseRole::kSubject;
+            subject.preposition = {};
+            subject.noun.definite = subject.noun.definite || (!subject.noun.proper && !subject.noun.pronoun);
+            target->arguments.insert(target->arguments.begin(), std::move(subject));
+            topics.erase(topics.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+
+    // 彼は来ると思う: the topic is who the thought is about; the thinker is
+    // the speaker.
+    void ThinkerAndThought(Clause& clause) const {
+        if (clause.connective != Connective::kThat || !clause.joined || clause.joined->Find(CaseRole::kSubject)) return;
+        auto thought = rules_.thoughtVerbs.find(VerbBaseOf(clause));
+        if (thought == rules_.thoughtVerbs.end() || thought->second.empty()) return;
+        for (auto it = clause.arguments.begin(); it != clause.arguments.end(); ++it) {
+            if (it->role != CaseRole::kSubject || !it->fromTopic) continue;
+            Argument subject = std::move(*it);
+            clause.arguments.erase(it);
+            clause.joined->arguments.insert(clause.joined->arguments.begin(), std::move(subject));
+            clause.arguments.insert(clause.arguments.begin(),
+                                    Argument{CaseRole::kSubject, Pronoun(thought->second.c_str()), {}, false});
+            return;
+        }
+    }
+
+    // A plain main clause after a condition speaks of what will follow:
+    // "if it rains, the game will be canceled".
+    static void WillAfterCondition(Clause& clause) {
+        const PredicateFeatures& f = clause.features;
+        if (clause.connective != Connective::kIf || f.past || clause.imperative || f.question || f.volitional ||
+            f.obligation || f.should || f.desire || f.permission || f.prohibition || f.possibility ||
+            f.conjecture || f.progressive || f.voice == Voice::Potential || clause.kind == PredicateKind::kExistence)
+            return;
+        clause.future = true;
+    }
+
     struct NounMods {
         std::optional<TreeWord> determiner;
         std::vector<TreeWord> adjectives;
@@ -224,6 +361,7 @@ private:
         std::vector<std::shared_ptr<Clause>> relatives;
         std::vector<TreeWord> quantity;
         bool quantityPlural = false;
+        bool superlative = false;  // "the most important"
     };
 
     struct Pending {
@@ -231,6 +369,73 @@ private:
         Argument argument;
         TreeWord word;
     };
+
+    static int MonthNumber(const std::string& english) {
+        static constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                                       "July",    "August",   "September", "October", "November", "December"};
+        for (int m = 0; m < 12; ++m)
+            if (english == kMonths[m]) return m + 1;
+        return 0;
+    }
+
+    // The pieces of a date in chunk c on (a year, a month, a day; the last may
+    // carry a particle) as one time phrase; the number of chunks taken.
+    std::size_t TakeDate(std::size_t c, std::vector<Pending>& pending) const {
+        TreeWord year, month, day;
+        std::size_t taken = 0;
+        std::string particle;
+        for (std::size_t k = c; k < chunks_.size(); ++k) {
+            const Chunk& chunk = chunks_[k];
+            if (chunk.isPredicate) break;
+            bool piece = false, other = false;
+            for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+                const JapaneseWord& w = words_[i];
+                if (IsFunction(w)) continue;
+                const TreeWord word = Word(i);
+                const bool counted = i + 1 < chunk.end && IsCounter(words_[i + 1]);
+                if (IsNumber(w) && counted && words_[i + 1].baseForm == "年" && Word(i + 1).Empty() && year.Empty()) {
+                    year = word;
+                    piece = true;
+                    ++i;
+                } else if (IsNumber(w) && counted && words_[i + 1].baseForm == "日" && Word(i + 1).Empty() &&
+                           !month.Empty() && day.Empty()) {
+                    day = word;
+                    piece = true;
+                    ++i;
+                } else if (MonthNumber(word.english) && month.Empty() && !(i > chunk.begin && transferOf_[i - 1] == transferOf_[i])) {
+                    month = word;
+                    piece = true;
+                    if (i + 1 < chunk.end && IsCounter(words_[i + 1]) && Word(i + 1).Empty()) ++i;
+                } else if (!(i > chunk.begin && transferOf_[i - 1] == transferOf_[i])) {
+                    other = true;
+                }
+            }
+            if (!piece || other) break;
+            ++taken;
+            particle = chunk.particle;
+            if (!particle.empty()) break;
+        }
+        if (taken == 0 || (taken == 1 && month.Empty() && day.Empty() && !particle.empty() && particle != "に")) return 0;
+        if (month.Empty() && year.Empty()) return 0;
+        NounPhrase np;
+        np.noArticle = true;
+        if (!month.Empty()) np.adjectives.push_back(month);
+        if (!day.Empty()) {
+            if (!year.Empty()) day.english += ",";
+            np.adjectives.push_back(day);
+        }
+        if (!year.Empty()) {
+            np.head = year;
+        } else {
+            np.head = np.adjectives.back();
+            np.adjectives.pop_back();
+        }
+        const char* preposition = day.Empty() ? "in" : "on";
+        if (!particle.empty() && particle != "に" && particle != "は") return 0;
+        pending.push_back(Pending{Pending::kTime, Argument{CaseRole::kTheme, std::move(np), {kAddedWord, preposition}, false}, {}});
+        return taken;
+    }
+
 
     // X と Y is "X and Y" when Y is a subject, object, topic or owner; before
     // a place (友達と海へ) と is "with".
@@ -309,6 +514,11 @@ private:
             if (IsFunction(w)) continue;
             const std::size_t t = transferOf_[i];
             if (t == kAddedWord || (i > chunk.begin && transferOf_[i - 1] == t)) continue;
+            // 三か月間: 間 after a counter marks a length of time.
+            if (w.subclass == "接尾" && w.baseForm == "間" && i > chunk.begin && IsCounter(words_[i - 1])) {
+                np.duration = true;
+                continue;
+            }
             if (IsPluralSuffix(w)) {
                 np.plural = true;
                 np.definite = true;  // たち: a group the speaker has in mind
@@ -320,6 +530,7 @@ private:
                 np.adjectives.push_back(Word(i));
                 continue;
             }
+            if ((w.partOfSpeech == "動詞" || w.partOfSpeech == "形容詞") && i > chunk.head) continue;  // しれ of かもしれない
             if (IsNumber(w))
                 numbers.push_back(i);
             else if (IsCounter(w))
@@ -377,6 +588,10 @@ private:
             np.head.english = wh->second;
         }
         if (IsTimeWord(headWord)) np.noArticle = true;
+        static constexpr std::string_view kDurations[] = {"年間", "か月", "ヶ月", "カ月", "ヵ月", "時間", "週間", "日間", "分間"};
+        for (std::size_t i : counters)
+            for (auto d : kDurations)
+                if (words_[i].baseForm == d && !np.quantity.empty()) np.duration = true;
         if (mods.determiner) {
             if (mods.determiner->english == "the")
                 np.definite = true;
@@ -390,6 +605,7 @@ private:
             }
         }
         for (auto& a : mods.adjectives) np.adjectives.insert(np.adjectives.begin(), a);
+        if (mods.superlative) np.definite = true;
         np.possessor = mods.possessor;
         if (!np.possessor && !mods.determiner && rules_.ownFamily.count(Cp932Base(headWord))) {
             np.possessor = std::make_shared<NounPhrase>();
@@ -398,11 +614,29 @@ private:
         }
         if (np.possessor && !np.possessor->proper && !np.possessor->pronoun) np.possessor->definite = true;
         np.relatives = mods.relatives;
+        // 読むこと, 読むの: the clause is the noun.
+        if (np.relatives.size() == 1 && headWord.partOfSpeech == "名詞" && headWord.subclass == "非自立" &&
+            (headWord.baseForm == "こと" || headWord.baseForm == "の") && !np.possessor && !np.determiner) {
+            np.nominal = np.relatives.front();
+            np.relatives.clear();
+            np.noArticle = true;
+        }
+        for (auto& relative : np.relatives) relative->gap = GapOf(*relative);
         if (!mods.quantity.empty()) {
             np.quantity = mods.quantity;
             np.plural = mods.quantityPlural;
         }
         return np;
+    }
+
+    RelativeGap GapOf(const Clause& relative) const {
+        if (!relative.Find(CaseRole::kSubject)) return RelativeGap::kSubject;
+        const bool object = relative.Find(CaseRole::kObject) != nullptr;
+        if (relative.kind == PredicateKind::kAdjective && !object) return RelativeGap::kOwner;
+        if (!object && !relative.Find(CaseRole::kPlace) && !relative.Find(CaseRole::kGoal) &&
+            rules_.placeGapVerbs.count(VerbBaseOf(relative)))
+            return RelativeGap::kPlace;
+        return RelativeGap::kObject;
     }
 
     Argument ArgumentOf(const Chunk& chunk, NounPhrase np) const {
@@ -412,6 +646,13 @@ private:
         a.role = rule == rules_.particles.end() ? CaseRole::kTheme : rule->second.role;
         a.preposition = ParticleWord(chunk);
         if (rule != rules_.particles.end()) a.preposition.english = rule->second.preposition;
+        // までに: a deadline, "by".
+        if (chunk.particle == "に" && chunk.end >= 2)
+            for (std::size_t i = chunk.head + 1; i + 1 < chunk.end; ++i)
+                if (words_[i].baseForm == "まで" && words_[i + 1].baseForm == "に") {
+                    a.role = CaseRole::kLimit;
+                    a.preposition.english = "by";
+                }
         if (a.preposition.english.empty()) a.preposition.source = kAddedWord;
         // Xの上に: "on X".
         auto relational = rules_.relationalNouns.find(Cp932Base(words_[chunk.head]));
@@ -440,8 +681,12 @@ private:
         // する after a verbal noun: the noun is the verb (勉強する: study).
         bool sahen = false;
         for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
-            if (words_[i].partOfSpeech == "動詞" && words_[i].baseForm == "する" && head.partOfSpeech == "名詞")
+            if (words_[i].partOfSpeech == "動詞" && head.partOfSpeech == "名詞" &&
+                (words_[i].baseForm == "する" || words_[i].baseForm == "できる")) {
                 sahen = true;
+                // 削除できる: the verbal noun's potential.
+                if (words_[i].baseForm == "できる") clause.features.voice = Voice::Potential;
+            }
         if (sahen) {
             auto verb = rules_.verbalNouns.find(base);
             if (verb != rules_.verbalNouns.end()) clause.predicate.english = verb->second;
@@ -504,6 +749,14 @@ private:
             word = Word(i);
             word.english.clear();
             if (w.baseForm == "ので" || (w.baseForm == "から" && w.subclass == "接続助詞")) return Connective::kBecause;
+            if (w.baseForm == "ながら") return Connective::kWhile;
+            if (w.baseForm == "のに" && w.subclass == "接続助詞") return Connective::kAlthough;
+            // 来ると思う: what is thought or said.
+            if (w.baseForm == "と" && w.subclass == "格助詞") return Connective::kThat;
+            // 会いに行く: a verb's 連用 form with に is the purpose of going.
+            if (w.baseForm == "に" && w.subclass == "格助詞" && words_[chunk.head].partOfSpeech == "動詞" &&
+                words_[chunk.head].conjugationForm.rfind("連用", 0) == 0)
+                return Connective::kPurpose;
             if (w.subclass == "接続助詞" &&
                 (w.baseForm == "が" || w.baseForm == "けど" || w.baseForm == "けれど" || w.baseForm == "けれども" ||
                  w.baseForm == "のに"))
@@ -522,7 +775,10 @@ private:
     void Attach(Clause& clause, Pending p) const {
         switch (p.kind) {
         case Pending::kArgument: clause.arguments.push_back(std::move(p.argument)); break;
-        case Pending::kTime: clause.times.push_back(std::move(p.argument)); break;
+        case Pending::kTime:
+            BareTimeWord(p.argument);
+            clause.times.push_back(std::move(p.argument));
+            break;
         case Pending::kAdverb: clause.adverbs.push_back(std::move(p.word)); break;
         case Pending::kLeading: clause.questionAdverbs.push_back(std::move(p.word)); break;
         }
@@ -539,6 +795,22 @@ private:
         return rules_.timePrepositions.count(space == std::string::npos ? e : e.substr(space + 1)) > 0;
     }
 
+    // 朝起きる: a part of the day alone is "in the morning".
+    void BareTimeWord(Argument& a) const {
+        if (!a.preposition.english.empty() || a.noun.determiner || !a.noun.quantity.empty() ||
+            !a.noun.adjectives.empty() || a.noun.question)
+            return;
+        const std::string& e = a.noun.head.english;
+        if (e == "night") {
+            a.preposition = {kAddedWord, "at"};
+            return;
+        }
+        if (e != "morning" && e != "afternoon" && e != "evening") return;
+        a.preposition = {kAddedWord, "in"};
+        a.noun.noArticle = false;
+        a.noun.definite = true;
+    }
+
     std::string TimePreposition(const NounPhrase& np) const {
         const std::string& e = np.head.english;
         const std::size_t space = e.rfind(' ');
@@ -549,8 +821,71 @@ private:
         return "at";
     }
 
+    std::string JapaneseOf(const TreeWord& w) const {
+        return w.source < transfer_.words.size() ? transfer_.words[w.source].text : std::string();
+    }
+
+    bool IsPerson(const NounPhrase& np) const {
+        if (np.pronoun) {
+            const std::string& e = np.head.english;
+            return e != "it" && e != "this" && e != "that";
+        }
+        if (np.proper) return true;
+        const std::string& e = np.head.english;
+        const std::size_t space = e.rfind(' ');
+        return rules_.persons.count(space == std::string::npos ? e : e.substr(space + 1)) > 0;
+    }
+
+    bool EndsWithQuestion() const {
+        for (std::size_t i = words_.size(); i-- > 0;) {
+            if (words_[i].partOfSpeech.empty()) continue;
+            return words_[i].partOfSpeech == "記号" && Word(i).english == "?";
+        }
+        return false;
+    }
+
+    static NounPhrase Pronoun(const char* english) {
+        NounPhrase np;
+        np.head = {kAddedWord, english};
+        np.pronoun = true;
+        return np;
+    }
+
     // Roles settled once the clause has all its arguments.
     void Finish(Clause& clause) const {
+        PredicateFeatures& features = clause.features;
+        // 背が高い: "tall", of the topic.
+        if (clause.kind == PredicateKind::kAdjective) {
+            for (auto it = clause.arguments.begin(); it != clause.arguments.end(); ++it) {
+                if (it->role != CaseRole::kSubject) continue;
+                auto adjective = rules_.gaAdjectives.find({JapaneseOf(it->noun.head), predicateBaseOf(clause)});
+                if (adjective == rules_.gaAdjectives.end()) continue;
+                clause.predicate.english = adjective->second;
+                clause.arguments.erase(it);
+                break;
+            }
+        }
+        const bool anySubject = std::any_of(clause.arguments.begin(), clause.arguments.end(), [](const Argument& a) {
+            return a.role == CaseRole::kSubject || a.role == CaseRole::kTopic || a.role == CaseRole::kAlso;
+        });
+        if (!anySubject) {
+            // Thinking is the speaker's; permission and prohibition speak to
+            // the listener, a question about permission asks for the speaker.
+            auto thought = rules_.thoughtVerbs.find(VerbBaseOf(clause));
+            const char* who = nullptr;
+            if (thought != rules_.thoughtVerbs.end() && thought->second == "I") who = "I";
+            if (features.permission) who = features.question || EndsWithQuestion() ? "I" : "you";
+            if (features.prohibition) who = "you";
+            if (who) clause.arguments.insert(clause.arguments.begin(), Argument{CaseRole::kSubject, Pronoun(who), {}, false});
+        }
+        // An adverb's sense in a negative or potential clause: よく眠れない.
+        for (auto& adverb : clause.adverbs) {
+            auto senses = rules_.adverbs.find(JapaneseOf(adverb));
+            if (senses == rules_.adverbs.end()) continue;
+            const bool negativeOrPotential = features.negative || features.voice == Voice::Potential;
+            adverb.english = negativeOrPotential ? senses->second.negativeOrPotential : senses->second.english;
+            if (clause.kind == PredicateKind::kAdjective && adverb.english == "very much") adverb.english = "very";
+        }
         // ここ, そこ: the adverbs here and there, whatever their particle.
         for (auto it = clause.arguments.begin(); it != clause.arguments.end();) {
             const std::string& e = it->noun.head.english;
@@ -590,11 +925,28 @@ private:
         const bool hasWo = std::any_of(clause.arguments.begin(), clause.arguments.end(),
                                        [](const Argument& a) { return a.role == CaseRole::kObject; });
         Voice& voice = clause.features.voice;
-        if (voice == Voice::PassiveOrPotential) voice = hasTopic && hasGa ? Voice::Potential : Voice::Passive;
-        if (voice == Voice::Potential && !gaObject && (hasWo || clause.imperative) &&
+        // 話せる glossed "be able to speak": the modal says it.
+        if (voice == Voice::Potential && clause.predicate.english.starts_with("be able to "))
+            clause.predicate.english = clause.predicate.english.substr(11);
+        const bool hasNi = std::any_of(clause.arguments.begin(), clause.arguments.end(),
+                                       [](const Argument& a) { return a.role == CaseRole::kGoal; });
+        // 窓は開けられない with no one who acts: what cannot be done.
+        const bool rareru = voice == Voice::PassiveOrPotential;
+        if (voice == Voice::PassiveOrPotential)
+            voice = (hasTopic && hasGa) || (clause.features.negative && !hasNi && !hasGa) ? Voice::Potential
+                                                                                           : Voice::Passive;
+        if (voice == Voice::Potential && !rareru && !gaObject && (hasWo || clause.imperative) &&
             clause.predicate.english != "can do")
             voice = Voice::Active;
         const bool potentialObject = voice == Voice::Potential && hasTopic && hasGa && !hasWo;
+        // A thing that can or cannot be done: "the file could not be opened".
+        if (voice == Voice::Potential && !potentialObject && !hasWo && clause.kind == PredicateKind::kVerb &&
+            !gaObject && clause.predicate.english != "can do") {
+            const Argument* thing = nullptr;
+            for (const auto& a : clause.arguments)
+                if (a.role == CaseRole::kSubject || a.role == CaseRole::kTopic) thing = &a;
+            if (thing && !IsPerson(thing->noun) && !thing->noun.question) clause.potentialPassive = true;
+        }
         const bool passive = voice == Voice::Passive;
         std::vector<Argument> arguments;
         for (auto& a : clause.arguments) {
@@ -607,6 +959,7 @@ private:
                     a.preposition.english = TimePreposition(a.noun);
                 else
                     a.preposition = {};
+                BareTimeWord(a);
                 clause.times.push_back(std::move(a));
                 continue;
             }
@@ -627,12 +980,49 @@ private:
                 a.noun.definite = true;
             // What a request or a passive speaks of is at hand: "close the
             // door", "the window was opened".
-            if ((a.role == CaseRole::kObject && clause.imperative) || (a.role == CaseRole::kSubject && passive))
+            if ((a.role == CaseRole::kObject && (clause.imperative || clause.features.permission)) ||
+                (a.role == CaseRole::kSubject && passive))
                 a.noun.definite = a.noun.definite || (!a.noun.proper && !a.noun.pronoun);
             if (rules_.bareNouns.count(a.noun.head.english) && !a.preposition.english.empty() &&
                 !a.noun.possessor && !a.noun.determiner)
                 a.noun.noArticle = true;
             arguments.push_back(std::move(a));
+        }
+        // 料理をする: the verbal noun is the verb ("cook").
+        if (clause.kind == PredicateKind::kVerb && predicateBaseOf(clause) == Cp932Literal("する")) {
+            for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+                auto verb = rules_.verbalNouns.find(JapaneseOf(it->noun.head));
+                if (it->role != CaseRole::kObject || verb == rules_.verbalNouns.end() || !it->noun.adjectives.empty() ||
+                    it->noun.possessor || it->noun.determiner || !it->noun.relatives.empty())
+                    continue;
+                clause.predicate = {it->noun.head.source, verb->second};
+                arguments.erase(it);
+                break;
+            }
+        }
+        // 駅に着く: "arrive at the station", the verb's own preposition.
+        for (const char* own : {" at", " in", " on", " to", " for", " with", " into"})
+            if (clause.predicate.english.ends_with(own))
+                for (auto& a : arguments)
+                    if (a.role == CaseRole::kGoal && a.preposition.english == "to") {
+                        a.role = CaseRole::kObject;
+                        a.preposition = {};
+                    }
+        // ことに決める: "decide to".
+        if (rules_.toInfinitiveVerbs.count(VerbBaseOf(clause)))
+            for (auto& a : arguments)
+                if (a.noun.nominal && (a.role == CaseRole::kGoal || a.role == CaseRole::kObject)) {
+                    a.role = CaseRole::kObject;
+                    a.preposition = {};
+                    a.noun.toInfinitive = true;
+                }
+        // てくれる: done for the speaker; てもらう: had done by someone.
+        if (features.benefactive == Benefactive::kForMe &&
+            std::none_of(arguments.begin(), arguments.end(), [](const Argument& a) { return a.role == CaseRole::kGoal; }))
+            arguments.push_back(Argument{CaseRole::kTheme, Pronoun("I"), {kAddedWord, "for"}, false});
+        if (features.benefactive == Benefactive::kHave) {
+            features.causative = true;
+            clause.causativeVerb = "have";
         }
         // Topics: the subject, unless there is one; then back to their role.
         const bool hasSubject = std::any_of(arguments.begin(), arguments.end(),
@@ -647,6 +1037,7 @@ private:
             a.noun.definite = a.noun.definite || (!a.noun.proper && !a.noun.pronoun);
             if (!subjectTaken) {
                 a.role = CaseRole::kSubject;
+                a.fromTopic = true;
                 subjectTaken = true;
             } else if (clause.kind == PredicateKind::kExistence) {
                 // 私は車がある: "I have a car".
@@ -715,6 +1106,7 @@ private:
         std::erase_if(clause.times, [](const Argument& t) { return t.noun.head.english.empty(); });
         clause.arguments = std::move(kept);
         MergeAbility(clause);
+        MergeIntention(clause);
         for (const auto& t : clause.times) {
             const std::size_t s = t.noun.head.source;
             if (s == kAddedWord || s >= transfer_.words.size()) continue;
@@ -737,10 +1129,9 @@ private:
             return;
         for (auto it = clause.arguments.begin(); it != clause.arguments.end(); ++it) {
             const std::size_t s = it->noun.head.source;
-            if (s >= transfer_.words.size() || transfer_.words[s].text != Cp932Literal("こと") ||
-                it->noun.relatives.size() != 1)
+            if (s >= transfer_.words.size() || transfer_.words[s].text != Cp932Literal("こと") || !it->noun.nominal)
                 continue;
-            Clause able = *it->noun.relatives.front();
+            Clause able = *it->noun.nominal;
             clause.arguments.erase(it);
             able.features.voice = Voice::Potential;
             able.features.past = clause.features.past;
@@ -761,6 +1152,30 @@ private:
         }
     }
 
+    // 買うつもりだ: the clause of つもり, going to.
+    void MergeIntention(Clause& clause) const {
+        if (clause.kind != PredicateKind::kCopula || clause.complement.relatives.size() != 1 ||
+            JapaneseOf(clause.complement.head) != Cp932Literal("つもり"))
+            return;
+        Clause intended = *clause.complement.relatives.front();
+        intended.intention = true;
+        intended.features.past = clause.features.past;
+        intended.features.negative = intended.features.negative || clause.features.negative;
+        intended.features.question = clause.features.question;
+        if (intended.negation.Empty()) intended.negation = clause.negation;
+        for (auto& a : clause.arguments) intended.arguments.insert(intended.arguments.begin(), std::move(a));
+        std::stable_sort(intended.arguments.begin(), intended.arguments.end(), [](const Argument& x, const Argument& y) {
+            return (x.role == CaseRole::kSubject) > (y.role == CaseRole::kSubject);
+        });
+        for (auto& t : clause.times) intended.times.push_back(std::move(t));
+        intended.end = clause.end;
+        intended.endMark = clause.endMark;
+        intended.joined = clause.joined;
+        intended.connective = clause.connective;
+        intended.connectiveWord = clause.connectiveWord;
+        clause = std::move(intended);
+    }
+
     bool IsWh(const std::string& english) const {
         for (const auto& [ja, en] : rules_.whWords)
             if (en == english) return true;
@@ -771,6 +1186,16 @@ private:
         if (clause.predicate.source == kAddedWord || clause.predicate.source >= transfer_.words.size()) return {};
         const auto& tw = transfer_.words[clause.predicate.source];
         return tw.wordCount ? Cp932Base(words_[tw.firstWord]) : std::string();
+    }
+
+    // The verb's base with the する of a verbal noun (勉強する), as the
+    // tables of verbs list them.
+    std::string VerbBaseOf(const Clause& clause) const {
+        std::string base = predicateBaseOf(clause);
+        if (base.empty() || clause.kind != PredicateKind::kVerb) return base;
+        const JapaneseWord& first = words_[transfer_.words[clause.predicate.source].firstWord];
+        if (first.partOfSpeech == "名詞" && first.subclass == "サ変接続") base += Cp932Literal("する");
+        return base;
     }
 
     void SetEnd(Clause& clause) const {

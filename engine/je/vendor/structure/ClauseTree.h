@@ -41,19 +41,26 @@ struct NounPhrase {
     std::shared_ptr<NounPhrase> possessor;  // Xの
     std::vector<std::shared_ptr<Clause>> relatives;
     std::vector<NounPhrase> conjuncts;    // X と Y: "X and Y" (this phrase is X)
-    TreeWord conjunction;                 // the source of "and"
+    TreeWord conjunction;                 // the source of "and"; its English "or" after か
+    std::shared_ptr<Clause> nominal;      // a clause made a noun by こと or の: "reading books"
+    bool toInfinitive = false;            // the nominal clause reads "to read books"
+    bool duration = false;                // a length of time: "for three months"
 };
 
 enum class PredicateKind { kVerb, kAdjective, kCopula, kExistence };
+
+// What the head noun of a relative clause is in it: the subject ("the boy
+// who broke"), the object ("the book that I bought"), the place ("the town
+// where he lives") or the owner of its subject ("the girl whose hair is long").
+enum class RelativeGap { kSubject, kObject, kPlace, kOwner };
 
 struct Argument {
     CaseRole role = CaseRole::kObject;
     NounPhrase noun;
     TreeWord preposition;  // empty: none
+    bool fromTopic = false;  // the subject was the topic (は): it speaks for the clauses joined before
 };
 
-// How a clause joins the clause after it.
-enum class Connective { kNone, kAnd, kIf, kWhen, kBecause, kBut };
 
 struct Clause {
     PredicateKind kind = PredicateKind::kVerb;
@@ -65,7 +72,11 @@ struct Clause {
     TeiruMeaning teiru = TeiruMeaning::kAction;
     bool nounOnly = false;     // a title or a noun alone: the complement is all
     bool imperative = false;   // a command or request (てください, 命令形)
-    bool future = false;       // a future time word or つもり
+    bool future = false;       // a future time word, or the main clause of a condition
+    bool intention = false;    // つもり: "be going to"
+    bool potentialPassive = false;  // a thing that cannot be done: "could not be opened"
+    RelativeGap gap = RelativeGap::kObject;  // as a relative clause
+    std::string causativeVerb;  // "have" of てもらう; empty: the option's (make, let, have)
     std::vector<Argument> arguments;  // subject, objects, prepositional phrases
     std::vector<TreeWord> adverbs;
     std::vector<Argument> times;      // time adjuncts, last in English

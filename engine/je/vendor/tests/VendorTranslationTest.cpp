@@ -215,11 +215,18 @@ TEST_F(VendorTranslationTest, GenerationOptionsTable) {
         {"ENGM_TITLE_CAP", "all", "日本の大学", "Japan's University"},
         {"ENGM_TITLE_CAP", "none", "大学の先生", "university's teacher"},
         {"ENGM_TITLE_CAP", "head", "大学の先生", "University's teacher"},
+        {"TRAN_CST", "make", "先生は学生に本を読ませた。", "The teacher made the student read a book."},
+        {"TRAN_CST", "let", "先生は学生に本を読ませた。", "The teacher let the student read a book."},
+        {"TRAN_CST", "have", "先生は学生に本を読ませた。", "The teacher had the student read a book."},
+        {"TRAN_CST", "let", "私は先生に本を読ませられた。", "I was allowed to read a book by a teacher."},
+        {"BCON_DELIM", "Null", "私は本を読んで、手紙を書いた。", "I read a book and wrote a letter."},
+        {"BCON_DELIM", "comma", "私は本を読んで、手紙を書いた。", "I read a book, and wrote a letter."},
+        {"BCON_DELIM", "semicolon", "私は本を読んで、手紙を書いた。", "I read a book; I wrote a letter."},
     };
     const std::map<std::string, std::string> defaults = {
         {"GENE_ARTCL", "Default"}, {"TRAN_TEIRU_PF", "perfective"}, {"TRAN_TEIRU_PG", "progressive"},
         {"TRAN_NO_SUBJ", "passive"}, {"IMP_SUBJ", "should"},       {"GENE_IMP", "do"},
-        {"TRAN_SARETA", "past"},     {"ENGM_TITLE_CAP", "head"}};
+        {"TRAN_SARETA", "past"},     {"ENGM_TITLE_CAP", "head"}, {"TRAN_CST", "make"}, {"BCON_DELIM", "Null"}};
     for (const auto& c : cases) {
         ASSERT_EQ(SetEnvironmentValue(*library_, c.option, c.value), 0) << c.option << " " << c.value;
         auto sentences = TranslateAll(c.sentence);

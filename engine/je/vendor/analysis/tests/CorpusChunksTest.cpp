@@ -103,7 +103,7 @@ TEST(JapaneseCorpus, EveryGroupAnalysesWithinTheContractAndItsChunksAsListed) {
             EXPECT_EQ(DescribeChunks(words, ChunkWords(words, &analyzer)), expected->second);
         }
     }
-    EXPECT_EQ(groups, 18);
+    EXPECT_EQ(groups, 28);
     EXPECT_EQ(checkedChunks, chunkTable.size());
 }
 

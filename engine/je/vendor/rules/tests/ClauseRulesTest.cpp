@@ -42,6 +42,21 @@ TEST(ClauseRules, SourceReadsIntoTablesKeyedInCodePage932) {
     EXPECT_EQ(rules.timePrepositions.at("Monday"), "on");
 }
 
+TEST(ClauseRules, ClauseJoiningAndAdverbTables) {
+    const ClauseRules rules = ParseClauseRuleSource(
+        "[subordinate-nouns]\n時\twhen\nため\tpurpose\n[adverbs]\nよく\toften\twell\n時々\tsometimes\t-\n"
+        "[thought-verbs]\n思う\tI\n言う\t-\n[ga-adjectives]\n背\t高い\ttall\n[persons]\nteacher\n");
+    EXPECT_EQ(rules.subordinateNouns.at(Sjis("時")), Connective::kWhen);
+    EXPECT_EQ(rules.subordinateNouns.at(Sjis("ため")), Connective::kPurpose);
+    EXPECT_EQ(rules.adverbs.at(Sjis("よく")).english, "often");
+    EXPECT_EQ(rules.adverbs.at(Sjis("よく")).negativeOrPotential, "well");
+    EXPECT_EQ(rules.adverbs.at(Sjis("時々")).negativeOrPotential, "sometimes");  // "-": the same
+    EXPECT_EQ(rules.thoughtVerbs.at(Sjis("思う")), "I");
+    EXPECT_EQ(rules.thoughtVerbs.at(Sjis("言う")), "");
+    EXPECT_EQ(rules.gaAdjectives.at({Sjis("背"), Sjis("高い")}), "tall");
+    EXPECT_TRUE(rules.persons.count("teacher"));
+}
+
 TEST(ClauseRules, SourceErrorsNameTheirLine) {
     struct Case {
         const char* name;
@@ -62,6 +77,9 @@ TEST(ClauseRules, SourceErrorsNameTheirLine) {
         {"unended section line", "[unique\n", "line 1: a section line ends with ]"},
         {"a character code page 932 lacks", "[wh-words]\n\xF0\x9F\x98\x80\twhat\n", "has a character code page 932 lacks"},
         {"not UTF-8", "[wh-words]\n\xFF\xFE\twhat\n", "line 2: not UTF-8"},
+        {"bad subordinate join", "[subordinate-nouns]\n時\tmeanwhile\n",
+         "line 2: a subordinate noun joins with when, before, after, while or purpose, not meanwhile"},
+        {"adverb senses need three fields", "[adverbs]\nよく\toften\n", "line 2: 2 fields, [adverbs] rows have 3"},
     };
     for (const auto& c : cases) {
         try {

@@ -128,7 +128,7 @@ TEST(ClauseBuilder, SentencesInEnglish) {
         {"犬と猫が走った。", "A dog and a cat ran."},
         {"ドアを開けないでください。", "Do not open the door."},
         {"彼は友達に会った。", "He met a friend."},
-        {"雨が降れば、家で本を読む。", "If it rains, the book is read in the house."},
+        {"雨が降れば、家で本を読む。", "If it rains, the book will be read in the house."},
         {"今日は雨が降った。", "It rained today."},
         {"ここは静かだ。", "It is quiet here."},
         {"ここで本を読むことができる。", "The book can be read here."},
@@ -138,6 +138,69 @@ TEST(ClauseBuilder, SentencesInEnglish) {
         {"犬が二匹いる。", "There are two dogs."},
         {"箱の中に何もない。", "There is nothing in the box."},
         {"冷蔵庫に水がない。", "There is no water in the refrigerator."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
+}
+
+// Subordinate and joined clauses, relative clauses by the head noun's role,
+// nominal clauses, modality, voice and frequency.
+TEST(ClauseBuilder, JoinedAndSubordinateClauses) {
+    struct Case {
+        const char* sentence;
+        const char* english;
+    } cases[] = {
+        {"私は寝る前に本を読む。", "I read a book before I sleep."},
+        {"私は寝た後で手紙を書いた。", "I wrote a letter after I slept."},
+        {"私が家に帰った時、父は新聞を読んでいた。", "When I returned to the house, my father was reading a newspaper."},
+        {"彼は音楽を聞きながら勉強する。", "He studies while hearing music."},
+        {"雨が降っているから、私は家にいる。", "I am in the house because it is raining."},
+        {"雨が降ったのに、彼は海で泳いだ。", "He swam in the sea although it rained."},
+        {"彼は明日来ると思います。", "I think that he will come tomorrow."},
+        {"彼は明日来ると言った。", "He said that he would come tomorrow."},
+        {"私は友達に会いに駅へ行った。", "I went to the station to meet a friend."},
+        {"私は車を買うために勉強する。", "I study to buy a car."},
+        {"雨が降れば、私は家で本を読みます。", "If it rains, I will read a book in the house."},
+        {"私は朝起きて、新聞を読んで、学校へ行った。", "I got up in the morning, read a newspaper, and went to school."},
+        {"彼は本を読み、彼女は映画を見た。", "He read a book, and she saw a movie."},
+        {"私はコーヒーかお茶を飲む。", "I drink coffee or tea."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
+}
+
+TEST(ClauseBuilder, RelativeAndNominalClauses) {
+    struct Case {
+        const char* sentence;
+        const char* english;
+    } cases[] = {
+        {"手紙を書いた学生は私の友達です。", "The student who wrote a letter is my friend."},
+        {"私は父が書いた手紙を読んだ。", "I read the letter that my father wrote."},
+        {"子供が遊んだ公園は大きい。", "The park where a child played is big."},
+        {"父が住んでいる家は新しい。", "The house where my father lives is new."},
+        {"私は本を読むことに決めた。", "I decided to read a book."},
+        {"私は歩くのが好きです。", "I like walking."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
+}
+
+TEST(ClauseBuilder, ModalityVoiceAndFrequency) {
+    struct Case {
+        const char* sentence;
+        const char* english;
+    } cases[] = {
+        {"窓を開けてもいいですか。", "May I open the window?"},
+        {"ここで泳いではいけない。", "You must not swim here."},
+        {"彼は学生かもしれない。", "He may be a student."},
+        {"私は泳げない。", "I cannot swim."},
+        {"私は新しい車を買うつもりです。", "I am going to buy a new car."},
+        {"父が本を買ってくれた。", "My father bought a book for me."},
+        {"私は友達に手紙を書いてもらった。", "I had the friend write a letter."},
+        {"先生は学生に本を読ませた。", "The teacher made the student read a book."},
+        {"彼はよく映画を見る。", "He often sees a movie."},
+        {"彼はよく泳げない。", "He cannot swim well."},
+        {"子供は公園で遊びたがる。", "The child wants to play in the park."},
+        {"この車は一番大きい。", "This car is the biggest."},
+        {"窓は開けられない。", "The window cannot be opened."},
+        {"私は窓を開けられない。", "I cannot open a window."},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
