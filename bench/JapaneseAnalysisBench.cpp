@@ -1,5 +1,6 @@
 // The cost of the J-to-E analysis over mecab: sentences per second through
-// the whole analysis (sentences, words, chunks, predicates) next to mecab's
+// the whole analysis (sentences, words, chunks, predicates) and through a
+// whole translation (words, transfer, clause tree, English) next to mecab's
 // own parse of the same text, and the time to load mecab's model.
 #include <benchmark/benchmark.h>
 #include <mecab.h>
@@ -12,6 +13,12 @@
 
 #include "engine/je/vendor/analysis/Bunsetsu.h"
 #include "engine/je/vendor/analysis/SentenceSplitter.h"
+#include "engine/je/vendor/generate/EnglishGenerator.h"
+#include "engine/je/vendor/lexicon/JeDictionaries.h"
+#include "engine/je/vendor/lexicon/LexiconIndex.h"
+#include "engine/je/vendor/lexicon/WordTranslation.h"
+#include "engine/je/vendor/rules/ClauseRules.h"
+#include "engine/je/vendor/structure/ClauseBuilder.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -89,5 +96,30 @@ void BM_Analysis(benchmark::State& state) {
     state.counters["sentences/s"] = benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Analysis)->Unit(benchmark::kMillisecond);
+
+void BM_Translation(benchmark::State& state) {
+    const std::string& text = BenchText();
+    JapaneseAnalyzer analyzer;
+    const auto index = LexiconIndex::Open(PENNARO_JE_INDEX);
+    JeDictionaries dictionaries;
+    dictionaries.SetSystem(index.get(), "jesystem");
+    const ClauseRules rules = LoadClauseRules(PENNARO_JE_RULES);
+    const EnglishForms forms(index.get());
+    std::size_t sentences = 0;
+    for (auto _ : state) {
+        for (std::size_t at = 0;;) {
+            const SourceSentence sentence = NextSentence(text, at);
+            if (sentence.normalised.empty()) break;
+            const std::vector<JapaneseWord> words = analyzer.Words(sentence.normalised);
+            const SentenceTransfer transfer = TransferWords(words, dictionaries, {});
+            const Clause tree = BuildClauseTree(words, ChunkWords(words, &analyzer), transfer, rules);
+            benchmark::DoNotOptimize(GenerateEnglish(tree, rules, forms, {}));
+            ++sentences;
+            at = sentence.end;
+        }
+    }
+    state.counters["sentences/s"] = benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Translation)->Unit(benchmark::kMillisecond);
 
 }  // namespace

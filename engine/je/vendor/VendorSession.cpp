@@ -286,7 +286,11 @@ int VendorSession::Translate(int context, VendorSentenceResult* result) {
     options.katakanaInLatin = katakana == "ON";
     const std::vector<JapaneseWord> words = analyzer_->Words(sentence.normalised);
     SentenceTransfer transfer = TransferWords(words, *dictionaries, options);
-    const Clause tree = BuildClauseTree(words, ChunkWords(words, analyzer_.get()), transfer, *rules);
+    std::string documentKind;
+    c->environment.Get("DOCU_KIND", documentKind);
+    StructureOptions structure;
+    structure.technical = documentKind == "manual";
+    const Clause tree = BuildClauseTree(words, ChunkWords(words, analyzer_.get()), transfer, *rules, structure);
     std::vector<TargetPiece> english =
         GenerateEnglish(tree, *rules, EnglishForms(systemIndex_.get()), GenerationOptionsOf(c->environment));
     c->sentenceCursor = sentence.end;

@@ -52,7 +52,14 @@ public:
 
     Pieces Sentence(const Clause& clause) {
         Pieces out;
-        EmitJoined(clause, out);
+        const bool listItem = clause.end.Empty() && clause.endMark.empty() && !clause.nounOnly && !clause.joined &&
+                              clause.kind == PredicateKind::kVerb && !clause.imperative &&
+                              !clause.Find(CaseRole::kSubject) && !clause.features.question;
+        if (listItem && options_.listItem != Options::ListItem::kDeclarative) {
+            EmitListItem(clause, out);
+        } else {
+            EmitJoined(clause, out);
+        }
         if (!clause.end.Empty() || !clause.endMark.empty()) {
             std::string mark = clause.endMark.empty() ? "." : clause.endMark;
             if (mark == "." && clause.features.question && !clause.imperative) mark = "?";
@@ -76,6 +83,26 @@ private:
         if (!text.empty()) out.push_back({std::move(text), word.source, false});
     }
     void AddWord(Pieces& out, const char* text) const { out.push_back({text, kAddedWord, false}); }
+
+    void EmitListItem(const Clause& clause, Pieces& out) {
+        Clause item = clause;
+        switch (options_.listItem) {
+        case Options::ListItem::kImperative:
+            item.imperative = true;
+            for (auto& a : item.arguments)
+                if (a.role == CaseRole::kObject && !a.noun.proper && !a.noun.pronoun) a.noun.definite = true;
+            EmitClause(item, out, nullptr, false);
+            return;
+        case Options::ListItem::kGerund: EmitClause(item, out, nullptr, true, Form::kGerund); return;
+        case Options::ListItem::kInfinitive: EmitClause(item, out, nullptr, true, Form::kInfinitive); return;
+        case Options::ListItem::kThirdSingular:
+            thirdSingularItem_ = true;
+            EmitClause(item, out, nullptr, false);
+            thirdSingularItem_ = false;
+            return;
+        case Options::ListItem::kDeclarative: EmitJoined(item, out); return;
+        }
+    }
 
     // A clause with the clause joined before it.
     void EmitJoined(const Clause& clause, Pieces& out) {
@@ -515,6 +542,8 @@ private:
             please = imperative && options_.imperativeForm == Options::ImperativeForm::kPlease;
         } else if (f.volitional && !subject) {
             imperative = true;  // ましょう: "let's"
+        } else if (thirdSingularItem_ && !subject) {
+            thirdWithoutSubject = true;
         } else if (!subject && !omitSubject && !existence && form == Form::kFinite) {
             const bool verb = c.kind == PredicateKind::kVerb;
             auto object = std::find_if(c.arguments.begin(), c.arguments.end(),
@@ -786,6 +815,7 @@ private:
     const EnglishForms& forms_;
     const Options& options_;
     bool perfectPassive_ = false;
+    bool thirdSingularItem_ = false;
 };
 
 }  // namespace

@@ -29,6 +29,7 @@ struct GenerationOptions {
     enum class PastPassive { kPast, kPerfect };                     // TRAN_SARETA
     enum class TitleCapitals { kHead, kAll, kNone };                // ENGM_TITLE_CAP
     enum class ClauseDelimiter { kNone, kComma, kSemicolon };        // BCON_DELIM
+    enum class ListItem { kImperative, kDeclarative, kGerund, kInfinitive, kThirdSingular };  // GENE_LIST
 
     Articles articles = Articles::kDefault;
     Teiru actionTeiru = Teiru::kProgressive;  // TRAN_TEIRU_PG: an action verb's ている
@@ -40,6 +41,10 @@ struct GenerationOptions {
     TitleCapitals titleCapitals = TitleCapitals::kHead;
     std::string causativeVerb = "make";                 // TRAN_CST: make, let or have
     ClauseDelimiter clauseDelimiter = ClauseDelimiter::kNone;
+    // A list item or heading that is a verb with no subject and no end mark
+    // ("ファイルを開く"): "Open the file", as a sentence, "Opening the file",
+    // "To open the file" or "Opens the file".
+    ListItem listItem = ListItem::kImperative;
 };
 
 // One target word: its text without spaces around it, and how it joins.

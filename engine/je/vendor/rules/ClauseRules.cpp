@@ -27,7 +27,7 @@ constexpr SectionShape kSections[] = {
     {"bare-nouns", 1, 0},    {"time-prepositions", 2, 0},
     {"persons", 1, 0},       {"place-gap", 1, 1},        {"thought-verbs", 2, 1},
     {"to-infinitive", 1, 1}, {"frequency-adverbs", 1, 0}, {"adverbs", 3, 1},
-    {"ga-adjectives", 3, 3}, {"subordinate-nouns", 2, 1},
+    {"ga-adjectives", 3, 3}, {"subordinate-nouns", 2, 1}, {"technical-words", 3, 1},
 };
 
 struct Row {
@@ -195,6 +195,10 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
                 AdverbSenses{r.fields[1], r.fields[2] == "-" ? r.fields[1] : r.fields[2]}, r.line);
     for (const Row& r : rowsOf("ga-adjectives"))
         PutOnce(rules.gaAdjectives, std::make_pair(r.fields[0], r.fields[1]), r.fields[2], r.line);
+    for (const Row& r : rowsOf("technical-words"))
+        PutOnce(rules.technicalWords, r.fields[0],
+                TechnicalWord{r.fields[1] == "-" ? std::string() : r.fields[1], r.fields[2] == "-" ? std::string() : r.fields[2]},
+                r.line);
     for (const Row& r : rowsOf("subordinate-nouns")) {
         static const std::map<std::string, Connective> kinds = {
             {"when", Connective::kWhen},     {"before", Connective::kBefore}, {"after", Connective::kAfter},

@@ -42,6 +42,8 @@
 //                      背が高い is "tall"
 //   subordinate-nouns  noun after a clause (時, 前, ため), how that clause joins
 //                      the main one: when, before, after, while, purpose
+//   technical-words    word, its English as a noun and as a verb ("-": the
+//                      dictionary's) in technical documents (DOCU_KIND manual)
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
 // comments, Japanese in code page 932.
 #include <map>
@@ -73,6 +75,10 @@ enum class TeiruMeaning { kAction, kState, kChange };
 // How a clause joins the clause after it.
 enum class Connective {
     kNone, kAnd, kIf, kWhen, kBecause, kBut, kAlthough, kBefore, kAfter, kWhile, kPurpose, kThat
+};
+
+struct TechnicalWord {
+    std::string noun, verb;  // empty: the dictionary's
 };
 
 struct AdverbSenses {
@@ -111,6 +117,7 @@ struct ClauseRules {
     std::map<std::string, AdverbSenses> adverbs;
     std::map<std::pair<std::string, std::string>, std::string> gaAdjectives;
     std::map<std::string, Connective> subordinateNouns;
+    std::map<std::string, TechnicalWord> technicalWords;
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

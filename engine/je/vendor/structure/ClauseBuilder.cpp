@@ -37,8 +37,8 @@ std::string AdverbOf(const std::string& adjective) {
 class Builder {
 public:
     Builder(const std::vector<JapaneseWord>& words, const std::vector<Chunk>& chunks,
-            const SentenceTransfer& transfer, const ClauseRules& rules)
-        : words_(words), chunks_(chunks), transfer_(transfer), rules_(rules) {
+            const SentenceTransfer& transfer, const ClauseRules& rules, const StructureOptions& options)
+        : words_(words), chunks_(chunks), transfer_(transfer), rules_(rules), options_(options) {
         transferOf_.assign(words.size(), kAddedWord);
         for (std::size_t t = 0; t < transfer.words.size(); ++t) {
             const auto& tw = transfer.words[t];
@@ -447,6 +447,11 @@ private:
     TreeWord Word(std::size_t analysed) const {
         const std::size_t t = transferOf_[analysed];
         if (t == kAddedWord) return {};
+        if (options_.technical) {
+            auto technical = rules_.technicalWords.find(transfer_.words[t].text);
+            if (technical != rules_.technicalWords.end() && !technical->second.noun.empty())
+                return {t, technical->second.noun};
+        }
         return {t, transfer_.words[t].english};
     }
 
@@ -690,6 +695,9 @@ private:
         if (sahen) {
             auto verb = rules_.verbalNouns.find(base);
             if (verb != rules_.verbalNouns.end()) clause.predicate.english = verb->second;
+            auto technical = rules_.technicalWords.find(base);
+            if (options_.technical && technical != rules_.technicalWords.end() && !technical->second.verb.empty())
+                clause.predicate.english = technical->second.verb;
             base += Cp932Literal("する");
         }
         for (std::size_t i = chunk.head + 1; i < chunk.end; ++i) {
@@ -1217,6 +1225,7 @@ private:
     const std::vector<Chunk>& chunks_;
     const SentenceTransfer& transfer_;
     const ClauseRules& rules_;
+    const StructureOptions& options_;
     std::vector<std::size_t> transferOf_;
     mutable std::vector<std::size_t> gaObjectBases_;
     mutable std::string predicateBase_;
@@ -1225,8 +1234,8 @@ private:
 }  // namespace
 
 Clause BuildClauseTree(const std::vector<JapaneseWord>& words, const std::vector<Chunk>& chunks,
-                       const SentenceTransfer& transfer, const ClauseRules& rules) {
-    return Builder(words, chunks, transfer, rules).Build();
+                       const SentenceTransfer& transfer, const ClauseRules& rules, const StructureOptions& options) {
+    return Builder(words, chunks, transfer, rules, options).Build();
 }
 
 }  // namespace pennaro::je

@@ -21,7 +21,14 @@
 
 namespace pennaro::je {
 
+struct StructureOptions {
+    // Technical documents (DOCU_KIND manual): interface words take their
+    // technical sense (選択: select, 設定: settings).
+    bool technical = false;
+};
+
 Clause BuildClauseTree(const std::vector<JapaneseWord>& words, const std::vector<Chunk>& chunks,
-                       const SentenceTransfer& transfer, const ClauseRules& rules);
+                       const SentenceTransfer& transfer, const ClauseRules& rules,
+                       const StructureOptions& options = {});
 
 }  // namespace pennaro::je

@@ -222,11 +222,24 @@ TEST_F(VendorTranslationTest, GenerationOptionsTable) {
         {"BCON_DELIM", "Null", "私は本を読んで、手紙を書いた。", "I read a book and wrote a letter."},
         {"BCON_DELIM", "comma", "私は本を読んで、手紙を書いた。", "I read a book, and wrote a letter."},
         {"BCON_DELIM", "semicolon", "私は本を読んで、手紙を書いた。", "I read a book; I wrote a letter."},
+        // A heading or list item that is a verb without a subject.
+        {"GENE_LIST", "imperative", "窓を開ける", "Open the window"},
+        {"GENE_LIST", "declarative", "窓を開ける", "The window is opened"},
+        {"GENE_LIST", "gerund", "窓を開ける", "Opening a window"},
+        {"GENE_LIST", "toinf", "窓を開ける", "To open a window"},
+        {"GENE_LIST", "3sp", "窓を開ける", "Opens a window"},
+        {"GENE_LIST", "gerund", "窓を開ける。", "The window is opened."},  // a sentence is no list item
+        // Technical documents: interface words in their technical sense.
+        {"DOCU_KIND", "Null", "本を選択してください。", "Choose the book."},
+        {"DOCU_KIND", "manual", "本を選択してください。", "Select the book."},
+        {"DOCU_KIND", "manual", "選択", "Selection"},
+        {"DOCU_KIND", "mail", "本を選択してください。", "Choose the book."},
     };
     const std::map<std::string, std::string> defaults = {
         {"GENE_ARTCL", "Default"}, {"TRAN_TEIRU_PF", "perfective"}, {"TRAN_TEIRU_PG", "progressive"},
         {"TRAN_NO_SUBJ", "passive"}, {"IMP_SUBJ", "should"},       {"GENE_IMP", "do"},
-        {"TRAN_SARETA", "past"},     {"ENGM_TITLE_CAP", "head"}, {"TRAN_CST", "make"}, {"BCON_DELIM", "Null"}};
+        {"TRAN_SARETA", "past"},     {"ENGM_TITLE_CAP", "head"}, {"TRAN_CST", "make"}, {"BCON_DELIM", "Null"},
+        {"GENE_LIST", "imperative"}, {"DOCU_KIND", "Null"}};
     for (const auto& c : cases) {
         ASSERT_EQ(SetEnvironmentValue(*library_, c.option, c.value), 0) << c.option << " " << c.value;
         auto sentences = TranslateAll(c.sentence);
