@@ -673,14 +673,24 @@ private:
                 const bool third = finiteAgreement.person == 3 && !finiteAgreement.plural;
                 AddWord(verbGroup, f.past ? "did" : (third ? "does" : "do"));
             } else {
-                Add(verbGroup, elements.front().word,
-                    FiniteForm(elements.front(), finiteAgreement, past, f.past));
+                const std::string finiteText = FiniteForm(elements.front(), finiteAgreement, past, f.past);
+                const std::size_t space = finiteText.find(' ');
+                if (elements.front().kind == Element::kMain && IsBe(elements.front()) && space != std::string::npos) {
+                    // "be found": the be form alone is finite, so "not" and a
+                    // question's inversion come after it ("is not found").
+                    Add(verbGroup, elements.front().word, finiteText.substr(0, space));
+                    Add(verbGroup, elements.front().word, finiteText.substr(space + 1));
+                } else {
+                    Add(verbGroup, elements.front().word, finiteText);
+                }
             }
             inverted = question && !whSubject && !existence ? true : question && existence;
             if (negative && verbGroup.back().text == "can") {
                 verbGroup.back() = {"cannot", c.negation.Empty() ? kAddedWord : c.negation.source, false};
             } else if (negative) {
-                Add(verbGroup, c.negation, "not");
+                Pieces negation;
+                Add(negation, c.negation, "not");
+                verbGroup.insert(verbGroup.begin() + 1, negation.begin(), negation.end());
             }
             for (std::size_t i = needsDo ? 0 : 1; i < elements.size(); ++i) {
                 const Element before = i == 0 ? Element::kModal : elements[i - 1].kind;

@@ -19,6 +19,25 @@ bool IsPluralSuffix(const JapaneseWord& w) {
                                     w.baseForm == "ども");
 }
 
+// A word written in katakana alone (a loanword).
+bool IsKatakanaWord(const JapaneseWord& w) {
+    const std::string& r = w.text;  // code page 932: katakana lead bytes 0x83
+    if (r.size() < 2 || r.size() % 2) return false;
+    for (std::size_t i = 0; i < r.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(r[i]), trail = static_cast<unsigned char>(r[i + 1]);
+        const bool katakana = lead == 0x83 && trail >= 0x40 && trail <= 0x96;
+        const bool longMark = lead == 0x81 && trail == 0x5B;  // ー
+        if (!katakana && !longMark) return false;
+    }
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 // An adjective's adverb (quick: quickly); the flat adverbs stay.
 std::string AdverbOf(const std::string& adjective) {
     if (adjective.empty() || adjective.find(' ') != std::string::npos) return adjective;
@@ -695,6 +714,9 @@ private:
         if (sahen) {
             auto verb = rules_.verbalNouns.find(base);
             if (verb != rules_.verbalNouns.end()) clause.predicate.english = verb->second;
+            // クリックする, コピーする: a loanword's English is the verb itself.
+            else if (IsKatakanaWord(head) && clause.predicate.english.find(' ') == std::string::npos)
+                clause.predicate.english = Lower(clause.predicate.english);
             auto technical = rules_.technicalWords.find(base);
             if (options_.technical && technical != rules_.technicalWords.end() && !technical->second.verb.empty())
                 clause.predicate.english = technical->second.verb;

@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ClauseRules source = ParseClauseRuleSource(bytes);
         const ClauseRules compiled = ReadCompiledClauseRules(CompileClauseRules(bytes));
         if (source.particles.size() != compiled.particles.size() || source.teiru != compiled.teiru ||
-            source.whWords != compiled.whWords || source.uncountable != compiled.uncountable)
+            source.whWords != compiled.whWords || source.uncountable != compiled.uncountable ||
+            source.subordinateNouns != compiled.subordinateNouns || source.persons != compiled.persons ||
+            source.thoughtVerbs != compiled.thoughtVerbs || source.adverbs.size() != compiled.adverbs.size() ||
+            source.technicalWords.size() != compiled.technicalWords.size())
             std::abort();
     } catch (const ClauseRulesError&) {
     }
