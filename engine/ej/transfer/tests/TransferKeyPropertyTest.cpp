@@ -102,8 +102,11 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
             switch (item.Kind()) {
                 case transfer_test::kLabel: label = Replaced(text, "*", ""); break;
                 case transfer_test::kForm: form = FormMatching(text); break;
-                case transfer_test::kJapanese: word = text; break;
-                case transfer_test::kJapaneseLike: word = Replaced(Replaced(text, "*", "書"), "?", "書"); break;
+                // Texts are stored in code page 932; the tree is written in UTF-8.
+                case transfer_test::kJapanese: word = test::Utf8(text); break;
+                case transfer_test::kJapaneseLike:
+                    word = Replaced(Replaced(test::Utf8(text), "*", "書"), "?", "書");
+                    break;
                 case transfer_test::kWordSlot: slot = Replaced(text, "*", "1"); break;
                 case transfer_test::kEntryWord: entry = Replaced(text, "*", "a"); break;
                 case transfer_test::kGroupWord: leader = Replaced(text, "*", "a"); break;
