@@ -191,11 +191,14 @@ PredicateFeatures AnalysePredicate(const std::vector<JapaneseWord>& words, std::
         const std::string& b = base(i);
         if (w.partOfSpeech == "記号" || w.partOfSpeech.empty()) continue;
         // Obligation: なければならない, なければいけない, なくてはいけない.
+        // (ない and なりません both end it.)
+        auto negativeAt = [&](std::size_t k) { return is(k, "ない") || (is(k, "ます") && is(k + 1, "ん")); };
         if (b == "ない" && (w.conjugationForm == "仮定形" || w.conjugationForm == "連用テ接続") &&
-            ((is(i + 1, "ば") && (is(i + 2, "なる") || is(i + 2, "いける")) && is(i + 3, "ない")) ||
-             (is(i + 1, "て") && is(i + 2, "は") && (is(i + 3, "いける") || is(i + 3, "なる")) && is(i + 4, "ない")))) {
+            ((is(i + 1, "ば") && (is(i + 2, "なる") || is(i + 2, "いける")) && negativeAt(i + 3)) ||
+             (is(i + 1, "て") && is(i + 2, "は") && (is(i + 3, "いける") || is(i + 3, "なる")) && negativeAt(i + 4)))) {
             f.obligation = true;
             i += is(i + 1, "ば") ? 3 : 4;
+            if (is(i, "ます")) ++i;  // ませ ん
             continue;
         }
         // かもしれない: possibility.

@@ -119,16 +119,20 @@ private:
         // not a subject marked by が; a condition of a state (安ければ) has its own.
         const Argument* mainSubject = clause.Find(CaseRole::kSubject);
         if (mainSubject && !mainSubject->fromTopic && clause.connective != Connective::kThat) mainSubject = nullptr;
-        const bool condition = clause.connective == Connective::kIf || clause.connective == Connective::kWhen;
-        if (condition && first.kind != PredicateKind::kVerb) mainSubject = nullptr;
+        if (clause.connective == Connective::kIf && first.kind != PredicateKind::kVerb) mainSubject = nullptr;
         switch (clause.connective) {
         case Connective::kIf:
-        case Connective::kWhen:
+        case Connective::kWhen: {
             Add(out, clause.connectiveWord, clause.connective == Connective::kIf ? "if" : "when");
-            EmitPart(first, out, mainSubject);
+            // 小さい時 with a past main clause: "when I was small".
+            Clause sub = first;
+            if (clause.connective == Connective::kWhen && clause.features.past && sub.kind != PredicateKind::kVerb)
+                sub.features.past = true;
+            EmitPart(sub, out, mainSubject);
             out.push_back({",", kAddedWord, true});
             EmitClause(clause, out, nullptr, false);
             return;
+        }
         case Connective::kBecause:
         case Connective::kBefore:
         case Connective::kAfter:
@@ -456,7 +460,11 @@ private:
             if (c.teiru == TeiruMeaning::kChange) teiru = options_.changeTeiru;
         }
         if (perfectPassive_) teiru = Options::Teiru::kPerfect;
-        if (teiru == Options::Teiru::kPerfect) e.push_back({Element::kHave, {kAddedWord, "have"}});
+        // 十年間住んでいる: up to now, "has lived for ten years", "has been waiting".
+        const bool lasting = f.progressive && !f.past && std::any_of(c.times.begin(), c.times.end(), [](const Argument& t) {
+            return t.noun.duration;
+        });
+        if (teiru == Options::Teiru::kPerfect || lasting) e.push_back({Element::kHave, {kAddedWord, "have"}});
         if (teiru == Options::Teiru::kProgressive && !passive)
             e.push_back({Element::kBeProgressive, {kAddedWord, "be"}});
         if (passive) e.push_back({Element::kBePassive, {kAddedWord, "be"}});

@@ -118,8 +118,10 @@ public:
                 }
                 if (chunk.modifies == Attachment::Noun) {
                     Finish(clause);
+                    const bool beforeSubordinate =
+                        !last && rules_.subordinateNouns.count(Cp932Base(words_[chunks_[c + 1].head]));
                     if (clause.arguments.empty() && clause.kind == PredicateKind::kAdjective && !clause.features.negative &&
-                        !clause.features.past) {
+                        !clause.features.past && !beforeSubordinate) {
                         // とても大きな, 最も大切な: the degree goes before the adjective
                         // (the noun takes its modifiers from the nearest out).
                         mods.adjectives.push_back(clause.predicate);
@@ -709,7 +711,10 @@ private:
                 (words_[i].baseForm == "する" || words_[i].baseForm == "できる")) {
                 sahen = true;
                 // 削除できる: the verbal noun's potential.
-                if (words_[i].baseForm == "できる") clause.features.voice = Voice::Potential;
+                if (words_[i].baseForm == "できる") {
+                    clause.features.voice = Voice::Potential;
+                    clause.explicitPotential = true;
+                }
             }
         if (sahen) {
             auto verb = rules_.verbalNouns.find(base);
@@ -908,6 +913,10 @@ private:
             if (features.prohibition) who = "you";
             if (who) clause.arguments.insert(clause.arguments.begin(), Argument{CaseRole::kSubject, Pronoun(who), {}, false});
         }
+        // もし: the condition's own connective says "if".
+        if (features.conditional != Conditional::None)
+            std::erase_if(clause.adverbs, [&](const TreeWord& w) { return JapaneseOf(w) == Cp932Literal("もし") ||
+                                                                          JapaneseOf(w) == Cp932Literal("もしも"); });
         // An adverb's sense in a negative or potential clause: よく眠れない.
         for (auto& adverb : clause.adverbs) {
             auto senses = rules_.adverbs.find(JapaneseOf(adverb));
@@ -965,7 +974,7 @@ private:
         if (voice == Voice::PassiveOrPotential)
             voice = (hasTopic && hasGa) || (clause.features.negative && !hasNi && !hasGa) ? Voice::Potential
                                                                                            : Voice::Passive;
-        if (voice == Voice::Potential && !rareru && !gaObject && (hasWo || clause.imperative) &&
+        if (voice == Voice::Potential && !rareru && !clause.explicitPotential && !gaObject && (hasWo || clause.imperative) &&
             clause.predicate.english != "can do")
             voice = Voice::Active;
         const bool potentialObject = voice == Voice::Potential && hasTopic && hasGa && !hasWo;
@@ -1018,6 +1027,18 @@ private:
                 a.noun.noArticle = true;
             arguments.push_back(std::move(a));
         }
+        // りんごが好きだ: what one likes or dislikes, in general ("apples").
+        if (gaObject && (clause.predicate.english == "like" || clause.predicate.english == "love" ||
+                         clause.predicate.english == "dislike"))
+            for (auto& a : arguments)
+                if (a.role == CaseRole::kObject && !a.noun.definite && !a.noun.proper && !a.noun.pronoun &&
+                    !a.noun.determiner && !a.noun.possessor && a.noun.quantity.empty() && !a.noun.nominal &&
+                    !a.noun.question && a.noun.relatives.empty()) {
+                    a.noun.plural = true;
+                    for (auto& other : a.noun.conjuncts)
+                        if (!other.definite && !other.proper && !other.pronoun && !other.determiner && !other.possessor)
+                            other.plural = true;
+                }
         // 料理をする: the verbal noun is the verb ("cook").
         if (clause.kind == PredicateKind::kVerb && predicateBaseOf(clause) == Cp932Literal("する")) {
             for (auto it = arguments.begin(); it != arguments.end(); ++it) {

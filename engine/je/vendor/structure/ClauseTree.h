@@ -76,6 +76,7 @@ struct Clause {
     bool intention = false;    // つもり: "be going to"
     bool potentialPassive = false;  // a thing that cannot be done: "could not be opened"
     RelativeGap gap = RelativeGap::kObject;  // as a relative clause
+    bool explicitPotential = false;  // できる of a verbal noun: the potential is written
     std::string causativeVerb;  // "have" of てもらう; empty: the option's (make, let, have)
     std::vector<Argument> arguments;  // subject, objects, prepositional phrases
     std::vector<TreeWord> adverbs;

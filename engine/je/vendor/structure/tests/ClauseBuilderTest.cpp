@@ -163,6 +163,12 @@ TEST(ClauseBuilder, JoinedAndSubordinateClauses) {
         {"私は朝起きて、新聞を読んで、学校へ行った。", "I got up in the morning, read a newspaper, and went to school."},
         {"彼は本を読み、彼女は映画を見た。", "He read a book, and she saw a movie."},
         {"私はコーヒーかお茶を飲む。", "I drink coffee or tea."},
+        {"私は小さい時、川で泳いだ。", "When I was small, I swam in the river."},
+        {"もし雨が降れば、私は家で本を読む。", "If it rains, I will read a book in the house."},
+        {"私たちは今行かなければなりません。", "We must go now."},
+        {"彼は二年間日本に住んでいます。", "He has lived in Japan for two years."},
+        {"私は一時間待っています。", "I have been waiting for one hour."},
+        {"私は猫が好きです。", "I like cats."},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
