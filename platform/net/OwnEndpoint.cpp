@@ -64,6 +64,13 @@ bool IsOwnEndpoint(const Endpoint& endpoint, std::uint16_t listenPort) {
     return IsLocalInterfaceAddress(endpoint);
 }
 
+bool IsLoopback(const Endpoint& endpoint) {
+    std::uint32_t v4 = 0;
+    if (V4Of(endpoint, v4)) return (v4 >> 24) == 127;
+    if (endpoint.Family() != AF_INET6) return false;
+    return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(&endpoint.address)->sin6_addr);
+}
+
 bool IsOwnEndpoint(std::string_view address, std::uint16_t port, std::uint16_t listenPort) {
     const auto endpoint = Endpoint::FromNumeric(address, port);
     return endpoint && IsOwnEndpoint(*endpoint, listenPort);

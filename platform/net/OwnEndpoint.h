@@ -15,4 +15,8 @@ bool IsOwnEndpoint(const Endpoint& endpoint, std::uint16_t listenPort);
 // The same for a numeric address; false for anything that is not one.
 bool IsOwnEndpoint(std::string_view address, std::uint16_t port, std::uint16_t listenPort);
 
+// True for 127.0.0.0/8, ::1 and ::ffff:127.x.y.z: a peer of this machine's
+// loopback interface.
+bool IsLoopback(const Endpoint& endpoint);
+
 }  // namespace pennaro

@@ -15,6 +15,9 @@ struct HeadLimits {
     std::size_t maxLineLength = 8 * 1024;  // one line without its line end
     std::size_t maxFields = 100;           // header lines after the first line
     Milliseconds idleTimeout{60'000};      // for each read from a socket
+    // For the whole head read from a socket (a peer that sends a byte now and
+    // then cannot hold the reader longer); 0: no such limit.
+    Milliseconds wholeHeadTimeout{0};
 };
 
 class HeadLimitError : public std::runtime_error {

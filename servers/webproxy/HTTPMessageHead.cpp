@@ -26,7 +26,19 @@ LineLimits LineLimitsOf(const HeadLimits& limits) {
 }  // namespace
 
 std::string HTTPMessageHead::ReadFromSocket(Socket& socket, const HeadLimits& limits) {
-    LineReader reader(socket, LineLimitsOf(limits));
+    if (limits.wholeHeadTimeout.count() <= 0) {
+        LineReader reader(socket, LineLimitsOf(limits));
+        return ReadFrom(reader, limits);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limits.wholeHeadTimeout;
+    LineReader reader(
+        [&socket, deadline](char* buffer, std::size_t size, Milliseconds idleTimeout) {
+            const auto left =
+                std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) throw SocketError(SocketErrorKind::TimedOut, "the head took too long");
+            return socket.Recv(buffer, size, std::min(idleTimeout, left));
+        },
+        LineLimitsOf(limits));
     return ReadFrom(reader, limits);
 }
 

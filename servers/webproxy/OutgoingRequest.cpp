@@ -8,6 +8,7 @@
 #include "servers/webproxy/HTTPProxy2PrefFiles.h"
 #include "servers/webproxy/HTTPTokens.h"
 #include "servers/webproxy/HostPatternList.h"
+#include "servers/webproxy/ProxyPorts.h"
 
 namespace pennaro {
 
@@ -41,9 +42,11 @@ std::vector<Endpoint> Destination(const std::string& host, std::int64_t port, co
     } catch (const SocketError&) {
         throw FailedToConnectException(named);
     }
-    const std::uint16_t listenPort = static_cast<std::uint16_t>(ReadProxyListenPort());
+    const std::vector<std::uint16_t> ownPorts = OwnProxyPorts();
     for (const Endpoint& endpoint : endpoints) {
-        if (IsOwnEndpoint(endpoint, listenPort)) throw FailedToConnectException(named);
+        for (const std::uint16_t listenPort : ownPorts) {
+            if (IsOwnEndpoint(endpoint, listenPort)) throw FailedToConnectException(named);
+        }
     }
     return endpoints;
 }

@@ -43,3 +43,26 @@ TEST(OwnEndpoint, LoopbackAnyAndInterfaceAddressesOnTheListeningPort) {
 
 }  // namespace
 }  // namespace pennaro
+
+namespace pennaro {
+namespace {
+
+TEST(OwnEndpoint, OnlyLoopbackPeersAreLoopback) {
+    const struct {
+        const char* address;
+        bool loopback;
+    } rows[] = {
+        {"127.0.0.1", true},  {"127.255.0.9", true}, {"::1", true},         {"::ffff:127.0.0.1", true},
+        {"0.0.0.0", false},   {"::", false},         {"10.0.0.1", false},   {"128.0.0.1", false},
+        {"::2", false},       {"::ffff:10.0.0.1", false}, {"fe80::1", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.address);
+        const auto endpoint = Endpoint::FromNumeric(row.address, 80);
+        ASSERT_TRUE(endpoint);
+        EXPECT_EQ(IsLoopback(*endpoint), row.loopback);
+    }
+}
+
+}  // namespace
+}  // namespace pennaro

@@ -7,6 +7,8 @@
 #include "engine/ej/strings/NarrowStringHelpers.h"
 #include "servers/webproxy/CharsetNameTable.h"
 #include "servers/webproxy/HTTPMessageHead.h"
+#include "servers/webproxy/HTTPTokens.h"
+#include "servers/webproxy/RequestDispatcher.h"
 #include "servers/webproxy/tests/WebProxyTestKit.h"
 
 namespace pennaro::fuzzing {
@@ -71,6 +73,28 @@ inline void CheckHead(const HeadRead& read, const HeadLimits& limits) {
     (void)head.ContentEncoding();
     if (const auto codePage = ParseContentTypeCharset(head.GetHeader("content-type")))
         Check(CharsetNameFromCodePage(*codePage).has_value());
+
+    // A length reads as its leading digits.
+    const std::string length = head.GetHeader("content-length");
+    if (!length.empty() && length.size() <= 18 && length.find_first_not_of("0123456789") == std::string::npos)
+        Check(LeadingDecimal(length) == std::stoull(length));
+
+    // The heads the proxy writes for it end at their one empty line, keep
+    // no hop-by-hop field and say "Connection: close" once; a translated
+    // head has no length or transfer coding and names UTF-8.
+    for (const std::string& written : {RelayedHead(head), MakeTranslatedResponseHead(head)}) {
+        Check(written.find("\r\n\r\n") == written.size() - 4);
+        const std::string lower = Lower(written);
+        Check(lower.find("\r\nkeep-alive:") == std::string::npos);
+        Check(lower.find("\r\nproxy-connection:") == std::string::npos);
+        const std::size_t connection = lower.find("\r\nconnection:");
+        Check(connection != std::string::npos && connection == lower.rfind("\r\nconnection:"));
+        Check(written.compare(written.size() - 23, 23, "\r\nConnection: close\r\n\r\n") == 0);
+    }
+    const std::string translated = Lower(MakeTranslatedResponseHead(head));
+    Check(translated.find("\r\ncontent-length:") == std::string::npos);
+    Check(translated.find("\r\ntransfer-encoding:") == std::string::npos);
+    if (head.HasHeader("content-type")) Check(translated.find(";charset=utf-8\r\n") != std::string::npos);
 
     HTTPMessageHead stripped = head;
     stripped.StripCommandFromHost();
