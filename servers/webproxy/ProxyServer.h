@@ -46,7 +46,8 @@ public:
     // The port it listens on; -1 when it does not.
     int Port() const;
 
-    // The connections running now (0 when stopped); see ThreadManager.
+    // The connections running now (0 when stopped); see ThreadManager. The
+    // wait must not overlap a Stop from another thread.
     std::size_t ConnectionCount() const;
     bool WaitForConnectionCount(std::size_t count, Milliseconds timeout) const;
     // The connections accepted since the last Start.

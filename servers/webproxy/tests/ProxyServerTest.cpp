@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "servers/webproxy/ProxyErrorPages.h"
 #include "servers/webproxy/tests/ProxyTestKit.h"
@@ -479,6 +481,62 @@ TEST_F(ProxyTest, SecurityRules) {
         EXPECT_EQ(reply.statusLine, "HTTP/1.0 502 Bad Gateway");
     }
     EXPECT_EQ(proxy.server->AcceptedCount(), acceptedBefore + 3);
+}
+
+// Holds its reply open after the head until the proxy asks it to stop.
+class BlockingTranslator final : public PageModeHandlers {
+public:
+    void TranslatePageReply(HTTPConnectionThread& connection, SimpleURLFetcher&, const HTTPMessageHead&,
+                            const HTTPMessageHead& response) override {
+        connection.Send(MakeTranslatedResponseHead(response) + "partial");
+        std::unique_lock guard(lock_);
+        started_ = true;
+        changed_.notify_all();
+        changed_.wait_for(guard, kProxyBound, [&] { return stopped_; });
+    }
+    void TranslateInterlinearReply(HTTPConnectionThread&, SimpleURLFetcher&, const HTTPMessageHead&,
+                                   const HTTPMessageHead&) override {}
+    void HeadersAndAnchorsReply(HTTPConnectionThread&, SimpleURLFetcher&, const HTTPMessageHead&,
+                                const HTTPMessageHead&) override {}
+    void StopTranslation(HTTPConnectionThread&) override {
+        std::lock_guard guard(lock_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    bool WaitStarted() {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, kProxyBound, [&] { return started_; });
+    }
+    bool Stopped() {
+        std::lock_guard guard(lock_);
+        return stopped_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool started_ = false;
+    bool stopped_ = false;
+};
+
+TEST_F(ProxyTest, StoppingDuringATranslationEndsItThroughThePageMode) {
+    OriginResponse html;
+    html.headers = {{"Content-Type", "text/html"}};
+    html.body = "<p>x</p>";
+    OriginServer origin({{"/p", html}});
+    SetInitialPageMode(kModeTranslated);
+    BlockingTranslator translator;
+    TestProxy proxy(&translator);
+    testing::RawClient client(proxy.Port());
+    client.Send("GET http://127.0.0.1:" + std::to_string(origin.Port()) + "/p HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(translator.WaitStarted());
+    proxy.server->Stop();
+    EXPECT_TRUE(translator.Stopped());
+    bool closed = false;
+    const std::string reply = client.ReadUntilClose(kProxyBound, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(reply.substr(reply.size() - 7), "partial");  // no error page after a started reply
+    EXPECT_EQ(testing::CountOf(reply, "HTTP/1."), 1);
 }
 
 }  // namespace
