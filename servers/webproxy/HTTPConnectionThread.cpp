@@ -148,7 +148,8 @@ void HTTPConnectionThread::ReadBody(HTTPMessageHead& head, std::string leftover,
     const std::size_t cap = runtime_.settings.maxBodyBytes;
     std::array<char, kReceiveBlock> buffer;
     if (head.HasHeader("transfer-encoding")) {
-        const auto codings = SplitCommaList(head.GetHeader("transfer-encoding"));
+        const std::string field = head.GetHeader("transfer-encoding");
+        const auto codings = SplitCommaList(field);
         if (codings.empty() || LowerCased(codings.back()) != "chunked" || codings.size() > 1) {
             throw RequestRefused(501, "a transfer coding the proxy does not read");
         }
