@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/detail/DesktopFiles.h"
+#include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/WindowTable.h"
 
 namespace pennaro::ui_detail {
@@ -168,20 +170,40 @@ DesktopReply Deliver(const DesktopRequest& request, HWND window, const std::u16s
     return reply;
 }
 
+// The sockets this process listens on (never destroyed: detached threads
+// accept on them until the process ends).
+std::mutex& ListeningLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+std::set<std::string>& ListeningPaths() {
+    static auto* paths = new std::set<std::string>;
+    return *paths;
+}
+
+// A process ending normally takes its socket files with it; one that is
+// killed leaves them, and the next process of that pid replaces them.
+void RemoveSocketFiles() {
+    std::lock_guard guard(ListeningLock());
+    // A forked copy that exits without exec is not the socket's owner.
+    const std::string own = "/" + std::to_string(getpid()) + ".socket";
+    for (const std::string& path : ListeningPaths())
+        if (path.ends_with(own)) unlink(path.c_str());
+}
+
 }  // namespace
 
 bool ListenOnDesktop() {
-    static std::mutex lock;
-    static std::set<std::string>* listening = new std::set<std::string>;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(ListeningLock());
     std::string folder;
     try {
         folder = DesktopFolder();
     } catch (const std::exception&) {
         return false;
     }
-    if (listening->count(folder)) return true;
     const std::string path = SocketPath(folder, getpid());
+    if (ListeningPaths().count(path)) return true;
     sockaddr_un address;
     if (!FillAddress(path, address)) return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -191,7 +213,9 @@ bool ListenOnDesktop() {
         close(fd);
         return false;
     }
-    listening->insert(folder);
+    static const bool removesAtExit = std::atexit(RemoveSocketFiles) == 0;
+    (void)removesAtExit;
+    ListeningPaths().insert(path);
     // The thread lives as long as the process; it owns the descriptor.
     std::thread(Accept, fd).detach();
     return true;
@@ -316,6 +340,12 @@ DesktopReply AnswerDesktopRequest(const DesktopRequest& request) {
         case DesktopRequestKind::Foreground:
             reply.result = OnWindowThread(thread, [=] { return static_cast<LRESULT>(SetForegroundWindow(window)); });
             break;
+        case DesktopRequestKind::Input: {
+            const UINT virtualKey = static_cast<UINT>(request.wParam & 0xFF);
+            const LPARAM extra = virtualKey == VK_PACKET ? static_cast<LPARAM>((request.dataTag & 0xFFFF) << 32) : 0;
+            reply.result = InjectKey(request.lParam ? WM_KEYUP : WM_KEYDOWN, virtualKey, extra) ? 1 : 0;
+            break;
+        }
         case DesktopRequestKind::BringToTop:
             reply.result = OnWindowThread(thread, [=] { return static_cast<LRESULT>(BringWindowToTop(window)); });
             break;

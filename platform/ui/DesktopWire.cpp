@@ -9,76 +9,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/SessionDesktop.h"
 #include "platform/ui/detail/WindowTable.h"
+#include "platform/ui/detail/WireCoding.h"
 
 namespace pennaro::ui_detail {
-namespace {
-
-class Writer {
-public:
-    template <typename T>
-    void Number(T value) {
-        auto bits = static_cast<std::make_unsigned_t<T>>(value);
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            out_ += static_cast<char>(bits & 0xFF);
-            bits = static_cast<decltype(bits)>(sizeof(T) > 1 ? bits >> 8 : 0);
-        }
-    }
-    void Bytes(std::string_view bytes) {
-        Number(static_cast<std::uint32_t>(bytes.size()));
-        out_ += bytes;
-    }
-    void Text(std::u16string_view text) {
-        Number(static_cast<std::uint32_t>(text.size()));
-        for (char16_t c : text) Number(static_cast<std::uint16_t>(c));
-    }
-    std::string Take() { return std::move(out_); }
-
-private:
-    std::string out_;
-};
-
-class Reader {
-public:
-    explicit Reader(std::string_view in) : in_(in) {}
-    template <typename T>
-    bool Number(T& value) {
-        if (in_.size() < sizeof(T)) return false;
-        std::make_unsigned_t<T> bits = 0;
-        for (std::size_t i = sizeof(T); i-- > 0;)
-            bits = static_cast<decltype(bits)>((sizeof(T) > 1 ? bits << 8 : 0) |
-                                               static_cast<unsigned char>(in_[i]));
-        in_.remove_prefix(sizeof(T));
-        value = static_cast<T>(bits);
-        return true;
-    }
-    bool Bytes(std::string& out) {
-        std::uint32_t size = 0;
-        if (!Number(size) || size > in_.size()) return false;
-        out.assign(in_.substr(0, size));
-        in_.remove_prefix(size);
-        return true;
-    }
-    bool Text(std::u16string& out) {
-        std::uint32_t size = 0;
-        if (!Number(size) || size > in_.size() / 2) return false;
-        out.resize(size);
-        for (char16_t& c : out) {
-            std::uint16_t unit = 0;
-            Number(unit);
-            c = static_cast<char16_t>(unit);
-        }
-        return true;
-    }
-    bool Finished() const { return in_.empty(); }
-
-private:
-    std::string_view in_;
-};
-
-}  // namespace
-
 std::string EncodeDesktopRequest(const DesktopRequest& r) {
-    Writer w;
+    WireWriter w;
     w.Number(static_cast<std::uint8_t>(r.kind));
     w.Number(r.window);
     w.Number(r.message);
@@ -94,10 +29,10 @@ std::string EncodeDesktopRequest(const DesktopRequest& r) {
 
 std::optional<DesktopRequest> DecodeDesktopRequest(std::string_view body) {
     if (body.size() > kMaxDesktopFrame) return std::nullopt;
-    Reader in(body);
+    WireReader in(body);
     DesktopRequest r;
     std::uint8_t kind = 0;
-    if (!in.Number(kind) || kind < 1 || kind > 7) return std::nullopt;
+    if (!in.Number(kind) || kind < 1 || kind > 8) return std::nullopt;
     r.kind = static_cast<DesktopRequestKind>(kind);
     if (!in.Number(r.window) || !in.Number(r.message) || !in.Number(r.wParam) || !in.Number(r.lParam) ||
         !in.Number(r.flags) || !in.Number(r.timeout) || !in.Number(r.dataTag) || !in.Bytes(r.data) ||
@@ -107,7 +42,7 @@ std::optional<DesktopRequest> DecodeDesktopRequest(std::string_view body) {
 }
 
 std::string EncodeDesktopReply(const DesktopReply& r) {
-    Writer w;
+    WireWriter w;
     w.Number(static_cast<std::uint8_t>(r.done ? 1 : 0));
     w.Number(r.result);
     w.Number(r.error);
@@ -123,7 +58,7 @@ std::string EncodeDesktopReply(const DesktopReply& r) {
 
 std::optional<DesktopReply> DecodeDesktopReply(std::string_view body) {
     if (body.size() > kMaxDesktopFrame) return std::nullopt;
-    Reader in(body);
+    WireReader in(body);
     DesktopReply r;
     std::uint8_t done = 0, visible = 0;
     if (!in.Number(done) || done > 1 || !in.Number(r.result) || !in.Number(r.error) || !in.Number(r.thread) ||

@@ -15,7 +15,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Windows.h"
 #include "platform/sync/Thread.h"
+#include "platform/sync/TickCount.h"
+#include "platform/ui/HotKeys.h"
+#include "platform/ui/SessionDesktop.h"
 #include "platform/ui/detail/DesktopChannel.h"
+#include "platform/ui/detail/HotKeyTable.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/WindowTable.h"
 
@@ -131,6 +135,32 @@ void ForgetHiddenOrDisabled(HWND window) {
     if (lostCapture) ReleaseCapture();
 }
 
+bool InjectKey(UINT message, UINT virtualKey, LPARAM extra) {
+    const bool down = message == WM_KEYDOWN;
+    if (down && virtualKey != VK_SHIFT && virtualKey != VK_CONTROL && virtualKey != VK_MENU) {
+        const UINT modifiers = (GetAsyncKeyState(VK_MENU) < 0 ? MOD_ALT : 0) |
+                               (GetAsyncKeyState(VK_CONTROL) < 0 ? MOD_CONTROL : 0) |
+                               (GetAsyncKeyState(VK_SHIFT) < 0 ? MOD_SHIFT : 0);
+        if (FireHotKey(modifiers, virtualKey)) return true;
+    }
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    if (!target || !ReachableByInput(target)) return false;
+    NoteKeyInjected(virtualKey, down);
+    // With Alt down (and for Alt itself and F10) keys come as system keys.
+    constexpr UINT kF10 = 0x79;
+    const bool alt = GetAsyncKeyState(VK_MENU) < 0;
+    const bool system = virtualKey == VK_MENU || virtualKey == kF10 || alt;
+    MSG msg;
+    msg.hwnd = target;
+    msg.message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : message;
+    msg.wParam = virtualKey;
+    msg.lParam = 1 | (message == WM_KEYUP ? (LPARAM{3} << 30) : 0) | (alt ? (LPARAM{1} << 29) : 0) | extra;
+    msg.time = GetTickCount();
+    GetCursorPos(&msg.pt);
+    return PostQueueMessage(GetWindowThreadProcessId(target, nullptr), msg, QS_KEY) != FALSE;
+}
+
 void WindowGone(HWND window) {
     std::lock_guard guard(TableLock());
     InputState& state = State();
@@ -234,6 +264,48 @@ BOOL SetForegroundWindow(HWND window) {
     SetActiveWindow(top);
     if (top.Value() >= kSessionHandleBase) SetSessionForeground(static_cast<std::uint32_t>(top.Value()));
     return TRUE;
+}
+
+namespace {
+
+// Synthetic input goes to the process of the foreground window.
+bool SendSyntheticKey(UINT virtualKey, char16_t unit, bool up) {
+    const LPARAM extra = virtualKey == VK_PACKET ? static_cast<LPARAM>(static_cast<std::uint64_t>(unit) << 32) : 0;
+    const HWND foreground = GetForegroundWindow();
+    if (foreground && !IsWindowOfThisProcess(foreground)) {
+        DesktopRequest request;
+        request.kind = DesktopRequestKind::Input;
+        request.wParam = virtualKey;
+        request.lParam = up ? 1 : 0;
+        request.dataTag = unit;
+        if (auto reply = AskOtherProcess(foreground, request)) return reply->done;
+    }
+    return InjectKey(up ? WM_KEYUP : WM_KEYDOWN, virtualKey, extra);
+}
+
+}  // namespace
+
+void keybd_event(BYTE virtualKey, BYTE /*scan*/, DWORD flags, ULONG_PTR /*extra*/) {
+    SendSyntheticKey(virtualKey, 0, (flags & KEYEVENTF_KEYUP) != 0);
+}
+
+UINT SendInput(UINT count, const INPUT* inputs, int size) {
+    if (!inputs || size != static_cast<int>(sizeof(INPUT))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    UINT sent = 0;
+    for (UINT i = 0; i < count; ++i) {
+        const INPUT& input = inputs[i];
+        if (input.type != INPUT_KEYBOARD) break;
+        const bool unicode = (input.ki.dwFlags & KEYEVENTF_UNICODE) != 0;
+        const UINT virtualKey = unicode ? VK_PACKET : input.ki.wVk;
+        if (!SendSyntheticKey(virtualKey, unicode ? static_cast<char16_t>(input.ki.wScan) : u'\0',
+                              (input.ki.dwFlags & KEYEVENTF_KEYUP) != 0))
+            break;
+        ++sent;
+    }
+    return sent;
 }
 
 HWND SetCapture(HWND window) {

@@ -7,6 +7,7 @@
 #include "platform/sync/Thread.h"
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/detail/ScrollState.h"
+#include "platform/ui/detail/HotKeyTable.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/SessionWindows.h"
 #include "platform/ui/detail/Timers.h"
@@ -60,6 +61,7 @@ void WindowDestroyed(HWND window) {
     }
     WindowGone(window);
     if (window.Value() >= kSessionHandleBase) RemoveSessionWindow(static_cast<std::uint32_t>(window.Value()));
+    DropHotKeysOfWindow(static_cast<std::uint32_t>(window.Value()));
     ForgetDisplayList(window);
     ForgetScrollBars(window);
 }

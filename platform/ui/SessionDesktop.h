@@ -59,4 +59,24 @@ HWND FindWindowEx(HWND parent, HWND childAfter, const char16_t* className, const
 // Puts the window (its top-level window) on top of the z order.
 BOOL BringWindowToTop(HWND window);
 
+// Synthetic input: keys go to the process of the foreground window, as
+// input for its focus window (a hot key they match fires instead).
+inline constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
+inline constexpr DWORD KEYEVENTF_UNICODE = 0x0004;  // wScan holds the character
+inline constexpr DWORD INPUT_KEYBOARD = 1;
+struct KEYBDINPUT {
+    WORD wVk = 0;
+    WORD wScan = 0;
+    DWORD dwFlags = 0;
+    DWORD time = 0;
+    ULONG_PTR dwExtraInfo = 0;
+};
+struct INPUT {
+    DWORD type = INPUT_KEYBOARD;
+    KEYBDINPUT ki;
+};
+void keybd_event(BYTE virtualKey, BYTE scan, DWORD flags, ULONG_PTR extra);
+// Answers how many inputs went (keyboard inputs only).
+UINT SendInput(UINT count, const INPUT* inputs, int size);
+
 }  // namespace pennaro

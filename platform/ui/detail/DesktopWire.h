@@ -24,6 +24,7 @@ enum class DesktopRequestKind : std::uint8_t {
     Foreground = 5,  // SetForegroundWindow
     BringToTop = 6,
     GetProp = 7,     // the property named by `text`
+    Input = 8,       // a key (wParam) pressed or released (lParam 1), its character in dataTag
 };
 
 struct DesktopRequest {

@@ -21,5 +21,12 @@ bool ReachableByInput(HWND window);
 HWND ActivateWindow(HWND window, WPARAM how);
 // Forgets a window that has gone (focus, activation, capture).
 void WindowGone(HWND window);
+// A key pressed (WM_KEYDOWN) or released (WM_KEYUP) as input of this
+// process: a press that matches a hot key of the session posts WM_HOTKEY to
+// its owner and goes no further; other keys go to the focus window (else
+// the active window), as system keys while Alt is down. `extra`: more bits
+// of the message's lParam (a VK_PACKET's character). False when nothing
+// takes it.
+bool InjectKey(UINT message, UINT virtualKey, LPARAM extra);
 
 }  // namespace pennaro::ui_detail

@@ -16,6 +16,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Windows.h"
+#include "platform/ui/detail/HotKeyTable.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/MenuState.h"
 #include "platform/ui/detail/Timers.h"
@@ -75,23 +76,10 @@ UiDriver::UiDriver(std::uint64_t startMs) : clock_(startMs), scoped_(clock_) {
 UiDriver::~UiDriver() = default;
 
 bool UiDriver::PostKey(UINT message, UINT virtualKey, LPARAM extra) {
-    HWND target = GetFocus();
-    if (!target) target = GetActiveWindow();
-    if (!target || !ui_detail::ReachableByInput(target)) return false;
-    ui_detail::NoteKeyInjected(virtualKey, message == WM_KEYDOWN);
-    // With Alt down (and for Alt itself and F10) keys come as system keys.
-    constexpr UINT kF10 = 0x79;
-    const bool system = virtualKey == VK_MENU || virtualKey == kF10 || GetAsyncKeyState(VK_MENU) < 0;
-    MSG msg;
-    msg.hwnd = target;
-    msg.message = system ? (message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP) : message;
-    msg.wParam = virtualKey;
-    msg.lParam = 1 | (message == WM_KEYUP ? (LPARAM{3} << 30) : 0) |
-                 (GetAsyncKeyState(VK_MENU) < 0 ? (LPARAM{1} << 29) : 0) | extra;
-    msg.time = GetTickCount();
-    GetCursorPos(&msg.pt);
-    return PostQueueMessage(GetWindowThreadProcessId(target, nullptr), msg, QS_KEY) != FALSE;
+    return ui_detail::InjectKey(message, virtualKey, extra);
 }
+
+bool UiDriver::PressHotKey(UINT modifiers, UINT virtualKey) { return ui_detail::FireHotKey(modifiers, virtualKey); }
 
 void UiDriver::PressModifiers(unsigned modifiers, bool down) {
     const UINT message = down ? WM_KEYDOWN : WM_KEYUP;

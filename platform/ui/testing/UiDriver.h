@@ -40,6 +40,10 @@ public:
     // Key and character messages per character (shift for capitals; other
     // characters, Japanese included, as VK_PACKET).
     bool TypeText(std::u16string_view text);
+    // Presses a hot key of the session (MOD_ALT, MOD_CONTROL, MOD_SHIFT):
+    // WM_HOTKEY goes to whoever registered it, in whatever process; false
+    // when no one did. Typed keys that match a registration do the same.
+    bool PressHotKey(UINT modifiers, UINT virtualKey);
 
     // Mouse input at a point of `window`'s client area goes to the capture
     // or to the window under the point; false when nothing takes it (no

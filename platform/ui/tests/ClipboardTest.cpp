@@ -26,7 +26,7 @@ std::string Bytes(HGLOBAL block) {
 
 std::string Narrow(UINT format) {
     const std::string bytes = Bytes(GetClipboardData(format));
-    return format == CF_TEXT ? std::string(bytes.c_str()) : bytes;
+    return format == CF_TEXT || format == CF_OEMTEXT ? std::string(bytes.c_str()) : bytes;
 }
 
 std::u16string Wide() {
@@ -68,9 +68,12 @@ TEST_F(ClipboardTest, TextSetAsOneFormatReadsBackAsTheOther) {
         ASSERT_TRUE(SetClipboardData(row.setFormat, Block(row.bytes.data(), row.bytes.size())));
         EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
         EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
-        EXPECT_EQ(CountClipboardFormats(), 2);
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_OEMTEXT));
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_LOCALE));
+        EXPECT_EQ(CountClipboardFormats(), 4);
         EXPECT_EQ(Wide(), row.wide);
         EXPECT_EQ(Narrow(CF_TEXT), row.narrow);
+        EXPECT_EQ(Narrow(CF_OEMTEXT), row.narrow);
         // What was set is given back as it was.
         EXPECT_EQ(Bytes(GetClipboardData(row.setFormat)), row.bytes);
     }
@@ -89,7 +92,10 @@ TEST_F(ClipboardTest, FormatsSequenceAndOwnership) {
     EXPECT_EQ(EnumClipboardFormats(0), rich);
     EXPECT_EQ(EnumClipboardFormats(rich), CF_TEXT);
     EXPECT_EQ(EnumClipboardFormats(CF_TEXT), CF_UNICODETEXT);
-    EXPECT_EQ(EnumClipboardFormats(CF_UNICODETEXT), 0u);
+    EXPECT_EQ(EnumClipboardFormats(CF_UNICODETEXT), CF_OEMTEXT);
+    EXPECT_EQ(EnumClipboardFormats(CF_OEMTEXT), CF_LOCALE);
+    EXPECT_EQ(EnumClipboardFormats(CF_LOCALE), 0u);
+    EXPECT_EQ(Bytes(GetClipboardData(CF_LOCALE)), std::string("\x11\x04\0\0", 4));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
     EXPECT_FALSE(GetClipboardData(CF_BITMAP));
     // Setting the wide text now replaces what was made from the narrow one.

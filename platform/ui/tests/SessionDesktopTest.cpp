@@ -10,12 +10,17 @@
 #include "platform/sync/LastError.h"
 #include "platform/sync/SentMessages.h"
 #include "platform/testsupport/ChildProcess.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/HotKeys.h"
+#include "platform/ui/testing/UiDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SessionDesktop.h"
 #include "platform/ui/WindowGeometry.h"
+#include "platform/ui/detail/ClipboardTables.h"
 #include "platform/ui/detail/DesktopWire.h"
+#include "platform/ui/detail/HotKeyTable.h"
 #include "platform/ui/detail/SessionWindows.h"
 #include "platform/ui/detail/WindowTable.h"
 #include "WindowTestSupport.h"
@@ -176,6 +181,172 @@ TEST(SessionDesktopTest, MessagesCarryPlainValuesCopyDataAndRefusePointers) {
     EXPECT_EQ(FindWindow(u"P6MainFrame", nullptr), HWND{});
     EXPECT_EQ(GetTopWindow(HWND{}), mine);
     DestroyWindow(mine);
+}
+
+TEST(SessionDesktopTest, TheClipboardIsSharedBetweenProcesses) {
+    OtherProcessWindow other;
+    const HWND viewer = other.Handle();
+    ASSERT_TRUE(viewer);
+    ChildProcess& b = other.Child();
+    b.WriteLine("viewer");
+    EXPECT_TRUE(other.Tells("viewing"));
+    EXPECT_EQ(GetClipboardViewer(), viewer);
+
+    // Japanese text copied here pastes there, as code page 932 too; the
+    // viewer there hears of the change.
+    const DWORD before = GetClipboardSequenceNumber();
+    ASSERT_TRUE(WriteClipboardText(HWND{}, u"日本語の訳"));
+    const DWORD afterCopy = GetClipboardSequenceNumber();
+    EXPECT_GT(afterCopy, before);
+    EXPECT_TRUE(other.Tells("drawclipboard"));
+    b.WriteLine("paste");
+    EXPECT_TRUE(other.Tells("text 93fa967b8cea82cc96f3"));  // 日本語の訳 in code page 932
+    EXPECT_TRUE(other.Tells("unicode 日本語の訳"));
+    b.WriteLine("sequence");
+    EXPECT_TRUE(other.Tells("sequence " + std::to_string(afterCopy)));
+
+    // What is copied there pastes here; its window owns the clipboard.
+    b.WriteLine("copy 訳文");
+    EXPECT_TRUE(other.Tells("copied"));
+    EXPECT_GT(GetClipboardSequenceNumber(), afterCopy);
+    EXPECT_EQ(ReadClipboardText(HWND{}), u"訳文");
+    EXPECT_EQ(GetClipboardOwner(), viewer);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_OEMTEXT));
+    // Emptying it here tells the owner there.
+    ASSERT_TRUE(OpenClipboard(HWND{}));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_TRUE(other.Tells("destroyclipboard"));
+    EXPECT_EQ(GetOpenClipboardWindow(), HWND{});
+    // While this process holds it open, the other cannot open it.
+    b.WriteLine("open");
+    EXPECT_TRUE(other.Tells("open 0"));
+    // Null data (rendering on request) is refused.
+    SetLastError(0);
+    EXPECT_FALSE(SetClipboardData(CF_TEXT, HGLOBAL{}));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(CountClipboardFormats(), 0);
+
+    // A process killed while holding it open lets go of it; its viewer is
+    // passed over.
+    b.WriteLine("open");
+    EXPECT_TRUE(other.Tells("open 1"));
+    SetLastError(0);
+    EXPECT_FALSE(OpenClipboard(HWND{}));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    b.Kill();
+    ASSERT_TRUE(OpenClipboard(HWND{}));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_TRUE(WriteClipboardText(HWND{}, u"after"));
+    EXPECT_EQ(GetClipboardViewer(), HWND{});
+}
+
+TEST(SessionDesktopTest, AHotKeyIsClaimedOnceInTheSessionAndFiresForItsOwner) {
+    OtherProcessWindow other;
+    ASSERT_TRUE(other.Handle());
+    ChildProcess& a = other.Child();
+    constexpr UINT kCtrlShift = MOD_CONTROL | MOD_SHIFT;
+    a.WriteLine("hotkey " + std::to_string(kCtrlShift) + " 84 7");  // Ctrl+Shift+T
+    ASSERT_TRUE(other.Tells("hotkey 1"));
+    RecordingClass ours(u"P6HotKeyOwner");
+    const HWND mine = CreateWindowEx(0, ours.Name(), u"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10, HWND{}, HMENU{},
+                                     HINSTANCE{}, nullptr);
+    SetLastError(0);
+    EXPECT_FALSE(RegisterHotKey(mine, 1, kCtrlShift, 'T'));
+    EXPECT_EQ(GetLastError(), ERROR_HOTKEY_ALREADY_REGISTERED);
+
+    // Pressed here, by the driver or as typed keys: the owner there hears it.
+    ui_testing::UiDriver driver;
+    const std::string heard = "hotkeymsg 7 " + std::to_string(MAKELPARAM(kCtrlShift, 'T'));
+    EXPECT_TRUE(driver.PressHotKey(kCtrlShift, 'T'));
+    EXPECT_TRUE(other.Tells(heard));
+    SetFocus(mine);
+    EXPECT_TRUE(driver.Key('T', ui_testing::kControl | ui_testing::kShift));
+    EXPECT_TRUE(other.Tells(heard));
+    driver.RunUntilIdle();
+    EXPECT_EQ(ours.Count(WM_KEYDOWN), 2);  // only Ctrl and Shift reached this window
+    EXPECT_FALSE(driver.PressHotKey(MOD_ALT, 'T'));
+
+    // Its process gone, the combination is free.
+    a.Kill();
+    EXPECT_TRUE(RegisterHotKey(mine, 1, kCtrlShift, 'T'));
+    EXPECT_TRUE(driver.PressHotKey(kCtrlShift, 'T'));
+    driver.RunUntilIdle();
+    const auto hotKeys = ours.Log({WM_HOTKEY});
+    ASSERT_EQ(hotKeys.size(), 1u);
+    EXPECT_EQ(hotKeys[0].wParam, 1u);
+    // Key 0 without modifiers registers but never fires.
+    EXPECT_TRUE(RegisterHotKey(mine, 2, 0, 0));
+    EXPECT_FALSE(driver.PressHotKey(0, 0));
+    SetLastError(0);
+    EXPECT_FALSE(UnregisterHotKey(mine, 9));
+    EXPECT_EQ(GetLastError(), ERROR_HOTKEY_NOT_REGISTERED);
+    // A registration goes with its window.
+    DestroyWindow(mine);
+    EXPECT_FALSE(driver.PressHotKey(kCtrlShift, 'T'));
+    EXPECT_TRUE(RegisterHotKey(HWND{}, 3, kCtrlShift, 'T'));
+    EXPECT_TRUE(UnregisterHotKey(HWND{}, 3));
+}
+
+TEST(SessionDesktopTest, SyntheticKeysReachTheForegroundProcess) {
+    OtherProcessWindow other;
+    const HWND target = other.Handle();
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(SetForegroundWindow(target));
+    EXPECT_TRUE(other.Tells("activate 1"));
+    keybd_event('Q', 0, 0, 0);
+    keybd_event('Q', 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_TRUE(other.Tells("keydown 81"));
+    INPUT keys[3];
+    keys[0].ki.wVk = 'W';
+    keys[1].ki.wVk = 'W';
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[2].ki.wScan = u'訳';
+    keys[2].ki.dwFlags = KEYEVENTF_UNICODE;
+    EXPECT_EQ(SendInput(3, keys, sizeof(INPUT)), 3u);
+    EXPECT_TRUE(other.Tells("keydown 87"));
+    EXPECT_TRUE(other.Tells("keydown " + std::to_string(VK_PACKET)));
+    EXPECT_EQ(SendInput(1, keys, 3), 0u);
+}
+
+TEST(SessionDesktopTest, TheClipboardTablesKeepOnlyWellFormedEntries) {
+    const ClipboardState state = ParseClipboardState(
+        "sequence 12\nowner 1073741826\nopener 55 66 1073741828\nviewer 1073741830\nviewer 1073741830\n"
+        "viewer 0\nsequence x\nopener 0 1 2\nowner 99999999999\nviewer 1073741832\n");
+    EXPECT_EQ(state.sequence, 12u);
+    EXPECT_EQ(state.owner, 1073741826u);
+    EXPECT_EQ(state.openerProcess, 55);
+    EXPECT_EQ(state.openerThread, 66u);
+    EXPECT_EQ(state.openWindow, 1073741828u);
+    EXPECT_EQ(state.viewers, (std::vector<std::uint32_t>{1073741830, 1073741832}));
+    const ClipboardState again = ParseClipboardState(FormatClipboardState(state));
+    EXPECT_EQ(again.viewers, state.viewers);
+    EXPECT_EQ(again.openerProcess, 55);
+
+    const std::vector<ClipboardBlock> blocks = {{CF_UNICODETEXT, std::string("a\0\0\0", 4)}, {0xC001, "{rich}"}};
+    const std::string bytes = EncodeClipboardData(blocks);
+    const auto back = DecodeClipboardData(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[1].bytes, "{rich}");
+    EXPECT_FALSE(DecodeClipboardData(bytes.substr(0, bytes.size() - 1)));
+    EXPECT_FALSE(DecodeClipboardData(bytes + "x"));
+    EXPECT_FALSE(DecodeClipboardData(EncodeClipboardData({{CF_TEXT, "a"}, {CF_TEXT, "b"}})));  // a format twice
+    EXPECT_FALSE(DecodeClipboardData(EncodeClipboardData({{0, "a"}})));
+    EXPECT_FALSE(DecodeClipboardData(std::string("\xff\xff\xff\x7f", 4)));  // more blocks than bytes
+}
+
+TEST(SessionDesktopTest, TheHotKeyTableKeepsOnlyWellFormedEntries) {
+    const auto entries = ParseHotKeys(
+        "hotkey 6 84 1073741826 55 66 7\nhotkey 6 84 1073741828 56 67 8\nhotkey 16 84 1 55 66 1\n"
+        "hotkey 1 300 1 55 66 1\nhotkey 1 65 1 0 66 1\nhotkey 1 65 1 55 66\nhotkey 0 0 0 55 66 4294967295\n");
+    ASSERT_EQ(entries.size(), 2u);  // a combination once; no unknown modifier, key past 255, process 0
+    EXPECT_EQ(entries[0].window, 1073741826u);
+    EXPECT_EQ(entries[1].id, -1);
+    const auto again = ParseHotKeys(FormatHotKeys(entries));
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].id, -1);
+    EXPECT_EQ(again[0].process, 55);
 }
 
 TEST(SessionDesktopTest, TheWindowTableKeepsOnlyWellFormedEntries) {

@@ -6,11 +6,20 @@
 //                      make a top-level window (its GWL_USERDATA and its
 //                      property "P6Tag" hold TAG), print "window HANDLE",
 //                      then tell what reaches it until stdin closes; a line
-//                      "release" lets a handler waiting for it answer
+//                      "release" lets a handler waiting for it answer, and
+//                      these lines are done by the window's thread:
+//     open / close     OpenClipboard(window) / CloseClipboard: "open 1|0", "closed"
+//     copy TEXT        the text as CF_UNICODETEXT: "copied"
+//     paste            "text HEX" (CF_TEXT's bytes) and "unicode TEXT"
+//     viewer           SetClipboardViewer(window): "viewing"
+//     sequence         "sequence N"
+//     hotkey M K ID    RegisterHotKey(window, ID, M, K): "hotkey 1|0"
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,7 +27,9 @@
 #include "platform/text/StrictUtf8.h"
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
+#include "platform/com/GlobalMemory.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/HotKeys.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SessionDesktop.h"
 #include "platform/ui/WindowGeometry.h"
@@ -37,6 +48,53 @@ constexpr pennaro::UINT kTellPosted = pennaro::WM_USER + 7;   // says "user W L"
 constexpr pennaro::UINT kCallBack = pennaro::WM_USER + 8;     // sends kCalledBack to window W, answers its answer + 1
 constexpr pennaro::UINT kCalledBack = pennaro::WM_USER + 9;
 constexpr pennaro::UINT kWaitRelease = pennaro::WM_USER + 10;  // answers once stdin says "release"
+constexpr pennaro::UINT kCommandLine = pennaro::WM_APP + 1;     // lParam: a line of stdin to carry out
+
+pennaro::HWND nextViewer;  // the clipboard viewer after this one
+
+std::string Hex(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+void CarryOut(pennaro::HWND window, const std::string& line) {
+    using namespace pennaro;
+    if (line == "open") {
+        Say(std::string("open ") + (OpenClipboard(window) ? "1" : "0"));
+    } else if (line == "close") {
+        CloseClipboard();
+        Say("closed");
+    } else if (line.rfind("copy ", 0) == 0) {
+        std::u16string text;
+        DecodeUtf8(line.substr(5), text);
+        Say(WriteClipboardText(window, text) ? "copied" : "not copied");
+    } else if (line == "paste") {
+        std::string narrow;
+        if (const HGLOBAL block = GetClipboardData(CF_TEXT)) {
+            narrow.assign(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+            GlobalUnlock(block);
+        }
+        Say("text " + Hex(narrow.substr(0, narrow.find('\0'))));
+        std::string utf8;
+        EncodeUtf8(ReadClipboardText(HWND{}), utf8);
+        Say("unicode " + utf8);
+    } else if (line == "viewer") {
+        nextViewer = SetClipboardViewer(window);
+        Say("viewing");
+    } else if (line.rfind("hotkey ", 0) == 0) {
+        unsigned modifiers = 0, key = 0;
+        int id = 0;
+        if (std::sscanf(line.c_str(), "hotkey %u %u %d", &modifiers, &key, &id) == 3)
+            Say(std::string("hotkey ") + (RegisterHotKey(window, id, modifiers, key) ? "1" : "0"));
+    } else if (line == "sequence") {
+        Say("sequence " + std::to_string(GetClipboardSequenceNumber()));
+    }
+}
 
 struct Release {
     std::mutex lock;
@@ -54,6 +112,17 @@ pennaro::LRESULT TellingProcedure(pennaro::HWND window, pennaro::UINT message, p
         case WM_SIZE: Say("size " + std::to_string(wParam)); break;
         case WM_ACTIVATE: Say("activate " + std::to_string(LOWORD(wParam))); break;
         case WM_SETTEXT: Say("settext"); break;
+        case WM_DRAWCLIPBOARD:
+            Say("drawclipboard");
+            if (nextViewer) SendMessage(nextViewer, message, wParam, lParam);
+            return 0;
+        case WM_CHANGECBCHAIN:
+            if (HWND{wParam} == nextViewer) nextViewer = HWND{static_cast<std::uint64_t>(lParam)};
+            else if (nextViewer) SendMessage(nextViewer, message, wParam, lParam);
+            return 0;
+        case WM_DESTROYCLIPBOARD: Say("destroyclipboard"); return 0;
+        case WM_HOTKEY: Say("hotkeymsg " + std::to_string(wParam) + " " + std::to_string(lParam)); return 0;
+        case WM_KEYDOWN: Say("keydown " + std::to_string(wParam)); return 0;
         case WM_COPYDATA: {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             std::u16string text(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
@@ -97,7 +166,10 @@ int ShowWindowUntilStdinCloses(int argc, char** argv) {
     std::thread([mainThread] {
         std::string line;
         while (std::getline(std::cin, line)) {
-            if (line != "release") continue;
+            if (line != "release") {
+                PostThreadMessage(mainThread, kCommandLine, 0, reinterpret_cast<LPARAM>(new std::string(line)));
+                continue;
+            }
             std::lock_guard guard(release.lock);
             release.released = true;
             release.changed.notify_all();
@@ -105,7 +177,14 @@ int ShowWindowUntilStdinCloses(int argc, char** argv) {
         PostThreadMessage(mainThread, WM_QUIT, 0, 0);
     }).detach();
     MSG msg;
-    while (GetMessage(&msg, HWND{}, 0, 0) > 0) DispatchMessage(&msg);
+    while (GetMessage(&msg, HWND{}, 0, 0) > 0) {
+        if (!msg.hwnd && msg.message == kCommandLine) {
+            std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
+            CarryOut(window, *line);
+            continue;
+        }
+        DispatchMessage(&msg);
+    }
     DestroyWindow(window);
     return 0;
 }
