@@ -50,10 +50,12 @@ void SplitUrlOf(std::basic_string_view<Char> url, std::basic_string<Char>* schem
     if (hasPort) *hasPort = false;
     *port = 80;
 
+    // A scheme name holds neither "/" nor "?": a "://" after either belongs
+    // to the path or the query, so a joined address splits the same again.
     const std::size_t separator = text.find(kSchemeSeparator);
-    const std::size_t query = text.find(Char('?'));
+    const std::size_t pathOrQuery = text.find_first_of(Text<Char>("/?"));
     std::size_t restStart = 0;
-    if (separator == String::npos || (query != String::npos && query < separator)) {
+    if (separator == String::npos || pathOrQuery < separator) {
         scheme->clear();
     } else {
         *scheme = text.substr(0, separator);

@@ -10,7 +10,8 @@
 //
 // A URL whose first "/" after the scheme is missing has an empty host and all
 // of it as path ("sch://a.b" -> host "", path "a.b"); joining gives the same
-// text back. A "?" before the scheme separator means there is no scheme.
+// text back. A "/" or "?" before the scheme separator means there is no
+// scheme.
 //
 // The splitting and the vertical bar helpers come in a wide form (page text)
 // and a narrow form (the bytes of HTTP heads); both are one implementation

@@ -26,6 +26,10 @@ TEST(UrlPartsTest, SplitsAndComposesAddresses) {
         // The "?" comes before the separator: no scheme at all.
         // (its host part then reads "x?u=sch" with an empty port).
         {u"x?u=sch://a.b/", {u"", 80, true, u"x?u=sch", u"//a.b/"}, u"x?u=sch:80//a.b/"},
+        // Nor when a "/" comes first: the "://" is the path's.
+        {u"a/b://c/d", {u"", 80, false, u"a", u"/b://c/d"}, u"a/b://c/d"},
+        {u"h:/x://y", {u"", 80, true, u"h", u"/x://y"}, u"h:80/x://y"},
+        {u"/J|sch://a.b/", {u"", 80, false, u"", u"/J|sch://a.b/"}, u"/J|sch://a.b/"},
         {u"sch://p%7Cq/r", {u"sch", 80, false, u"p|q", u"/r"}, u"sch://p|q/r"},
         {u"sch://p%7cq|s/r", {u"sch", 80, false, u"p|q|s", u"/r"}, u"sch://p|q|s/r"},
         // A named port 80 is written back; a port without digits reads 0; an
@@ -51,6 +55,7 @@ TEST(UrlPartsTest, SplitsAndComposesAddresses) {
         EXPECT_EQ(parts.port, c.parts.port);
         EXPECT_EQ(parts.hasPort, c.parts.hasPort);
         EXPECT_EQ(Narrow(ComposeUrl(parts)), Narrow(c.composed));
+        EXPECT_EQ(Narrow(ComposeUrl(SplitUrl(c.composed))), Narrow(c.composed));
 
         std::u16string scheme = u"old", host = u"old", path = u"old";
         std::int32_t port = 1;
