@@ -5,10 +5,15 @@
 #include <map>
 #include <optional>
 
+#include "engine/ej/japanese/TranslationAnalysis.h"
+#include "engine/ej/japanese/TranslationForms.h"
+#include "engine/ej/userdict/UDEntryErrors.h"
 #include "engine/ej/userdict/UDEntryInOSS_EX.h"
 #include "engine/ej/userdict/UDFile_EX_50.h"
 #include "engine/ej/userdict/UDUtf8.h"
 #include "engine/ej/userdict/UserDictExceptions.h"
+#include "engine/ej/userdict/UserEntryCodeTable.h"
+#include "platform/text/TextConversions.h"
 
 namespace pennaro::tools {
 
@@ -25,10 +30,14 @@ const char kUserDictUsage[] =
     "Adjective, Adverb, Noun, Verb, Conjunction, Preposition, PrepositionalPhrase;\n"
     "TYPE a verb sub-type (VT, VT_prep, VT_part, VT_part_prep, VI, VI_prep, VI_part,\n"
     "VI_part_prep, VReporting), an adjective type (Adj_plain, Adj_prep) or a\n"
-    "preposition type (Adjectivish, Adverbish). Text is UTF-8. remove and update\n"
-    "take every entry whose first form is WORD (without case). find and remove\n"
-    "exit 1 when nothing matches; check exits 1 when the file holds entries it\n"
-    "cannot use.\n";
+    "preposition type (Adjectivish, Adverbish). Text is UTF-8.\n"
+    "--inflected tells how a verb or adjective translation conjugates when its\n"
+    "ending allows more than one way: for a verb, its past (変える: 変えた). add\n"
+    "names the choices when it is needed; a translation in kanji or katakana and\n"
+    "する (研究する) needs none, and one of a single way must not have it.\n"
+    "remove and update take every entry whose first form is WORD (without case).\n"
+    "find and remove exit 1 when nothing matches; check exits 1 when the file\n"
+    "holds entries it cannot use.\n";
 
 namespace {
 
@@ -91,11 +100,57 @@ public:
     void Report(int field, int error, int index, const char* text) override {
         std::fprintf(err_, "ejuserdict: field %d, error %d, index %d%s%s\n", field, error, index,
                      text != nullptr && *text != '\0' ? ": " : "", text != nullptr ? text : "");
+        if (field == UDEntryField::InflectedTranslation &&
+            error == UDEntryError::InvalidInflectedTranslation)
+            inflectedRefused_ = true;
     }
+    bool InflectedRefused() const { return inflectedRefused_; }
 
 private:
     std::FILE* err_;
+    bool inflectedRefused_ = false;
 };
+
+int TranslationClassOf(const UDEntryInOSS_EX& entry) {
+    return TranslationClassOfCategory(entry.GrossPOS(), entry.VerbSubtype(), entry.PrepositionSubtype(),
+                                      entry.AdjectiveSubtype());
+}
+
+// Without --inflected, the form a translation's spelling settles (研究した for
+// 研究する), so that such an entry needs no more than its translation.
+void DeriveInflectedTranslation(UDEntryInOSS_EX& entry) {
+    if (!entry.InflectedTranslation().empty()) return;
+    const auto form = EvidentTranslationFormCandidate(
+        TranslationClassOf(entry), ConvertWideToCp932String(entry.Translation().c_str()));
+    if (form) entry.SetInflectedTranslation(ConvertCp932ToWideString(form->c_str()));
+}
+
+// Says in words what the inflected translation must be: one of the candidate
+// forms of the translation, or nothing when it conjugates in one way only.
+void ExplainInflectedTranslation(std::FILE* err, const UDEntryInOSS_EX& entry) {
+    const std::string translation = ConvertWideToCp932String(entry.Translation().c_str());
+    int kind = kSingleCandidate;
+    CandidateForms forms;
+    if (GetTranslationFormCandidates(kind, forms, TranslationClassOf(entry), translation) !=
+        kTranslationFormOk)
+        return;
+    const std::string quoted = "\"" + WideToUtf8(entry.Translation()) + "\"";
+    if (kind == kSingleCandidate) {
+        std::fprintf(err, "ejuserdict: the translation %s conjugates in one way only: leave out --inflected\n",
+                     quoted.c_str());
+        return;
+    }
+    std::string choices;
+    for (const std::string& form : forms) {
+        if (form.empty()) continue;
+        if (!choices.empty()) choices += ", ";
+        choices += WideToUtf8(ConvertCp932ToWideString(form.c_str()));
+    }
+    std::fprintf(err,
+                 "ejuserdict: the translation %s conjugates in more than one way: give the form "
+                 "that says how with --inflected, one of: %s\n",
+                 quoted.c_str(), choices.c_str());
+}
 
 // The values of a switch: the arguments up to the next "--" switch.
 std::vector<std::string> ValuesOf(const std::vector<std::string>& args, std::size_t& i) {
@@ -193,8 +248,10 @@ int Create(const std::string& path) {
 int Add(const std::string& path, const std::vector<std::string>& args, std::FILE* err) {
     UDEntryInOSS_EX entry = EntryFromArguments(args);
     entry.Normalize();
+    DeriveInflectedTranslation(entry);
     FaultPrinter printer(err);
     if (!entry.Validate(&printer)) {
+        if (printer.InflectedRefused()) ExplainInflectedTranslation(err, entry);
         std::fprintf(err, "ejuserdict: %s: the entry is not valid\n", path.c_str());
         return kFailed;
     }

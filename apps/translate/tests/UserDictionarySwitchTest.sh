@@ -77,6 +77,44 @@ case "$phrasal" in
   *調べ*) fail "the system's look up stayed beside the user's: $phrasal" ;;
 esac
 
+# User verbs in their forms: a suru verb (its past form derived by the tool),
+# godan and vowel-stem verbs, in the present, the past and with their own
+# past participle. Each must be the user's word, conjugated whole.
+"$userdict" create "$work/mine/VERBS.MQUEJ" || fail "cannot make a verb dictionary"
+"$userdict" add "$work/mine/VERBS.MQUEJ" --pos Verb --subtype VT \
+    --forms research researched researched researches researching --translation 調査する \
+    --postposition を || fail "cannot add research without --inflected"
+"$userdict" add "$work/mine/VERBS.MQUEJ" --pos Verb --subtype VT \
+    --forms consult consulted consulted consults consulting --translation 参照する \
+    --inflected 参照した --postposition を || fail "cannot add consult"
+"$userdict" add "$work/mine/VERBS.MQUEJ" --pos Verb --subtype VT \
+    --forms scribble scribbled "" scribbles scribbling --translation 書く \
+    --inflected 書いた --postposition を || fail "cannot add scribble"
+"$userdict" add "$work/mine/VERBS.MQUEJ" --pos Verb --subtype VT \
+    --forms gobble gobbled gobbled gobbles gobbling --translation 食べる \
+    --inflected 食べた --postposition を || fail "cannot add gobble"
+while IFS='|' read -r sentence expected; do
+  got="$(echo "$sentence" | "$program" --user-dictionary "$work/mine/VERBS.MQUEJ" 2>/dev/null)" ||
+      fail "exit status $? for $sentence"
+  case "$got" in
+    *"$expected"*) ;;
+    *) fail "$sentence gave $got, not $expected" ;;
+  esac
+  case "$got" in
+    *[a-zA-Z]*) fail "$sentence left letters in $got" ;;
+  esac
+done <<'SENTENCES'
+I research the market.|調査します
+I researched the market.|調査しました
+She does not research it.|調査しません
+He consults the book.|参照します
+He consulted the book.|参照しました
+The book was consulted.|参照されました
+I scribbled a letter.|書きました
+She scribbles letters.|書きます
+I gobbled the cake.|食べました
+SENTENCES
+
 # A missing file and a damaged one: named on standard error, exit 1, no output.
 for bad in "$work/missing.MQUEJ" "$work/damaged.MQUEJ"; do
   [ "$bad" = "$work/damaged.MQUEJ" ] && printf 'not a user dictionary at all, just text\n' > "$bad"

@@ -83,6 +83,11 @@ void WriteEndingBeforeHyphen(std::string& text, std::string_view ending) {
     text.replace(dash - ending.size(), ending.size(), ending);
 }
 
+std::string_view WithoutTrailingHyphens(std::string_view text) {
+    while (text.ends_with('-')) text.remove_suffix(1);
+    return text;
+}
+
 std::optional<std::vector<ConjugationStep>> ParseConjugationSteps(std::string_view text,
                                                                   std::string& error) {
     std::vector<ConjugationStep> steps;
@@ -133,7 +138,7 @@ std::optional<ConjugatedWord> ConjugateThroughSteps(std::string_view notation, i
             return std::nullopt;
         }
 
-        std::string text = word.text;
+        std::string text(WithoutTrailingHyphens(word.text));
         DenormaliseCopulaEnding(text, code);
         text += '-';
         if (!cell.ending.empty()) WriteEndingBeforeHyphen(text, cell.ending);

@@ -51,4 +51,11 @@ std::optional<ConjugatedWord> ConjugateThroughSteps(std::string_view notation, i
 // the output step's conjugation.
 void WriteEndingBeforeHyphen(std::string& text, std::string_view ending);
 
+// The text as stem and dictionary-form ending. A stem notation ({書}k-,
+// {研究}su-, as user entries and words made up from the English give it) ends
+// with its marker's hyphen, where a form's ending and suffix are written; read
+// as stem and ending, that hyphen goes, or the form's ending would be written
+// over the marker's last letter and the hyphen ({研究}ssi-ta).
+std::string_view WithoutTrailingHyphens(std::string_view text);
+
 }  // namespace pennaro

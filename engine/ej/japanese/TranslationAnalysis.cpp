@@ -77,6 +77,20 @@ std::string MakeCandidateForm(const std::string& word, const EndingCandidate& ca
     return form;
 }
 
+// A kanji (with the repetition mark), a katakana or the long vowel mark.
+bool IsKanjiOrKatakana(std::string_view character) {
+    if (character.size() != 2) return false;
+    const auto lead = static_cast<unsigned char>(character[0]);
+    const auto trail = static_cast<unsigned char>(character[1]);
+    if (lead == 0x81) return trail == 0x58 || trail == 0x5B;  // 々 ー
+    if (lead == 0x83) return trail >= 0x40 && trail <= 0x96;
+    return (lead >= 0x88 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA);
+}
+
+bool IsSuruOrZuruClass(std::string_view codeName) {
+    return codeName == "Vsu" || codeName == "Vzu" || codeName == "VADJsu" || codeName == "VADJzu";
+}
+
 }  // namespace
 
 int AnalyseTranslation(int* kind, CandidateForms* forms,
@@ -122,6 +136,28 @@ bool IsTranslationFormCandidate(int translationClass, std::string_view word,
     for (const auto& form : forms)
         if (!form.empty() && form == candidate) return true;
     return false;
+}
+
+std::optional<std::string> EvidentTranslationFormCandidate(int translationClass,
+                                                           std::string_view word) {
+    int kind = kSingleCandidate;
+    CandidateForms forms;
+    std::span<const EndingCandidate> candidates;
+    if (AnalyseTranslation(&kind, &forms, &candidates, translationClass, word) !=
+            kTranslationFormOk ||
+        candidates.size() < 2)
+        return std::nullopt;
+    const std::string text(word);
+    for (std::size_t i = 0; i < candidates.size() && i < forms.size(); ++i) {
+        if (!IsSuruOrZuruClass(candidates[i].codeName) || forms[i].empty()) continue;
+        const auto ending = SuffixStart(text, candidates[i].baseEnding);
+        if (!ending || *ending == 0) return std::nullopt;
+        const std::size_t before = StartOfLastCharacter(text, *ending);
+        if (!IsKanjiOrKatakana(std::string_view(text).substr(before, *ending - before)))
+            return std::nullopt;
+        return forms[i];
+    }
+    return std::nullopt;
 }
 
 int StemNotationOfTranslation(std::string* notation, int* classCode, int translationClass,

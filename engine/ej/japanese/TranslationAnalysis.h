@@ -5,6 +5,7 @@
 // chosen one gives the stem notation that is stored ({書}k-) and the Japanese
 // class code.
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ bool CanAnalyseTranslation(int* kind, int translationClass, std::string_view wor
 // False when the word cannot be analysed.
 bool IsTranslationFormCandidate(int translationClass, std::string_view word,
                                 std::string_view candidate);
+
+// Of a word with several candidates, the one its spelling settles: a word in
+// する or ずる right after a kanji or katakana (研究する, コピーする, 信ずる) is
+// the suru or zuru verb (研究した), since a godan verb in る that ends so is
+// written with its kana (こする). None for a word with one candidate, one the
+// spelling leaves open (eru and iru, く) or one that cannot be analysed.
+std::optional<std::string> EvidentTranslationFormCandidate(int translationClass,
+                                                           std::string_view word);
 
 // The stem notation ("{" + the word without the candidate's base ending + "}"
 // + the candidate's marker) and the Japanese class code of the chosen

@@ -206,7 +206,7 @@ void TransferPattern::ApplyKind(const PatternItem& item, ParseTreeNode* target) 
         case act::kReplaceEnding: {
             const std::string_view replacement = run_.tables.SecondText(item);
             std::int16_t skip = 0;
-            std::string word = target->japanese;
+            std::string word(WithoutTrailingHyphens(target->japanese));
             word.resize(FindEndingPosition(word, text, skip));
             word += replacement.substr(ByteLengthOfCharacters(replacement, size_t(skip)));
             SetJapanese(target, std::move(word));

@@ -24,6 +24,10 @@ constexpr UserEntryCode Row(UserEntryCategory category, int translationClass, co
 // The six rows of a verb sub-type, in the fixed order: base form, third
 // person, past (own past participle), past participle only, gerund, past that
 // is also the past participle. Every verb row has translation class 3.
+// A plain verb's rows name the user-entry templates ("UD_"), never those of
+// guessed words: a guessed word's template weighs it down so that every
+// dictionary reading wins over it, which would hide a user's verb in its
+// third person and its past forms.
 struct VerbGroup {
     int subtype;
     const char* names[6];
@@ -31,9 +35,10 @@ struct VerbGroup {
 
 constexpr VerbGroup kVerbGroups[9] = {
     {AdvancedVerbSubtype::VI,
-     {"UD_INTR", "UD_INTR_3RD", "INTR_PAST", "INTR_PPL_ONLY", "UD_INTR_GERUND", "UD_INTR_PPL"}},
+     {"UD_INTR", "UD_INTR_3RD", "UD_INTR_PAST", "UD_INTR_PPL_ONLY", "UD_INTR_GERUND", "UD_INTR_PPL"}},
     {AdvancedVerbSubtype::VT,
-     {"UD_TRANS", "TRANS_3RD", "TRANS_PAST", "TRANS_PPL_ONLY", "UD_TRANS_GERUND", "UD_TRANS_PPL"}},
+     {"UD_TRANS", "UD_TRANS_3RD", "UD_TRANS_PAST", "UD_TRANS_PPL_ONLY", "UD_TRANS_GERUND",
+      "UD_TRANS_PPL"}},
     {AdvancedVerbSubtype::VI_prep,
      {"INTR_PREP_INF", "INTR_PREP_3RD", "INTR_PREP_PAST", "INTR_PREP_PPL_ONLY",
       "INTR_PREP_GERUND", "INTR_PREP_PPL"}},

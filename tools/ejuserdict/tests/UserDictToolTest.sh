@@ -24,6 +24,21 @@ grep -q "an equal entry is in the file" "$dir/err" || fail "equal add: $(cat "$d
 grep -q "field 12, error 12" "$dir/err" || fail "fault list: $(cat "$dir/err")"
 grep -q "USER.MQUEJ: the entry is not valid" "$dir/err" || fail "invalid add names the file"
 
+# The inflected translation: derived where the spelling settles it (kanji and
+# する), asked for with the choices where it does not, refused where the
+# translation conjugates in one way only.
+"$tool" add "$file" --pos Verb --subtype VI --forms study --translation 研究する || fail "add without --inflected"
+"$tool" find "$file" study | grep -q 研究する || fail "the derived verb is not found"
+"$tool" remove "$file" study || fail "remove study"
+"$tool" add "$file" --pos Verb --subtype VT --forms alter --translation 変える --postposition を 2>"$dir/err" \
+    && fail "a verb of two classes without --inflected"
+grep -q "変える\" conjugates in more than one way: .*--inflected, one of: 変えた, 変えった" "$dir/err" \
+    || fail "no choices named: $(cat "$dir/err")"
+"$tool" add "$file" --pos Verb --subtype VT --forms seek --translation 探す --inflected 探した \
+    --postposition を 2>"$dir/err" && fail "--inflected for a verb of one class"
+grep -q "探す\" conjugates in one way only: leave out --inflected" "$dir/err" || fail "one class: $(cat "$dir/err")"
+"$tool" find "$file" alter >/dev/null && fail "a refused verb was stored"
+
 [ "$("$tool" list "$file")" = "$(printf 'Verb\tlook | looks\t調べる\t[を]\nNoun\trice cooker | rice cookers\t炊飯器')" ] \
     || fail "list: $("$tool" list "$file")"
 [ "$("$tool" find "$file" LOOKS)" = "$(printf 'Verb\tlook | looks\t調べる\t[を]')" ] || fail "find"

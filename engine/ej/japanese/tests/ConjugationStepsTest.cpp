@@ -6,6 +6,7 @@
 #include "engine/ej/japanese/ConjugationTable.h"
 #include "engine/ej/japanese/RomajiToKanaConverter.h"
 #include "engine/ej/japanese/TranslationForms.h"
+#include "engine/ej/japanese/WordClassPatterns.h"
 #include "engine/ej/japanese/tests/JapaneseNames.h"
 #include "platform/testsupport/Sjis.h"
 
@@ -93,6 +94,65 @@ TEST(ConjugationSteps, ChainsAndTheProjectsOwnFormsGiveTheWrittenForms) {
         {"高", "ADJ", "Past", "高かった"},
         {"高", "ADJ", "Ba", "高ければ"},
         {"高", "ADJ", "Neg", "高くない"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Kana(c.notation, c.category, c.steps), Sjis(c.expected)) << c.notation << " " << c.steps;
+}
+
+// A user's translation reaches synthesis as its stem notation ({研究}su-),
+// which ends with its marker's hyphen. Every verb candidate of the ending
+// patterns, in every column and through chains, conjugates so as the same word
+// in the dictionary's target text form does (研究su): the marker's hyphen never
+// takes a letter of the ending (研究ssiます).
+TEST(ConjugationSteps, StemNotationsConjugateAsTargetTexts) {
+    const ConjugationTable& table = GetConjugationTable(false);
+    int checked = 0;
+    for (const EndingCandidate& row : WordClassPatternRows) {
+        if (row.translationClass != 3) continue;
+        const int index = JapaneseIndex(std::string(row.codeName).c_str());
+        const auto cls = FindConjugationClass(table, JapanesePOSCodeOfIndex(index));
+        ASSERT_TRUE(cls) << row.codeName;
+        // A word of the candidate: a kanji stem and the candidate's base ending.
+        const std::string stem = Sjis("研究");
+        const std::string notation = "{" + stem + "}" + std::string(row.marker);
+        const std::string target =
+            "{" + stem + "}" + std::string(WithoutTrailingHyphens(row.marker));
+        ASSERT_EQ(target + "-", notation) << row.codeName;
+        for (int form = 0; form < table.FormCount(); ++form) {
+            for (const std::string& steps :
+                 {std::string(table.FormName(form)), std::string(table.FormName(form)) + ">Polite+su"}) {
+                std::string error;
+                const auto parsed = ParseConjugationSteps(steps, error);
+                ASSERT_TRUE(parsed) << error;
+                const auto fromNotation = ConjugateThroughSteps(notation, index, *parsed);
+                const auto fromTarget = ConjugateThroughSteps(target, index, *parsed);
+                ASSERT_EQ(fromNotation.has_value(), fromTarget.has_value()) << row.codeName << " " << steps;
+                if (!fromNotation) continue;
+                EXPECT_EQ(RomajiToKanaString(fromNotation->text, false), RomajiToKanaString(fromTarget->text, false))
+                    << row.codeName << " " << steps;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 30 * 13);
+    const struct {
+        const char* notation;
+        const char* category;
+        const char* steps;
+        const char* expected;
+    } cases[] = {
+        {"{研究}su-", "Vsu", "Polite+su", "研究します"},
+        {"{参照}su-", "Vsu", "Polite+sita", "参照しました"},
+        {"{研究}su-", "Vsu", "Present", "研究する"},
+        {"{研究}su-", "Vsu", "Cont+i>Polite+su", "研究しています"},
+        {"{研究}su-", "Vsu", "Passive>Polite+sita", "研究されました"},
+        {"{書}k-", "VCk", "Past", "書いた"},
+        {"{帰}r-", "VCr", "Polite+seN", "帰りません"},
+        {"{買}w-", "VCw", "Neg", "買わない"},
+        {"{探}s-", "VCs", "Past", "探した"},
+        {"{食べ}-", "VV", "Polite+sita", "食べました"},
+        {"{信}zu-", "Vzu", "Past", "信じた"},
+        {"{ walk }su-", "Vsu", "Past", " walk した"},  // a made-up translation keeps its blanks
     };
     for (const auto& c : cases)
         EXPECT_EQ(Kana(c.notation, c.category, c.steps), Sjis(c.expected)) << c.notation << " " << c.steps;

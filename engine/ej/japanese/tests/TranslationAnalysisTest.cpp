@@ -88,6 +88,42 @@ TEST(TranslationAnalysis, StemNotations) {
     }
 }
 
+// The candidate a spelling settles: する or ずる right after a kanji or
+// katakana is the suru or zuru verb; anything else is left to the user.
+TEST(TranslationAnalysis, EvidentCandidates) {
+    const struct {
+        int translationClass;
+        const char* word;
+        const char* evident;  // null: none
+    } cases[] = {
+        {3, "研究する", "研究した"},
+        {3, "参照する", "参照した"},
+        {3, "コピーする", "コピーした"},
+        {3, "信ずる", "信じた"},
+        {0, "関係する", "関係した"},  // an adjectival verb
+        {3, "こする", nullptr},       // kana before する: it may be the godan verb
+        {3, "する", nullptr},
+        {3, "変える", nullptr},       // eru: vowel stem or godan
+        {3, "書く", nullptr},
+        {3, "買う", nullptr},
+        {3, "探す", nullptr},         // one candidate: nothing to settle
+        {3, "見る", nullptr},
+        {2, "本", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto found = EvidentTranslationFormCandidate(c.translationClass, Sjis(c.word));
+        if (!c.evident) {
+            EXPECT_FALSE(found) << c.word << " gave " << found.value_or("");
+            continue;
+        }
+        ASSERT_TRUE(found) << c.word;
+        EXPECT_EQ(*found, Sjis(c.evident)) << c.word;
+        EXPECT_TRUE(IsTranslationFormCandidate(c.translationClass, Sjis(c.word), *found)) << c.word;
+    }
+    // A text that is not well-formed code page 932: nothing.
+    EXPECT_FALSE(EvidentTranslationFormCandidate(3, Sjis("研究") + "\x82"));
+}
+
 TEST(TranslationAnalysis, UNeedsAWholeKana) {
     int kind = -1;
     EXPECT_TRUE(CanAnalyseTranslation(&kind, 3, Sjis("買う")));

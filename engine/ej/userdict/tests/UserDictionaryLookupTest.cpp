@@ -62,7 +62,9 @@ protected:
              {test::NounEntry(u"book", u"", u"ブック"), test::NounEntry(u"mouse", u"mice", u"ネズミ"),
               test::NounEntry(u"kettle", u"kettles", u"ケトル"), test::NounEntry(u"glorp", u"", u"グロープ"),
               test::VerbEntry(AdvancedVerbSubtype::VT_part,
-                              {u"look up", u"looked up", u"looked up", u"looks up", u"looking up"}, {u"を"})}) {
+                              {u"look up", u"looked up", u"looked up", u"looks up", u"looking up"}, {u"を"}),
+              test::VerbEntry(AdvancedVerbSubtype::VT,
+                              {u"consult", u"consulted", u"consulted", u"consults", u"consulting"}, {u"を"})}) {
             ComPtr<IUDEntryGroup> group;
             group.Attach(NewUDEntryGroup(entry));
             ASSERT_EQ(file->AddEntry(group.Get(), nullptr), S_OK);
@@ -186,6 +188,33 @@ TEST_F(UserDictionaryLookup, TheUserPhrasalVerbIsInTheChartWhereItsParticleIs) {
             const std::size_t second = r.features.find('|', first + 1);
             user.push_back(r.features.substr(0, 4) + "|" + r.features.substr(first + 1, second - first - 1));
         }
+        EXPECT_EQ(user, row.userReadings) << ::testing::PrintToString(row.words);
+    }
+}
+
+// A plain user verb with its own past participle is read in every form with
+// the weight of a dictionary word, so that it wins over the system's reading
+// as its base form does: its past and past participle used to weigh as a
+// guessed word's and lost to the system's verb.
+TEST_F(UserDictionaryLookup, AUserVerbWeighsAsMuchInEveryForm) {
+    const struct {
+        std::vector<std::string> words;
+        std::size_t verb;
+        std::vector<std::string> userReadings;  // string 0's first four places and the weight
+    } rows[] = {
+        {{"I", "consult", "the", "book"}, 1, {"P1I0 0"}},
+        {{"He", "consults", "the", "book"}, 1, {"S1__ 0"}},
+        {{"He", "consulted", "the", "book"}, 1, {"C2_0 0", "C__D 0"}},
+        {{"He", "has", "consulted", "the", "book"}, 2, {"C2_0 0", "C__D 0"}},
+        {{"He", "is", "consulting", "the", "book"}, 2, {"C_G0 0"}},
+    };
+    for (const auto& row : rows) {
+        TestSentence sentence(row.words);
+        Chart chart;
+        LexicalLookup(sentence.analysis(), chart, services).Run(set);
+        std::vector<std::string> user;
+        for (const Reading& r : ReadingsOver(chart, row.verb, row.verb))
+            if (r.dictionary == kUserId) user.push_back(r.features.substr(0, 4) + " " + std::to_string(r.weight));
         EXPECT_EQ(user, row.userReadings) << ::testing::PrintToString(row.words);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -33,6 +34,28 @@ TEST(UserEntryCodeTable, SixtyFiveRowsWithUniqueNamesThatEachHaveAWordTemplate) 
     }
 }
 
+// A user's word weighs as much as a dictionary word in every form: each row's
+// template has the weight 0 (guessed words' templates weigh less, and a user
+// verb read through one lost its past to the system dictionary's reading).
+TEST(UserEntryCodeTable, EveryRowsTemplateWeighsAsADictionaryWord) {
+    std::ifstream in(PENNARO_EJ_WORD_TEMPLATES);
+    std::map<std::string, std::string> weights;
+    for (std::string line; std::getline(in, line);) {
+        const auto bar = line.find(" | ");
+        const auto last = line.rfind(" | ");
+        if (line.empty() || line[0] == '#' || bar == std::string::npos) continue;
+        weights[line.substr(0, bar)] = line.substr(last + 3);
+    }
+    int checked = 0;
+    for (const UserEntryCode& row : UserEntryCodeTable()) {
+        const auto found = weights.find(row.codeName);
+        ASSERT_NE(found, weights.end()) << row.codeName;
+        EXPECT_EQ(found->second, "0") << row.codeName;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 65);
+}
+
 TEST(UserEntryCodeTable, RowsOfTheVerbGroups) {
     const auto table = UserEntryCodeTable();
     const struct {
@@ -45,7 +68,7 @@ TEST(UserEntryCodeTable, RowsOfTheVerbGroups) {
         {8, "UD_INTR_3RD", {UserEntryPOS::Verb, 3, AdvancedVerbSubtype::VI, 0, 0}, PastParticipleRule::Always},
         {12, "UD_INTR_PPL", {UserEntryPOS::Verb, 1, AdvancedVerbSubtype::VI, 0, 0},
          PastParticipleRule::PastIsPastParticiple},
-        {16, "TRANS_PPL_ONLY", {UserEntryPOS::Verb, 2, AdvancedVerbSubtype::VT, 0, 0},
+        {16, "UD_TRANS_PPL_ONLY", {UserEntryPOS::Verb, 2, AdvancedVerbSubtype::VT, 0, 0},
          PastParticipleRule::OwnPastParticiple},
         {37, "TRANS_PART_INF", {UserEntryPOS::Verb, 0, AdvancedVerbSubtype::VT_part, 0, 0},
          PastParticipleRule::Always},
@@ -95,7 +118,7 @@ TEST(UserEntryCodeTable, TheRowOfEachForm) {
         {&table, 1, "UD_PL_N"},      {&digit, 0, "UD_N"},            {&japanese, 0, "UD_N"},
         {&japanese, 1, "UD_PL_N"},   {&walk, 0, "UD_INTR"},          {&walk, 1, "UD_INTR_PPL"},
         {&walk, 2, nullptr},         {&walk, 3, "UD_INTR_3RD"},      {&walk, 4, "UD_INTR_GERUND"},
-        {&go, 1, "INTR_PAST"},       {&go, 2, "INTR_PPL_ONLY"},      {&take, 1, "TRANS_PART_PAST"},
+        {&go, 1, "UD_INTR_PAST"},    {&go, 2, "UD_INTR_PPL_ONLY"},      {&take, 1, "TRANS_PART_PAST"},
         {&take, 2, "TRANS_PART_PPL_ONLY"}, {&fond, 0, "ADJ_PREP"},   {&odd, 0, nullptr},
         {&verbNone, 0, nullptr},     {&over, 0, "PREPADV"},
     };
