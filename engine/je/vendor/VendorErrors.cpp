@@ -42,6 +42,11 @@ constexpr ErrorText kErrorTexts[] = {
     {kNotAvailableYet, "この機能はまだ使えません。"},
     {kNotSupported, "この機能はサポートされていません。"},
     {kInvalidArgument, "引数が正しくありません。"},
+    {kEntryTextInvalid, "辞書項目の形式が正しくありません。"},
+    {kEntryDelimiterInField, "見出し語、品詞または属性名に区切り文字が含まれています。"},
+    {kEntryNotInDictionary, "指定された項目はユーザー辞書にありません。"},
+    {kEntryAlreadyInDictionary, "同じ項目がユーザー辞書に既にあります。"},
+    {kUserDictionaryDamaged, "ユーザー辞書ファイルが壊れています。"},
 };
 
 constexpr std::string_view kUnknownCodeText = "不明なエラーコードです。";

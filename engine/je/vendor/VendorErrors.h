@@ -34,6 +34,11 @@ enum VendorErrorCode : int {
     kNotAvailableYet = 1040,
     kNotSupported = 1041,
     kInvalidArgument = 1042,
+    kEntryTextInvalid = 1050,          // an entry line that is not an entry
+    kEntryDelimiterInField = 1051,     // a headword, part of speech or name holds a delimiter
+    kEntryNotInDictionary = 1052,      // deleting an entry that is not there
+    kEntryAlreadyInDictionary = 1053,  // adding an entry that is there
+    kUserDictionaryDamaged = 1054,     // a .jud whose entries cannot be read
 };
 
 // Code page 932 text of a code; every code above has its own, any other

@@ -47,7 +47,9 @@ int CheckVendorFileHeader(std::string_view bytes, VendorFileKind kind) {
     if (bytes.substr(0, 8) != InfoOf(kind).magic) return kBadFileMagic;
     std::uint32_t version = 0;
     for (int i = 3; i >= 0; --i) version = (version << 8) | static_cast<unsigned char>(bytes[8 + i]);
-    return version > kVendorFileVersion || version == 0 ? kNewerFileVersion : kVendorSuccess;
+    // User dictionaries are in version 2 once they hold entries.
+    const std::uint32_t newest = kind == VendorFileKind::UserDictionary ? 2 : kVendorFileVersion;
+    return version > newest || version == 0 ? kNewerFileVersion : kVendorSuccess;
 }
 
 int CheckVendorFile(const std::string& path, VendorFileKind kind) {

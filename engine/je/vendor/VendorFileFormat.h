@@ -7,7 +7,8 @@
 // Later versions add content after the header; every reader must keep
 // opening version-1 files as empty dictionaries and memories, since users'
 // copies stay in their folders. A file with another magic, a version above
-// the one the library reads, or fewer than 12 bytes is refused.
+// the one the library reads, or fewer than 12 bytes is refused. A user
+// dictionary with entries is version 2 (userdict/UserDictionaryStore.h).
 //
 // A user dictionary "name" is name.jud (enough alone: the engine makes new
 // dictionaries by copying the system file jeuser.master to name.jud), with

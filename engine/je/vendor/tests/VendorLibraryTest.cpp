@@ -322,7 +322,7 @@ TEST_F(VendorLibraryTest, OpensPlainCopiesOfTheSystemFilesAsEmpty) {
 
 TEST_F(VendorLibraryTest, RefusesFilesOfAnotherKindOrALaterVersion) {
     std::string later = EmptyVendorFile(VendorFileKind::UserDictionary);
-    later[8] = 2;
+    later[8] = 3;  // user dictionaries with entries are version 2
     const struct {
         const char* name;
         std::string jud;

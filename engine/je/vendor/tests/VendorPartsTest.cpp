@@ -42,13 +42,19 @@ TEST(VendorFileFormat, HeadersOfEachKind) {
         std::string bytes;
         int code;
     } cases[] = {
-        {jud.substr(0, 8) + std::string("\x02\x00\x00\x00", 4), kNewerFileVersion},
+        // A user dictionary with entries is version 2; 3 is later.
+        {jud.substr(0, 8) + std::string("\x02\x00\x00\x00", 4), kVendorSuccess},
+        {jud.substr(0, 8) + std::string("\x03\x00\x00\x00", 4), kNewerFileVersion},
         {jud.substr(0, 8) + std::string("\x00\x00\x00\x01", 4), kNewerFileVersion},
         {jud.substr(0, 8) + std::string("\x00\x00\x00\x00", 4), kNewerFileVersion},
         {jud.substr(0, 11), kFileUnreadable},
         {"", kFileUnreadable},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckVendorFileHeader(c.bytes, VendorFileKind::UserDictionary), c.code);
+    // Every other kind is still version 1 alone.
+    const std::string memory = EmptyVendorFile(VendorFileKind::Memory);
+    EXPECT_EQ(CheckVendorFileHeader(memory.substr(0, 8) + std::string("\x02\x00\x00\x00", 4), VendorFileKind::Memory),
+              kNewerFileVersion);
 }
 
 TEST(VendorDictionaryFiles, NamesAndTheirComparison) {
@@ -79,7 +85,8 @@ TEST(VendorErrors, EveryCodeHasItsOwnText) {
                          kTooManyDictionaries, kMemoryNotFound, kBadDictionaryName, kBadFileMagic,
                          kNewerFileVersion, kFileUnreadable, kFileNotCreated, kSystemDictionaryUnusable, kClauseRulesUnusable,
                          kNotAvailableYet, kNotSupported,
-                         kInvalidArgument};
+                         kInvalidArgument, kEntryTextInvalid, kEntryDelimiterInField,
+                         kEntryNotInDictionary, kEntryAlreadyInDictionary, kUserDictionaryDamaged};
     std::set<std::string> texts;
     const std::string unknown = VendorErrorMessage(-1);
     EXPECT_FALSE(unknown.empty());
