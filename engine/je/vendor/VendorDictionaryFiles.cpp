@@ -134,6 +134,12 @@ std::string TechnicalDictionaryPath(const VendorFolders& folders, std::string_vi
         .value_or(std::string());
 }
 
+std::string UserDictionaryPath(const VendorFolders& folders, std::string_view name) {
+    if (!IsValidDictionaryName(name) || folders.user.empty()) return {};
+    return FindFile(FolderOfSet(folders, DictionarySet::User), name, ExtensionOf(VendorFileKind::UserDictionary))
+        .value_or(std::string());
+}
+
 std::vector<std::string> PresentDictionaries(const VendorFolders& folders, DictionarySet set) {
     const std::string folder = FolderOfSet(folders, set);
     switch (set) {

@@ -46,6 +46,11 @@ std::vector<std::string> PresentDictionaries(const VendorFolders& folders, Dicti
 // name is not valid.
 std::string TechnicalDictionaryPath(const VendorFolders& folders, std::string_view name);
 
+// The on-disk path of a user dictionary (name.jud in JEPATH_USER, whatever
+// the case of its ASCII letters); empty when there is none or the name is not
+// valid.
+std::string UserDictionaryPath(const VendorFolders& folders, std::string_view name);
+
 // 0 when the dictionary or memory is present and its files open; otherwise
 // kDictionaryNotFound / kMemoryNotFound or the code of the refused file.
 int CheckDictionary(const VendorFolders& folders, DictionarySet set, std::string_view name);

@@ -90,17 +90,22 @@ int VMT_CALL mt_dic_create_new_transdic(int context, const char* name) {
     return Call([&](VendorSession& s) { return s.CreateUserDictionary(context, name); });
 }
 
-int VMT_CALL mt_dump_transdic_ex(int context, const char*, const char*, const char*, int*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_dump_transdic_ex(int context, const char* name, const char* pattern, const char* file,
+                                 int* count) {
+    return Call([&](VendorSession& s) { return s.DumpUserDictionary(context, name, pattern, file, count); });
 }
 
-int VMT_CALL mt_dic2_show(int context, const char*, const char**) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_dic2_show(int context, const char* headword, const char** text) {
+    return Call([&](VendorSession& s) { return s.ShowUserEntries(context, headword, text); });
 }
 
-int VMT_CALL mt_dic2_add(int context, const char*) { return NotAvailableYet(context); }
+int VMT_CALL mt_dic2_add(int context, const char* line) {
+    return Call([&](VendorSession& s) { return s.AddUserEntry(context, line); });
+}
 
-int VMT_CALL mt_dic2_del(int context, const char*) { return NotAvailableYet(context); }
+int VMT_CALL mt_dic2_del(int context, const char* line) {
+    return Call([&](VendorSession& s) { return s.DeleteUserEntry(context, line); });
+}
 
 int VMT_CALL mt_tm_make_tgt(int context, const char*, const char**, const char*, const char*) {
     return NotAvailableYet(context);

@@ -9,6 +9,7 @@
 #include "engine/je/vendor/generate/EnglishGenerator.h"
 #include "engine/je/vendor/structure/ClauseBuilder.h"
 #include "engine/je/vendor/analysis/SentenceSplitter.h"
+#include "engine/je/vendor/userdict/UserDictionaryStore.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/registry/Registry.h"
 
@@ -325,6 +326,72 @@ int VendorSession::CreateUserDictionary(int context, const char* name) {
     if (!ContextOf(context, code)) return code;
     if (!name) return Fail(kInvalidArgument);
     const int result = CreateUserDictionaryFiles(folders_, name);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+std::vector<std::string> VendorSession::UserDictionaryPaths(const Context& c) const {
+    std::string value;
+    c.environment.Get("DICT_USER", value);
+    std::vector<std::string> paths;
+    if (value == kDoNotUse) return paths;
+    std::string_view rest = value;
+    for (;;) {
+        const std::size_t slash = rest.find('/');
+        // Gone since DICT_USER was set: an empty path, which fails to read.
+        paths.push_back(UserDictionaryPath(folders_, rest.substr(0, slash)));
+        if (slash == std::string_view::npos) return paths;
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+int VendorSession::AddUserEntry(int context, const char* line) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!line) return Fail(kInvalidArgument);
+    const std::vector<std::string> paths = UserDictionaryPaths(*c);
+    if (paths.empty() || paths[0].empty()) return Fail(kDictionaryNotFound);
+    const int result = AddUserDictionaryEntry(paths[0], line);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::DeleteUserEntry(int context, const char* line) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!line) return Fail(kInvalidArgument);
+    const std::vector<std::string> paths = UserDictionaryPaths(*c);
+    if (paths.empty() || paths[0].empty()) return Fail(kDictionaryNotFound);
+    const int result = DeleteUserDictionaryEntry(paths[0], line);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::ShowUserEntries(int context, const char* headword, const char** text) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!headword || !text) return Fail(kInvalidArgument);
+    c->userEntries.clear();
+    for (const std::string& path : UserDictionaryPaths(*c)) {
+        std::string listing;
+        const int result = path.empty() ? kDictionaryNotFound : ShowUserDictionaryEntries(path, headword, listing);
+        if (result != kVendorSuccess) return Fail(result);
+        c->userEntries += listing;
+    }
+    *text = c->userEntries.c_str();
+    return kVendorSuccess;
+}
+
+int VendorSession::DumpUserDictionary(int context, const char* name, const char* pattern, const char* file,
+                                      int* count) {
+    int code = 0;
+    if (!ContextOf(context, code)) return code;
+    if (!name || !file || !count) return Fail(kInvalidArgument);
+    // Every entry is all the engine asks for.
+    if (pattern && std::string_view(pattern) != "*") return Fail(kNotSupported);
+    const std::string path = UserDictionaryPath(folders_, name);
+    if (path.empty()) return Fail(kDictionaryNotFound);
+    const int result = pennaro::je::DumpUserDictionary(path, NativePath(file), *count);
     return result == kVendorSuccess ? result : Fail(result);
 }
 

@@ -47,6 +47,17 @@ public:
     // mt_dic_get_sw_pos_cand: the word's conjugation classes.
     int ConjugationCandidates(int context, const char* word, VendorTextList* candidates);
     int CreateUserDictionary(int context, const char* name);
+    // mt_dic2_add / mt_dic2_del: an entry in the one-line form, added to or
+    // deleted from the first user dictionary of DICT_USER.
+    int AddUserEntry(int context, const char* line);
+    int DeleteUserEntry(int context, const char* line);
+    // mt_dic2_show: the listing of the headword's entries in the DICT_USER
+    // dictionaries, in their order; an empty text when there are none.
+    int ShowUserEntries(int context, const char* headword, const char** text);
+    // mt_dump_transdic_ex: every entry of the named user dictionary (pattern
+    // "*") in the listing form to the file; count gets their number.
+    int DumpUserDictionary(int context, const char* name, const char* pattern, const char* file,
+                           int* count);
     int CreateMemory(int context, const char* name);
     // An entry point whose work the library does not offer yet / never.
     int NotAvailableYet(int context);
@@ -71,6 +82,7 @@ private:
         SentenceResultHolder sentenceResult;
         DictionaryTableHolder dictionaryTable;
         TextListHolder conjugationClasses;
+        std::string userEntries;  // mt_dic2_show's text
     };
 
     int Fail(int code);
@@ -79,6 +91,8 @@ private:
     // The dictionaries for the context's DICT_TECH, the system dictionary
     // opened on first use; null with the failure recorded.
     const JeDictionaries* DictionariesFor(Context& c, int& code);
+    // The paths of the DICT_USER dictionaries in their order.
+    std::vector<std::string> UserDictionaryPaths(const Context& c) const;
     // The clause rules of the system folder, read on first use; null with the
     // failure recorded.
     const ClauseRules* Rules(int& code);

@@ -1,0 +1,120 @@
+// User-dictionary entries through the built library, loaded as the engine
+// loads it: mt_dic2_add, mt_dic2_del, mt_dic2_show and mt_dump_transdic_ex on
+// the dictionaries of DICT_USER.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/common/ProgramFolder.h"
+#include "engine/je/vendor/JeProgramFolder.h"
+#include "engine/je/vendor/VendorErrors.h"
+#include "engine/je/vendor/tests/LoadedVendorLibrary.h"
+#include "engine/je/vendor/userdict/EntryTextReader.h"
+#include "platform/testsupport/Sjis.h"
+#include "platform/testsupport/TestHome.h"
+
+namespace pennaro::je::testing {
+namespace {
+
+using pennaro::testing::MakeTestFolder;
+using pennaro::testing::ReadTestFile;
+using test::Sjis;
+
+class UserDictionaryEntryPoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetEngineProgramFolderOverride(PENNARO_TEST_DATA_DIR);
+        folders_.system = JeSystemDataFolder();
+        folders_.control = MakeTestFolder("CTL");
+        folders_.user = MakeTestFolder("USER");
+        folders_.temporary = MakeTestFolder("TEMP");
+        folders_.technical = MakeTestFolder("TECH");
+        WriteVendorFolderValues(folders_);
+        library_ = std::make_unique<LoadedVendorLibrary>(JeLibraryFolder());
+        ASSERT_TRUE(library_->IsLoaded());
+        library_->terminateLibrary();
+        add_ = library_->Resolve<decltype(&mt_dic2_add)>("mt_dic2_add");
+        del_ = library_->Resolve<decltype(&mt_dic2_del)>("mt_dic2_del");
+        show_ = library_->Resolve<decltype(&mt_dic2_show)>("mt_dic2_show");
+        dump_ = library_->Resolve<decltype(&mt_dump_transdic_ex)>("mt_dump_transdic_ex");
+        ASSERT_TRUE(add_ && del_ && show_ && dump_);
+        const VendorLibrarySettings settings = DefaultVendorSettings();
+        ASSERT_EQ(library_->initializeLibrary(&settings), 0);
+        ASSERT_EQ(library_->createContext(VMT_CONTEXT, "PennaroV6"), 0);
+        ASSERT_EQ(library_->initialize(VMT_CONTEXT, "PennaroV6"), 0);
+    }
+    void TearDown() override {
+        if (library_ && library_->IsLoaded()) library_->terminateLibrary();
+        SetEngineProgramFolderOverride("");
+    }
+
+    // The code a failing call left for mt_get_last_error.
+    int LastError() { return library_->lastError(VMT_CONTEXT); }
+
+    std::vector<VendorEntry> Shown(const std::string& headword) {
+        const char* text = nullptr;
+        EXPECT_EQ(show_(VMT_CONTEXT, headword.c_str(), &text), 0);
+        EntryTextReader reader;
+        reader.Point(u"U", text ? text : "");
+        return reader.ReadAllEntries();
+    }
+
+    VendorFolderValues folders_;
+    std::unique_ptr<LoadedVendorLibrary> library_;
+    decltype(&mt_dic2_add) add_ = nullptr;
+    decltype(&mt_dic2_del) del_ = nullptr;
+    decltype(&mt_dic2_show) show_ = nullptr;
+    decltype(&mt_dump_transdic_ex) dump_ = nullptr;
+};
+
+TEST_F(UserDictionaryEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
+    const std::string cat = Sjis("猫;名詞;(読み ねこ);cat((英品詞 noun));");
+    // No user dictionary set: nothing to add to.
+    EXPECT_NE(add_(VMT_CONTEXT, cat.c_str()), 0);
+    EXPECT_EQ(LastError(), kDictionaryNotFound);
+
+    ASSERT_EQ(library_->createDictionary(VMT_CONTEXT, "mine"), 0);
+    ASSERT_EQ(SetEnvironmentValue(*library_, "DICT_USER", "mine"), 0);
+    ASSERT_EQ(add_(VMT_CONTEXT, cat.c_str()), 0);
+    ASSERT_EQ(add_(VMT_CONTEXT, Sjis("猫;名詞;;kitty();").c_str()), 0);
+    const auto shown = Shown(Sjis("猫"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].translations.at(0).text, u"cat");
+    EXPECT_EQ(shown[0].attributes.at(0).value, WideOfCp932(Sjis("ねこ")));
+    EXPECT_TRUE(Shown(Sjis("犬")).empty());
+
+    // The failures, each with its own code.
+    const struct {
+        std::string line;
+        bool deleting;
+        int code;
+    } refused[] = {
+        {cat, false, kEntryAlreadyInDictionary},
+        {Sjis("猫;名詞;;dog();"), true, kEntryNotInDictionary},
+        {Sjis("猫(;名詞;;cat();"), false, kEntryDelimiterInField},
+        {Sjis("猫;名詞;;"), false, kEntryTextInvalid},
+    };
+    for (const auto& r : refused) {
+        EXPECT_NE(r.deleting ? del_(VMT_CONTEXT, r.line.c_str()) : add_(VMT_CONTEXT, r.line.c_str()), 0) << r.line;
+        EXPECT_EQ(LastError(), r.code) << r.line;
+    }
+
+    ASSERT_EQ(del_(VMT_CONTEXT, cat.c_str()), 0);
+    ASSERT_EQ(Shown(Sjis("猫")).size(), 1u);
+
+    const std::string dump = folders_.temporary + "/mine.TMP";
+    int count = -1;
+    ASSERT_EQ(dump_(VMT_CONTEXT, "mine", "*", dump.c_str(), &count), 0);
+    EXPECT_EQ(count, 1);
+    EntryTextReader reader;
+    reader.Point(u"U", ReadTestFile(dump));
+    const auto dumped = reader.ReadAllEntries();
+    ASSERT_EQ(dumped.size(), 1u);
+    EXPECT_EQ(dumped[0].translations.at(0).text, u"kitty");
+    EXPECT_NE(dump_(VMT_CONTEXT, "absent", "*", dump.c_str(), &count), 0);
+    EXPECT_EQ(LastError(), kDictionaryNotFound);
+}
+
+}  // namespace
+}  // namespace pennaro::je::testing
