@@ -9,6 +9,7 @@
 #include "engine/je/vendor/generate/EnglishGenerator.h"
 #include "engine/je/vendor/structure/ClauseBuilder.h"
 #include "engine/je/vendor/analysis/SentenceSplitter.h"
+#include "engine/je/vendor/userdict/UserDictionaryIndex.h"
 #include "engine/je/vendor/userdict/UserDictionaryStore.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/registry/Registry.h"
@@ -223,6 +224,19 @@ const ClauseRules* VendorSession::Rules(int& code) {
     return rules_.get();
 }
 
+namespace {
+
+// Changes when the file is rewritten: its size and modification time.
+std::string FileStamp(const std::string& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return "-";
+    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+}
+
+}  // namespace
+
 const JeDictionaries* VendorSession::DictionariesFor(Context& c, int& code) {
     if (!systemIndex_) {
         try {
@@ -261,6 +275,29 @@ const JeDictionaries* VendorSession::DictionariesFor(Context& c, int& code) {
                 rest.remove_prefix(slash + 1);
             }
         }
+    }
+    // The user dictionaries, searched before all others; read again when
+    // DICT_USER or one of their files changed (an entry added since).
+    const auto files = UserDictionaryFiles(c);
+    std::vector<std::string> stamps;
+    for (const auto& [name, path] : files) stamps.push_back(name + "\n" + path + "\n" + FileStamp(path));
+    if (stamps != userStamps_) {
+        dictionaries_.ClearUser();
+        userIndexes_.clear();
+        userStamps_.clear();
+        for (const auto& [name, path] : files) {
+            std::vector<VendorEntry> entries;
+            const int result = path.empty() ? kDictionaryNotFound : ReadUserDictionary(path, entries);
+            if (result != kVendorSuccess) {
+                dictionaries_.ClearUser();
+                userIndexes_.clear();
+                code = Fail(result);
+                return nullptr;
+            }
+            userIndexes_.push_back(IndexOfUserDictionary(entries, name));
+            dictionaries_.AddUser(userIndexes_.back().get(), name);
+        }
+        userStamps_ = std::move(stamps);
     }
     return &dictionaries_;
 }
@@ -329,17 +366,17 @@ int VendorSession::CreateUserDictionary(int context, const char* name) {
     return result == kVendorSuccess ? result : Fail(result);
 }
 
-std::vector<std::string> VendorSession::UserDictionaryPaths(const Context& c) const {
+std::vector<std::pair<std::string, std::string>> VendorSession::UserDictionaryFiles(const Context& c) const {
     std::string value;
     c.environment.Get("DICT_USER", value);
-    std::vector<std::string> paths;
-    if (value == kDoNotUse) return paths;
+    std::vector<std::pair<std::string, std::string>> files;
+    if (value == kDoNotUse) return files;
     std::string_view rest = value;
     for (;;) {
         const std::size_t slash = rest.find('/');
-        // Gone since DICT_USER was set: an empty path, which fails to read.
-        paths.push_back(UserDictionaryPath(folders_, rest.substr(0, slash)));
-        if (slash == std::string_view::npos) return paths;
+        const std::string name(rest.substr(0, slash));
+        files.emplace_back(name, UserDictionaryPath(folders_, name));
+        if (slash == std::string_view::npos) return files;
         rest.remove_prefix(slash + 1);
     }
 }
@@ -349,9 +386,9 @@ int VendorSession::AddUserEntry(int context, const char* line) {
     Context* c = ContextOf(context, code);
     if (!c) return code;
     if (!line) return Fail(kInvalidArgument);
-    const std::vector<std::string> paths = UserDictionaryPaths(*c);
-    if (paths.empty() || paths[0].empty()) return Fail(kDictionaryNotFound);
-    const int result = AddUserDictionaryEntry(paths[0], line);
+    const auto files = UserDictionaryFiles(*c);
+    if (files.empty() || files[0].second.empty()) return Fail(kDictionaryNotFound);
+    const int result = AddUserDictionaryEntry(files[0].second, line);
     return result == kVendorSuccess ? result : Fail(result);
 }
 
@@ -360,9 +397,9 @@ int VendorSession::DeleteUserEntry(int context, const char* line) {
     Context* c = ContextOf(context, code);
     if (!c) return code;
     if (!line) return Fail(kInvalidArgument);
-    const std::vector<std::string> paths = UserDictionaryPaths(*c);
-    if (paths.empty() || paths[0].empty()) return Fail(kDictionaryNotFound);
-    const int result = DeleteUserDictionaryEntry(paths[0], line);
+    const auto files = UserDictionaryFiles(*c);
+    if (files.empty() || files[0].second.empty()) return Fail(kDictionaryNotFound);
+    const int result = DeleteUserDictionaryEntry(files[0].second, line);
     return result == kVendorSuccess ? result : Fail(result);
 }
 
@@ -372,7 +409,7 @@ int VendorSession::ShowUserEntries(int context, const char* headword, const char
     if (!c) return code;
     if (!headword || !text) return Fail(kInvalidArgument);
     c->userEntries.clear();
-    for (const std::string& path : UserDictionaryPaths(*c)) {
+    for (const auto& [name, path] : UserDictionaryFiles(*c)) {
         std::string listing;
         const int result = path.empty() ? kDictionaryNotFound : ShowUserDictionaryEntries(path, headword, listing);
         if (result != kVendorSuccess) return Fail(result);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/je/vendor/VendorDictionaryFiles.h"
@@ -91,8 +92,9 @@ private:
     // The dictionaries for the context's DICT_TECH, the system dictionary
     // opened on first use; null with the failure recorded.
     const JeDictionaries* DictionariesFor(Context& c, int& code);
-    // The paths of the DICT_USER dictionaries in their order.
-    std::vector<std::string> UserDictionaryPaths(const Context& c) const;
+    // The DICT_USER dictionaries in their order: base name and path (empty
+    // when the file is gone since the value was set).
+    std::vector<std::pair<std::string, std::string>> UserDictionaryFiles(const Context& c) const;
     // The clause rules of the system folder, read on first use; null with the
     // failure recorded.
     const ClauseRules* Rules(int& code);
@@ -107,6 +109,8 @@ private:
     std::unique_ptr<ClauseRules> rules_;
     std::string technicalValue_;  // the DICT_TECH value the technical indexes are for
     std::vector<std::unique_ptr<LexiconIndex>> technicalIndexes_;
+    std::vector<std::string> userStamps_;  // what the user indexes were read from
+    std::vector<std::unique_ptr<LexiconIndex>> userIndexes_;
     JeDictionaries dictionaries_;
     std::unique_ptr<JapaneseAnalyzer> analyzer_;
 };

@@ -13,8 +13,16 @@ void JeDictionaries::AddTechnical(const LexiconIndex* index, std::string baseNam
 
 void JeDictionaries::ClearTechnical() { technical_.clear(); }
 
+void JeDictionaries::AddUser(const LexiconIndex* index, std::string baseName) {
+    user_.push_back({index, "u" + std::to_string(user_.size() + 1), "u", std::move(baseName)});
+}
+
+void JeDictionaries::ClearUser() { user_.clear(); }
+
 std::vector<const TaggedDictionary*> JeDictionaries::All() const {
     std::vector<const TaggedDictionary*> all;
+    for (const auto& d : user_)
+        if (d.index) all.push_back(&d);
     for (const auto& d : technical_)
         if (d.index) all.push_back(&d);
     if (system_.index) all.push_back(&system_);

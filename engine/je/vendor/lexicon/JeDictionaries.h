@@ -1,8 +1,9 @@
 #pragma once
-// The dictionaries a translation looks words up in: the technical
-// dictionaries named by DICT_TECH (in their order), then the system
-// dictionary. Each has the tag that its words' dictionary information names:
-// "c1" for the system dictionary, "t1", "t2" ... for the technical ones.
+// The dictionaries a translation looks words up in: the user dictionaries
+// named by DICT_USER, the technical dictionaries named by DICT_TECH (each set
+// in its order), then the system dictionary. Each has the tag that its words'
+// dictionary information names: "c1" for the system dictionary, "t1", "t2"
+// ... for the technical ones, "u1", "u2" ... for the user's.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,11 @@ public:
     void SetSystem(const LexiconIndex* index, std::string baseName);
     void AddTechnical(const LexiconIndex* index, std::string baseName);
     void ClearTechnical();
+    void AddUser(const LexiconIndex* index, std::string baseName);
+    void ClearUser();
 
-    // Entries with the key as written form or reading: technical dictionaries
-    // first, then the system dictionary, each in index order.
+    // Entries with the key as written form or reading: user, then technical
+    // dictionaries, then the system dictionary, each in index order.
     std::vector<FoundEntry> Find(std::string_view key) const;
     bool Contains(std::string_view key) const;
 
@@ -40,6 +43,7 @@ public:
 private:
     TaggedDictionary system_;
     std::vector<TaggedDictionary> technical_;
+    std::vector<TaggedDictionary> user_;
 };
 
 }  // namespace pennaro::je

@@ -3,6 +3,7 @@
 // the dictionaries of DICT_USER.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,26 @@ protected:
         return reader.ReadAllEntries();
     }
 
+    struct Translated {
+        std::string translation;
+        std::vector<std::string> information;  // of each target word
+        std::vector<std::pair<std::string, std::string>> tags;
+    };
+    // The text's one sentence.
+    Translated Translate(const std::string& text) {
+        EXPECT_EQ(library_->setSource(VMT_CONTEXT, text.c_str()), 0);
+        VendorSentenceResult result{};
+        EXPECT_EQ(library_->translate(VMT_CONTEXT, 0, &result), 0);
+        Translated t;
+        if (!result.translation) return t;
+        t.translation = result.translation;
+        for (auto* w = result.targetWords; w && w->text; ++w)
+            t.information.push_back(w->dictionaryInformation ? w->dictionaryInformation : "");
+        for (auto* tag = result.dictionaryTags; tag && tag->tag && *tag->tag; ++tag)
+            t.tags.emplace_back(tag->tag, tag->dictionaryName ? tag->dictionaryName : "");
+        return t;
+    }
+
     VendorFolderValues folders_;
     std::unique_ptr<LoadedVendorLibrary> library_;
     decltype(&mt_dic2_add) add_ = nullptr;
@@ -114,6 +135,37 @@ TEST_F(UserDictionaryEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
     EXPECT_EQ(dumped[0].translations.at(0).text, u"kitty");
     EXPECT_NE(dump_(VMT_CONTEXT, "absent", "*", dump.c_str(), &count), 0);
     EXPECT_EQ(LastError(), kDictionaryNotFound);
+}
+
+// A user's entry wins over the system dictionary in translation, its word
+// names the user dictionary's tag, and the word goes back to the system's
+// once the entry is deleted.
+TEST_F(UserDictionaryEntryPoints, AUserEntryChangesTheTranslation) {
+    const std::string sentence = Sjis("猫が好きです。");
+    const Translated plain = Translate(sentence);
+    ASSERT_NE(plain.translation.find("cat"), std::string::npos) << plain.translation;
+
+    ASSERT_EQ(library_->createDictionary(VMT_CONTEXT, "mine"), 0);
+    ASSERT_EQ(SetEnvironmentValue(*library_, "DICT_USER", "mine"), 0);
+    const std::string entry = Sjis("猫;名詞;(読み ねこ);feline((英品詞 noun));");
+    ASSERT_EQ(add_(VMT_CONTEXT, entry.c_str()), 0);
+    const Translated mine = Translate(sentence);
+    EXPECT_NE(mine.translation.find("feline"), std::string::npos) << mine.translation;
+    EXPECT_EQ(mine.translation.find("cat"), std::string::npos) << mine.translation;
+    EXPECT_NE(std::find(mine.information.begin(), mine.information.end(), "(u1)"), mine.information.end());
+    EXPECT_NE(std::find(mine.tags.begin(), mine.tags.end(), std::make_pair(std::string("u1"), std::string("mine"))),
+              mine.tags.end());
+    // mt_dic_show_ex finds the user's headword too, with the code "u".
+    const VendorDictionaryRow* table = nullptr;
+    ASSERT_EQ(library_->showEntries(VMT_CONTEXT, Sjis("猫").c_str(), &table), 0);
+    bool user = false;
+    for (const VendorDictionaryRow* row = table; row && row->headword; ++row)
+        for (const VendorTranslationRecord* t = row->translations; t && t->text; ++t)
+            user = user || (std::string(t->text) == "feline" && std::string(t->dictionaryCode) == "u");
+    EXPECT_TRUE(user);
+
+    ASSERT_EQ(del_(VMT_CONTEXT, entry.c_str()), 0);
+    EXPECT_EQ(Translate(sentence).translation, plain.translation);
 }
 
 }  // namespace
