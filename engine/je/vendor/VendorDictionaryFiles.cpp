@@ -140,6 +140,12 @@ std::string UserDictionaryPath(const VendorFolders& folders, std::string_view na
         .value_or(std::string());
 }
 
+std::string MemoryPath(const VendorFolders& folders, std::string_view name) {
+    if (!IsValidDictionaryName(name) || folders.user.empty()) return {};
+    return FindFile(FolderOfSet(folders, DictionarySet::Memory), name, ExtensionOf(VendorFileKind::Memory))
+        .value_or(std::string());
+}
+
 std::vector<std::string> PresentDictionaries(const VendorFolders& folders, DictionarySet set) {
     const std::string folder = FolderOfSet(folders, set);
     switch (set) {

@@ -51,6 +51,9 @@ std::string TechnicalDictionaryPath(const VendorFolders& folders, std::string_vi
 // valid.
 std::string UserDictionaryPath(const VendorFolders& folders, std::string_view name);
 
+// The same for a memory (tm2_usr/name.tmd in JEPATH_USER).
+std::string MemoryPath(const VendorFolders& folders, std::string_view name);
+
 // 0 when the dictionary or memory is present and its files open; otherwise
 // kDictionaryNotFound / kMemoryNotFound or the code of the refused file.
 int CheckDictionary(const VendorFolders& folders, DictionarySet set, std::string_view name);

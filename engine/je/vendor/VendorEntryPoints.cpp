@@ -140,9 +140,13 @@ int VMT_CALL mt_tm_create_new_dic(int context, const char* name) {
     return Call([&](VendorSession& s) { return s.CreateMemory(context, name); });
 }
 
-int VMT_CALL mt_tm_add(int context, const char*, const char*) { return NotAvailableYet(context); }
+int VMT_CALL mt_tm_add(int context, const char* source, const char* target) {
+    return Call([&](VendorSession& s) { return s.AddMemoryPair(context, source, target); });
+}
 
-int VMT_CALL mt_tm_del(int context, const char*, const char*) { return NotAvailableYet(context); }
+int VMT_CALL mt_tm_del(int context, const char* source, const char* target) {
+    return Call([&](VendorSession& s) { return s.DeleteMemoryPair(context, source, target); });
+}
 
 int VMT_CALL mt_tm_search_ex(int context, const char*, VendorSimilarSentence*) {
     return Call([&](VendorSession& s) { return s.NotSupported(context); });
@@ -160,8 +164,11 @@ int VMT_CALL mt_tm_dump(int context, const char*, const char*, int, int*) {
     return NotAvailableYet(context);
 }
 
-int VMT_CALL mt_tm_find_str_ex(int context, int, int, const char*, VendorSimilarSentence*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_tm_find_str_ex(int context, int continuation, int minimum, const char* sentence,
+                               VendorSimilarSentence* record) {
+    return Call([&](VendorSession& s) {
+        return s.FindSimilarSentence(context, continuation, minimum, sentence, record);
+    });
 }
 
 }  // extern "C"

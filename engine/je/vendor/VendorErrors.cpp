@@ -47,6 +47,8 @@ constexpr ErrorText kErrorTexts[] = {
     {kEntryNotInDictionary, "指定された項目はユーザー辞書にありません。"},
     {kEntryAlreadyInDictionary, "同じ項目がユーザー辞書に既にあります。"},
     {kUserDictionaryDamaged, "ユーザー辞書ファイルが壊れています。"},
+    {kMemoryPairNotInMemory, "指定された事例は事例文ファイルにありません。"},
+    {kMemoryDamaged, "事例文ファイルが壊れています。"},
 };
 
 constexpr std::string_view kUnknownCodeText = "不明なエラーコードです。";

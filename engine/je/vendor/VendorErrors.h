@@ -39,6 +39,8 @@ enum VendorErrorCode : int {
     kEntryNotInDictionary = 1052,      // deleting an entry that is not there
     kEntryAlreadyInDictionary = 1053,  // adding an entry that is there
     kUserDictionaryDamaged = 1054,     // a .jud whose entries cannot be read
+    kMemoryPairNotInMemory = 1055,     // deleting a pair that is not there
+    kMemoryDamaged = 1056,             // a .tmd whose pairs cannot be read
 };
 
 // Code page 932 text of a code; every code above has its own, any other

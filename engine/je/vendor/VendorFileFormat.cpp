@@ -47,8 +47,9 @@ int CheckVendorFileHeader(std::string_view bytes, VendorFileKind kind) {
     if (bytes.substr(0, 8) != InfoOf(kind).magic) return kBadFileMagic;
     std::uint32_t version = 0;
     for (int i = 3; i >= 0; --i) version = (version << 8) | static_cast<unsigned char>(bytes[8 + i]);
-    // User dictionaries are in version 2 once they hold entries.
-    const std::uint32_t newest = kind == VendorFileKind::UserDictionary ? 2 : kVendorFileVersion;
+    // User dictionaries and memories are in version 2 once they hold entries.
+    const std::uint32_t newest =
+        kind == VendorFileKind::UserDictionary || kind == VendorFileKind::Memory ? 2 : kVendorFileVersion;
     return version > newest || version == 0 ? kNewerFileVersion : kVendorSuccess;
 }
 

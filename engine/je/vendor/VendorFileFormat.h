@@ -8,7 +8,8 @@
 // opening version-1 files as empty dictionaries and memories, since users'
 // copies stay in their folders. A file with another magic, a version above
 // the one the library reads, or fewer than 12 bytes is refused. A user
-// dictionary with entries is version 2 (userdict/UserDictionaryStore.h).
+// dictionary with entries and a memory with pairs are version 2
+// (userdict/UserDictionaryStore.h, memory/MemoryStore.h).
 //
 // A user dictionary "name" is name.jud (enough alone: the engine makes new
 // dictionaries by copying the system file jeuser.master to name.jud), with

@@ -432,6 +432,61 @@ int VendorSession::DumpUserDictionary(int context, const char* name, const char*
     return result == kVendorSuccess ? result : Fail(result);
 }
 
+std::pair<std::string, std::string> VendorSession::MemoryFile(const Context& c) const {
+    std::string name;
+    c.environment.Get("DICT_TM", name);
+    if (name == kDoNotUse) return {};
+    return {name, MemoryPath(folders_, name)};
+}
+
+int VendorSession::AddMemoryPair(int context, const char* source, const char* target) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!source || !target) return Fail(kInvalidArgument);
+    const std::string path = MemoryFile(*c).second;
+    if (path.empty()) return Fail(kMemoryNotFound);
+    const int result = pennaro::je::AddMemoryPair(path, source, target);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::DeleteMemoryPair(int context, const char* source, const char* target) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!source || !target) return Fail(kInvalidArgument);
+    const std::string path = MemoryFile(*c).second;
+    if (path.empty()) return Fail(kMemoryNotFound);
+    const int result = pennaro::je::DeleteMemoryPair(path, source, target);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::FindSimilarSentence(int context, int continuation, int minimum, const char* sentence,
+                                       VendorSimilarSentence* record) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!record || (continuation == 0 && !sentence)) return Fail(kInvalidArgument);
+    if (continuation == 0) {
+        c->similar.clear();
+        c->nextSimilar = 0;
+        const auto [name, path] = MemoryFile(*c);
+        if (path.empty()) return Fail(kMemoryNotFound);
+        std::vector<MemoryPair> pairs;
+        if (const int result = ReadMemory(path, pairs); result != kVendorSuccess) return Fail(result);
+        c->memoryName = name;
+        c->similar = FindSimilarPairs(pairs, sentence, std::max(minimum, 1));
+    }
+    *record = VendorSimilarSentence{};
+    if (c->nextSimilar >= c->similar.size()) return kVendorSuccess;  // similarity 0: no more
+    const SimilarPair& found = c->similar[c->nextSimilar++];
+    record->memoryName = c->memoryName.c_str();
+    record->similarity = found.similarity;
+    record->source = found.pair.source.c_str();
+    record->target = found.pair.target.c_str();
+    return kVendorSuccess;
+}
+
 int VendorSession::CreateMemory(int context, const char* name) {
     int code = 0;
     if (!ContextOf(context, code)) return code;

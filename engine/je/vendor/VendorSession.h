@@ -17,6 +17,7 @@
 #include "engine/je/vendor/analysis/JapaneseWords.h"
 #include "engine/je/vendor/lexicon/JeDictionaries.h"
 #include "engine/je/vendor/lexicon/LexiconIndex.h"
+#include "engine/je/vendor/memory/MemoryStore.h"
 #include "engine/je/vendor/rules/ClauseRules.h"
 
 namespace pennaro::je {
@@ -60,6 +61,14 @@ public:
     int DumpUserDictionary(int context, const char* name, const char* pattern, const char* file,
                            int* count);
     int CreateMemory(int context, const char* name);
+    // mt_tm_add / mt_tm_del: a pair of the DICT_TM memory.
+    int AddMemoryPair(int context, const char* source, const char* target);
+    int DeleteMemoryPair(int context, const char* source, const char* target);
+    // mt_tm_find_str_ex: with continuation 0 the sentences of the DICT_TM
+    // memory at least `minimum` percent like the sentence are found, the most
+    // alike first; each call hands out the next, similarity 0 after the last.
+    int FindSimilarSentence(int context, int continuation, int minimum, const char* sentence,
+                            VendorSimilarSentence* record);
     // An entry point whose work the library does not offer yet / never.
     int NotAvailableYet(int context);
     int NotSupported(int context);
@@ -84,6 +93,9 @@ private:
         DictionaryTableHolder dictionaryTable;
         TextListHolder conjugationClasses;
         std::string userEntries;  // mt_dic2_show's text
+        std::string memoryName;   // of the similar sentences being handed out
+        std::vector<SimilarPair> similar;
+        std::size_t nextSimilar = 0;
     };
 
     int Fail(int code);
@@ -95,6 +107,9 @@ private:
     // The DICT_USER dictionaries in their order: base name and path (empty
     // when the file is gone since the value was set).
     std::vector<std::pair<std::string, std::string>> UserDictionaryFiles(const Context& c) const;
+    // The DICT_TM memory: base name and path; empty when none is set or its
+    // file is gone.
+    std::pair<std::string, std::string> MemoryFile(const Context& c) const;
     // The clause rules of the system folder, read on first use; null with the
     // failure recorded.
     const ClauseRules* Rules(int& code);

@@ -51,9 +51,15 @@ TEST(VendorFileFormat, HeadersOfEachKind) {
         {"", kFileUnreadable},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckVendorFileHeader(c.bytes, VendorFileKind::UserDictionary), c.code);
-    // Every other kind is still version 1 alone.
+    // A memory with pairs is version 2 too; the other kinds are version 1 alone.
     const std::string memory = EmptyVendorFile(VendorFileKind::Memory);
     EXPECT_EQ(CheckVendorFileHeader(memory.substr(0, 8) + std::string("\x02\x00\x00\x00", 4), VendorFileKind::Memory),
+              kVendorSuccess);
+    EXPECT_EQ(CheckVendorFileHeader(memory.substr(0, 8) + std::string("\x03\x00\x00\x00", 4), VendorFileKind::Memory),
+              kNewerFileVersion);
+    const std::string pri = EmptyVendorFile(VendorFileKind::DictionaryPriorities);
+    EXPECT_EQ(CheckVendorFileHeader(pri.substr(0, 8) + std::string("\x02\x00\x00\x00", 4),
+                                    VendorFileKind::DictionaryPriorities),
               kNewerFileVersion);
 }
 
@@ -86,7 +92,8 @@ TEST(VendorErrors, EveryCodeHasItsOwnText) {
                          kNewerFileVersion, kFileUnreadable, kFileNotCreated, kSystemDictionaryUnusable, kClauseRulesUnusable,
                          kNotAvailableYet, kNotSupported,
                          kInvalidArgument, kEntryTextInvalid, kEntryDelimiterInField,
-                         kEntryNotInDictionary, kEntryAlreadyInDictionary, kUserDictionaryDamaged};
+                         kEntryNotInDictionary, kEntryAlreadyInDictionary, kUserDictionaryDamaged,
+                         kMemoryPairNotInMemory, kMemoryDamaged};
     std::set<std::string> texts;
     const std::string unknown = VendorErrorMessage(-1);
     EXPECT_FALSE(unknown.empty());

@@ -1,73 +1,17 @@
 #include "engine/je/vendor/userdict/UserDictionaryStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/je/vendor/VendorErrors.h"
-#include "engine/je/vendor/VendorFileFormat.h"
+#include "engine/je/vendor/VendorFileChange.h"
 #include "platform/files/AtomicFileWriter.h"
-#include "platform/files/FileDescriptor.h"
 
 namespace pennaro::je {
 
 namespace {
 
-UserDictionaryStoreHook g_hook = nullptr;
-
-void Reach(UserDictionaryStoreStep step) {
-    if (g_hook) g_hook(step);
-}
-
-std::string HeaderOfVersion(unsigned version) {
-    std::string bytes = EmptyVendorFile(VendorFileKind::UserDictionary).substr(0, 8);
-    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((version >> shift) & 0xFF);
-    return bytes;
-}
-
-// The writers of one folder's dictionaries take turns: an exclusive lock on
-// the folder itself, which no rewrite replaces.
-class FolderLock {
-  public:
-    explicit FolderLock(const std::string& path) {
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        fd_.Reset(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fd_.IsOpen()) return;
-        while (::flock(fd_.Get(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                fd_.Reset();
-                return;
-            }
-        }
-    }
-    bool Held() const { return fd_.IsOpen(); }
-
-  private:
-    FileDescriptor fd_;
-};
-
-int ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return kFileUnreadable;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? kFileUnreadable : kVendorSuccess;
-}
-
-int ParseDictionary(std::string_view bytes, std::vector<VendorEntry>& entries) {
+int ParseDictionary(unsigned version, std::string_view body, std::vector<VendorEntry>& entries) {
     entries.clear();
-    if (bytes.size() < kVendorFileHeaderSize) return kFileUnreadable;
-    if (bytes.substr(0, 8) != HeaderOfVersion(1).substr(0, 8)) return kBadFileMagic;
-    std::uint32_t version = 0;
-    for (int i = 3; i >= 0; --i) version = (version << 8) | static_cast<unsigned char>(bytes[8 + i]);
-    if (version == 0 || version > kUserDictionaryFileVersion) return kNewerFileVersion;
-    std::string_view body = bytes.substr(kVendorFileHeaderSize);
     // Version 1 is the header alone.
     if (version == 1) return body.empty() ? kVendorSuccess : kUserDictionaryDamaged;
     while (!body.empty()) {
@@ -82,23 +26,14 @@ int ParseDictionary(std::string_view bytes, std::vector<VendorEntry>& entries) {
 }
 
 int WriteDictionary(const std::string& path, const std::vector<VendorEntry>& entries) {
-    std::string bytes = HeaderOfVersion(kUserDictionaryFileVersion);
+    std::string bytes = VendorFileHeader(VendorFileKind::UserDictionary, kUserDictionaryFileVersion);
     for (const VendorEntry& entry : entries) {
         const auto line = WriteEntryLine(entry);
         if (!line) return kEntryDelimiterInField;
         bytes += Cp932OfWide(*line);
         bytes += '\n';
     }
-    try {
-        AtomicFileWriter writer(path);
-        writer.Write(bytes);
-        Reach(UserDictionaryStoreStep::NewFileWritten);
-        writer.Commit();
-    } catch (const std::exception&) {
-        return kFileNotCreated;
-    }
-    Reach(UserDictionaryStoreStep::Replaced);
-    return kVendorSuccess;
+    return ReplaceVendorFile(path, bytes);
 }
 
 // The entry of a one-line text as the store keeps it.
@@ -113,7 +48,7 @@ template <typename Change>
 int ChangeDictionary(const std::string& path, std::string_view line, Change change) {
     VendorEntry entry;
     if (const int code = EntryOfLine(line, entry); code != kVendorSuccess) return code;
-    const FolderLock lock(path);
+    const VendorFolderLock lock(path);
     if (!lock.Held()) return kFileUnreadable;
     std::vector<VendorEntry> entries;
     if (const int code = ReadUserDictionary(path, entries); code != kVendorSuccess) return code;
@@ -132,9 +67,14 @@ int CodeOfEntryLineError(EntryLineError error) {
 }
 
 int ReadUserDictionary(const std::string& path, std::vector<VendorEntry>& entries) {
-    std::string bytes;
-    if (const int code = ReadFile(path, bytes); code != kVendorSuccess) return code;
-    const int code = ParseDictionary(bytes, entries);
+    entries.clear();
+    unsigned version = 0;
+    std::string body;
+    if (const int code = ReadVendorFileBody(path, VendorFileKind::UserDictionary, kUserDictionaryFileVersion,
+                                            version, body);
+        code != kVendorSuccess)
+        return code;
+    const int code = ParseDictionary(version, body, entries);
     if (code != kVendorSuccess) entries.clear();
     return code;
 }
@@ -186,7 +126,5 @@ int DumpUserDictionary(const std::string& path, const std::string& output, int& 
     }
     return kVendorSuccess;
 }
-
-void SetUserDictionaryStoreHook(UserDictionaryStoreHook hook) { g_hook = hook; }
 
 }  // namespace pennaro::je

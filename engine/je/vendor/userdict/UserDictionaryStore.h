@@ -7,10 +7,8 @@
 // the one-line entry form (VendorEntryText.h), code page 932, each line ending
 // in a line feed. Reading accepts both; every change writes version 2.
 //
-// Each change is one atomic step: the whole new file is written beside the
-// old one, flushed and renamed over it (AtomicFileWriter), under an exclusive
-// lock on the dictionary's folder that a second writer waits for. A process
-// that dies at any moment leaves the old or the new file whole.
+// Each change is one atomic step (VendorFileChange.h): a process that dies at
+// any moment leaves the old or the new file whole.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +44,5 @@ int DumpUserDictionary(const std::string& path, const std::string& output, int& 
 
 // The store's code for an entry line that does not parse.
 int CodeOfEntryLineError(EntryLineError error);
-
-// Points in a change at which tests stop a writer: the new file is complete
-// beside the old one, and the new file has just replaced it.
-enum class UserDictionaryStoreStep { NewFileWritten, Replaced };
-using UserDictionaryStoreHook = void (*)(UserDictionaryStoreStep);
-void SetUserDictionaryStoreHook(UserDictionaryStoreHook hook);
 
 }  // namespace pennaro::je

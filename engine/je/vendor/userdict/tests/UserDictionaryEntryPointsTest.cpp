@@ -1,6 +1,7 @@
-// User-dictionary entries through the built library, loaded as the engine
-// loads it: mt_dic2_add, mt_dic2_del, mt_dic2_show and mt_dump_transdic_ex on
-// the dictionaries of DICT_USER.
+// User data through the built library, loaded as the engine loads it:
+// mt_dic2_add, mt_dic2_del, mt_dic2_show and mt_dump_transdic_ex on the
+// dictionaries of DICT_USER, mt_tm_add, mt_tm_del and mt_tm_find_str_ex on
+// the memory of DICT_TM.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ using pennaro::testing::MakeTestFolder;
 using pennaro::testing::ReadTestFile;
 using test::Sjis;
 
-class UserDictionaryEntryPoints : public ::testing::Test {
+class UserDataEntryPoints : public ::testing::Test {
 protected:
     void SetUp() override {
         SetEngineProgramFolderOverride(PENNARO_TEST_DATA_DIR);
@@ -89,7 +90,7 @@ protected:
     decltype(&mt_dump_transdic_ex) dump_ = nullptr;
 };
 
-TEST_F(UserDictionaryEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
+TEST_F(UserDataEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
     const std::string cat = Sjis("猫;名詞;(読み ねこ);cat((英品詞 noun));");
     // No user dictionary set: nothing to add to.
     EXPECT_NE(add_(VMT_CONTEXT, cat.c_str()), 0);
@@ -140,7 +141,7 @@ TEST_F(UserDictionaryEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
 // A user's entry wins over the system dictionary in translation, its word
 // names the user dictionary's tag, and the word goes back to the system's
 // once the entry is deleted.
-TEST_F(UserDictionaryEntryPoints, AUserEntryChangesTheTranslation) {
+TEST_F(UserDataEntryPoints, AUserEntryChangesTheTranslation) {
     const std::string sentence = Sjis("猫が好きです。");
     const Translated plain = Translate(sentence);
     ASSERT_NE(plain.translation.find("cat"), std::string::npos) << plain.translation;
@@ -166,6 +167,47 @@ TEST_F(UserDictionaryEntryPoints, AUserEntryChangesTheTranslation) {
 
     ASSERT_EQ(del_(VMT_CONTEXT, entry.c_str()), 0);
     EXPECT_EQ(Translate(sentence).translation, plain.translation);
+}
+
+// Pairs of the DICT_TM memory: added, found exactly and by similarity
+// against the minimum, handed out one by one, deleted.
+TEST_F(UserDataEntryPoints, MemoryPairsAreAddedFoundPagedAndDeleted) {
+    auto add = library_->Resolve<decltype(&mt_tm_add)>("mt_tm_add");
+    auto del = library_->Resolve<decltype(&mt_tm_del)>("mt_tm_del");
+    auto find = library_->Resolve<decltype(&mt_tm_find_str_ex)>("mt_tm_find_str_ex");
+    ASSERT_TRUE(add && del && find);
+    const std::string cats = Sjis("猫が好きです。"), dogs = Sjis("犬が好きです。"), rain = Sjis("今日は雨です。");
+    EXPECT_NE(add(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);  // no memory set
+    EXPECT_EQ(LastError(), kMemoryNotFound);
+
+    ASSERT_EQ(library_->createMemory(VMT_CONTEXT, "tm"), 0);
+    ASSERT_EQ(SetEnvironmentValue(*library_, "DICT_TM", "tm"), 0);
+    ASSERT_EQ(add(VMT_CONTEXT, rain.c_str(), "It is rainy today."), 0);
+    ASSERT_EQ(add(VMT_CONTEXT, dogs.c_str(), "I like dogs."), 0);
+    ASSERT_EQ(add(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);
+
+    // Every similar sentence, one call each, until the similarity 0.
+    auto findAll = [&](const std::string& sentence, int minimum) {
+        std::vector<std::pair<int, std::string>> found;
+        for (int call = 0; call < 10; ++call) {
+            VendorSimilarSentence record{};
+            EXPECT_EQ(find(VMT_CONTEXT, call == 0 ? 0 : 1, minimum, sentence.c_str(), &record), 0);
+            if (record.similarity == 0) break;
+            EXPECT_STREQ(record.memoryName, "tm");
+            found.emplace_back(record.similarity, record.target);
+        }
+        return found;
+    };
+    using Found = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(findAll(cats, 1), (Found{{100, "I like cats."}, {83, "I like dogs."}, {33, "It is rainy today."}}));
+    EXPECT_EQ(findAll(cats, 50), (Found{{100, "I like cats."}, {83, "I like dogs."}}));
+    EXPECT_EQ(findAll(cats, 84), (Found{{100, "I like cats."}}));
+    EXPECT_TRUE(findAll(Sjis("全然違う文章だ"), 1).empty());
+
+    ASSERT_EQ(del(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);
+    EXPECT_NE(del(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);
+    EXPECT_EQ(LastError(), kMemoryPairNotInMemory);
+    EXPECT_EQ(findAll(cats, 84), Found{});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/je/vendor/VendorDictionaryFiles.h"
 #include "engine/je/vendor/VendorErrors.h"
+#include "engine/je/vendor/VendorFileChange.h"
 #include "engine/je/vendor/VendorFileFormat.h"
 #include "engine/je/vendor/userdict/EntryTextReader.h"
 #include "platform/testsupport/Sjis.h"
@@ -151,9 +152,9 @@ TEST(UserDictionaryStore, RefusesFilesItCannotRead) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/absent.jud"));
 }
 
-UserDictionaryStoreStep g_killAt;
+VendorFileChangeStep g_killAt;
 
-void KillHere(UserDictionaryStoreStep step) {
+void KillHere(VendorFileChangeStep step) {
     if (step == g_killAt) ::raise(SIGKILL);
 }
 
@@ -166,11 +167,11 @@ TEST(UserDictionaryStore, AWriterKilledMidChangeLeavesAWholeDictionary) {
     WriteTestFile(path, EmptyVendorFile(VendorFileKind::UserDictionary));
     ASSERT_EQ(AddUserDictionaryEntry(path, Sjis("犬;名詞;;dog();")), kVendorSuccess);
     const struct {
-        UserDictionaryStoreStep step;
+        VendorFileChangeStep step;
         bool changeKept;
     } rows[] = {
-        {UserDictionaryStoreStep::NewFileWritten, false},
-        {UserDictionaryStoreStep::Replaced, true},
+        {VendorFileChangeStep::NewFileWritten, false},
+        {VendorFileChangeStep::Replaced, true},
     };
     int serial = 0;
     for (const auto& row : rows) {
@@ -184,7 +185,7 @@ TEST(UserDictionaryStore, AWriterKilledMidChangeLeavesAWholeDictionary) {
             ASSERT_GE(child, 0);
             if (child == 0) {
                 g_killAt = row.step;
-                SetUserDictionaryStoreHook(KillHere);
+                SetVendorFileChangeHook(KillHere);
                 deleting ? DeleteUserDictionaryEntry(path, added) : AddUserDictionaryEntry(path, added);
                 ::_exit(3);  // never reached
             }

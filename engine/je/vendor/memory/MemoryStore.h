@@ -1,0 +1,46 @@
+#pragma once
+// The store of a translation memory: tm2_usr/name.tmd (the .tmd2 to .tmd4
+// files beside it are kept as they are).
+//
+// A file of format version 1 is its 12-byte header alone: an empty memory
+// (the system's transac.tmd and every memory made so far). Version 2 adds the
+// pairs after the header, each as a 32-bit little-endian byte count and the
+// source sentence, then a count and the target (code page 932). Reading
+// accepts both; every change writes version 2, atomically (VendorFileChange.h).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pennaro::je {
+
+inline constexpr unsigned kMemoryFileVersion = 2;
+
+struct MemoryPair {
+    std::string source;  // code page 932
+    std::string target;
+    bool operator==(const MemoryPair&) const = default;
+};
+
+// 0 and the pairs in file order, or the code of the refused file
+// (kFileUnreadable, kBadFileMagic, kNewerFileVersion, kMemoryDamaged).
+int ReadMemory(const std::string& path, std::vector<MemoryPair>& pairs);
+
+// Adds the pair (kept once: adding an equal pair changes nothing). 0,
+// kInvalidArgument for an empty source or target, a code of the file, or
+// kFileNotCreated with the old file kept.
+int AddMemoryPair(const std::string& path, std::string_view source, std::string_view target);
+
+// Deletes the pair; kMemoryPairNotInMemory when it is not there.
+int DeleteMemoryPair(const std::string& path, std::string_view source, std::string_view target);
+
+struct SimilarPair {
+    MemoryPair pair;
+    int similarity = 0;  // percent, 100 for the same sentence
+};
+
+// The pairs whose source is at least `minimum` percent like the sentence
+// (SentenceSimilarity), the most alike first, equal ones in file order.
+std::vector<SimilarPair> FindSimilarPairs(const std::vector<MemoryPair>& pairs, std::string_view sentence,
+                                          int minimum);
+
+}  // namespace pennaro::je
