@@ -16,13 +16,6 @@ namespace pennaro {
 
 namespace {
 
-HRESULT CopyToTaskMemory(const std::u16string& text, LPOLESTR* out) {
-    *out = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
-    if (*out == nullptr) return E_OUTOFMEMORY;
-    std::memcpy(*out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    return S_OK;
-}
-
 // Base of the monikers here: equality and hash over the display name.
 class NamedMoniker : public SimpleComObject<IMoniker> {
 public:

@@ -1,6 +1,7 @@
 #include "platform/com/TaskMemory.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace pennaro {
 
@@ -12,5 +13,13 @@ void* CoTaskMemRealloc(void* block, std::size_t bytes) {
 }
 
 void CoTaskMemFree(void* block) { std::free(block); }
+
+HRESULT CopyToTaskMemory(std::u16string_view text, LPOLESTR* out) {
+    *out = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
+    if (*out == nullptr) return E_OUTOFMEMORY;
+    std::memcpy(*out, text.data(), text.size() * sizeof(char16_t));
+    (*out)[text.size()] = u'\0';
+    return S_OK;
+}
 
 }  // namespace pennaro

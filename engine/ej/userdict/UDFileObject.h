@@ -25,7 +25,6 @@
 namespace pennaro {
 
 inline constexpr CLSID CLSID_UDFile = MakeGuid("{04249ED9-6E0D-4157-B583-053FFB64CF5D}");
-inline constexpr HRESULT STG_E_FILEALREADYEXISTS = ToHResult(0x80030050);
 inline constexpr HRESULT UD_E_NONUNIQUEENTRY = ToHResult(0x80040201);
 // IPersistFile::Load's mode bit that makes a new file.
 inline constexpr DWORD kUDFileCreateMode = 0x1000;
