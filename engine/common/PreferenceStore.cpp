@@ -59,6 +59,12 @@ std::vector<PreferenceStore::Pair> PreferenceStore::Pairs() const {
     return {table_.begin(), table_.end()};
 }
 
+std::vector<PreferenceStore::Pair> PreferenceStore::Pairs(std::uint32_t* changeCount) const {
+    std::lock_guard lock(mutex_);
+    *changeCount = changeCount_;
+    return {table_.begin(), table_.end()};
+}
+
 std::uint32_t PreferenceStore::ChangeCount() const {
     std::lock_guard lock(mutex_);
     return changeCount_;
@@ -77,6 +83,11 @@ bool PreferenceStore::IsDirty() const {
 void PreferenceStore::ClearDirty() {
     std::lock_guard lock(mutex_);
     dirty_ = false;
+}
+
+void PreferenceStore::ClearDirtyAt(std::uint32_t changeCount) {
+    std::lock_guard lock(mutex_);
+    if (changeCount_ == changeCount) dirty_ = false;
 }
 
 void PreferenceStore::CountChangeLocked() {

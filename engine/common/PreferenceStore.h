@@ -33,11 +33,16 @@ class PreferenceStore {
 
     std::vector<std::u16string> Tags() const;
     std::vector<Pair> Pairs() const;
+    // The pairs with the change count they were taken at.
+    std::vector<Pair> Pairs(std::uint32_t* changeCount) const;
 
     std::uint32_t ChangeCount() const;
     void IncrementChangeCount();
     bool IsDirty() const;
     void ClearDirty();
+    // Clears the dirty flag unless a counted change came after `changeCount`
+    // (a save must not hide a change it did not write).
+    void ClearDirtyAt(std::uint32_t changeCount);
 
   private:
     void CountChangeLocked();

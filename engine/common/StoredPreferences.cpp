@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 
 namespace pennaro {
@@ -113,12 +114,97 @@ HRESULT WriteStoredPreferences(IStream* stream, const std::vector<PreferenceStor
     }
 }
 
-HRESULT LoadStoredPreferences(PreferenceStore& store, IStream* stream) {
+void ReplaceWithOneCountedChange(PreferenceStore& store, std::vector<PreferenceStore::Pair> pairs) {
+    store.Replace(std::move(pairs));
+}
+
+HRESULT LoadStoredPreferences(PreferenceStore& store, IStream* stream, LoadedSetRule rule) {
     std::vector<PreferenceStore::Pair> pairs;
     const HRESULT hr = ReadStoredPreferences(stream, pairs);
     if (FAILED(hr)) return hr;
-    store.Replace(std::move(pairs));
+    rule(store, std::move(pairs));
     return S_OK;
+}
+
+namespace {
+
+constexpr DWORD kNewContentsMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kReadContentsMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+bool Storable(const std::vector<PreferenceStore::Pair>& pairs) {
+    for (const PreferenceStore::Pair& pair : pairs) {
+        if (pair.first.size() > kStoredPreferenceTextLimit ||
+            pair.second.size() > kStoredPreferenceTextLimit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Saves the set into the stream that `open` hands out (one reference), made only once the set is
+// known to be storable, so a refused set never empties a stored one.
+template <typename OpenStream>
+HRESULT SaveInto(PreferenceStore& store, bool clearDirty, const OpenStream& open) {
+    try {
+        std::uint32_t changeCount = 0;
+        const std::vector<PreferenceStore::Pair> pairs = store.Pairs(&changeCount);
+        if (!Storable(pairs)) return E_INVALIDARG;
+        ComPtr<IStream> stream;
+        HRESULT hr = open(&stream);
+        if (FAILED(hr)) return hr;
+        if (stream == nullptr) return STG_E_WRITEFAULT;
+        hr = WriteStoredPreferences(stream.Get(), pairs);
+        if (SUCCEEDED(hr) && clearDirty) store.ClearDirtyAt(changeCount);
+        return hr;
+    } catch (const std::bad_alloc&) {
+        return STG_E_WRITEFAULT;
+    }
+}
+
+}  // namespace
+
+HRESULT SaveStoredPreferences(PreferenceStore& store, IStream* stream, bool clearDirty) {
+    if (stream == nullptr) return STG_E_INVALIDPOINTER;
+    return SaveInto(store, clearDirty, [stream](IStream** out) {
+        stream->AddRef();
+        *out = stream;
+        return S_OK;
+    });
+}
+
+HRESULT StoredPreferencesSizeMax(const PreferenceStore& store, ULARGE_INTEGER* size) {
+    if (size == nullptr) return STG_E_INVALIDPOINTER;
+    try {
+        size->QuadPart = StoredPreferencesSize(store.Pairs());
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT InitNewPreferenceStorage(PreferenceStore& store, IStorage* storage) {
+    if (storage == nullptr) return STG_E_INVALIDPOINTER;
+    ComPtr<IStream> contents;
+    const HRESULT hr = storage->CreateStream(kStoredPreferencesStreamName, kNewContentsMode, 0, 0, &contents);
+    if (FAILED(hr)) return hr;
+    store.ClearDirty();
+    return S_OK;
+}
+
+HRESULT LoadPreferenceStorage(PreferenceStore& store, IStorage* storage, LoadedSetRule rule) {
+    if (storage == nullptr) return STG_E_INVALIDPOINTER;
+    ComPtr<IStream> contents;
+    const HRESULT hr = storage->OpenStream(kStoredPreferencesStreamName, nullptr, kReadContentsMode, 0, &contents);
+    if (FAILED(hr)) return hr;
+    if (contents == nullptr) return STG_E_READFAULT;
+    return LoadStoredPreferences(store, contents.Get(), rule);
+}
+
+HRESULT SavePreferenceStorage(PreferenceStore& store, IStorage* storage) {
+    if (storage == nullptr) return STG_E_INVALIDPOINTER;
+    return SaveInto(store, true, [storage](IStream** out) {
+        return storage->CreateStream(kStoredPreferencesStreamName, kNewContentsMode, 0, 0, out);
+    });
 }
 
 }  // namespace pennaro

@@ -36,9 +36,42 @@ HRESULT WriteStoredPreferences(IStream* stream, const std::vector<PreferenceStor
 // The number of bytes WriteStoredPreferences writes for the pairs.
 std::uint64_t StoredPreferencesSize(const std::vector<PreferenceStore::Pair>& pairs);
 
-// The load of a preference object: the set read from the stream replaces the
-// store's table with one counted change (dirty, change count up by one);
-// on any failure the store is left as it was and the failure answered.
-HRESULT LoadStoredPreferences(PreferenceStore& store, IStream* stream);
+// How an engine's preference object takes a set read whole. Each engine
+// passes its own rule; the E-to-J object's is ReplaceWithOneCountedChange.
+using LoadedSetRule = void (*)(PreferenceStore& store, std::vector<PreferenceStore::Pair> pairs);
+
+// The table replaced with one counted change (dirty, change count up by one,
+// so a decoded record of the old set is not used again).
+void ReplaceWithOneCountedChange(PreferenceStore& store, std::vector<PreferenceStore::Pair> pairs);
+
+// The load of a preference object: the set read from the stream is handed
+// to `rule`; on any failure the store is left as it was and the failure
+// answered.
+HRESULT LoadStoredPreferences(PreferenceStore& store, IStream* stream,
+                              LoadedSetRule rule = ReplaceWithOneCountedChange);
+
+// The save of a preference object (IPersistStream::Save): the set written
+// at the stream's position (WriteStoredPreferences); on success with
+// `clearDirty` the dirty flag is cleared, unless the set changed meanwhile.
+// The change count is not touched.
+HRESULT SaveStoredPreferences(PreferenceStore& store, IStream* stream, bool clearDirty);
+
+// IPersistStream::GetSizeMax: the bytes a save would write now.
+// STG_E_INVALIDPOINTER for a null `size`.
+HRESULT StoredPreferencesSizeMax(const PreferenceStore& store, ULARGE_INTEGER* size);
+
+// IPersistStorage over a storage holding the set in its stream "CONTENTS";
+// no storage or stream is kept after a call. A null storage:
+// STG_E_INVALIDPOINTER. A failure to open or create the stream: that
+// failure, the set untouched.
+// - InitNew: makes an empty "CONTENTS" (replacing one) and clears the dirty
+//   flag; the table stays as it is.
+// - Load: reads "CONTENTS" (read-only, share-exclusive) as
+//   LoadStoredPreferences does.
+// - Save: replaces "CONTENTS" with the set and clears the dirty flag.
+HRESULT InitNewPreferenceStorage(PreferenceStore& store, IStorage* storage);
+HRESULT LoadPreferenceStorage(PreferenceStore& store, IStorage* storage,
+                              LoadedSetRule rule = ReplaceWithOneCountedChange);
+HRESULT SavePreferenceStorage(PreferenceStore& store, IStorage* storage);
 
 }  // namespace pennaro

@@ -1,7 +1,8 @@
 // Any bytes as a stored preference set, loaded over a set that holds one
 // known pair: either the whole set is taken with one counted change (and
 // saves and loads back the same) or the load fails with STG_E_READFAULT and
-// the known pair is kept, unchanged and uncounted.
+// the known pair is kept, unchanged and uncounted. Loading the same bytes as
+// the stream "CONTENTS" of a storage ends the same way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "FuzzTimeLimit.h"
 #include "engine/common/StoredPreferences.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/Storage.h"
 #include "platform/com/Stream.h"
 
 using namespace pennaro;
@@ -42,6 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             store.ChangeCount() != before) {
             std::abort();
         }
+    }
+
+    ComPtr<IStorage> storage;
+    ComPtr<IStream> contents;
+    if (FAILED(CreateMemoryStorage(&storage)) ||
+        FAILED(storage->CreateStream(kStoredPreferencesStreamName,
+                                     STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &contents)) ||
+        (size != 0 && FAILED(contents->Write(data, static_cast<ULONG>(size), &written)))) {
+        std::abort();
+    }
+    contents.Reset();
+    PreferenceStore fromStorage;
+    fromStorage.Put(u"Known", u"value");
+    if (LoadPreferenceStorage(fromStorage, storage.Get()) != hr || fromStorage.Pairs() != store.Pairs() ||
+        fromStorage.ChangeCount() != store.ChangeCount()) {
+        std::abort();
     }
     return 0;
 }

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "engine/common/StoredPreferences.h"
+#include <functional>
+
 #include "platform/com/ComPtr.h"
+#include "platform/com/SimpleComObject.h"
+#include "platform/com/Storage.h"
 #include "platform/com/Stream.h"
 
 namespace pennaro::testing {
@@ -140,6 +144,103 @@ TEST(StoredPreferencesTest, SizeIsTheSavedSize) {
     EXPECT_EQ(StoredPreferencesSize({}), 8u);
     EXPECT_EQ(StoredPreferencesSize(pairs), Saved(pairs).size());
     EXPECT_GT(StoredPreferencesSize(pairs), 10240u);
+}
+
+// A stream whose writes run a test's action, then answer as it says.
+class ScriptedStream final : public SimpleComObject<IStream> {
+  public:
+    std::function<HRESULT(ULONG bytes, ULONG* written)> onWrite;
+    std::string bytes;
+
+    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+        const HRESULT hr = onWrite(count, written);
+        if (SUCCEEDED(hr)) bytes.append(static_cast<const char*>(buffer), *written);
+        return hr;
+    }
+    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+};
+
+TEST(StoredPreferencesTest, SavingClearsTheDirtyFlagOnlyForWhatItWrote) {
+    PreferenceStore store;
+    store.Put(u"a", u"1");
+    const std::uint32_t count = store.ChangeCount();
+    ComPtr<ScriptedStream> stream;
+    stream.Attach(new ScriptedStream);
+    stream->onWrite = [](ULONG bytes, ULONG* written) {
+        *written = bytes;
+        return S_OK;
+    };
+    ASSERT_EQ(SaveStoredPreferences(store, stream.Get(), false), S_OK);
+    EXPECT_TRUE(store.IsDirty());
+    ASSERT_EQ(SaveStoredPreferences(store, stream.Get(), true), S_OK);
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(store.ChangeCount(), count);
+    EXPECT_EQ(stream->bytes, Saved(store.Pairs()) + Saved(store.Pairs()));
+
+    // A change made while the set is being written stays to be saved.
+    stream->onWrite = [&store](ULONG bytes, ULONG* written) {
+        store.Put(u"b", u"made meanwhile");
+        *written = bytes;
+        return S_OK;
+    };
+    ASSERT_EQ(SaveStoredPreferences(store, stream.Get(), true), S_OK);
+    EXPECT_TRUE(store.IsDirty());
+
+    // A failing write answers its failure, a short one STG_E_WRITEFAULT;
+    // the flag stays either way.
+    const struct {
+        HRESULT answer;
+        ULONG missing;
+        HRESULT expected;
+    } writes[] = {{STG_E_MEDIUMFULL, 0, STG_E_MEDIUMFULL}, {S_OK, 1, STG_E_WRITEFAULT}};
+    for (const auto& w : writes) {
+        stream->onWrite = [&w](ULONG bytes, ULONG* written) {
+            *written = bytes - w.missing;
+            return w.answer;
+        };
+        EXPECT_EQ(SaveStoredPreferences(store, stream.Get(), true), w.expected);
+        EXPECT_TRUE(store.IsDirty());
+    }
+    EXPECT_EQ(SaveStoredPreferences(store, nullptr, true), STG_E_INVALIDPOINTER);
+}
+
+TEST(StoredPreferencesTest, StorageFailuresLeaveTheSetAndTheStorage) {
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(CreateMemoryStorage(&storage), S_OK);
+    PreferenceStore store;
+    FillKnown(store);
+    const std::uint32_t count = store.ChangeCount();
+    EXPECT_EQ(LoadPreferenceStorage(store, storage.Get()), STG_E_FILENOTFOUND);
+    EXPECT_EQ(store.ChangeCount(), count);
+
+    // A storage open for reading only refuses the stream a save makes.
+    ComPtr<IStorage> child;
+    ASSERT_EQ(storage->CreateStorage(u"style", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &child),
+              S_OK);
+    child.Reset();
+    ASSERT_EQ(storage->OpenStorage(u"style", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &child), S_OK);
+    store.Put(u"b", u"2");
+    EXPECT_EQ(SavePreferenceStorage(store, child.Get()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(InitNewPreferenceStorage(store, child.Get()), STG_E_ACCESSDENIED);
+    EXPECT_TRUE(store.IsDirty());
+
+    // A rule of another engine takes the set its own way.
+    ASSERT_EQ(SavePreferenceStorage(store, storage.Get()), S_OK);
+    PreferenceStore other;
+    const LoadedSetRule uncounted = [](PreferenceStore& into, std::vector<PreferenceStore::Pair> pairs) {
+        for (const auto& [tag, value] : pairs) into.Put(tag, value + u"!");
+    };
+    ASSERT_EQ(LoadPreferenceStorage(other, storage.Get(), uncounted), S_OK);
+    EXPECT_EQ(other.Pairs(), (Pairs{{u"Politeness", u"Dearu!"}, {u"b", u"2!"}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/common/StoredPreferences.h"
 #include "engine/common/TranslationErrorHelper.h"
 #include "engine/ej/service/DictionaryLoading.h"
 #include "platform/text/TextConversions.h"
@@ -47,6 +48,8 @@ const InterfaceEntry* TranslationPreferences::GetInterfaceMap() {
         InterfaceEntryOf<TranslationPreferences, IDictionaryNameInfo>(),
         InterfaceEntryOf<TranslationPreferences, ISupportErrorInfo>(),
         InterfaceEntryOf<TranslationPreferences, IInternalObjectIdentification>(),
+        InterfaceEntryOf<TranslationPreferences, IPersistStorage>(),
+        InterfaceEntryOf<TranslationPreferences, IPersistStream>(),
         InterfaceMapEnd()};
     return map;
 }
@@ -352,5 +355,35 @@ HRESULT CreateTranslationPreferences(ITranslationPreferences2** result) {
     return CreateComInstance<TranslationPreferences>(nullptr, IidOf<ITranslationPreferences2>(),
                                                      reinterpret_cast<void**>(result));
 }
+
+HRESULT TranslationPreferences::GetClassID(CLSID* classId) {
+    if (classId == nullptr) return E_POINTER;
+    *classId = CLSID_TranslationPreferences;
+    return S_OK;
+}
+
+HRESULT TranslationPreferences::IsDirty() { return store_.IsDirty() ? S_OK : S_FALSE; }
+
+HRESULT TranslationPreferences::Load(IStream* stream) { return LoadStoredPreferences(store_, stream); }
+
+HRESULT TranslationPreferences::Save(IStream* stream, BOOL clearDirty) {
+    return SaveStoredPreferences(store_, stream, clearDirty != FALSE);
+}
+
+HRESULT TranslationPreferences::GetSizeMax(ULARGE_INTEGER* size) {
+    return StoredPreferencesSizeMax(store_, size);
+}
+
+HRESULT TranslationPreferences::InitNew(IStorage* storage) {
+    return InitNewPreferenceStorage(store_, storage);
+}
+
+HRESULT TranslationPreferences::Load(IStorage* storage) { return LoadPreferenceStorage(store_, storage); }
+
+HRESULT TranslationPreferences::Save(IStorage* storage, BOOL) { return SavePreferenceStorage(store_, storage); }
+
+HRESULT TranslationPreferences::SaveCompleted(IStorage*) { return S_OK; }
+
+HRESULT TranslationPreferences::HandsOffStorage() { return S_OK; }
 
 }  // namespace pennaro

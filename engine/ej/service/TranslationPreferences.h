@@ -26,7 +26,9 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
       public IDispatchImpl<TranslationPreferences, ITranslationPreferences2>,
       public ISupportErrorInfo,
       public IDispatchImpl<TranslationPreferences, IDictionaryNameInfo>,
-      public IDispatchImpl<TranslationPreferences, IInternalObjectIdentification> {
+      public IDispatchImpl<TranslationPreferences, IInternalObjectIdentification>,
+      public IPersistStream,
+      public IPersistStorage {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -98,6 +100,23 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
 
     // IInternalObjectIdentification: the process id and this object's token.
     HRESULT GetInternalObjectID(INT* pid, INT* token) override;
+
+    // IPersistStream and IPersistStorage: the stored form of StoredPreferences.h
+    // (the storage's stream "CONTENTS"). A load replaces the whole set with
+    // one counted change, or leaves it as it was with STG_E_READFAULT; a save
+    // refuses a set that could not be loaded back (E_INVALIDARG); GetSizeMax
+    // is the size a save would write. No storage or stream is kept between
+    // calls, so SaveCompleted and HandsOffStorage have nothing to do.
+    HRESULT GetClassID(CLSID* classId) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+    HRESULT InitNew(IStorage* storage) override;
+    HRESULT Load(IStorage* storage) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
 
   private:
     PreferenceStore store_;
