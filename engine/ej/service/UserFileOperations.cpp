@@ -9,7 +9,9 @@
 #include "engine/common/UserRuleFiles.h"
 #include "engine/ej/service/MemoryArchiveFiles.h"
 #include "engine/ej/service/UserDataLocations.h"
+#include "engine/ej/userdict/UDEntryGroup.h"
 #include "engine/ej/userdict/UDFileObject.h"
+#include "platform/com/ComPtr.h"
 #include "platform/files/SuitePaths.h"
 #include "platform/files/SystemErrors.h"
 #include "platform/text/TextConversions.h"
@@ -154,20 +156,42 @@ std::u16string GetMangledDictionaryName(std::u16string_view name, std::u16string
     return MakeFileLocation(base);
 }
 
+namespace {
+
+// The user dictionary file of a client's name (its stem), or nothing when
+// the folder cannot be made (the path would start at the root).
+std::optional<std::string> UserDictionaryPath(std::u16string_view name) {
+    if (GetUserDataFolder(kUserDictionaryFolder).empty()) return std::nullopt;
+    return GetUserDataFilePath(kUserDictionaryFolder, name, kUserDictionaryExtension);
+}
+
+}  // namespace
+
 bool IsUserDictionaryInUse(std::u16string_view name) {
-    return IsUserDictionaryFileOpen(Wide(GetUserDataFilePath(kUserDictionaryFolder, name, kUserDictionaryExtension)));
+    const std::optional<std::string> path = UserDictionaryPath(name);
+    return path && IsUserDictionaryFileOpen(Wide(*path));
 }
 
 INT CreateUserDictionaryFile(std::u16string_view name) {
-    const std::string path = GetUserDataFilePath(kUserDictionaryFolder, name, kUserDictionaryExtension);
-    if (access(path.c_str(), F_OK) == 0) return static_cast<INT>(ERROR_FILE_EXISTS);
-    return kNewUserDictionaryFailed;
+    try {
+        const std::optional<std::string> path = UserDictionaryPath(name);
+        if (!path) return kNewUserDictionaryFailed;
+        // Made new, never over an existing file, and released at once.
+        ComPtr<IDispatch> file;
+        OpenEJUserDictionaryFile(&file, Wide(*path), 0);
+        return 0;
+    } catch (const HResultError& error) {
+        return error.hr == STG_E_FILEALREADYEXISTS ? static_cast<INT>(ERROR_FILE_EXISTS) : kNewUserDictionaryFailed;
+    } catch (...) {
+        return kNewUserDictionaryFailed;
+    }
 }
 
 INT DeleteUserDictionaryFile(std::u16string_view name) {
-    const std::string path = GetUserDataFilePath(kUserDictionaryFolder, name, kUserDictionaryExtension);
-    if (IsUserDictionaryFileOpen(Wide(path))) return static_cast<INT>(ERROR_SHARING_VIOLATION);
-    if (unlink(path.c_str()) != 0) return static_cast<INT>(SystemErrorOfErrno(errno));
+    const std::optional<std::string> path = UserDictionaryPath(name);
+    if (!path) return static_cast<INT>(ERROR_PATH_NOT_FOUND);
+    if (IsUserDictionaryFileOpen(Wide(*path))) return static_cast<INT>(ERROR_SHARING_VIOLATION);
+    if (unlink(path->c_str()) != 0) return static_cast<INT>(SystemErrorOfErrno(errno));
     return 0;
 }
 

@@ -64,9 +64,9 @@ std::u16string GetMangledDictionaryName(std::u16string_view name, std::u16string
                                         const std::vector<std::u16string>& technicalFiles,
                                         const std::vector<std::u16string>& technicalNames);
 
-// User dictionaries. No maker of new user dictionary files is connected
-// here: a new name gives kNewUserDictionaryFailed, an existing file
-// ERROR_FILE_EXISTS and stays. Deleting a file this process has open gives
+// User dictionaries. A new name makes a new, empty user dictionary file; an
+// existing file gives ERROR_FILE_EXISTS and stays; a file that cannot be made
+// gives kNewUserDictionaryFailed. Deleting a file this process has open gives
 // ERROR_SHARING_VIOLATION and leaves it (its opener would go on writing into
 // a deleted file).
 INT CreateUserDictionaryFile(std::u16string_view name);

@@ -156,9 +156,21 @@ TEST_F(DictionaryInformationTest, UserDictionariesAreNeverReplacedOrRemovedWhile
     WriteTestFile(existing, "entries");
     EXPECT_EQ(Create(2, u"Mine"), std::make_pair(S_OK, INT{80}));
     EXPECT_EQ(ReadTestFile(existing), "entries");
-    // No maker of new user dictionary files is connected yet.
-    EXPECT_EQ(Create(2, u"New"), std::make_pair(S_OK, INT{0x20000001}));
-    EXPECT_FALSE(fs::exists(Path(2, u"New")));
+    // A new name makes an empty user dictionary, released at once; making
+    // it again gives 80 and leaves it.
+    EXPECT_EQ(Create(2, u"file:///New.MQUEJ"), std::make_pair(S_OK, INT{0}));
+    const std::string made = Path(2, u"New");
+    std::u16string madeWide;
+    ASSERT_TRUE(DecodeUtf8(made, madeWide));
+    EXPECT_FALSE(IsUserDictionaryFileOpen(madeWide));
+    const std::string madeBytes = ReadTestFile(made);
+    EXPECT_FALSE(madeBytes.empty());
+    {
+        ComPtr<IUnknown> opened;  // an existing dictionary opens as one
+        EXPECT_EQ(OpenUserDictionaryFileObject(madeWide, 0, IID_IUnknown, opened.AsOutVoid()), S_OK);
+    }
+    EXPECT_EQ(Create(2, u"New"), std::make_pair(S_OK, INT{80}));
+    EXPECT_EQ(ReadTestFile(made), madeBytes);
 
     // A dictionary this process has open.
     const std::string open = Path(2, u"Open");
@@ -180,6 +192,16 @@ TEST_F(DictionaryInformationTest, UserDictionariesAreNeverReplacedOrRemovedWhile
     EXPECT_EQ(Delete(2, u"Open"), std::make_pair(S_OK, INT{0}));
     EXPECT_FALSE(fs::exists(open));
     EXPECT_EQ(Delete(2, u"Open"), std::make_pair(S_OK, INT{2}));
+
+    // Without a folder of user dictionaries nothing is made or removed
+    // anywhere else.
+    const fs::path folder = fs::path(made).parent_path();
+    fs::remove_all(folder);
+    WriteTestFile(folder.string(), "not a folder");
+    EXPECT_EQ(Create(2, u"Lost"), std::make_pair(S_OK, INT{0x20000001}));
+    EXPECT_EQ(Delete(2, u"Lost"), std::make_pair(S_OK, INT{3}));
+    EXPECT_FALSE(fs::exists("/Lost.MQUEJ"));
+    EXPECT_EQ(ReadTestFile(folder.string()), "not a folder");
 }
 
 TEST_F(DictionaryInformationTest, RuleFilesAndArchivesAreMadeNewAndRemoved) {
