@@ -53,6 +53,7 @@ SGMLZREJBTranslator::SGMLZREJBTranslator(const LocalPreferences& preferences,
     expander_.SetReferenceTokens(&referenceTokens_);
     SinkWriter().SetReferenceTokens(&referenceTokens_);
     SinkWriter().SetNoTranslateTokens(&noTranslateTokens_);
+    PreEditStage().SetCompoundTokens(&referenceTokens_, &noTranslateTokens_);
 
     EnglishSentenceEnder& sentenceEnd = SentenceEndStage();
     sentenceEnd.SetNewlinesSignificant(false);

@@ -25,6 +25,7 @@ ZREJBTranslator::ZREJBTranslator(const LocalPreferences& preferences, IUnknown* 
       preferences_(preferences),
       producer_(source, &Allocator(), false),
       posRetriever_(&SentenceTokens(), &posSettings_),
+      preEdit_(&SentenceTokens(), &preEditLengths_, prefs, tables),
       sink_(TerminalConsumerFromITranslationSink::TablesOf(preferences), sink, nullptr,
             &TextTable(), &producer_, progress, [this] { ApplyCoreOptions(); },
             &preEditLengths_) {
@@ -38,9 +39,8 @@ ZREJBTranslator::ZREJBTranslator(const LocalPreferences& preferences, IUnknown* 
         sourceSplits_ = true;
     }
     producer_.SetHandleEMailPrefixes(preferences_.HandlesInputEMailPrefixes());
-    // This chain has no pre-edit stage yet: a pre-edit file is not applied,
-    // and the caller is told so, as for a rule file that cannot be read.
-    WarnUnloadedRuleFile(preferences_.GetPreEditFile());
+    const std::string preEdit = preferences_.GetPreEditFile();
+    if (!preEdit.empty() && !preEdit_.LoadRules(preEdit)) WarnUnloadedRuleFile(preEdit);
     const std::string postEdit = preferences_.GetPostEditFile();
     if (!postEdit.empty()) {
         if (auto rules = LoadPostEditRuleFile(postEdit)) {
@@ -62,6 +62,11 @@ Producer* ZREJBTranslator::BuildChain() {
     Translator()->SetMessageReceiver(&messages_);
     Translator()->SetPassThrough(false);
     return last;
+}
+
+Producer* ZREJBTranslator::BeforeTranslator(Producer* producer) {
+    Link(preEdit_, BasicTranslator::BeforeTranslator(producer));
+    return &preEdit_;
 }
 
 Producer* ZREJBTranslator::BeforeEndStage(Producer* producer) {

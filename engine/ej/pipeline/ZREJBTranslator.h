@@ -3,7 +3,7 @@
 // object, translated by the basic chain and written to its sink object.
 //
 //   reader -> tokenizer -> splitter -> sentence end -> retriever ->
-//   translator -> digit converter -> POS retriever -> sink writer
+//   pre-edit -> translator -> digit converter -> POS retriever -> sink writer
 //
 // A source that offers IPOSSettingTranslationSource has split its text
 // already: each sentence it returns ends exactly one sentence (the plain
@@ -25,6 +25,7 @@
 #include "engine/ej/pipeline/BasicTranslator.h"
 #include "engine/ej/pipeline/EtoJTranslator.h"
 #include "engine/ej/pipeline/PreEditLengths.h"
+#include "engine/ej/pipeline/PreEditProducer.h"
 #include "engine/ej/pipeline/ProducerFromITranslationSource.h"
 #include "engine/ej/pipeline/TerminalConsumerFromITranslationSink.h"
 #include "platform/com/Unknown.h"
@@ -55,18 +56,23 @@ public:
     bool SourceSplitsSentences() const { return sourceSplits_; }
     const MessageReceiver& Messages() const { return messages_; }
     const SentencePOSSettings& POSSettings() const { return posSettings_; }
+    // Whether the preferences' pre-edit rules are applied.
+    bool PreEditing() const { return preEdit_.Active(); }
 
 protected:
     Producer* BuildChain() override;
+    Producer* BeforeTranslator(Producer* producer) override;
     Producer* BeforeEndStage(Producer* producer) override;
 
     TerminalConsumerFromITranslationSink& SinkWriter() { return sink_; }
+    PreEditProducer& PreEditStage() { return preEdit_; }
 
 private:
     const LocalPreferences& preferences_;
     EJProducerFromITranslationSource producer_;
     POSRetriever posRetriever_;
     PreEditLengths preEditLengths_;
+    PreEditProducer preEdit_;
     TerminalConsumerFromITranslationSink sink_;
     MessageReceiver messages_;
     SentencePOSSettings posSettings_;

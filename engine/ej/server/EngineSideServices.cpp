@@ -1,7 +1,9 @@
 // The engine object's side services: each method hands the call to the
 // service's own file with the engine's preferences.
+#include "engine/ej/server/FileAnalyzer.h"
 #include "engine/ej/server/POSSettingRegistry.h"
 #include "engine/ej/server/TokenInfo.h"
+#include "engine/ej/server/TranslationContexts.h"
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/server/UndefinedWordScan.h"
 
@@ -44,6 +46,26 @@ HRESULT TranslationEngine::GetDictionaryBrowsingInterface(IDispatch* /*preferenc
                                                           IDispatch** result) {
     if (result) *result = nullptr;
     return E_NOTIMPL;
+}
+
+HRESULT TranslationEngine::FeatureSupported(BSTR featureName, LONG* supported) {
+    return FeatureIsSupported(featureName, supported);
+}
+
+HRESULT TranslationEngine::HasContext(LONG* result) {
+    return PreferencesHaveContext([this] { return EnsurePreferences(); }, result);
+}
+
+HRESULT TranslationEngine::BuildContext(IDispatch* initialContext, IDispatch* translationSource,
+                                        IDispatch** resultContext) {
+    return BuildTranslationContext([this] { return EnsurePreferences(); },
+                                   HeldErrorInterface().Get(), initialContext, translationSource,
+                                   resultContext);
+}
+
+HRESULT TranslationEngine::AnalyzeFile(BSTR fileName, IDispatch* translationSrc,
+                                       IDispatch** docTypeObject) {
+    return AnalyzeFileName(fileName, translationSrc, docTypeObject);
 }
 
 }  // namespace pennaro

@@ -58,7 +58,10 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IPOSSettingRegistry>(),
         InterfaceEntryOf<TranslationEngine, IFinePOSInfo>(),
         InterfaceEntryOf<TranslationEngine, ITokenInfo>(),
-        InterfaceEntryOf<TranslationEngine, IDictionaryBrowsingFinder>(), InterfaceMapEnd()};
+        InterfaceEntryOf<TranslationEngine, IDictionaryBrowsingFinder>(),
+        InterfaceEntryOf<TranslationEngine, IFeaturesSupported>(),
+        InterfaceEntryOf<TranslationEngine, ITranslationContextProducer>(),
+        InterfaceEntryOf<TranslationEngine, IQuillonFileAnalyzer>(), InterfaceMapEnd()};
     return map;
 }
 

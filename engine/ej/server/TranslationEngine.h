@@ -5,7 +5,8 @@
 // IZRDictionaryInformation (the user's files of every kind by a kind code,
 // DictionaryInformation.cpp), ISentenceEndFinder3 (SentenceEndFinding.h),
 // the side services IScanForUndefinedWords, IPOSSettingRegistry,
-// IFinePOSInfo and ITokenInfo (each in its own file), IDictionaryBrowsingFinder
+// IFinePOSInfo, ITokenInfo, IFeaturesSupported, ITranslationContextProducer
+// and IQuillonFileAnalyzer (each in its own file), IDictionaryBrowsingFinder
 // and ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
 // interfaces come with the services that build them and answer E_NOINTERFACE
 // until then.
@@ -60,7 +61,10 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, IPOSSettingRegistry>,
       public IDispatchImpl<TranslationEngine, IFinePOSInfo>,
       public IDispatchImpl<TranslationEngine, ITokenInfo>,
-      public IDispatchImpl<TranslationEngine, IDictionaryBrowsingFinder> {
+      public IDispatchImpl<TranslationEngine, IDictionaryBrowsingFinder>,
+      public IDispatchImpl<TranslationEngine, IFeaturesSupported>,
+      public IDispatchImpl<TranslationEngine, ITranslationContextProducer>,
+      public IDispatchImpl<TranslationEngine, IQuillonFileAnalyzer> {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -173,6 +177,15 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     // IDictionaryBrowsingFinder: E_NOTIMPL until the engine has a browsing
     // object to hand out.
     HRESULT GetDictionaryBrowsingInterface(IDispatch* preferences, IDispatch** result) override;
+
+    // IFeaturesSupported and ITranslationContextProducer (TranslationContexts.h)
+    HRESULT FeatureSupported(BSTR featureName, LONG* supported) override;
+    HRESULT HasContext(LONG* result) override;
+    HRESULT BuildContext(IDispatch* initialContext, IDispatch* translationSource,
+                         IDispatch** resultContext) override;
+
+    // IQuillonFileAnalyzer (FileAnalyzer.h)
+    HRESULT AnalyzeFile(BSTR fileName, IDispatch* translationSrc, IDispatch** docTypeObject) override;
 
   private:
     // The held preferences, the default set made and kept first when none

@@ -223,6 +223,43 @@ TEST_F(PlainChainTest, PostEditFileOfThePreferencesEditsTheTranslation) {
     EXPECT_EQ(sink->calls[0].text.find(u"\u672C"), std::u16string::npos);
 }
 
+TEST_F(PlainChainTest, PreEditFileOfThePreferencesEditsTheSentenceBeforeTranslation) {
+    // "book" becomes "novel" before the translator reads the sentence.
+    auto translate = [&](const std::u16string& text) {
+        auto source = MakeObject<FakeCharacterSource>();
+        source->chunks = {text};
+        auto sink = MakeObject<FancySink>();
+        auto chain = Chain(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()));
+        chain->Run();
+        return sink;
+    };
+    const auto plain = translate(u"I read a book. She reads.");
+    const auto novel = translate(u"I read a novel. She reads.");
+    preferences.Put("UsePreEdit", "1");
+    preferences.Put("PreEditFile_0",
+                    WriteRuleFile("books.PREEJ", u"1\t1\tbook\t1\t1\t\t1\t0\t0\tnovel\r\n"));
+    for (const std::u16string lineEnd : {u" ", u"\r\n"}) {
+        const std::u16string first = u"I read a" + lineEnd + u"book.";
+        const auto edited = translate(first + u" She reads.");
+        EXPECT_TRUE(warnings.empty());
+        ASSERT_EQ(edited->calls.size(), 2u);
+        ASSERT_EQ(novel->calls.size(), 2u);
+        if (lineEnd == u" ") {
+            EXPECT_EQ(edited->calls[0].text, novel->calls[0].text);
+            EXPECT_NE(edited->calls[0].text, plain->calls[0].text);
+        }
+        // The edited sentence is one piece of the caller's text as it was: a
+        // CR LF counts two.
+        const auto consumed = static_cast<std::uint32_t>(first.size());
+        EXPECT_EQ(Consumed(*edited), (std::vector<INT>{static_cast<INT>(consumed), 11}));
+        EXPECT_EQ(edited->calls[0].flat.sourceWords,
+                  (std::vector<AlignedWord>{{0, consumed, 0, 0}}));
+        ASSERT_EQ(edited->calls[0].flat.targetWords.size(), 1u);
+        EXPECT_EQ(edited->calls[0].flat.targetWords[0].pos, 65001u);
+        EXPECT_EQ(edited->calls[1].text, plain->calls[1].text);
+    }
+}
+
 TEST_F(PlainChainTest, SentenceEndFileOfThePreferencesKeepsASentenceOpen) {
     // No sentence ends after "book" and a period.
     preferences.Put("UseUserSEF", "1");

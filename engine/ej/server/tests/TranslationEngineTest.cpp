@@ -202,12 +202,12 @@ TEST_F(TranslationEngineTest, AnswersOnlyTheInterfacesItOffersSoFar) {
                            &IID_ISupportErrorInfo, &IID_ITMAEditing, &IID_IZRDictionaryInformation,
                            &IID_ISentenceEndFinder3, &IID_IScanForUndefinedWords,
                            &IID_IPOSSettingRegistry, &IID_IFinePOSInfo, &IID_ITokenInfo,
-                           &IID_IDictionaryBrowsingFinder}) {
+                           &IID_IDictionaryBrowsingFinder, &IID_IFeaturesSupported,
+                           &IID_ITranslationContextProducer, &IID_IQuillonFileAnalyzer}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), S_OK);
     }
-    for (const IID* iid : {&IID_IAlternateWord3, &IID_IAlternateTranslation2,
-                           &IID_IFeaturesSupported}) {
+    for (const IID* iid : {&IID_IAlternateWord3, &IID_IAlternateTranslation2}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), E_NOINTERFACE);
         EXPECT_FALSE(answer);
