@@ -107,7 +107,8 @@ bool MailTranslationRun::RunMailTranslation(EMail2& mail) {
 
 bool MailTranslationRun::SaveAndOpenResult(const EMail2& mail) {
     const std::string folder = resultFolder_.empty() ? GetUserDataFolder(kResultSubfolder) : resultFolder_;
-    if (folder.empty()) return false;  // no user data folder: nothing written, no message
+    // No user data folder: nothing written, no message.
+    if (folder.empty() || !MakeFolderLevels(folder)) return false;
     const auto path = SaveResultMail(mail, folder);
     if (!path) {
         notice_(Text(u8"翻訳結果のファイル保存に失敗しました。"));

@@ -42,8 +42,10 @@ void SuiteMailTranslator::TranslateText(const std::string& text, bool isHtml) {
     }
     try {
         suite_.SelectLanguagePair(pair);
-        suite_.SelectStyle(style, true);
-        if (suite_.Prepare(isHtml) == EngineSuite::kStyleNotOffered) {
+        // A style the engine lacks is reported rather than silently
+        // replaced by the one chosen before.
+        if (suite_.SelectStyle(style, true) == EngineSuite::kStyleNotOffered ||
+            suite_.Prepare(isHtml) == EngineSuite::kStyleNotOffered) {
             notice_(kInvalidStyle);
             std::lock_guard guard(lock_);
             status_ = Status::Idle;

@@ -15,7 +15,7 @@ inline const std::string kTwoParagraphMail =
     "To: b@example.com\r\n"
     "Subject: Hello\r\n"
     "MIME-Version: 1.0\r\n"
-    "Content-Type: text/plain; charset=us-ascii\r\n"
+    "Content-Type: text/plain; charset=iso-2022-jp\r\n"
     "\r\n"
     "The meeting starts at ten.\r\n"
     "\r\n"

@@ -34,9 +34,14 @@ TEST(MailTranslationRun, TranslatesEachParagraphAndWritesTheFirstFreeName) {
     EXPECT_NE(written.find("Subject: TR: Hello"), std::string::npos) << written;
     EXPECT_NE(written.find("charset=iso-2022-jp"), std::string::npos) << written;
     // The marked translation, in ISO-2022-JP, after each paragraph.
-    EXPECT_NE(written.find("|[\x1b$BLu\x1b(B] The meeting starts at ten."), std::string::npos) << written;
-    EXPECT_NE(written.find("|[\x1b$BLu\x1b(B] Please bring the report."), std::string::npos) << written;
-    EXPECT_EQ(r.suite.texts, (std::vector<std::string>{"The meeting starts at ten.", "Please bring the report."}));
+    EXPECT_NE(written.find("The meeting starts at ten.\r\n|[\x1b$BLu\x1b(B]  The meeting starts at ten.\r\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("Please bring the report.\r\n|[\x1b$BLu\x1b(B]  Please bring the report.\r\n"),
+              std::string::npos)
+        << written;
+    // Each paragraph is one text (the composition sets a space before each line).
+    EXPECT_EQ(r.suite.texts, (std::vector<std::string>{" The meeting starts at ten.", " Please bring the report."}));
     EXPECT_TRUE(r.notices.empty());
     struct stat info {};
     ASSERT_EQ(::stat(ResultPath(0).c_str(), &info), 0);
@@ -92,7 +97,7 @@ TEST(MailTranslationRun, FailingJobsKeepWhatCameBackWithOneErrorEach) {
     r.Queue(kTwoParagraphMail);
     EXPECT_EQ(r.run.RunQueued(), 1);
     EXPECT_EQ(Count(r.notices, "Error!"), 2u);
-    EXPECT_NE(ReadTestFile(ResultPath(0)).find("|[\x1b$BLu\x1b(B] Please bring"), std::string::npos);
+    EXPECT_NE(ReadTestFile(ResultPath(0)).find("|[\x1b$BLu\x1b(B]  Please bring"), std::string::npos);
 }
 
 struct EndlessCase {
