@@ -15,6 +15,7 @@
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/pipeline/tests/FakeTranslationSources.h"
 #include "engine/ej/server/TranslationEngine.h"
+#include "engine/ej/server/tests/EngineOverDataTest.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/Bstr.h"
@@ -22,16 +23,6 @@
 
 namespace pennaro::testing {
 namespace {
-
-bool LockIsFree() {
-    bool free = false;
-    std::thread other([&] {
-        std::unique_lock tryHold(LinguisticCoreLock::Mutex(), std::try_to_lock);
-        free = tryHold.owns_lock();
-    });
-    other.join();
-    return free;
-}
 
 std::vector<std::u16string> StringsOf(IDispatch* context) {
     std::vector<std::u16string> strings;
@@ -62,12 +53,11 @@ std::string Utf8(std::u16string_view text) {
     return out;
 }
 
-class ContextServicesTest : public ::testing::Test {
+class ContextServicesTest : public EngineOverDataTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-        SetProgramFolderOverride(PENNARO_EJ_DATA_DIR);
-        ASSERT_EQ(CreateTranslationEngine(MakePreferencesJobPlanner(), &engine_), S_OK);
+        EngineOverDataTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(engine_->QueryInterface(IID_IFeaturesSupported, features_.AsOutVoid()), S_OK);
         ASSERT_EQ(engine_->QueryInterface(IID_ITranslationContextProducer, producer_.AsOutVoid()),
                   S_OK);
@@ -77,21 +67,9 @@ protected:
         features_.Reset();
         producer_.Reset();
         analyzer_.Reset();
-        engine_.Reset();
-        SetProgramFolderOverride("");
-        CoUninitialize();
+        EngineOverDataTest::TearDown();
     }
 
-    void SetPreference(const std::string& tag, const std::string& value) {
-        ComPtr<IDispatch> preferences;
-        ASSERT_EQ(engine_->get_Preferences(&preferences), S_OK);
-        PreferencesAccessor(preferences.Get()).PutPreferenceA(tag, value);
-    }
-    static ComPtr<FakeCharacterSource> Source(std::vector<std::u16string> chunks) {
-        auto source = MakeObject<FakeCharacterSource>();
-        source->chunks.assign(chunks.begin(), chunks.end());
-        return source;
-    }
     // The context at the end of `text`, started from `initial`.
     ComPtr<IDispatch> Context(const std::u16string& text, IDispatch* initial = nullptr) {
         auto source = Source({text});
@@ -110,7 +88,6 @@ protected:
         return std::u16string(out.View());
     }
 
-    ComPtr<ITranslationEngine3> engine_;
     ComPtr<IFeaturesSupported> features_;
     ComPtr<ITranslationContextProducer> producer_;
     ComPtr<IQuillonFileAnalyzer> analyzer_;

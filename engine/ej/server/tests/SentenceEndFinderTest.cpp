@@ -17,6 +17,7 @@
 #include "engine/ej/pipeline/tests/FakeTranslationSources.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
+#include "engine/ej/server/tests/EngineOverDataTest.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/SafeArray.h"
 #include "platform/sync/TickCount.h"
@@ -64,31 +65,16 @@ std::string Narrow(const std::u16string& text) {
     return out;
 }
 
-class SentenceEndFinderTest : public ::testing::Test {
+class SentenceEndFinderTest : public EngineOverDataTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-        SetProgramFolderOverride(PENNARO_EJ_DATA_DIR);
-        ASSERT_EQ(CreateTranslationEngine(MakePreferencesJobPlanner(), &engine_), S_OK);
+        EngineOverDataTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(engine_->QueryInterface(IID_ISentenceEndFinder3, finder_.AsOutVoid()), S_OK);
     }
     void TearDown() override {
         finder_.Reset();
-        engine_.Reset();
-        SetProgramFolderOverride("");
-        CoUninitialize();
-    }
-
-    void SetPreference(const std::string& tag, const std::string& value) {
-        ComPtr<IDispatch> preferences;
-        ASSERT_EQ(engine_->get_Preferences(&preferences), S_OK);
-        PreferencesAccessor(preferences.Get()).PutPreferenceA(tag, value);
-    }
-
-    static ComPtr<FakeCharacterSource> Source(std::vector<std::u16string> chunks) {
-        auto source = MakeObject<FakeCharacterSource>();
-        source->chunks.assign(chunks.begin(), chunks.end());
-        return source;
+        EngineOverDataTest::TearDown();
     }
 
     Ends Timed(IDispatch* source, UINT startFrom, UINT millisec, IDispatch* errors = nullptr) {
@@ -153,7 +139,6 @@ protected:
         return ends;
     }
 
-    ComPtr<ITranslationEngine3> engine_;
     ComPtr<ISentenceEndFinder3> finder_;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/ej/server/POSSettingRegistry.h"
 #include "engine/ej/server/TokenInfo.h"
 #include "engine/ej/server/TranslationEngine.h"
+#include "engine/ej/server/tests/EngineOverDataTest.h"
 #include "engine/ej/service/LocalPreferences.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/Bstr.h"
@@ -26,17 +27,6 @@
 
 namespace pennaro::testing {
 namespace {
-
-// Whether another thread can take the core's lock now.
-bool LockIsFree() {
-    bool free = false;
-    std::thread other([&] {
-        std::unique_lock tryHold(LinguisticCoreLock::Mutex(), std::try_to_lock);
-        free = tryHold.owns_lock();
-    });
-    other.join();
-    return free;
-}
 
 // A loader that fails the way a core step fails, after checking that it
 // runs under the lock.
@@ -107,12 +97,11 @@ struct Setting {
     friend bool operator==(const Setting&, const Setting&) = default;
 };
 
-class SideServicesTest : public ::testing::Test {
+class SideServicesTest : public EngineOverDataTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-        SetProgramFolderOverride(PENNARO_EJ_DATA_DIR);
-        ASSERT_EQ(CreateTranslationEngine(MakePreferencesJobPlanner(), &engine_), S_OK);
+        EngineOverDataTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(engine_->QueryInterface(IID_IScanForUndefinedWords, scan_.AsOutVoid()), S_OK);
         ASSERT_EQ(engine_->QueryInterface(IID_IPOSSettingRegistry, registry_.AsOutVoid()), S_OK);
         ASSERT_EQ(engine_->QueryInterface(IID_IFinePOSInfo, fine_.AsOutVoid()), S_OK);
@@ -125,15 +114,7 @@ protected:
         registry_.Reset();
         fine_.Reset();
         tokens_.Reset();
-        engine_.Reset();
-        SetProgramFolderOverride("");
-        CoUninitialize();
-    }
-
-    static ComPtr<FakeCharacterSource> Source(std::vector<std::u16string> chunks) {
-        auto source = MakeObject<FakeCharacterSource>();
-        source->chunks.assign(chunks.begin(), chunks.end());
-        return source;
+        EngineOverDataTest::TearDown();
     }
 
     std::vector<Setting> Adjust(const std::u16string& sentence, Settings& settings) {
@@ -155,7 +136,6 @@ protected:
         return out;
     }
 
-    ComPtr<ITranslationEngine3> engine_;
     ComPtr<IScanForUndefinedWords> scan_;
     ComPtr<IPOSSettingRegistry> registry_;
     ComPtr<IFinePOSInfo> fine_;
