@@ -2,6 +2,7 @@
 // does what its arguments say and reports on stdout:
 //   register NAME...   print the number of each registered window message
 //   format NUMBER      print the clipboard format's name, or "none"
+//   write FILE ARG...  write the arguments to FILE, each ended by a NUL
 //   window CLASS TITLE TAG [iconic]
 //                      make a top-level window (its GWL_USERDATA and its
 //                      property "P6Tag" hold TAG), print "window HANDLE",
@@ -18,6 +19,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -212,5 +214,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "window") return ShowWindowUntilStdinCloses(argc, argv);
+    if (command == "write") {
+        std::ofstream out(argv[2], std::ios::binary);
+        for (int i = 3; i < argc; ++i) out << argv[i] << '\0';
+        return out ? 0 : 3;
+    }
     return 2;
 }
