@@ -208,6 +208,9 @@ TEST_F(FetcherTest, TheSixthKeptUrlReplacesOneOfFive) {
         ReadHead(fetcher);
         fetcher.KeepResponse(true);
         EXPECT_EQ(table.Urls(), expected);
+        // The receiving thread reports its end to the table: read to that end
+        // before this round's table goes.
+        ReadAll(fetcher);
     }
 }
 
