@@ -107,13 +107,14 @@ int VMT_CALL mt_dic2_del(int context, const char* line) {
     return Call([&](VendorSession& s) { return s.DeleteUserEntry(context, line); });
 }
 
-int VMT_CALL mt_tm_make_tgt(int context, const char*, const char**, const char*, const char*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_tm_make_tgt(int context, const char* source, const char** target, const char* similarSource,
+                            const char* similarTarget) {
+    return Call([&](VendorSession& s) { return s.MakeTarget(context, source, target, similarSource, similarTarget); });
 }
 
-// No memory is consulted yet: the sentence is translated as by mt_exc_trans.
-int VMT_CALL mt_exc_trans_and_chktm(int context, int, const int*, VendorSentenceResult* result) {
-    return Call([&](VendorSession& s) { return s.Translate(context, result); });
+// Without a strength no memory is consulted, as by mt_exc_trans.
+int VMT_CALL mt_exc_trans_and_chktm(int context, int, const int* strength, VendorSentenceResult* result) {
+    return Call([&](VendorSession& s) { return s.Translate(context, result, strength); });
 }
 
 int VMT_CALL mt_set_new_env(int context, const VendorEnvironmentSetting* setting) {
@@ -152,16 +153,20 @@ int VMT_CALL mt_tm_search_ex(int context, const char*, VendorSimilarSentence*) {
     return Call([&](VendorSession& s) { return s.NotSupported(context); });
 }
 
-int VMT_CALL mt_tm_file_init(int context, int, const char*, const char*, const char*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_tm_file_init(int context, int, const char* file, const char* name, const char* logFile) {
+    return Call([&](VendorSession& s) { return s.OpenMemoryImport(context, file, name, logFile); });
 }
 
-int VMT_CALL mt_tm_file_close(int context) { return NotAvailableYet(context); }
+int VMT_CALL mt_tm_file_close(int context) {
+    return Call([&](VendorSession& s) { return s.CloseMemoryImport(context); });
+}
 
-int VMT_CALL mt_tm_file_process_data(int context, int, int*) { return NotAvailableYet(context); }
+int VMT_CALL mt_tm_file_process_data(int context, int chunks, int* done) {
+    return Call([&](VendorSession& s) { return s.ProcessMemoryImport(context, chunks, done); });
+}
 
-int VMT_CALL mt_tm_dump(int context, const char*, const char*, int, int*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_tm_dump(int context, const char* name, const char* file, int format, int* count) {
+    return Call([&](VendorSession& s) { return s.DumpMemory(context, name, file, format, count); });
 }
 
 int VMT_CALL mt_tm_find_str_ex(int context, int continuation, int minimum, const char* sentence,

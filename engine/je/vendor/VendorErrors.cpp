@@ -49,6 +49,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kUserDictionaryDamaged, "ユーザー辞書ファイルが壊れています。"},
     {kMemoryPairNotInMemory, "指定された事例は事例文ファイルにありません。"},
     {kMemoryDamaged, "事例文ファイルが壊れています。"},
+    {kNoMemoryImport, "事例文の読み込みが開始されていません。"},
 };
 
 constexpr std::string_view kUnknownCodeText = "不明なエラーコードです。";

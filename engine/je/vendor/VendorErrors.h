@@ -41,6 +41,7 @@ enum VendorErrorCode : int {
     kUserDictionaryDamaged = 1054,     // a .jud whose entries cannot be read
     kMemoryPairNotInMemory = 1055,     // deleting a pair that is not there
     kMemoryDamaged = 1056,             // a .tmd whose pairs cannot be read
+    kNoMemoryImport = 1057,            // mt_tm_file_process_data or _close without mt_tm_file_init
 };
 
 // Code page 932 text of a code; every code above has its own, any other

@@ -1,6 +1,7 @@
 #include "engine/je/vendor/VendorSession.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 #include "engine/je/vendor/VendorErrors.h"
@@ -11,6 +12,7 @@
 #include "engine/je/vendor/analysis/SentenceSplitter.h"
 #include "engine/je/vendor/userdict/UserDictionaryIndex.h"
 #include "engine/je/vendor/userdict/UserDictionaryStore.h"
+#include "platform/files/AtomicFileWriter.h"
 #include "platform/files/PathHelpers.h"
 #include "platform/registry/Registry.h"
 
@@ -302,7 +304,56 @@ const JeDictionaries* VendorSession::DictionariesFor(Context& c, int& code) {
     return &dictionaries_;
 }
 
-int VendorSession::Translate(int context, VendorSentenceResult* result) {
+TransferredSentence VendorSession::TransferSentence(const Context& c, const std::string& normalised,
+                                                  const JeDictionaries& dictionaries) {
+    if (!analyzer_) analyzer_ = std::make_unique<JapaneseAnalyzer>();
+    std::string katakana;
+    c.environment.Get("KATA_ROMAN", katakana);
+    TransferOptions options;
+    options.katakanaInLatin = katakana == "ON";
+    TransferredSentence sentence;
+    sentence.words = analyzer_->Words(normalised);
+    sentence.transfer = TransferWords(sentence.words, dictionaries, options);
+    return sentence;
+}
+
+bool VendorSession::GenerateSentence(const Context& c, const TransferredSentence& sentence,
+                                     std::vector<TargetPiece>& english, int& code) {
+    const ClauseRules* rules = Rules(code);
+    if (!rules) return false;
+    std::string documentKind;
+    c.environment.Get("DOCU_KIND", documentKind);
+    StructureOptions structure;
+    structure.technical = documentKind == "manual";
+    const Clause tree = BuildClauseTree(sentence.words, ChunkWords(sentence.words, analyzer_.get()),
+                                        sentence.transfer, *rules, structure);
+    english = GenerateEnglish(tree, *rules, EnglishForms(systemIndex_.get()), GenerationOptionsOf(c.environment));
+    return true;
+}
+
+const MemorySearch* VendorSession::MemoryFor(const Context& c, std::string& name, int& code) {
+    const auto [memoryName, path] = MemoryFile(c);
+    name = memoryName;
+    if (memoryName.empty()) return nullptr;
+    if (path.empty()) {
+        code = Fail(kMemoryNotFound);
+        return nullptr;
+    }
+    const std::string stamp = path + "\n" + FileStamp(path);
+    if (!memory_ || stamp != memoryStamp_) {
+        memory_.reset();
+        std::vector<MemoryPair> pairs;
+        if (const int result = ReadMemory(path, pairs); result != kVendorSuccess) {
+            code = Fail(result);
+            return nullptr;
+        }
+        memory_ = std::make_unique<MemorySearch>(std::move(pairs));
+        memoryStamp_ = stamp;
+    }
+    return memory_.get();
+}
+
+int VendorSession::Translate(int context, VendorSentenceResult* result, const int* strength) {
     int code = 0;
     Context* c = ContextOf(context, code);
     if (!c) return code;
@@ -315,24 +366,53 @@ int VendorSession::Translate(int context, VendorSentenceResult* result) {
         c->sentenceResult.FillEnd(*result);
         return kVendorSuccess;
     }
-    const ClauseRules* rules = Rules(code);
-    if (!rules) return code;
-    if (!analyzer_) analyzer_ = std::make_unique<JapaneseAnalyzer>();
-    std::string katakana;
-    c->environment.Get("KATA_ROMAN", katakana);
-    TransferOptions options;
-    options.katakanaInLatin = katakana == "ON";
-    const std::vector<JapaneseWord> words = analyzer_->Words(sentence.normalised);
-    SentenceTransfer transfer = TransferWords(words, *dictionaries, options);
-    std::string documentKind;
-    c->environment.Get("DOCU_KIND", documentKind);
-    StructureOptions structure;
-    structure.technical = documentKind == "manual";
-    const Clause tree = BuildClauseTree(words, ChunkWords(words, analyzer_.get()), transfer, *rules, structure);
-    std::vector<TargetPiece> english =
-        GenerateEnglish(tree, *rules, EnglishForms(systemIndex_.get()), GenerationOptionsOf(c->environment));
+    c->memoryMatch = SimilarPair{};
+    if (strength && *strength > 0) {
+        std::string name;
+        const MemorySearch* memory = MemoryFor(*c, name, code);
+        if (!memory && !name.empty()) return code;
+        if (memory) {
+            const auto found = memory->Find(sentence.normalised, std::min(*strength, 100));
+            if (!found.empty()) c->memoryMatch = found.front();
+        }
+    }
+    TransferredSentence transferred = TransferSentence(*c, sentence.normalised, *dictionaries);
+    std::vector<TargetPiece> english;
+    const bool exact = c->memoryMatch.similarity == 100;
+    if (exact)
+        english.push_back(TargetPiece{c->memoryMatch.pair.target});
+    else if (!GenerateSentence(*c, transferred, english, code))
+        return code;
     c->sentenceCursor = sentence.end;
-    c->sentenceResult.Fill(sentence.normalised, std::move(transfer), std::move(english), *result);
+    c->sentenceResult.Fill(sentence.normalised, std::move(transferred.transfer), std::move(english), *result);
+    if (c->memoryMatch.similarity > 0) {
+        result->exactMemoryMatch = exact ? 1 : 0;
+        result->memorySimilarity = c->memoryMatch.similarity;
+        result->similarSource = c->memoryMatch.pair.source.c_str();
+        result->similarTarget = c->memoryMatch.pair.target.c_str();
+    }
+    return kVendorSuccess;
+}
+
+int VendorSession::MakeTarget(int context, const char* source, const char** target, const char* similarSource,
+                              const char* similarTarget) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!source || !target || !similarSource || !similarTarget) return Fail(kInvalidArgument);
+    const JeDictionaries* dictionaries = DictionariesFor(*c, code);
+    if (!dictionaries) return code;
+    const TransferredSentence sentence = TransferSentence(*c, NormalisedText(source), *dictionaries);
+    const TransferredSentence similar = TransferSentence(*c, NormalisedText(similarSource), *dictionaries);
+    if (auto made = TargetFromSimilar(sentence, similar, similarTarget, *dictionaries,
+                                      EnglishForms(systemIndex_.get()))) {
+        c->madeTarget = std::move(*made);
+    } else {
+        std::vector<TargetPiece> english;
+        if (!GenerateSentence(*c, sentence, english, code)) return code;
+        c->madeTarget = JoinedText(english);
+    }
+    *target = c->madeTarget.c_str();
     return kVendorSuccess;
 }
 
@@ -470,12 +550,11 @@ int VendorSession::FindSimilarSentence(int context, int continuation, int minimu
     if (continuation == 0) {
         c->similar.clear();
         c->nextSimilar = 0;
-        const auto [name, path] = MemoryFile(*c);
-        if (path.empty()) return Fail(kMemoryNotFound);
-        std::vector<MemoryPair> pairs;
-        if (const int result = ReadMemory(path, pairs); result != kVendorSuccess) return Fail(result);
+        std::string name;
+        const MemorySearch* memory = MemoryFor(*c, name, code);
+        if (!memory) return name.empty() ? Fail(kMemoryNotFound) : code;
         c->memoryName = name;
-        c->similar = FindSimilarPairs(pairs, sentence, std::max(minimum, 1));
+        c->similar = memory->Find(sentence, std::max(minimum, 1));
     }
     *record = VendorSimilarSentence{};
     if (c->nextSimilar >= c->similar.size()) return kVendorSuccess;  // similarity 0: no more
@@ -493,6 +572,60 @@ int VendorSession::CreateMemory(int context, const char* name) {
     if (!name) return Fail(kInvalidArgument);
     const int result = CreateMemoryFiles(folders_, name);
     return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::OpenMemoryImport(int context, const char* file, const char* name, const char* logFile) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!file || !name) return Fail(kInvalidArgument);
+    c->import.reset();
+    const std::string log = logFile && *logFile ? NativePath(logFile) : std::string();
+    const int result = MemoryImport::Open(NativePath(file), MemoryPath(folders_, name), log, c->import);
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::ProcessMemoryImport(int context, int chunks, int* done) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!done || chunks < 1) return Fail(kInvalidArgument);
+    if (!c->import) return Fail(kNoMemoryImport);
+    bool finished = false;
+    for (int i = 0; i < chunks && !finished; ++i)
+        if (const int result = c->import->ProcessChunk(finished); result != kVendorSuccess) return Fail(result);
+    *done = finished ? 1 : 0;
+    return kVendorSuccess;
+}
+
+int VendorSession::CloseMemoryImport(int context) {
+    int code = 0;
+    Context* c = ContextOf(context, code);
+    if (!c) return code;
+    if (!c->import) return Fail(kNoMemoryImport);
+    const int result = c->import->Close();
+    c->import.reset();
+    return result == kVendorSuccess ? result : Fail(result);
+}
+
+int VendorSession::DumpMemory(int context, const char* name, const char* file, int format, int* count) {
+    int code = 0;
+    if (!ContextOf(context, code)) return code;
+    if (!name || !file || !count || !IsMemoryTextFormat(format)) return Fail(kInvalidArgument);
+    *count = 0;
+    const std::string path = MemoryPath(folders_, name);
+    if (path.empty()) return Fail(kMemoryNotFound);
+    std::vector<MemoryPair> pairs;
+    if (const int result = ReadMemory(path, pairs); result != kVendorSuccess) return Fail(result);
+    int written = 0;
+    const std::string text = WriteMemoryText(pairs, static_cast<MemoryTextFormat>(format), written);
+    try {
+        WriteFileAtomically(NativePath(file), text);
+    } catch (const std::exception&) {
+        return Fail(kFileNotCreated);
+    }
+    *count = written;
+    return kVendorSuccess;
 }
 
 int VendorSession::NotAvailableYet(int context) {

@@ -17,7 +17,9 @@
 #include "engine/je/vendor/analysis/JapaneseWords.h"
 #include "engine/je/vendor/lexicon/JeDictionaries.h"
 #include "engine/je/vendor/lexicon/LexiconIndex.h"
+#include "engine/je/vendor/memory/MemoryImport.h"
 #include "engine/je/vendor/memory/MemoryStore.h"
+#include "engine/je/vendor/memory/TargetFromSimilar.h"
 #include "engine/je/vendor/rules/ClauseRules.h"
 
 namespace pennaro::je {
@@ -42,8 +44,17 @@ public:
     int GetEnvironment(int context, const char* name, const char** value);
     int GetPossibleValues(int context, const char* name, VendorTextList* values);
     // The next sentence of the source, translated word by word; after the
-    // last one, success with a result without a source sentence.
-    int Translate(int context, VendorSentenceResult* result);
+    // last one, success with a result without a source sentence. With a
+    // strength above 0 (mt_exc_trans_and_chktm) the DICT_TM memory is
+    // consulted first: a pair whose source is the sentence gives the
+    // translation (the exact flag set, one target word); else the most
+    // similar pair at least that many percent alike is given beside the
+    // machine translation (similarity, similar source and target).
+    int Translate(int context, VendorSentenceResult* result, const int* strength = nullptr);
+    // mt_tm_make_tgt: the translation of `source` made from the similar pair
+    // (TargetFromSimilar.h), else the machine translation of `source`.
+    int MakeTarget(int context, const char* source, const char** target, const char* similarSource,
+                   const char* similarTarget);
     // mt_dic_show_ex: the rows of the word; a null table when none.
     int ShowEntries(int context, const char* word, const VendorDictionaryRow** table);
     // mt_dic_get_sw_pos_cand: the word's conjugation classes.
@@ -69,6 +80,16 @@ public:
     // alike first; each call hands out the next, similarity 0 after the last.
     int FindSimilarSentence(int context, int continuation, int minimum, const char* sentence,
                             VendorSimilarSentence* record);
+    // mt_tm_file_init / mt_tm_file_process_data / mt_tm_file_close: an
+    // import of a text file into the named memory (MemoryImport.h); `chunks`
+    // chunks per call, `done` set to 1 once the file is read through. A new
+    // init replaces an import left open.
+    int OpenMemoryImport(int context, const char* file, const char* name, const char* logFile);
+    int ProcessMemoryImport(int context, int chunks, int* done);
+    int CloseMemoryImport(int context);
+    // mt_tm_dump: the named memory's pairs to the file in the text format
+    // (MemoryTextFile.h); count gets the number written.
+    int DumpMemory(int context, const char* name, const char* file, int format, int* count);
     // An entry point whose work the library does not offer yet / never.
     int NotAvailableYet(int context);
     int NotSupported(int context);
@@ -96,6 +117,9 @@ private:
         std::string memoryName;   // of the similar sentences being handed out
         std::vector<SimilarPair> similar;
         std::size_t nextSimilar = 0;
+        SimilarPair memoryMatch;  // of the last translation checked against the memory
+        std::string madeTarget;   // mt_tm_make_tgt's text
+        std::unique_ptr<MemoryImport> import;
     };
 
     int Fail(int code);
@@ -110,6 +134,16 @@ private:
     // The DICT_TM memory: base name and path; empty when none is set or its
     // file is gone.
     std::pair<std::string, std::string> MemoryFile(const Context& c) const;
+    // The pairs of the DICT_TM memory ready for search, read again when the
+    // file changed; null with the failure recorded. `name` gets the memory's
+    // base name; null and no failure when no memory is set.
+    const MemorySearch* MemoryFor(const Context& c, std::string& name, int& code);
+    // The words and transfer of a normalised sentence.
+    TransferredSentence TransferSentence(const Context& c, const std::string& normalised,
+                                         const JeDictionaries& dictionaries);
+    // The English of a transferred sentence; false with the failure recorded.
+    bool GenerateSentence(const Context& c, const TransferredSentence& sentence, std::vector<TargetPiece>& english,
+                          int& code);
     // The clause rules of the system folder, read on first use; null with the
     // failure recorded.
     const ClauseRules* Rules(int& code);
@@ -127,6 +161,8 @@ private:
     std::vector<std::string> userStamps_;  // what the user indexes were read from
     std::vector<std::unique_ptr<LexiconIndex>> userIndexes_;
     JeDictionaries dictionaries_;
+    std::string memoryStamp_;  // what memory_ was read from
+    std::unique_ptr<MemorySearch> memory_;
     std::unique_ptr<JapaneseAnalyzer> analyzer_;
 };
 

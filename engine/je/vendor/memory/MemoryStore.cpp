@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/je/vendor/VendorErrors.h"
 #include "engine/je/vendor/VendorFileChange.h"
+#include "engine/je/vendor/analysis/SentenceSplitter.h"
 #include "engine/je/vendor/memory/MemorySimilarity.h"
 #include "platform/text/CodePage.h"
 
@@ -29,9 +31,12 @@ bool ReadText(std::string_view& body, std::string& text) {
     return true;
 }
 
-std::u16string Wide(std::string_view cp932) {
-    return DecodeCodePage(cp932, kCodePageShiftJis).value_or(std::u16string());
+// How a sentence is compared: its normalised form, wide.
+std::u16string ComparedForm(std::string_view cp932) {
+    return DecodeCodePage(NormalisedText(cp932), kCodePageShiftJis).value_or(std::u16string());
 }
+
+std::string KeyOf(const MemoryPair& pair) { return pair.source + '\0' + pair.target; }
 
 template <typename Change>
 int ChangeMemory(const std::string& path, Change change) {
@@ -73,20 +78,33 @@ int ReadMemory(const std::string& path, std::vector<MemoryPair>& pairs) {
 }
 
 int AddMemoryPair(const std::string& path, std::string_view source, std::string_view target) {
-    if (source.empty() || target.empty()) return kInvalidArgument;
-    const MemoryPair added{std::string(source), std::string(target)};
-    return ChangeMemory(path, [&](std::vector<MemoryPair>& pairs, bool& changed) {
-        if (std::find(pairs.begin(), pairs.end(), added) == pairs.end()) {
-            pairs.push_back(added);
-            changed = true;
+    const auto s = MemoryText(source);
+    const auto t = MemoryText(target);
+    if (!s || !t) return kInvalidArgument;
+    int added = 0;
+    return AddMemoryPairs(path, {MemoryPair{*s, *t}}, added);
+}
+
+int AddMemoryPairs(const std::string& path, const std::vector<MemoryPair>& pairs, int& added) {
+    added = 0;
+    return ChangeMemory(path, [&](std::vector<MemoryPair>& there, bool& changed) {
+        std::unordered_set<std::string> known;
+        for (const MemoryPair& pair : there) known.insert(KeyOf(pair));
+        for (const MemoryPair& pair : pairs) {
+            if (!known.insert(KeyOf(pair)).second) continue;
+            there.push_back(pair);
+            ++added;
         }
+        changed = added > 0;
         return static_cast<int>(kVendorSuccess);
     });
 }
 
 int DeleteMemoryPair(const std::string& path, std::string_view source, std::string_view target) {
-    if (source.empty() || target.empty()) return kInvalidArgument;
-    const MemoryPair doomed{std::string(source), std::string(target)};
+    const auto s = MemoryText(source);
+    const auto t = MemoryText(target);
+    if (!s || !t) return kInvalidArgument;
+    const MemoryPair doomed{*s, *t};
     return ChangeMemory(path, [&](std::vector<MemoryPair>& pairs, bool& changed) {
         const auto found = std::find(pairs.begin(), pairs.end(), doomed);
         if (found == pairs.end()) return static_cast<int>(kMemoryPairNotInMemory);
@@ -96,13 +114,17 @@ int DeleteMemoryPair(const std::string& path, std::string_view source, std::stri
     });
 }
 
-std::vector<SimilarPair> FindSimilarPairs(const std::vector<MemoryPair>& pairs, std::string_view sentence,
-                                          int minimum) {
-    const std::u16string wanted = Wide(sentence);
+MemorySearch::MemorySearch(std::vector<MemoryPair> pairs) : pairs_(std::move(pairs)) {
+    sources_.reserve(pairs_.size());
+    for (const MemoryPair& pair : pairs_) sources_.push_back(ComparedForm(pair.source));
+}
+
+std::vector<SimilarPair> MemorySearch::Find(std::string_view sentence, int minimum) const {
+    const std::u16string wanted = ComparedForm(sentence);
     std::vector<SimilarPair> found;
-    for (const MemoryPair& pair : pairs) {
-        const int similarity = SentenceSimilarity(wanted, Wide(pair.source));
-        if (similarity > 0 && similarity >= minimum) found.push_back({pair, similarity});
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        const int similarity = SentenceSimilarity(wanted, sources_[i]);
+        if (similarity > 0 && similarity >= minimum) found.push_back({pairs_[i], similarity});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const SimilarPair& a, const SimilarPair& b) { return a.similarity > b.similarity; });

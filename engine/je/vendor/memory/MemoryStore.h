@@ -11,24 +11,24 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/je/vendor/memory/MemoryPair.h"
+
 namespace pennaro::je {
 
 inline constexpr unsigned kMemoryFileVersion = 2;
-
-struct MemoryPair {
-    std::string source;  // code page 932
-    std::string target;
-    bool operator==(const MemoryPair&) const = default;
-};
 
 // 0 and the pairs in file order, or the code of the refused file
 // (kFileUnreadable, kBadFileMagic, kNewerFileVersion, kMemoryDamaged).
 int ReadMemory(const std::string& path, std::vector<MemoryPair>& pairs);
 
-// Adds the pair (kept once: adding an equal pair changes nothing). 0,
-// kInvalidArgument for an empty source or target, a code of the file, or
-// kFileNotCreated with the old file kept.
+// Adds the pair, its texts as MemoryText keeps them (kept once: adding an
+// equal pair changes nothing). 0, kInvalidArgument for a text MemoryText
+// refuses, a code of the file, or kFileNotCreated with the old file kept.
 int AddMemoryPair(const std::string& path, std::string_view source, std::string_view target);
+
+// Adds the pairs (already as MemoryText keeps them) in one change; `added`
+// counts those that were not there yet.
+int AddMemoryPairs(const std::string& path, const std::vector<MemoryPair>& pairs, int& added);
 
 // Deletes the pair; kMemoryPairNotInMemory when it is not there.
 int DeleteMemoryPair(const std::string& path, std::string_view source, std::string_view target);
@@ -38,9 +38,20 @@ struct SimilarPair {
     int similarity = 0;  // percent, 100 for the same sentence
 };
 
-// The pairs whose source is at least `minimum` percent like the sentence
-// (SentenceSimilarity), the most alike first, equal ones in file order.
-std::vector<SimilarPair> FindSimilarPairs(const std::vector<MemoryPair>& pairs, std::string_view sentence,
-                                          int minimum);
+// The pairs of one memory made ready for finding similar sentences: each
+// source in the normalised form translation gives a sentence, so the
+// half-width and full-width forms of a letter compare equal.
+class MemorySearch {
+public:
+    explicit MemorySearch(std::vector<MemoryPair> pairs);
+    const std::vector<MemoryPair>& Pairs() const { return pairs_; }
+    // The pairs whose source is at least `minimum` percent like the sentence
+    // (SentenceSimilarity), the most alike first, equal ones in file order.
+    std::vector<SimilarPair> Find(std::string_view sentence, int minimum) const;
+
+private:
+    std::vector<MemoryPair> pairs_;
+    std::vector<std::u16string> sources_;
+};
 
 }  // namespace pennaro::je

@@ -112,18 +112,24 @@ TEST(MemoryStore, FindsExactAndFuzzyMatchesAgainstTheMinimum) {
         {Sjis("犬が好きです。"), "I like dogs."},
         {Sjis("猫が好きです。"), "I like cats."},
     };
+    const MemorySearch memory(pairs);
     const std::string sentence = Sjis("猫が好きです。");
-    const auto all = FindSimilarPairs(pairs, sentence, 1);
+    const auto all = memory.Find(sentence, 1);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].similarity, 100);
     EXPECT_EQ(all[0].pair.target, "I like cats.");
     EXPECT_EQ(all[1].similarity, 83);
     EXPECT_EQ(all[2].similarity, 33);
     // Above and below the strength.
-    EXPECT_EQ(FindSimilarPairs(pairs, sentence, 83).size(), 2u);
-    EXPECT_EQ(FindSimilarPairs(pairs, sentence, 84).size(), 1u);
-    EXPECT_EQ(FindSimilarPairs(pairs, sentence, 100).size(), 1u);
-    EXPECT_TRUE(FindSimilarPairs(pairs, Sjis("全然違う文章だ"), 1).empty());
+    EXPECT_EQ(memory.Find(sentence, 83).size(), 2u);
+    EXPECT_EQ(memory.Find(sentence, 84).size(), 1u);
+    EXPECT_EQ(memory.Find(sentence, 100).size(), 1u);
+    EXPECT_TRUE(memory.Find(Sjis("全然違う文章だ"), 1).empty());
+    // Sources compare in the normalised form of translation's sentences.
+    const MemorySearch latin({{Sjis("ＰＣを使います。"), "I use a PC."}});
+    const auto found = latin.Find(Sjis("PCを使います。"), 100);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].similarity, 100);
 }
 
 VendorFileChangeStep g_killAt;

@@ -1,17 +1,14 @@
-// User data through the built library, loaded as the engine loads it:
-// mt_dic2_add, mt_dic2_del, mt_dic2_show and mt_dump_transdic_ex on the
-// dictionaries of DICT_USER, mt_tm_add, mt_tm_del and mt_tm_find_str_ex on
-// the memory of DICT_TM.
+// User dictionaries through the built library, loaded as the engine loads
+// it: mt_dic2_add, mt_dic2_del, mt_dic2_show and mt_dump_transdic_ex on the
+// dictionaries of DICT_USER.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "engine/common/ProgramFolder.h"
-#include "engine/je/vendor/JeProgramFolder.h"
 #include "engine/je/vendor/VendorErrors.h"
-#include "engine/je/vendor/tests/LoadedVendorLibrary.h"
+#include "engine/je/vendor/tests/UserDataEntryPoints.h"
 #include "engine/je/vendor/userdict/EntryTextReader.h"
 #include "platform/testsupport/Sjis.h"
 #include "platform/testsupport/TestHome.h"
@@ -19,40 +16,19 @@
 namespace pennaro::je::testing {
 namespace {
 
-using pennaro::testing::MakeTestFolder;
 using pennaro::testing::ReadTestFile;
 using test::Sjis;
 
-class UserDataEntryPoints : public ::testing::Test {
+class UserDictionaryEntryPoints : public UserDataEntryPoints {
 protected:
     void SetUp() override {
-        SetEngineProgramFolderOverride(PENNARO_TEST_DATA_DIR);
-        folders_.system = JeSystemDataFolder();
-        folders_.control = MakeTestFolder("CTL");
-        folders_.user = MakeTestFolder("USER");
-        folders_.temporary = MakeTestFolder("TEMP");
-        folders_.technical = MakeTestFolder("TECH");
-        WriteVendorFolderValues(folders_);
-        library_ = std::make_unique<LoadedVendorLibrary>(JeLibraryFolder());
-        ASSERT_TRUE(library_->IsLoaded());
-        library_->terminateLibrary();
+        UserDataEntryPoints::SetUp();
         add_ = library_->Resolve<decltype(&mt_dic2_add)>("mt_dic2_add");
         del_ = library_->Resolve<decltype(&mt_dic2_del)>("mt_dic2_del");
         show_ = library_->Resolve<decltype(&mt_dic2_show)>("mt_dic2_show");
         dump_ = library_->Resolve<decltype(&mt_dump_transdic_ex)>("mt_dump_transdic_ex");
         ASSERT_TRUE(add_ && del_ && show_ && dump_);
-        const VendorLibrarySettings settings = DefaultVendorSettings();
-        ASSERT_EQ(library_->initializeLibrary(&settings), 0);
-        ASSERT_EQ(library_->createContext(VMT_CONTEXT, "PennaroV6"), 0);
-        ASSERT_EQ(library_->initialize(VMT_CONTEXT, "PennaroV6"), 0);
     }
-    void TearDown() override {
-        if (library_ && library_->IsLoaded()) library_->terminateLibrary();
-        SetEngineProgramFolderOverride("");
-    }
-
-    // The code a failing call left for mt_get_last_error.
-    int LastError() { return library_->lastError(VMT_CONTEXT); }
 
     std::vector<VendorEntry> Shown(const std::string& headword) {
         const char* text = nullptr;
@@ -62,35 +38,13 @@ protected:
         return reader.ReadAllEntries();
     }
 
-    struct Translated {
-        std::string translation;
-        std::vector<std::string> information;  // of each target word
-        std::vector<std::pair<std::string, std::string>> tags;
-    };
-    // The text's one sentence.
-    Translated Translate(const std::string& text) {
-        EXPECT_EQ(library_->setSource(VMT_CONTEXT, text.c_str()), 0);
-        VendorSentenceResult result{};
-        EXPECT_EQ(library_->translate(VMT_CONTEXT, 0, &result), 0);
-        Translated t;
-        if (!result.translation) return t;
-        t.translation = result.translation;
-        for (auto* w = result.targetWords; w && w->text; ++w)
-            t.information.push_back(w->dictionaryInformation ? w->dictionaryInformation : "");
-        for (auto* tag = result.dictionaryTags; tag && tag->tag && *tag->tag; ++tag)
-            t.tags.emplace_back(tag->tag, tag->dictionaryName ? tag->dictionaryName : "");
-        return t;
-    }
-
-    VendorFolderValues folders_;
-    std::unique_ptr<LoadedVendorLibrary> library_;
     decltype(&mt_dic2_add) add_ = nullptr;
     decltype(&mt_dic2_del) del_ = nullptr;
     decltype(&mt_dic2_show) show_ = nullptr;
     decltype(&mt_dump_transdic_ex) dump_ = nullptr;
 };
 
-TEST_F(UserDataEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
+TEST_F(UserDictionaryEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
     const std::string cat = Sjis("猫;名詞;(読み ねこ);cat((英品詞 noun));");
     // No user dictionary set: nothing to add to.
     EXPECT_NE(add_(VMT_CONTEXT, cat.c_str()), 0);
@@ -141,7 +95,7 @@ TEST_F(UserDataEntryPoints, AddShowDeleteAndDumpOnTheUsersDictionary) {
 // A user's entry wins over the system dictionary in translation, its word
 // names the user dictionary's tag, and the word goes back to the system's
 // once the entry is deleted.
-TEST_F(UserDataEntryPoints, AUserEntryChangesTheTranslation) {
+TEST_F(UserDictionaryEntryPoints, AUserEntryChangesTheTranslation) {
     const std::string sentence = Sjis("猫が好きです。");
     const Translated plain = Translate(sentence);
     ASSERT_NE(plain.translation.find("cat"), std::string::npos) << plain.translation;
@@ -167,47 +121,6 @@ TEST_F(UserDataEntryPoints, AUserEntryChangesTheTranslation) {
 
     ASSERT_EQ(del_(VMT_CONTEXT, entry.c_str()), 0);
     EXPECT_EQ(Translate(sentence).translation, plain.translation);
-}
-
-// Pairs of the DICT_TM memory: added, found exactly and by similarity
-// against the minimum, handed out one by one, deleted.
-TEST_F(UserDataEntryPoints, MemoryPairsAreAddedFoundPagedAndDeleted) {
-    auto add = library_->Resolve<decltype(&mt_tm_add)>("mt_tm_add");
-    auto del = library_->Resolve<decltype(&mt_tm_del)>("mt_tm_del");
-    auto find = library_->Resolve<decltype(&mt_tm_find_str_ex)>("mt_tm_find_str_ex");
-    ASSERT_TRUE(add && del && find);
-    const std::string cats = Sjis("猫が好きです。"), dogs = Sjis("犬が好きです。"), rain = Sjis("今日は雨です。");
-    EXPECT_NE(add(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);  // no memory set
-    EXPECT_EQ(LastError(), kMemoryNotFound);
-
-    ASSERT_EQ(library_->createMemory(VMT_CONTEXT, "tm"), 0);
-    ASSERT_EQ(SetEnvironmentValue(*library_, "DICT_TM", "tm"), 0);
-    ASSERT_EQ(add(VMT_CONTEXT, rain.c_str(), "It is rainy today."), 0);
-    ASSERT_EQ(add(VMT_CONTEXT, dogs.c_str(), "I like dogs."), 0);
-    ASSERT_EQ(add(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);
-
-    // Every similar sentence, one call each, until the similarity 0.
-    auto findAll = [&](const std::string& sentence, int minimum) {
-        std::vector<std::pair<int, std::string>> found;
-        for (int call = 0; call < 10; ++call) {
-            VendorSimilarSentence record{};
-            EXPECT_EQ(find(VMT_CONTEXT, call == 0 ? 0 : 1, minimum, sentence.c_str(), &record), 0);
-            if (record.similarity == 0) break;
-            EXPECT_STREQ(record.memoryName, "tm");
-            found.emplace_back(record.similarity, record.target);
-        }
-        return found;
-    };
-    using Found = std::vector<std::pair<int, std::string>>;
-    EXPECT_EQ(findAll(cats, 1), (Found{{100, "I like cats."}, {83, "I like dogs."}, {33, "It is rainy today."}}));
-    EXPECT_EQ(findAll(cats, 50), (Found{{100, "I like cats."}, {83, "I like dogs."}}));
-    EXPECT_EQ(findAll(cats, 84), (Found{{100, "I like cats."}}));
-    EXPECT_TRUE(findAll(Sjis("全然違う文章だ"), 1).empty());
-
-    ASSERT_EQ(del(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);
-    EXPECT_NE(del(VMT_CONTEXT, cats.c_str(), "I like cats."), 0);
-    EXPECT_EQ(LastError(), kMemoryPairNotInMemory);
-    EXPECT_EQ(findAll(cats, 84), Found{});
 }
 
 }  // namespace

@@ -40,14 +40,17 @@ std::vector<std::string> Headwords(const std::string& path) {
 }
 
 // Every dictionary made before the store held entries: the system's empty
-// template, a user's copy of it and a dictionary the library made. Each opens
-// empty, takes an entry and reads it back; the changed file is still one the
-// library opens.
+// template, a user's copy of it and a dictionary the library made (the
+// fixtures made.jud, .pri and .tem), and one the library makes now. Each
+// opens empty, takes an entry and reads it back; the changed file is still
+// one the library opens.
 TEST(UserDictionaryStore, EarlierFilesOpenAndTakeEntries) {
     const std::string folder = MakeTestFolder("user");
     VendorFolders folders;
     folders.user = folder;
-    ASSERT_EQ(CreateUserDictionaryFiles(folders, "made"), kVendorSuccess);
+    ASSERT_EQ(CreateUserDictionaryFiles(folders, "new"), kVendorSuccess);
+    for (const char* extension : {".jud", ".pri", ".tem"})
+        std::filesystem::copy_file(kFixtures + "/made" + extension, folder + "/made" + extension);
     const struct {
         std::string name;
         std::string path;
@@ -55,6 +58,7 @@ TEST(UserDictionaryStore, EarlierFilesOpenAndTakeEntries) {
         {"jeuser.master", folder + "/jeuser.master"},
         {"copied", folder + "/copied.jud"},
         {"made by the library", folder + "/made.jud"},
+        {"made by the library now", folder + "/new.jud"},
     };
     std::filesystem::copy_file(kFixtures + "/jeuser.master", files[0].path);
     std::filesystem::copy_file(kFixtures + "/jeuser.master", files[1].path);
@@ -68,8 +72,12 @@ TEST(UserDictionaryStore, EarlierFilesOpenAndTakeEntries) {
         EXPECT_EQ(entries[0], ParseEntryLine(line).entry);
         EXPECT_EQ(CheckVendorFile(file.path, VendorFileKind::UserDictionary), kVendorSuccess);
     }
-    // The fixture is the 12-byte header of version 1.
+    // The fixtures are 12-byte headers of version 1, which the library still
+    // takes for its files.
     EXPECT_EQ(ReadTestFile(kFixtures + "/jeuser.master"), EmptyVendorFile(VendorFileKind::UserDictionary));
+    EXPECT_EQ(CheckVendorFile(folder + "/made.pri", VendorFileKind::DictionaryPriorities), kVendorSuccess);
+    EXPECT_EQ(CheckVendorFile(folder + "/made.tem", VendorFileKind::DictionaryTemplates), kVendorSuccess);
+    EXPECT_EQ(CheckDictionary(folders, DictionarySet::User, "made"), kVendorSuccess);
 }
 
 TEST(UserDictionaryStore, AddsDeletesShowsAndDumps) {
