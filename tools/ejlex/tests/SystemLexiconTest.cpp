@@ -174,7 +174,10 @@ TEST_P(SystemLexicon, CoreAndCommonWords) {
     EXPECT_TRUE(Contains(Found("books"), "N: " + Sjis("本") + "/N"));
     EXPECT_TRUE(Contains(Found("dogs"), "N: " + Sjis("犬") + "/N"));
     // Forms of everyday words the core gives, made as for imported words.
-    EXPECT_TRUE(Contains(Found("likes"), "VT01: " + Sjis("好m") + "/VCm"));
+    EXPECT_TRUE(Contains(Found("wants"), "VT01: " + Sjis("望m") + "/VCm"));
+    // A verb said with an adjectival noun keeps that noun in every form.
+    EXPECT_TRUE(Contains(Found("likes"), "VT01: " + Sjis("好ki") + "/NAna"));
+    EXPECT_TRUE(Contains(Found("liked"), "VT01: " + Sjis("好ki") + "/NAna"));
     EXPECT_TRUE(Contains(Found("children"), "N: " + Sjis("子供") + "/N"));
     EXPECT_TRUE(Contains(Found("Rooms"), "N: " + Sjis("部屋") + "/N"));
     // A capitalised plural, as at the start of a sentence.
