@@ -1,5 +1,9 @@
 #include "servers/mailfile/SuiteMailTranslator.h"
 
+#include "platform/com/ApartmentCalls.h"
+#include "platform/sync/Event.h"
+#include "platform/sync/MessageQueue.h"
+#include "platform/sync/Wait.h"
 #include "servers/mailmodel/MailPartCharset.h"
 
 namespace pennaro {
@@ -15,7 +19,15 @@ const char8_t* const kFailureText =
 }  // namespace
 
 SuiteMailTranslator::SuiteMailTranslator(EngineSuite& suite, MailRunNotice notice)
-    : suite_(suite), notice_(std::move(notice)) {}
+    : suite_(suite), notice_(std::move(notice)), changed_(CreateEvent(FALSE, FALSE)) {}
+
+SuiteMailTranslator::~SuiteMailTranslator() {
+    if (changed_ != nullptr) CloseHandle(changed_);
+}
+
+void SuiteMailTranslator::Changed() {
+    if (changed_ != nullptr) SetEvent(changed_);
+}
 
 void SuiteMailTranslator::SetPairAndStyle(std::string pair, std::string style) {
     std::lock_guard guard(lock_);
@@ -77,20 +89,53 @@ void SuiteMailTranslator::TranslateText(const std::string& text, bool isHtml) {
 }
 
 bool SuiteMailTranslator::WaitForJob() {
-    std::unique_lock guard(lock_);
-    auto idleDeadline = std::chrono::steady_clock::now() + idleTimeout_;
-    std::uint64_t seen = activity_;
-    while (running_ && !died_) {
-        const auto now = std::chrono::steady_clock::now();
-        if (activity_ != seen) {
-            seen = activity_;
-            idleDeadline = now + idleTimeout_;
-        }
-        if (now >= idleDeadline) return false;
-        const auto wake = std::min(idleDeadline, now + kTickInterval);
-        if (changed_.wait_until(guard, wake) == std::cv_status::timeout && wake != idleDeadline) ++ticks_;
+    using Clock = std::chrono::steady_clock;
+    auto idleDeadline = Clock::now() + idleTimeout_;
+    auto nextTick = Clock::now() + kTickInterval;
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard guard(lock_);
+        seen = activity_;
     }
-    return !died_;
+    for (;;) {
+        {
+            std::lock_guard guard(lock_);
+            if (!running_ || died_) break;
+            if (activity_ != seen) {
+                seen = activity_;
+                idleDeadline = Clock::now() + idleTimeout_;
+            }
+        }
+        auto now = Clock::now();
+        if (now >= idleDeadline) break;
+        while (now >= nextTick) {
+            ++ticks_;
+            nextTick += kTickInterval;
+        }
+        const auto wake = std::min(idleDeadline, nextTick);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+        const DWORD result =
+            MsgWaitForMultipleObjects(1, &changed_, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0 + 1) ServeMessages();
+    }
+    if (quitSeen_) {
+        quitSeen_ = false;
+        PostQuitMessage(quitCode_);
+    }
+    std::lock_guard guard(lock_);
+    return !running_ && !died_;
+}
+
+void SuiteMailTranslator::ServeMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quitSeen_ = true;
+            quitCode_ = static_cast<int>(msg.wParam);
+        } else if (!DispatchObjectCall(msg) && onMessage_) {
+            onMessage_(msg);
+        }
+    }
 }
 
 bool SuiteMailTranslator::TranslateOneText(const std::string& source, std::string& out, bool isHtml) {
@@ -119,10 +164,12 @@ void SuiteMailTranslator::ReceiveText(std::int32_t, const std::string& chunk) {
         suite_.Terminate();
         return;
     }
-    std::lock_guard guard(lock_);
-    result_ += chunk;
-    ++activity_;
-    changed_.notify_all();
+    {
+        std::lock_guard guard(lock_);
+        result_ += chunk;
+        ++activity_;
+    }
+    Changed();
 }
 
 void SuiteMailTranslator::Finished(bool success) {
@@ -130,15 +177,17 @@ void SuiteMailTranslator::Finished(bool success) {
         std::lock_guard guard(lock_);
         if (!running_) return;  // a job given up on already
         running_ = false;
-        changed_.notify_all();
     }
+    Changed();
     if (!success && !cancelled_) notice_(kJobError);
 }
 
 void SuiteMailTranslator::ServerDied() {
-    std::lock_guard guard(lock_);
-    died_ = true;
-    changed_.notify_all();
+    {
+        std::lock_guard guard(lock_);
+        died_ = true;
+    }
+    Changed();
 }
 
 }  // namespace pennaro
