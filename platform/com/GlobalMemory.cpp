@@ -30,7 +30,7 @@ Table& TheTable() {
 }
 
 constexpr UINT kKnownFlags = GMEM_MOVEABLE | GMEM_NOCOMPACT | GMEM_NODISCARD | GMEM_ZEROINIT |
-                             GMEM_MODIFY | GMEM_SHARE;
+                             GMEM_MODIFY | GMEM_SHARE | GMEM_NOT_BANKED;
 constexpr SIZE_T kLargest = SIZE_T{1} << 40;
 
 char* AllocateBytes(SIZE_T bytes, bool zero) {

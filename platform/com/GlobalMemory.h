@@ -17,6 +17,7 @@ inline constexpr UINT GMEM_NOCOMPACT = 0x0010;
 inline constexpr UINT GMEM_NODISCARD = 0x0020;
 inline constexpr UINT GMEM_ZEROINIT = 0x0040;
 inline constexpr UINT GMEM_MODIFY = 0x0080;
+inline constexpr UINT GMEM_NOT_BANKED = 0x1000;  // accepted; memory is not banked here
 inline constexpr UINT GMEM_DDESHARE = 0x2000;
 inline constexpr UINT GMEM_SHARE = 0x2000;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;

@@ -6,6 +6,7 @@
 //
 // The classes exist from the first window creation of the process on.
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/Sounds.h"  // MessageBeep, which the controls use
 #include "platform/ui/WindowTypes.h"
 
 namespace pennaro {
@@ -153,8 +154,10 @@ inline constexpr UINT kEditMaximumLimit = 0x7FFFFFFE;
 // Registers the classes (once per process; later calls do nothing).
 void RegisterStandardControls();
 
-// The caret of the calling thread's windows, one at a time, recorded: the
-// window, its size and where it stands (client coordinates).
+// The caret of the calling thread (one per thread, on one of its windows),
+// recorded: the window, its size and where it stands (client coordinates).
+// GetCaretPos of a thread attached to another's input (AttachThreadInput)
+// answers that thread's caret.
 BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
 BOOL DestroyCaret();
 BOOL SetCaretPos(int x, int y);
@@ -164,10 +167,5 @@ BOOL HideCaret(HWND window);
 // The caret's window (null when there is none) and whether it is shown.
 HWND CaretWindow();
 bool CaretVisible();
-
-// Recorded: the sounds asked for, in order (MB_OK, MB_ICON*, 0xFFFFFFFF).
-BOOL MessageBeep(UINT type);
-UINT LastMessageBeep();
-int MessageBeepCount();
 
 }  // namespace pennaro

@@ -25,7 +25,9 @@
 #include "platform/ui/SessionDesktop.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/Windows.h"
 #include "platform/ui/detail/DesktopFiles.h"
+#include "platform/ui/detail/ForeignHandles.h"
 #include "platform/ui/detail/InputState.h"
 #include "platform/ui/detail/WindowTable.h"
 
@@ -227,6 +229,10 @@ bool IsWindowOfThisProcess(HWND window) {
 }
 
 std::optional<SessionWindow> WindowOfOtherProcess(HWND window) {
+    if (auto alias = ForeignWindowOf(window)) {
+        if (!ProcessRuns(alias->process)) return std::nullopt;
+        return alias;
+    }
     const std::uint64_t value = window.Value();
     if (value < kSessionHandleBase || value > 0xFFFFFFFFu) return std::nullopt;
     auto entry = FindSessionWindow(static_cast<std::uint32_t>(value));
@@ -297,7 +303,43 @@ std::optional<DesktopReply> AskWindowOwner(const SessionWindow& owner, const Des
     return reply;
 }
 
+namespace {
+
+// The focus window of the thread (when it is that thread's) and its caret.
+DesktopReply AnswerThreadInput(DWORD thread) {
+    DesktopReply reply;
+    reply.done = true;
+    const HWND focus = GetFocus();
+    if (focus && GetWindowThreadProcessId(focus, nullptr) == thread) reply.result = static_cast<std::int64_t>(focus.Value());
+    if (const auto caret = ThreadCaret(thread)) {
+        reply.hasCaret = true;
+        reply.caretX = caret->x;
+        reply.caretY = caret->y;
+    }
+    return reply;
+}
+
+// SetFocus for a thread of another process attached to `thread`: run on
+// `thread`, so the windows hear WM_KILLFOCUS and WM_SETFOCUS as from it.
+DesktopReply AnswerSetFocus(DWORD thread, HWND window) {
+    DesktopReply reply;
+    if (window && GetWindowThreadProcessId(window, nullptr) != thread) {
+        reply.error = ERROR_INVALID_PARAMETER;
+        return reply;
+    }
+    const LRESULT previous = OnWindowThread(thread, [=] { return static_cast<LRESULT>(SetFocus(window).Value()); });
+    reply.done = !window || GetFocus() == window;
+    reply.result = previous;
+    if (!reply.done) reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    return reply;
+}
+
+}  // namespace
+
 DesktopReply AnswerDesktopRequest(const DesktopRequest& request) {
+    if (request.kind == DesktopRequestKind::ThreadInput) return AnswerThreadInput(static_cast<DWORD>(request.wParam));
+    if (request.kind == DesktopRequestKind::SetFocus)
+        return AnswerSetFocus(static_cast<DWORD>(request.wParam), HWND{request.window});
     DesktopReply reply;
     const HWND window{request.window};
     DWORD thread = 0;
@@ -320,7 +362,8 @@ DesktopReply AnswerDesktopRequest(const DesktopRequest& request) {
             reply.visible = VisibleUnderLock(*w);
             reply.className = className;
             reply.title = w->text;
-            return reply;
+            const HWND up = (w->style & WS_CHILD) ? w->parent : w->owner;
+            if (up != Desktop().handle) reply.parent = static_cast<std::uint32_t>(up.Value());
         }
         if (request.kind == DesktopRequestKind::GetProp) {
             auto it = w->props.find(FoldCase(request.text));
@@ -328,6 +371,13 @@ DesktopReply AnswerDesktopRequest(const DesktopRequest& request) {
             reply.result = it == w->props.end() ? 0 : static_cast<std::int64_t>(it->second.Value());
             return reply;
         }
+    }
+    if (request.kind == DesktopRequestKind::Describe) {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        reply.originX = origin.x;
+        reply.originY = origin.y;
+        return reply;
     }
     switch (request.kind) {
         case DesktopRequestKind::Send:

@@ -32,7 +32,7 @@ std::optional<DesktopRequest> DecodeDesktopRequest(std::string_view body) {
     WireReader in(body);
     DesktopRequest r;
     std::uint8_t kind = 0;
-    if (!in.Number(kind) || kind < 1 || kind > 8) return std::nullopt;
+    if (!in.Number(kind) || kind < 1 || kind > 10) return std::nullopt;
     r.kind = static_cast<DesktopRequestKind>(kind);
     if (!in.Number(r.window) || !in.Number(r.message) || !in.Number(r.wParam) || !in.Number(r.lParam) ||
         !in.Number(r.flags) || !in.Number(r.timeout) || !in.Number(r.dataTag) || !in.Bytes(r.data) ||
@@ -53,6 +53,12 @@ std::string EncodeDesktopReply(const DesktopReply& r) {
     w.Number(static_cast<std::uint8_t>(r.visible ? 1 : 0));
     w.Text(r.className);
     w.Text(r.title);
+    w.Number(r.parent);
+    w.Number(r.originX);
+    w.Number(r.originY);
+    w.Number(static_cast<std::uint8_t>(r.hasCaret ? 1 : 0));
+    w.Number(r.caretX);
+    w.Number(r.caretY);
     return w.Take();
 }
 
@@ -60,13 +66,16 @@ std::optional<DesktopReply> DecodeDesktopReply(std::string_view body) {
     if (body.size() > kMaxDesktopFrame) return std::nullopt;
     WireReader in(body);
     DesktopReply r;
-    std::uint8_t done = 0, visible = 0;
+    std::uint8_t done = 0, visible = 0, hasCaret = 0;
     if (!in.Number(done) || done > 1 || !in.Number(r.result) || !in.Number(r.error) || !in.Number(r.thread) ||
         !in.Number(r.style) || !in.Number(r.exStyle) || !in.Number(r.userData) || !in.Number(visible) ||
-        visible > 1 || !in.Text(r.className) || !in.Text(r.title) || !in.Finished())
+        visible > 1 || !in.Text(r.className) || !in.Text(r.title) || !in.Number(r.parent) ||
+        !in.Number(r.originX) || !in.Number(r.originY) || !in.Number(hasCaret) || hasCaret > 1 ||
+        !in.Number(r.caretX) || !in.Number(r.caretY) || !in.Finished())
         return std::nullopt;
     r.done = done == 1;
     r.visible = visible == 1;
+    r.hasCaret = hasCaret == 1;
     return r;
 }
 

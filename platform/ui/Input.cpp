@@ -173,6 +173,7 @@ void WindowGone(HWND window) {
 using namespace ui_detail;
 
 HWND SetFocus(HWND window) {
+    if (auto previous = AttachedForeignSetFocus(window)) return *previous;
     HWND previous;
     {
         std::lock_guard guard(TableLock());
@@ -194,6 +195,7 @@ HWND SetFocus(HWND window) {
 }
 
 HWND GetFocus() {
+    if (auto focus = AttachedForeignFocus()) return *focus;
     std::lock_guard guard(TableLock());
     return State().focus;
 }

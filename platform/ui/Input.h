@@ -17,6 +17,16 @@ namespace pennaro {
 HWND SetFocus(HWND window);
 HWND GetFocus();
 
+// The thread `attach` (of this process) shares the input state of
+// `attachTo`, a thread of this process or of another (as
+// GetWindowThreadProcessId names it for that process's window), until
+// detached: while the calling thread is attached, GetFocus, SetFocus and
+// GetCaretPos answer and act for the other thread (a thread of another
+// process through its owner). FALSE (ERROR_INVALID_PARAMETER) for a thread
+// with no input state, a thread attached to itself, or a detach of what was
+// not attached.
+BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL doAttach);
+
 // Sends WM_NCACTIVATE and WM_ACTIVATE (WA_INACTIVE) to the top-level window
 // losing activation, then to the one gaining it (WA_ACTIVE).
 inline constexpr WPARAM WA_INACTIVE = 0;

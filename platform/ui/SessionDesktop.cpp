@@ -18,7 +18,7 @@ namespace ui_detail {
 std::optional<DesktopReply> AskOtherProcess(HWND window, DesktopRequest request, UINT flags, DWORD timeout) {
     const auto owner = WindowOfOtherProcess(window);
     if (!owner) return std::nullopt;
-    request.window = static_cast<std::uint32_t>(window.Value());
+    request.window = owner->handle;  // the owner's number (an alias names it otherwise here)
     auto reply = AskWindowOwner(*owner, request, flags, timeout);
     if (!reply) return DesktopReply{};  // gone or silent: FALSE, the error set
     return reply;

@@ -1,7 +1,5 @@
-// Registration of the standard classes, the static control, the caret and
-// the recorded beeps.
+// Registration of the standard classes and the static control.
 #include <mutex>
-#include <vector>
 
 #include "platform/sync/LastError.h"
 #include "platform/ui/Bitmaps.h"
@@ -178,119 +176,6 @@ void RegisterStandardControls() {
             RegisterClassEx(&wc);
         }
     });
-}
-
-// The caret.
-namespace {
-
-struct CaretState {
-    HWND window;
-    int width = 0;
-    int height = 0;
-    POINT position{0, 0};
-    int hidden = 1;  // ShowCaret counts down to shown
-};
-
-std::mutex& CaretLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-CaretState& Caret() {
-    static CaretState caret;
-    return caret;
-}
-
-}  // namespace
-
-BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard guard(CaretLock());
-    Caret() = CaretState{window, width > 0 ? width : 1, height, POINT{0, 0}, 1};
-    return TRUE;
-}
-
-BOOL DestroyCaret() {
-    std::lock_guard guard(CaretLock());
-    if (!Caret().window) return FALSE;
-    Caret() = CaretState{};
-    return TRUE;
-}
-
-BOOL SetCaretPos(int x, int y) {
-    std::lock_guard guard(CaretLock());
-    if (!Caret().window) return FALSE;
-    Caret().position = POINT{x, y};
-    return TRUE;
-}
-
-BOOL GetCaretPos(POINT* point) {
-    std::lock_guard guard(CaretLock());
-    if (!point || !Caret().window) return FALSE;
-    *point = Caret().position;
-    return TRUE;
-}
-
-BOOL ShowCaret(HWND window) {
-    std::lock_guard guard(CaretLock());
-    if (!Caret().window || (window && window != Caret().window)) return FALSE;
-    if (Caret().hidden > 0) --Caret().hidden;
-    return TRUE;
-}
-
-BOOL HideCaret(HWND window) {
-    std::lock_guard guard(CaretLock());
-    if (!Caret().window || (window && window != Caret().window)) return FALSE;
-    ++Caret().hidden;
-    return TRUE;
-}
-
-HWND CaretWindow() {
-    std::lock_guard guard(CaretLock());
-    return IsWindow(Caret().window) ? Caret().window : HWND{};
-}
-
-bool CaretVisible() {
-    std::lock_guard guard(CaretLock());
-    return Caret().window && Caret().hidden == 0;
-}
-
-// Beeps.
-namespace {
-
-struct BeepRecord {
-    std::vector<UINT> types;
-};
-
-std::mutex& BeepLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-BeepRecord& Beeps() {
-    static BeepRecord beeps;
-    return beeps;
-}
-
-}  // namespace
-
-BOOL MessageBeep(UINT type) {
-    std::lock_guard guard(BeepLock());
-    Beeps().types.push_back(type);
-    return TRUE;
-}
-
-UINT LastMessageBeep() {
-    std::lock_guard guard(BeepLock());
-    return Beeps().types.empty() ? 0 : Beeps().types.back();
-}
-
-int MessageBeepCount() {
-    std::lock_guard guard(BeepLock());
-    return static_cast<int>(Beeps().types.size());
 }
 
 }  // namespace pennaro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "platform/sync/LastError.h"
 #include "platform/ui/Input.h"
@@ -107,14 +108,37 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     return static_cast<int>(MakePointParam(dx, dy));
 }
 
+namespace {
+
+// Where another process's window has its client area on the screen, as its
+// owner says; nothing for a window of this process or none.
+std::optional<POINT> OtherProcessClientOrigin(HWND window) {
+    if (ui_detail::IsWindowOfThisProcess(window)) return std::nullopt;
+    const auto reply = ui_detail::DescribeOtherProcessWindow(window);
+    if (!reply) return std::nullopt;
+    return POINT{reply->originX, reply->originY};
+}
+
+}  // namespace
+
 BOOL ClientToScreen(HWND window, POINT* point) {
     if (!point || !IsWindow(window)) return FALSE;
+    if (const auto origin = OtherProcessClientOrigin(window)) {
+        point->x += origin->x;
+        point->y += origin->y;
+        return TRUE;
+    }
     MapWindowPoints(window, HWND{}, point, 1);
     return TRUE;
 }
 
 BOOL ScreenToClient(HWND window, POINT* point) {
     if (!point || !IsWindow(window)) return FALSE;
+    if (const auto origin = OtherProcessClientOrigin(window)) {
+        point->x -= origin->x;
+        point->y -= origin->y;
+        return TRUE;
+    }
     MapWindowPoints(HWND{}, window, point, 1);
     return TRUE;
 }

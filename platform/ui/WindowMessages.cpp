@@ -15,6 +15,7 @@
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/detail/DesktopChannel.h"
+#include "platform/ui/detail/ForeignHandles.h"
 #include "platform/ui/detail/RegisteredNames.h"
 #include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/InputState.h"
@@ -75,7 +76,7 @@ namespace {
 // nothing when `window` is none of the session's.
 std::optional<DesktopReply> CarryToOtherProcess(DesktopRequestKind kind, HWND window, UINT message, WPARAM wParam,
                                                 LPARAM lParam, UINT flags, DWORD timeout) {
-    if (window.Value() < kSessionHandleBase) return std::nullopt;
+    if (window.Value() < kForeignWindowBase) return std::nullopt;  // a handle of this process
     DesktopRequest request;
     request.kind = kind;
     request.message = message;
@@ -198,6 +199,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SYSCHAR:
             SendMessage(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+            return 0;
+        case WM_IME_CHAR:
+            // A character the input method committed is typed as any other.
+            SendMessage(window, WM_CHAR, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/detail/DesktopChannel.h"
+#include "platform/ui/detail/ForeignHandles.h"
 #include "platform/ui/detail/MenuState.h"
 #include "platform/ui/detail/Timers.h"
 #include "platform/ui/detail/WindowLifetime.h"
@@ -278,10 +279,17 @@ BOOL IsWindow(HWND window) {
 HWND GetDesktopWindow() { return HWND{kDesktopHandle}; }
 
 HWND GetParent(HWND window) {
-    std::lock_guard guard(TableLock());
-    Window* w = FindWindowOrFail(window);
-    if (!w) return {};
-    return IsChildStyle(*w) ? w->parent : w->owner;
+    {
+        std::lock_guard guard(TableLock());
+        if (Window* w = FindWindowEntry(window)) return IsChildStyle(*w) ? w->parent : w->owner;
+    }
+    const auto other = WindowOfOtherProcess(window);
+    const auto reply = other ? DescribeOtherProcessWindow(window) : std::nullopt;
+    if (!reply) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return {};
+    }
+    return AliasOfForeignWindow(other->process, reply->thread, reply->parent);
 }
 
 HWND SetParent(HWND window, HWND newParent) {
@@ -331,7 +339,7 @@ HWND GetWindow(HWND window, UINT relation) {
         Window* w = FindWindowEntry(window);
         topLevel = w && w != &Desktop() && w->parent == Desktop().handle;
     }
-    if (IsSiblingRelation(relation) && (topLevel || WindowOfOtherProcess(window)))
+    if (IsSiblingRelation(relation) && (topLevel || (window.Value() >= kSessionHandleBase && WindowOfOtherProcess(window))))
         return SessionSibling(window, relation);
     std::lock_guard guard(TableLock());
     Window* w = FindWindowOrFail(window);
@@ -401,7 +409,9 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
     const auto other = WindowOfOtherProcess(window);
     if (processId) *processId = other ? static_cast<DWORD>(other->process) : 0;
     if (!other) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return other ? other->thread : 0;
+    // Another process's thread ids are its own: this process names the
+    // thread by an alias (see AttachThreadInput).
+    return other ? AliasOfForeignThread(other->process, other->thread) : 0;
 }
 
 namespace {

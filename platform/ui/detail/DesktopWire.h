@@ -25,6 +25,8 @@ enum class DesktopRequestKind : std::uint8_t {
     BringToTop = 6,
     GetProp = 7,     // the property named by `text`
     Input = 8,       // a key (wParam) pressed or released (lParam 1), its character in dataTag
+    ThreadInput = 9,  // the focus window and the caret of thread wParam (the owner's id)
+    SetFocus = 10,    // SetFocus(window, 0 for none) on behalf of thread wParam attached to it
 };
 
 struct DesktopRequest {
@@ -52,6 +54,13 @@ struct DesktopReply {
     bool visible = false;
     std::u16string className;
     std::u16string title;
+    std::uint32_t parent = 0;   // the parent of a child, the owner of another (owner's numbers)
+    std::int32_t originX = 0;   // where the client area starts on the screen
+    std::int32_t originY = 0;
+    // ThreadInput (the focus window in `result`):
+    bool hasCaret = false;
+    std::int32_t caretX = 0;
+    std::int32_t caretY = 0;
 };
 
 // Each answers the frame's body without its length prefix.

@@ -1,5 +1,6 @@
 #pragma once
 // The parts of the input state that the queue and the test driver feed.
+#include <optional>
 #include <vector>
 
 #include "platform/sync/MessageTypes.h"
@@ -28,5 +29,19 @@ void WindowGone(HWND window);
 // of the message's lParam (a VK_PACKET's character). False when nothing
 // takes it.
 bool InjectKey(UINT message, UINT virtualKey, LPARAM extra);
+
+// Where the caret of a thread of this process stands (client coordinates of
+// its window); nothing when the thread has none.
+std::optional<POINT> ThreadCaret(DWORD thread);
+
+// The thread whose input state the calling thread shares (AttachThreadInput):
+// a thread of this process or the alias of another process's; 0 for none.
+DWORD AttachedInputThread();
+// While the calling thread is attached to a thread of another process:
+// that thread's focus window (as this process names it), its caret, and
+// SetFocus carried out by its owner. Nothing when not attached so.
+std::optional<HWND> AttachedForeignFocus();
+std::optional<std::optional<POINT>> AttachedForeignCaret();
+std::optional<HWND> AttachedForeignSetFocus(HWND window);
 
 }  // namespace pennaro::ui_detail

@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/InputMethod.h"
 #include "platform/ui/LoopStep.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
@@ -80,6 +81,12 @@ bool UiDriver::PostKey(UINT message, UINT virtualKey, LPARAM extra) {
 }
 
 bool UiDriver::PressHotKey(UINT modifiers, UINT virtualKey) { return ui_detail::FireHotKey(modifiers, virtualKey); }
+
+bool UiDriver::CommitComposition(std::u16string_view text) {
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    return target && ui_detail::CommitComposition(target, text);
+}
 
 void UiDriver::PressModifiers(unsigned modifiers, bool down) {
     const UINT message = down ? WM_KEYDOWN : WM_KEYUP;

@@ -44,6 +44,10 @@ public:
     // WM_HOTKEY goes to whoever registered it, in whatever process; false
     // when no one did. Typed keys that match a registration do the same.
     bool PressHotKey(UINT modifiers, UINT virtualKey);
+    // Commits `text` as the input method would, to the focus window (else
+    // the active window): the composition messages and the WM_IME_CHARs
+    // (see InputMethod.h). False when there is neither.
+    bool CommitComposition(std::u16string_view text);
 
     // Mouse input at a point of `window`'s client area goes to the capture
     // or to the window under the point; false when nothing takes it (no

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/sync/LastError.h"
 #include "platform/sync/SentMessages.h"
+#include "platform/sync/Thread.h"
 #include "platform/testsupport/ChildProcess.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls.h"
@@ -309,6 +312,58 @@ TEST(SessionDesktopTest, SyntheticKeysReachTheForegroundProcess) {
     EXPECT_EQ(SendInput(1, keys, 3), 0u);
 }
 
+// The typing translator's hand-over: attach to the input of another
+// program's thread, find its focus window and caret, give the focus back
+// to it, and post to it.
+TEST(SessionDesktopTest, AThreadAttachedToAnotherProcessesInputReadsAndSetsItsFocusAndCaret) {
+    OtherProcessWindow other;
+    ASSERT_TRUE(other.Handle());
+    other.Child().WriteLine("pane 17 9");
+    std::string said = other.Child().ReadLine();
+    while (!said.empty() && said.rfind("pane ", 0) != 0) said = other.Child().ReadLine();
+    ASSERT_FALSE(said.empty()) << "the child made no pane";
+    const std::string paneNumber = said.substr(5);
+
+    const DWORD self = GetCurrentThreadId();
+    const DWORD thread = GetWindowThreadProcessId(other.Handle(), nullptr);
+    ASSERT_NE(thread, 0u);
+    EXPECT_NE(thread, self);  // the other process's first thread is not this one
+    ASSERT_TRUE(AttachThreadInput(self, thread, TRUE));
+
+    const HWND focus = GetFocus();
+    ASSERT_TRUE(focus);
+    char16_t name[32] = {};
+    EXPECT_EQ(GetClassName(focus, name, 32), 6);
+    EXPECT_EQ(std::u16string(name), u"P6Pane");
+    EXPECT_EQ(GetParent(focus), other.Handle());
+    EXPECT_TRUE(GetWindowLongPtr(focus, GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(GetWindowThreadProcessId(focus, nullptr), thread);
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(caret.x, 17);
+    EXPECT_EQ(caret.y, 9);
+    POINT paneOrigin{0, 0}, frameOrigin{0, 0};
+    ASSERT_TRUE(ClientToScreen(focus, &paneOrigin));
+    ASSERT_TRUE(ClientToScreen(other.Handle(), &frameOrigin));
+    EXPECT_EQ(paneOrigin.x - frameOrigin.x, 5);
+    EXPECT_EQ(paneOrigin.y - frameOrigin.y, 6);
+
+    // SetFocus(SetFocus(NULL)) gives the focus back to where it was.
+    EXPECT_EQ(SetFocus(SetFocus(HWND{})), HWND{});
+    EXPECT_TRUE(other.Tells("killfocus " + paneNumber));
+    EXPECT_TRUE(other.Tells("setfocus " + paneNumber));
+    EXPECT_EQ(GetFocus(), focus);
+    EXPECT_TRUE(PostMessage(focus, WM_PASTE, 0, 0));
+    EXPECT_TRUE(other.Tells("pasted " + paneNumber));
+
+    EXPECT_TRUE(AttachThreadInput(self, thread, FALSE));
+    EXPECT_NE(GetFocus(), focus);
+    EXPECT_FALSE(GetCaretPos(&caret));  // this thread has no caret of its own
+    EXPECT_EQ(other.Child().Finish(), 0);
+    EXPECT_FALSE(AttachThreadInput(self, thread, TRUE));  // its process has ended
+    EXPECT_FALSE(IsWindow(focus));
+}
+
 TEST(SessionDesktopTest, TheClipboardTablesKeepOnlyWellFormedEntries) {
     const ClipboardState state = ParseClipboardState(
         "sequence 12\nowner 1073741826\nopener 55 66 1073741828\nviewer 1073741830\nviewer 1073741830\n"
@@ -402,7 +457,7 @@ TEST(SessionDesktopTest, FramesReadBackAndMalformedOnesAreRefused) {
     EXPECT_FALSE(DecodeDesktopRequest(body.substr(0, body.size() - 1)));
     EXPECT_FALSE(DecodeDesktopRequest(body + "x"));
     std::string unknown = body;
-    unknown[0] = 9;
+    unknown[0] = 11;
     EXPECT_FALSE(DecodeDesktopRequest(unknown));
     std::string overlong = body;
     overlong[1 + 4 + 4 + 8 + 8 + 4 + 4 + 8 + 3] = '\x7f';  // the data length's high byte
@@ -414,14 +469,36 @@ TEST(SessionDesktopTest, FramesReadBackAndMalformedOnesAreRefused) {
     reply.visible = true;
     reply.className = u"P6MainFrame";
     reply.title = u"辞書";
+    reply.parent = 0x10024;
+    reply.originX = -3;
+    reply.hasCaret = true;
+    reply.caretY = 16;
     const auto replyBack = DecodeDesktopReply(EncodeDesktopReply(reply));
     ASSERT_TRUE(replyBack);
     EXPECT_EQ(replyBack->result, -1);
     EXPECT_TRUE(replyBack->visible);
     EXPECT_EQ(replyBack->title, u"辞書");
+    EXPECT_EQ(replyBack->parent, 0x10024u);
+    EXPECT_EQ(replyBack->originX, -3);
+    EXPECT_TRUE(replyBack->hasCaret);
+    EXPECT_EQ(replyBack->caretY, 16);
     std::string badFlag = EncodeDesktopReply(reply);
     badFlag[0] = 2;
     EXPECT_FALSE(DecodeDesktopReply(badFlag));
+    std::string badCaretFlag = EncodeDesktopReply(reply);
+    badCaretFlag[badCaretFlag.size() - 9] = 2;
+    EXPECT_FALSE(DecodeDesktopReply(badCaretFlag));
+    // The seeds of the fuzz target read as frames of today's layout.
+    for (const char* seed : {"describe-reply.bin", "thread-input-reply.bin"}) {
+        std::ifstream in(std::string(UI_DESKTOP_CORPUS) + "/" + seed, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(DecodeDesktopReply(bytes)) << seed;
+    }
+    std::ifstream in(std::string(UI_DESKTOP_CORPUS) + "/thread-input-request.bin", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto threadInput = DecodeDesktopRequest(bytes);
+    ASSERT_TRUE(threadInput);
+    EXPECT_EQ(threadInput->kind, DesktopRequestKind::ThreadInput);
 }
 
 TEST(SessionDesktopTest, OnlyPlainValuesCrossProcesses) {

@@ -15,6 +15,9 @@
 //     viewer           SetClipboardViewer(window): "viewing"
 //     sequence         "sequence N"
 //     hotkey M K ID    RegisterHotKey(window, ID, M, K): "hotkey 1|0"
+//     pane X Y         a child window of class "P6Pane" at (5, 6) in the
+//                      window, given the focus and a caret at (X, Y):
+//                      "pane HANDLE" (it tells what reaches it too)
 #include <unistd.h>
 
 #include <condition_variable>
@@ -31,6 +34,8 @@
 #include "platform/sync/Thread.h"
 #include "platform/com/GlobalMemory.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/HotKeys.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SessionDesktop.h"
@@ -95,6 +100,15 @@ void CarryOut(pennaro::HWND window, const std::string& line) {
             Say(std::string("hotkey ") + (RegisterHotKey(window, id, modifiers, key) ? "1" : "0"));
     } else if (line == "sequence") {
         Say("sequence " + std::to_string(GetClipboardSequenceNumber()));
+    } else if (line.rfind("pane ", 0) == 0) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "pane %d %d", &x, &y) != 2) return;
+        const HWND pane = CreateWindowEx(0, u"P6Pane", u"pane", WS_CHILD | WS_VISIBLE, 5, 6, 100, 50, window,
+                                         HMENU{100}, HINSTANCE{}, nullptr);
+        SetFocus(pane);
+        CreateCaret(pane, HBITMAP{}, 2, 16);
+        SetCaretPos(x, y);
+        Say("pane " + std::to_string(pane.Value()));
     }
 }
 
@@ -125,6 +139,9 @@ pennaro::LRESULT TellingProcedure(pennaro::HWND window, pennaro::UINT message, p
         case WM_DESTROYCLIPBOARD: Say("destroyclipboard"); return 0;
         case WM_HOTKEY: Say("hotkeymsg " + std::to_string(wParam) + " " + std::to_string(lParam)); return 0;
         case WM_KEYDOWN: Say("keydown " + std::to_string(wParam)); return 0;
+        case WM_SETFOCUS: Say("setfocus " + std::to_string(window.Value())); return 0;
+        case WM_KILLFOCUS: Say("killfocus " + std::to_string(window.Value())); return 0;
+        case WM_PASTE: Say("pasted " + std::to_string(window.Value())); return 0;
         case WM_COPYDATA: {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             std::u16string text(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
@@ -155,6 +172,8 @@ int ShowWindowUntilStdinCloses(int argc, char** argv) {
     WNDCLASSEX wc;
     wc.lpszClassName = className.c_str();
     wc.lpfnWndProc = TellingProcedure;
+    if (!RegisterClassEx(&wc)) return 3;
+    wc.lpszClassName = u"P6Pane";
     if (!RegisterClassEx(&wc)) return 3;
     EnsureMessageQueue();
     const HWND window = CreateWindowEx(0, className.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 300,
