@@ -22,6 +22,8 @@
 #include "engine/common/PrePostTranslateEditor.h"
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/common/SentenceAlignment.h"
+#include "engine/je/vendor/userdict/EntryTextReader.h"
+#include "engine/je/wrapper/DictionaryEntryRecords.h"
 #include "engine/je/wrapper/VendorBinding.h"
 
 namespace pennaro::je {
@@ -137,6 +139,72 @@ class DivedezEngineWrapper {
     std::vector<AlternateWordRecord> AlternateWords(int sentenceIndex, std::u16string_view sentence,
                                                     std::size_t position, int chosen);
 
+    // Dictionary entries (DictionaryEntryRecords.h). Dictionaries are named
+    // by their locations; the library knows user and technical ones by the
+    // location's base name (DictionaryStem).
+    using EntryAttribute = je::EntryAttribute;
+    using KakuAttribute = je::KakuAttribute;
+    using TranslationInfo = je::TranslationInfo;
+    using DictionaryLookupResult = je::DictionaryLookupResult;
+
+    // Lookups (VendorDictionaryLookups.cpp). One mt_dic_show_ex call: a row
+    // per entry whose translations carry a code of `filter` ("c", "t", "u");
+    // with "u" a row gives one result with all of them, else one result per
+    // translation; `exact` keeps only rows whose headword is the word.
+    std::vector<DictionaryLookupResult> ShowEntries(const std::u16string& word, bool exact,
+                                                    std::u16string dictionary, std::u16string_view filter);
+    // mt_dic2_show: the headword's entries in the DICT_USER dictionaries,
+    // read by the entry reader, stamped with `dictionary`.
+    std::vector<DictionaryLookupResult> ShowUserEntries(const std::u16string& headword,
+                                                        std::u16string dictionary);
+    std::vector<DictionaryLookupResult> LookUpGeneralDictionary(const std::u16string& word, bool exact,
+                                                                std::u16string dictionary);
+    // Points DICT_TECH / DICT_USER at the dictionary first (and leaves it so).
+    std::vector<DictionaryLookupResult> LookUpTechnicalDictionary(const std::u16string& word, bool exact,
+                                                                  std::u16string dictionary);
+    // The whole user entries (mt_dic2_show) of the headwords mt_dic_show_ex
+    // finds, and of the word itself when none of them is the word.
+    std::vector<DictionaryLookupResult> LookUpUserDictionary(const std::u16string& word, bool exact,
+                                                             std::u16string dictionary);
+
+    // User-dictionary entries and files (VendorUserDictionaries.cpp). Each
+    // works on the dictionary DICT_USER names (the user lookups set it).
+    // Writes the entry and adds it; a vendor failure throws. An entry with no
+    // one-line form adds nothing.
+    void AddEntry(DictionaryLookupResult entry);
+    // Writes the entry and deletes it; an entry with no one-line form
+    // deletes nothing.
+    void DeleteVendorEntry(const DictionaryLookupResult& entry);
+    // The number the entry-count entry holds; without one the dictionary is
+    // dumped, the number of its entries stored and returned (`counted` then
+    // says the number came from the dump, so it already holds a change just
+    // made).
+    int GetEntryCount(const std::u16string& location, bool* counted = nullptr);
+    // Stores `count` in the entry-count entry; false when anything failed.
+    bool SetEntryCount(const std::u16string& location, int count);
+    bool WriteEntryCount(const std::u16string& location, int count);
+    // <temporary folder>/<base name>.TMP (code page 932).
+    std::string MakeTemporaryFileName(std::string_view baseName) const;
+    // mt_dump_transdic_ex of every entry; their number.
+    int DumpDictionary(std::string_view baseName, const std::string& outputPath);
+    // One enumeration at a time: the count entry is taken out, the
+    // dictionary dumped and the count entry written back with the number
+    // dumped (on every path), and the dump read entry by entry. Begin is
+    // false when there is nothing to read; End always removes the dump. A
+    // user lookup in between ends the enumeration (one entry reader).
+    bool BeginEntryEnumeration(const std::u16string& location);
+    DictionaryLookupResult NextEntry();
+    void EndEntryEnumeration(const std::u16string& location);
+    // mt_dic_create_new_transdic of the base name (701, an existing one,
+    // throws like any failure); deleting removes the three files quietly.
+    void CreateUserDictionary(const std::u16string& location);
+    void DeleteUserDictionary(const std::u16string& location);
+
+    // Parts of speech a user entry of the word may take, and the sub-types
+    // of one (VendorPartsOfSpeech.cpp).
+    std::vector<std::u16string> GetValidSourcePOS(const std::u16string& word);
+    std::vector<std::u16string> GetValidSourceSubPOS(const std::u16string& word, std::u16string_view partOfSpeech);
+
     // The dictionary list of the last ApplyPreferences (the position of an
     // entry is the dictionary id of alignments).
     const std::vector<std::u16string>& DictionaryList() const { return dictionaryList_; }
@@ -159,6 +227,13 @@ class DivedezEngineWrapper {
     std::uint32_t DictionaryIdOfInformation(const char* information,
                                             const VendorDictionaryTag* tags) const;
     std::uint32_t MemoryDictionaryId(std::string_view memoryName) const;
+    // The entry-count entry of the dictionary, when there is one.
+    std::vector<DictionaryLookupResult> EntryCountEntries(const std::u16string& location);
+    std::vector<std::u16string> PartOfSpeechCandidates(const std::u16string& word);
+
+    // The reader of the library's entry listings (mt_dic2_show's text and an
+    // enumeration's dump), one per wrapper, used under the object lock.
+    EntryTextReader entryReader_;
 
     std::recursive_mutex objectLock_;
     std::unique_ptr<VendorBinding> library_;

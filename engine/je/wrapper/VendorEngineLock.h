@@ -59,6 +59,27 @@ class VendorEngineLock {
     void ChooseAlternateWord(std::u16string_view sentence, std::size_t position,
                              int sentenceIndex, int chosen);
 
+    // Dictionary entries (VendorEngineLockEntries.cpp; DivedezEngineWrapper
+    // says what each does).
+    using DictionaryLookupResult = DivedezEngineWrapper::DictionaryLookupResult;
+    // Mode "ExactMatch" or "RoughMatch" over the preferences' dictionary
+    // list in its order; a dictionary that fails gives nothing and the rest
+    // go on. Any other mode looks nothing up.
+    std::vector<DictionaryLookupResult> LookUp(const std::u16string& word, std::u16string_view mode);
+    // Adds / deletes the entry and brings its dictionary's entry count in
+    // line; the result is that of the count (the entry's own failure throws).
+    bool AddEntry(const DictionaryLookupResult& entry);
+    bool DeleteEntry(const DictionaryLookupResult& entry);
+    // The entry count of a user dictionary; 0 for any other location.
+    int GetNumberOfEntries(const std::u16string& location);
+    bool BeginEntryEnumeration(const std::u16string& location);
+    DictionaryLookupResult NextEntry(const std::u16string& location);
+    void EndEntryEnumeration(const std::u16string& location);
+    void CreateUserDictionary(const std::u16string& location);
+    void DeleteUserDictionary(const std::u16string& location);
+    std::vector<std::u16string> GetValidSourcePOS(const std::u16string& word);
+    std::vector<std::u16string> GetValidSourceSubPOS(const std::u16string& word, std::u16string_view partOfSpeech);
+
   private:
     std::unique_lock<std::recursive_mutex> lock_;
     PreferencesAccessor preferences_;

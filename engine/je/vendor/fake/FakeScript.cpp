@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/text/ShiftJis.h"
+
 namespace pennaro::je::fake {
 
 namespace {
@@ -83,6 +85,29 @@ bool ReadLine(const std::vector<std::string>& f, long callsSoFar, FakeScript& sc
     } else if (command == "possible") {
         if (f.size() < 2) return false;
         script.possibleValues[f[1]] = std::vector<std::string>(f.begin() + 2, f.end());
+    } else if (command == "dictionary-row") {
+        if (f.size() < 3 || f.size() % 2 != 1) return false;
+        CannedDictionaryRow row{f[1], f[2], {}};
+        for (std::size_t i = 3; i + 1 < f.size(); i += 2) row.translations.emplace_back(f[i], f[i + 1]);
+        script.dictionaryRows.push_back(std::move(row));
+    } else if (command == "entry-listing") {
+        if (f.size() != 3) return false;
+        std::string listing;
+        for (std::size_t i = 0; i < f[2].size(); ++i) {
+            const auto byte = static_cast<unsigned char>(f[2][i]);
+            if (byte == '\\' && i + 1 < f[2].size() && f[2][i + 1] == 'n') {
+                listing += '\n';
+                ++i;
+            } else if (IsDBCSLeadByte(byte) && i + 1 < f[2].size()) {
+                listing += f[2].substr(i++, 2);  // its trail byte may be 0x5C
+            } else {
+                listing += f[2][i];
+            }
+        }
+        script.entryListings[f[1]] = std::move(listing);
+    } else if (command == "pos-candidates") {
+        if (f.size() < 2) return false;
+        script.partOfSpeechCandidates[f[1]] = std::vector<std::string>(f.begin() + 2, f.end());
     } else if (command == "log-file") {
         if (f.size() != 2) return false;
         script.logFile = f[1];

@@ -44,12 +44,22 @@ struct CannedCandidate {
     std::string dictionaryInformation;
 };
 
+// A row of mt_dic_show_ex: its translations, each with its dictionary code.
+struct CannedDictionaryRow {
+    std::string headword;
+    std::string partOfSpeech;
+    std::vector<std::pair<std::string, std::string>> translations;  // text, code
+};
+
 struct FakeScript {
     std::map<long, int> failures;  // call number (from 1) -> code
     std::optional<std::string> firstSentence;
     std::deque<CannedSentence> sentences;
     std::map<std::uint32_t, std::vector<CannedCandidate>> candidates;
     std::map<std::string, std::vector<std::string>> possibleValues;
+    std::vector<CannedDictionaryRow> dictionaryRows;       // every mt_dic_show_ex answers them all
+    std::map<std::string, std::string> entryListings;      // mt_dic2_show, by headword
+    std::map<std::string, std::vector<std::string>> partOfSpeechCandidates;  // by word
     std::string logFile;
 };
 

@@ -15,6 +15,11 @@
  *   tag TAG DICTIONARY-NAME                a dictionary tag of the last sentence
  *   candidate WORD-ID TEXT VALUE1 VALUE2 DICTIONARY-INFORMATION
  *   possible NAME VALUE...                 what mt_get_possible_env_value answers
+ *   dictionary-row HEADWORD POS [TEXT CODE]...
+ *                          a row every mt_dic_show_ex answers (whatever the word)
+ *   entry-listing HEADWORD TEXT            what mt_dic2_show answers for the
+ *                          headword ("\n" in TEXT is a line feed; else an empty text)
+ *   pos-candidates WORD NAME...            what mt_dic_get_sw_pos_cand answers
  *   log-file PATH          each call is also appended to this file
  * When the library is initialised, the file fake-script.txt beside it, if
  * present, is loaded as a script (for engines running in another process). */

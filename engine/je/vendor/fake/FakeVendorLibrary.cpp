@@ -46,6 +46,9 @@ struct FakeState {
     std::vector<const char*> possiblePointers;
     std::string firstSentence;
     std::string errorText;
+    std::vector<std::vector<VendorTranslationRecord>> rowTranslations;
+    std::vector<VendorDictionaryRow> rows;
+    std::vector<const char*> candidatePointers;
     bool scriptFileRead = false;
 };
 
@@ -275,16 +278,40 @@ int VMT_CALL mt_memorize_tw_preference(int context, int reserved, int32_t wordVa
 }
 
 int VMT_CALL mt_dic_show_ex(int context, const char* word, const VendorDictionaryRow** table) {
-    return Record("mt_dic_show_ex" + Args({Num(context), Quoted(word)}), [&](FakeState&) {
+    return Record("mt_dic_show_ex" + Args({Num(context), Quoted(word)}), [&](FakeState& s) {
         *table = nullptr;
+        if (s.script.dictionaryRows.empty()) return 0;
+        s.rowTranslations.clear();
+        s.rows.clear();
+        for (const CannedDictionaryRow& row : s.script.dictionaryRows) {
+            auto& records = s.rowTranslations.emplace_back();
+            for (const auto& [text, code] : row.translations) records.push_back({text.c_str(), code.c_str()});
+            records.push_back({nullptr, nullptr});
+        }
+        for (std::size_t i = 0; i < s.script.dictionaryRows.size(); ++i) {
+            VendorDictionaryRow row{};
+            row.headword = s.script.dictionaryRows[i].headword.c_str();
+            row.partOfSpeech = s.script.dictionaryRows[i].partOfSpeech.c_str();
+            row.translations = s.rowTranslations[i].data();
+            s.rows.push_back(row);
+        }
+        s.rows.push_back(VendorDictionaryRow{});
+        *table = s.rows.data();
         return 0;
     });
 }
 
 int VMT_CALL mt_dic_get_sw_pos_cand(int context, const char* word, VendorTextList* candidates) {
-    return Record("mt_dic_get_sw_pos_cand" + Args({Num(context), Quoted(word)}), [&](FakeState&) {
+    return Record("mt_dic_get_sw_pos_cand" + Args({Num(context), Quoted(word)}), [&](FakeState& s) {
         candidates->count = 0;
         candidates->texts = nullptr;
+        const auto found = s.script.partOfSpeechCandidates.find(word ? word : "");
+        if (found == s.script.partOfSpeechCandidates.end()) return 0;
+        s.candidatePointers.clear();
+        for (const std::string& name : found->second) s.candidatePointers.push_back(name.c_str());
+        s.candidatePointers.push_back(nullptr);
+        candidates->count = static_cast<int32_t>(found->second.size());
+        candidates->texts = s.candidatePointers.data();
         return 0;
     });
 }
@@ -304,8 +331,9 @@ int VMT_CALL mt_dump_transdic_ex(int context, const char* name, const char* patt
 }
 
 int VMT_CALL mt_dic2_show(int context, const char* word, const char** entryText) {
-    return Record("mt_dic2_show" + Args({Num(context), Quoted(word)}), [&](FakeState&) {
-        *entryText = nullptr;
+    return Record("mt_dic2_show" + Args({Num(context), Quoted(word)}), [&](FakeState& s) {
+        const auto found = s.script.entryListings.find(word ? word : "");
+        *entryText = found == s.script.entryListings.end() ? "" : found->second.c_str();
         return 0;
     });
 }

@@ -44,8 +44,10 @@ void SkipLine(const std::string& text, std::size_t& pos) {
     pos = end == std::string::npos ? text.size() : end + 1;
 }
 
+}  // namespace
+
 // "(name value)" after skipping up to and including the next "(".
-bool ReadAttribute(std::u16string_view text, std::size_t& pos, VendorAttribute& attribute) {
+bool ReadEntryAttribute(std::u16string_view text, std::size_t& pos, VendorAttribute& attribute) {
     const std::size_t open = text.find(u'(', pos);
     if (open == std::u16string_view::npos) {
         pos = text.size();
@@ -60,7 +62,7 @@ bool ReadAttribute(std::u16string_view text, std::size_t& pos, VendorAttribute& 
     return true;
 }
 
-bool ReadCaseFrame(std::u16string_view text, std::size_t& pos, VendorAttribute& frame) {
+bool ReadEntryCaseFrame(std::u16string_view text, std::size_t& pos, VendorAttribute& frame) {
     auto name = WideField(text, pos, u"=", false);
     if (!name) return false;
     auto value = WideField(text, pos, u"/}", false);
@@ -68,8 +70,6 @@ bool ReadCaseFrame(std::u16string_view text, std::size_t& pos, VendorAttribute& 
     frame = {std::move(*name), std::move(*value)};
     return true;
 }
-
-}  // namespace
 
 void EntryTextReader::Point(std::u16string dictionary, std::string text) {
     dictionary_ = std::move(dictionary);
@@ -93,7 +93,7 @@ VendorEntry EntryTextReader::ReadEntry() {
     SkipLine(input_, pos_);
     for (std::size_t at = 0; at < attributes.size();) {
         VendorAttribute attribute;
-        if (!ReadAttribute(attributes, at, attribute)) break;
+        if (!ReadEntryAttribute(attributes, at, attribute)) break;
         entry.attributes.push_back(std::move(attribute));
     }
 
@@ -123,7 +123,7 @@ VendorEntry EntryTextReader::ReadEntry() {
         translation.text = std::move(*translated);
         while (p < rest.size() && rest[p] == u'(') {
             VendorAttribute attribute;
-            if (!ReadAttribute(rest, p, attribute)) break;
+            if (!ReadEntryAttribute(rest, p, attribute)) break;
             translation.attributes.push_back(std::move(attribute));
         }
         entry.translations.push_back(std::move(translation));
@@ -134,7 +134,7 @@ VendorEntry EntryTextReader::ReadEntry() {
             const std::size_t brace = line->find(u'{');
             std::size_t p = brace == std::u16string::npos ? 0 : brace + 1;
             VendorAttribute frame;
-            if (ReadCaseFrame(*line, p, frame)) entry.caseFrames.push_back(std::move(frame));
+            if (ReadEntryCaseFrame(*line, p, frame)) entry.caseFrames.push_back(std::move(frame));
         }
     }
     entry.dictionary = dictionary_;

@@ -19,6 +19,13 @@
 
 namespace pennaro::je {
 
+// One attribute "(name value)" of a wide text from `pos`, after passing over
+// everything up to its "(", the value's backslashes dropped; one case frame
+// "name=value" up to "/" or "}". False when none could be read; `pos` is
+// then past what was tried.
+bool ReadEntryAttribute(std::u16string_view text, std::size_t& pos, VendorAttribute& attribute);
+bool ReadEntryCaseFrame(std::u16string_view text, std::size_t& pos, VendorAttribute& frame);
+
 class EntryTextReader {
   public:
     // Points the reader at a listing (code page 932); every entry read gets

@@ -30,27 +30,33 @@ constexpr std::u16string_view kCaseFrameValueRefused = u"=/";
 // or a listing reader would take the line for a case-frame line.
 constexpr std::u16string_view kAttributeNameRefused = u" \t";
 
+bool AttributesWritable(const std::vector<VendorAttribute>& attributes) {
+    for (const VendorAttribute& a : attributes)
+        if (!a.value.empty() && (!IsPlainField(a.name, kAttributeNameRefused) || Holds(a.value, kLineBreaks)))
+            return false;
+    return true;
+}
+
+bool TranslationWritable(const VendorTranslation& t) {
+    if (t.text.empty()) return true;
+    // A listing reader drops the blanks a translation line begins with.
+    return !Holds(t.text, kLineBreaks) && t.text.front() != u' ' && t.text.front() != u'\t' &&
+           AttributesWritable(t.attributes);
+}
+
+bool CaseFrameWritable(const VendorAttribute& frame) {
+    return frame.value.empty() ||
+           (IsPlainField(frame.name, kCaseFrameNameRefused) && IsPlainField(frame.value, kCaseFrameValueRefused));
+}
+
 bool IsWritableEntry(const VendorEntry& entry) {
     if (!IsPlainField(entry.headword, u"") || !IsPlainField(entry.partOfSpeech, u"")) return false;
     if (entry.headword.front() == u' ' || entry.headword.front() == u'\t') return false;
-    auto attributesOk = [](const std::vector<VendorAttribute>& attributes) {
-        for (const VendorAttribute& a : attributes)
-            if (!a.value.empty() && (!IsPlainField(a.name, kAttributeNameRefused) || Holds(a.value, kLineBreaks)))
-                return false;
-        return true;
-    };
-    if (!attributesOk(entry.attributes)) return false;
-    for (const VendorTranslation& t : entry.translations) {
-        if (t.text.empty()) continue;
-        // A listing reader drops the blanks a translation line begins with.
-        if (Holds(t.text, kLineBreaks) || t.text.front() == u' ' || t.text.front() == u'\t' ||
-            !attributesOk(t.attributes))
-            return false;
-    }
+    if (!AttributesWritable(entry.attributes)) return false;
+    for (const VendorTranslation& t : entry.translations)
+        if (!TranslationWritable(t)) return false;
     for (const VendorAttribute& frame : entry.caseFrames)
-        if (!frame.value.empty() && (!IsPlainField(frame.name, kCaseFrameNameRefused) ||
-                                     !IsPlainField(frame.value, kCaseFrameValueRefused)))
-            return false;
+        if (!CaseFrameWritable(frame)) return false;
     return true;
 }
 
@@ -249,6 +255,26 @@ std::u16string EscapeVendorText(std::u16string_view text) {
         if (kEscapeSet.find(c) != std::u16string_view::npos) out += u'\\';
         out += c;
     }
+    return out;
+}
+
+std::optional<std::u16string> WriteEntryAttribute(const VendorAttribute& attribute) {
+    if (!AttributesWritable({attribute})) return std::nullopt;
+    std::u16string out;
+    AppendAttributes(out, {attribute});
+    return out;
+}
+
+std::optional<std::u16string> WriteEntryCaseFrame(const VendorAttribute& frame) {
+    if (!CaseFrameWritable(frame)) return std::nullopt;
+    if (frame.value.empty()) return std::u16string();
+    return frame.name + u"=" + frame.value;
+}
+
+std::optional<std::u16string> WriteEntryTranslation(const VendorTranslation& translation) {
+    if (!TranslationWritable(translation)) return std::nullopt;
+    std::u16string out;
+    AppendTranslation(out, translation);
     return out;
 }
 

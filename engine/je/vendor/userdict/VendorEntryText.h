@@ -58,6 +58,15 @@ std::u16string EscapeVendorText(std::u16string_view text);
 // read back).
 std::optional<std::u16string> WriteEntryLine(const VendorEntry& entry);
 
+// The one-line forms of an entry's parts: an attribute "(name value)", a case
+// frame "name=value", a translation "text((name value)...)"; empty for an
+// attribute or case frame without a value and a translation without a text
+// (never written), none when the part has no form of its own (as for
+// WriteEntryLine).
+std::optional<std::u16string> WriteEntryAttribute(const VendorAttribute& attribute);
+std::optional<std::u16string> WriteEntryCaseFrame(const VendorAttribute& frame);
+std::optional<std::u16string> WriteEntryTranslation(const VendorTranslation& translation);
+
 // Why a one-line text is not an entry; the library reports each with its own
 // code.
 enum class EntryLineError {
