@@ -205,6 +205,40 @@ class DivedezEngineWrapper {
     std::vector<std::u16string> GetValidSourcePOS(const std::u16string& word);
     std::vector<std::u16string> GetValidSourceSubPOS(const std::u16string& word, std::u16string_view partOfSpeech);
 
+    // Translation memories (VendorMemories.cpp), named to the library by
+    // their locations' base names. mt_get_err_msg's text of a code (empty
+    // for a null text).
+    std::u16string GetErrorMessage(std::int32_t code);
+    void CreateMemory(const std::u16string& location);
+    // Deletes the memory's four files quietly.
+    void RemoveMemory(const std::u16string& location);
+    // mt_tm_file_init, mt_tm_file_process_data until the library's done
+    // flag, mt_tm_file_close; with a progress object (asked for
+    // ISimpleTranslationProgress) NotificationFrequency, NoteBytesProcessed(1)
+    // per step and Done(1), or Done(0) before a failing step's DivedezError.
+    // A failing progress call is thrown as its HRESULT (a `long`), the
+    // library's import closed first.
+    void ImportMemory(const std::u16string& location, const std::u16string& importFile,
+                      const std::u16string& errorLogFile, IUnknown* progress);
+    // mt_tm_dump; the number of pairs written.
+    int ExportMemory(const std::u16string& location, const std::u16string& exportFile, int format);
+    // mt_tm_add / mt_tm_del on the memory DICT_TM names.
+    void AddMemoryEntry(const std::u16string& source, const std::u16string& target);
+    void DeleteMemoryEntry(const std::u16string& source, const std::u16string& target);
+    // The library's similar sentences, at most `maximum` (none asked for 0
+    // or less); positions are those of the memories in the dictionary list
+    // (99999 for one not in it).
+    struct SimilarSentences {
+        std::vector<std::int32_t> positions;
+        std::vector<std::int32_t> similarities;
+        std::vector<std::u16string> sources;
+        std::vector<std::u16string> targets;
+    };
+    SimilarSentences FindSimilarSentences(const std::u16string& sentence, int minimum, int maximum);
+    // mt_tm_make_tgt; the similar target itself when the library makes none.
+    std::u16string MakeTargetBySimilarSentence(const std::u16string& source, const std::u16string& similarSource,
+                                               const std::u16string& similarTarget);
+
     // The dictionary list of the last ApplyPreferences (the position of an
     // entry is the dictionary id of alignments).
     const std::vector<std::u16string>& DictionaryList() const { return dictionaryList_; }

@@ -80,6 +80,26 @@ class VendorEngineLock {
     std::vector<std::u16string> GetValidSourcePOS(const std::u16string& word);
     std::vector<std::u16string> GetValidSourceSubPOS(const std::u16string& word, std::u16string_view partOfSpeech);
 
+    // Translation memories (VendorEngineLockMemories.cpp; DivedezEngineWrapper
+    // says what each does).
+    std::u16string GetErrorMessage(std::int32_t code);
+    // The memories the library offers for DICT_TM, upper-cased, without
+    // "transac" and names ending in "_".
+    std::vector<std::u16string> GetMemoryList();
+    void CreateMemory(const std::u16string& location);
+    void RemoveMemory(const std::u16string& location);
+    void ImportMemory(const std::u16string& location, const std::u16string& importFile,
+                      const std::u16string& errorLogFile, IUnknown* progress);
+    int ExportMemory(const std::u16string& location, const std::u16string& exportFile, int format);
+    void AddMemoryEntry(const std::u16string& source, const std::u16string& target);
+    void DeleteMemoryEntry(const std::u16string& source, const std::u16string& target);
+    // The four vectors are cleared first.
+    void FindSimilarSentences(const std::u16string& sentence, int minimum, int maximum,
+                              std::vector<std::int32_t>& positions, std::vector<std::int32_t>& similarities,
+                              std::vector<std::u16string>& sources, std::vector<std::u16string>& targets);
+    std::u16string MakeTargetBySimilarSentence(const std::u16string& source, const std::u16string& similarSource,
+                                               const std::u16string& similarTarget);
+
   private:
     std::unique_lock<std::recursive_mutex> lock_;
     PreferencesAccessor preferences_;
