@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/ej/data/SemanticAtoms.h"
 #include "tools/ejlex/EdictImport.h"
 #include "tools/ejlex/InflectionForms.h"
 #include "tools/ejlex/LexiconBuilder.h"
@@ -160,11 +161,15 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
                 if (string0.size() <= form_features::kAdverbPresentPlace)
                     string0.resize(form_features::kAdverbPresentPlace + 1, '_');
                 string0[form_features::kAdverbPresentPlace] = '1';
+            } else if (category == "N" && SemanticAtomCode(mark) > 0) {
+                // A kind finer than the WordNet file's (book, vehicle): what
+                // the counter of a counted noun is chosen by.
+                slots = "N " + mark;
             } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {
-                fail("a mark is dative, motion, existence, time, place, present or one case frame particle (ni, "
-                     "ga, to, kara, de, he) of a VT01 verb");
+                fail("a mark is dative, motion, existence, time, place, present, one case frame particle (ni, "
+                     "ga, to, kara, de, he) of a VT01 verb or the semantic atom of a noun");
             }
         }
         for (const std::string& item : Split(fields[2], ' ')) {

@@ -16,7 +16,9 @@
 // is where one ends up (ここに座る), existence for a verb of being or
 // staying somewhere (live, stay: ここに住む), time for a time adverb (yesterday), place for a place adverb, present for
 // an adverb that shows its clause is in the present (always, usually, now:
-// "I always read books" is a habit, "I read a book" a past event).
+// "I always read books" is a habit, "I read a book" a past event), and for
+// a noun the semantic atom of its kind where the WordNet file's is too
+// coarse ("pen N ペン stick_like": the counter of 三本のペン is chosen by it).
 // A verb headword of two words, a verb and its particle ("get up VI01",
 // "take out VT01"), is a phrasal verb: a sense of the verb keyed by the
 // particle, with the particle mark and the particle in string 1 (a

@@ -66,7 +66,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "quiet\tADJ\t静か\n"
         "yesterday\tADV\t昨日\n"
         "tomorrow\tADV\t明日\ttime\n"
-        "go\t-VT01\n");
+        "go\t-VT01\n"
+        "pen\tN\tペン\tstick_like\n");
     EXPECT_EQ(Senses(lexicon, "dog"), std::vector<std::string>{"N: 犬/N ワンちゃん/N"});
     EXPECT_EQ(Senses(lexicon, "meet"), std::vector<std::string>{"VT01: 会う/VCw"});
     EXPECT_EQ(Senses(lexicon, "study"), std::vector<std::string>{"VT01: 勉強する/Vsu"});
@@ -77,6 +78,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     ASSERT_TRUE(dog);
     EXPECT_EQ(dog->paraphrases[0].slots, "N animal");  // the atom of its WordNet sense
     EXPECT_EQ(dog->paraphrases[1].weight, -2048);
+    // A kind the list names replaces the WordNet file's.
+    EXPECT_EQ(lexicon.FindLeader("pen", "N")->paraphrases[0].slots, "N stick_like");
     EXPECT_EQ(lexicon.FindLeader("meet", "VT01")->paraphrases[0].note, "(NP* :+ni:PostP)");
     EXPECT_TRUE(lexicon.FindLeader("study", "VT01")->paraphrases[0].note.empty());
     // give takes two objects: its verb string says so and no particle
@@ -152,6 +155,8 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "here\tADV\tここ\texistence\n",   // an adverb of existence
         "meet\tVT01\t会う/VCw\tni to\n",  // two case frames
         "meet\tVT01\t会う/VCw\tni  x\n",  // an unknown mark
+        "pen\tN\tペン\tno_such_kind\n",  // no semantic atom
+        "read\tVT01\t読む/VCm\tbook\n",  // an atom names a noun's kind only
         "go\t-VT01\t行く/VCik\n",         // a removal with translations
         "dog\tN\t犬\ndog\tN\t猫\n",       // the same sense twice
     };
