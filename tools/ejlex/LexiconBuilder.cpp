@@ -233,16 +233,21 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
     }
 
     // A form the core holds as a word of its own gets no member, except a
-    // verb's -ing form: the core's noun (building, feeling) must not hide
-    // the progressive (she is building a house); and except a form spelt as
-    // its own headword (the past of read, put and cut, the participle of
-    // come), which is that very word's reading, not another word's.
+    // verb's -ing form and its past and participle where the core gives
+    // the word no sense of that verb category: the core's noun (building,
+    // feeling) must not hide the progressive (she is building a house), nor
+    // its participle adjective (closed, tired) the past (he closed the
+    // door); and except a form spelt as its own headword (the past of read,
+    // put and cut, the participle of come), which is that very word's
+    // reading, not another word's.
     auto addMember = [&](const std::string& form, const std::string& headword, const std::string& category,
                          const std::string& key, std::array<std::string, 3> features) {
-        const bool gerund = features[0] == form_features::kVerbGerund;
+        const bool verbForm = features[0] == form_features::kVerbGerund ||
+                              features[0] == form_features::kVerbPast ||
+                              features[0] == form_features::kVerbPastParticiple;
         const bool pastAsBase = form == headword && features[0] == form_features::kVerbPast;
         if (form.empty()) return;
-        if (form != headword && isCore(form) && !(gerund && !replaced(form, category))) return;
+        if (form != headword && isCore(form) && !(verbForm && !replaced(form, category))) return;
         const LexFinePOS* leader = out.FindLeader(headword, category, key);
         // A verb's form takes what its leader takes (gave, like give, two
         // objects; got, like get up, its particle).
@@ -262,6 +267,11 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         // A form is weighed as its leader is, so book and books agree.
         if (leader) member.weight = leader->weight;
         if (pastAsBase) member.weight += kPastAsBaseWeight;
+        // A participle the core holds as a word of another category (closed,
+        // tired: adjectives of a state) weighs less, so that after be the
+        // core's word wins over the passive (the shop is closed).
+        if (form != headword && isCore(form) && features[0] == form_features::kVerbPastParticiple)
+            member.weight += kCoreOtherCategoryWeight;
         member.category = category;
         member.features = std::move(features);
         member.leaderHeadword = headword;

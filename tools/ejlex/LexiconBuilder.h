@@ -49,7 +49,10 @@ struct BuildCounts {
 // cut): it weighs kPastAsBaseWeight more, so that a clause without a sign of
 // the present reads as a past event ("I read a book" yomimashita); the
 // grammar gives a present-time or habitual adverb more than that ("I always
-// read books" yomimasu).
+// read books" yomimasu). A verb's -ing form, past and participle are
+// members even where the core holds the form as a word of another category
+// (building, closed, tired); such a participle weighs kCoreOtherCategoryWeight
+// less, so that after be the core's adjective wins over the passive.
 inline constexpr int kCoreOtherCategoryWeight = -4096;
 // A phrasal verb (get up, take out) is a leader of its verb's headword keyed
 // by its particle; the particle is a word of its own under

@@ -253,6 +253,42 @@ TEST(MergeLexiconsForms, ACoreNounInIngKeepsTheVerbsGerund) {
     EXPECT_NO_THROW(CheckLexicon(merged));
 }
 
+// A core adjective spelt as a verb's participle (closed, a state) keeps the
+// verb's past and participle beside it (he closed the door); the
+// participle weighs less than the verb's other forms, so that after be the
+// adjective wins over the passive. A form the core holds in the verb's own
+// category gets no member.
+TEST(MergeLexiconsForms, ACoreParticipleAdjectiveKeepsTheVerbsPast) {
+    const char* text =
+        "entry close\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase 閉me\n    target-pos VV\n"
+        "entry closed\n  finepos ADJ\n  feature1 010100000000____________\n"
+        "    paraphrase 閉maQtei\n    target-pos VV\n"
+        "entry closes\n  finepos VT01\n  feature1 P1I0__0000______________\n"
+        "    paraphrase 閉zi\n    target-pos VV\n";
+    Lexicon core = ParseCoreLexicon(Sjis(text));
+    Lexicon imported;
+    InflectionForms forms;
+    BuildCounts counts;
+    Lexicon merged = MergeLexicons(core, imported, forms, counts);
+    std::vector<const LexFinePOS*> members;
+    for (const auto& fp : merged.entries["closed"].finePOSes)
+        if (fp.leaderHeadword == "close" && fp.leaderCategory == "VT01") members.push_back(&fp);
+    ASSERT_EQ(members.size(), 2u);
+    const LexFinePOS* leader = merged.FindLeader("close", "VT01");
+    ASSERT_TRUE(leader);
+    for (const LexFinePOS* member : members) {
+        if (member->features[0] == form_features::kVerbPastParticiple)
+            EXPECT_EQ(member->weight, leader->weight + kCoreOtherCategoryWeight);
+        else
+            EXPECT_EQ(member->weight, leader->weight) << member->features[0];
+    }
+    ASSERT_TRUE(merged.FindLeader("closed", "ADJ"));
+    for (const auto& fp : merged.entries["closes"].finePOSes) EXPECT_NE(fp.leaderHeadword, "close");
+    AssignSerials(merged);
+    EXPECT_NO_THROW(CheckLexicon(merged));
+}
+
 // A verb whose past is spelt as its base (read, put) keeps that past and
 // its participle as members of its own headword, although the headword is a
 // core word; the past weighs more than the base, which is also the present.
