@@ -78,6 +78,8 @@ public:
     // send. Does not wait for the connection's thread.
     void RequestStop();
     bool IsStopRequested() const { return stopRequested_.load(); }
+    // Any thread: ends a receive or send blocked on the browser socket.
+    void WakeSocket() { socket_.Wake(); }
 
     const ProxyRuntime& Runtime() const { return runtime_; }
     const HTTPMessageHead& Request() const { return request_; }

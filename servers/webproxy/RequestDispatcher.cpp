@@ -5,6 +5,7 @@
 #include "servers/webproxy/HTTPProxy2PrefFiles.h"
 #include "servers/webproxy/HTTPTokens.h"
 #include "servers/webproxy/HostPatternList.h"
+#include "servers/webproxy/PageBodySource.h"
 #include "servers/webproxy/PageModeHandlers.h"
 #include "servers/webproxy/ProxyExceptions.h"
 
@@ -103,7 +104,9 @@ void Dispatch(HTTPConnectionThread& connection, const HTTPMessageHead& request, 
         case kInterlinear: {
             SimpleURLFetcher fetcher(request, body, true, fetching);
             const HTTPMessageHead response = ReadResponseHead(fetcher);
-            if (runtime.handlers && IsTranslatable(request, response)) {
+            // A body in a coding the page reader cannot undo (br, ...) goes
+            // to the browser as it came, as an untranslatable type does.
+            if (runtime.handlers && IsTranslatable(request, response) && PageBodySource::CanDecode(response)) {
                 TranslatingReply(connection, kind, fetcher, request, response);
             } else {
                 fetcher.KeepResponse(false);
@@ -192,7 +195,10 @@ std::string MakeTranslatedResponseHead(const HTTPMessageHead& response) {
     std::string head = response.FirstLine() + "\r\n";
     for (const HeaderField& field : response.Fields()) {
         const std::string lower = LowerCased(field.name);
-        if (IsHopByHop(field.name) || lower == "content-length" || lower == "transfer-encoding") continue;
+        // The body goes out decoded, inflated and in UTF-8.
+        if (IsHopByHop(field.name) || lower == "content-length" || lower == "transfer-encoding" ||
+            lower == "content-encoding")
+            continue;
         if (lower == "content-type") {
             head += FieldLine(field.name, field.value.substr(0, field.value.find(';')) + ";charset=UTF-8");
         } else {

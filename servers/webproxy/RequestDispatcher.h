@@ -59,7 +59,7 @@ bool IsTranslatable(const HTTPMessageHead& request, const HTTPMessageHead& respo
 std::string RelayedHead(const HTTPMessageHead& response);
 
 // The head bytes of a translated reply: as RelayedHead, without
-// Content-Length and Transfer-Encoding, and with the Content-Type (in its
+// Content-Length, Transfer-Encoding and Content-Encoding, and with the Content-Type (in its
 // place) cut before its first ";" and ";charset=UTF-8" added: the body is
 // UTF-8 whatever the page was.
 std::string MakeTranslatedResponseHead(const HTTPMessageHead& response);

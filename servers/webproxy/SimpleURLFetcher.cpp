@@ -56,6 +56,8 @@ void SimpleURLFetcher::PutBack(std::string bytes) { agent_->PutBack(reader_, byt
 
 std::uint64_t SimpleURLFetcher::BytesAvailable() { return agent_->BytesAvailable(reader_); }
 
+void SimpleURLFetcher::CancelReads() { agent_->CancelReads(reader_); }
+
 void SimpleURLFetcher::KeepResponse(bool keep) {
     if (keep) agent_->KeepResponse();
 }

@@ -32,6 +32,8 @@ public:
     // Read gave (std::logic_error otherwise).
     void PutBack(std::string bytes) override;
     std::uint64_t BytesAvailable();
+    // Any thread: every read from now on gives 0, one waiting now included.
+    void CancelReads();
     // Asks for the response to be kept for one later request.
     void KeepResponse(bool keep);
 

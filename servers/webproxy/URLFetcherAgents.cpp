@@ -264,6 +264,7 @@ std::size_t SimpleURLFetcherProxyAgent::Read(ReaderId id, char* buffer, std::siz
     // only guards against a thread that could never be scheduled.
     const Milliseconds bound = settings_.connectTimeout + settings_.idleTimeout + Milliseconds(5'000);
     for (;;) {
+        if (reader.cancelled) return 0;
         ThrowStoredFailureLocked();
         if (count == 0) return 0;
         if (reader.position < ReceivedLocked()) {
@@ -278,11 +279,21 @@ std::size_t SimpleURLFetcherProxyAgent::Read(ReaderId id, char* buffer, std::siz
         }
         if (ended_) return 0;
         if (!changed_.wait_for(guard, bound, [&] {
-                return failure_ || ended_ || reader.position < ReceivedLocked();
+                return failure_ || ended_ || reader.cancelled || reader.position < ReceivedLocked();
             })) {
             return 0;
         }
     }
+}
+
+void SimpleURLFetcherProxyAgent::CancelReads(ReaderId id) {
+    {
+        std::lock_guard guard(lock_);
+        const auto found = readers_.find(id);
+        if (found == readers_.end()) return;
+        found->second.cancelled = true;
+    }
+    changed_.notify_all();
 }
 
 void SimpleURLFetcherProxyAgent::PutBack(ReaderId id, std::size_t count) {

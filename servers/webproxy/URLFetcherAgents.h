@@ -71,6 +71,9 @@ public:
     // The bytes there now past the reader's position, without waiting.
     virtual std::uint64_t BytesAvailable(ReaderId reader) = 0;
     virtual void KeepResponse() = 0;
+    // Any thread: the reader's reads end (0) from now on, one waiting now
+    // included. For a page whose translation was stopped.
+    virtual void CancelReads(ReaderId) {}
 };
 
 // A complete response in memory: a stored page's, or a kept one's.
@@ -113,6 +116,7 @@ public:
     void PutBack(ReaderId reader, std::size_t count) override;
     std::uint64_t BytesAvailable(ReaderId reader) override;
     void KeepResponse() override;
+    void CancelReads(ReaderId reader) override;
 
     // The request's FullURL: the key of the recent responses.
     const std::string& UrlKey() const { return urlKey_; }
@@ -135,6 +139,7 @@ private:
     struct Reader {
         std::uint64_t position = 0;
         std::uint64_t lastReadStart = 0;
+        bool cancelled = false;
     };
 
     SimpleURLFetcherProxyAgent(const HTTPMessageHead& request, std::string body, const FetcherSettings& settings,
