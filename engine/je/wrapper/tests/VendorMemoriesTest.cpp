@@ -184,6 +184,36 @@ TEST_F(Memories, RemovingDeletesTheFourFilesAndIsQuietWhenTheyAreGone) {
     EXPECT_EQ(lock.GetMemoryList(), (std::vector<std::u16string>{u"_PENNAROUSER"}));
 }
 
+// Translation with fuzzy matching on: a sentence the memory holds comes out
+// as the memory's target with an exact-match entry for the memory; a
+// similar one as the target made from its pair, with a fuzzy-match entry.
+TEST_F(Memories, TranslationUsesTheMemoryOfTheList) {
+    auto values = DefaultPreferenceValues();
+    values[u"Dictionary_0"] = kMemory;
+    values[u"Dictionary_1"] = Wide(kJeSystemDictionaryLocation);
+    values[u"UseFuzzy"] = u"1";
+    values[u"FuzzyStrength"] = u"70";
+    VendorEngineLock lock(MakePreferences(values).Get());
+    lock.AddMemoryEntry(u"猫が好きです。", u"Cats are what I like.");
+    const struct {
+        std::u16string source;
+        std::u16string translation;
+        std::uint32_t partOfSpeech;
+    } rows[] = {
+        {u"猫が好きです。", u"Cats are what I like.", kExactMemoryMatchPartOfSpeech},
+        {u"犬が好きです。", u"Dogs are what I like.", kFuzzyMemoryMatchPartOfSpeech + 83},
+    };
+    for (const auto& r : rows) {
+        std::u16string out;
+        std::vector<SharedWordEntry> alignment;
+        lock.TranslateText(r.source, out, &alignment);
+        EXPECT_EQ(out, r.translation);
+        ASSERT_EQ(alignment.size(), 1u);
+        EXPECT_EQ(alignment[0].GetSourcePOS(), r.partOfSpeech);
+        EXPECT_EQ(alignment[0].GetDictId(), 0u);  // the memory is entry 0 of the list
+    }
+}
+
 class MemoriesOnTheFake : public WrapperTest {};
 
 TEST_F(MemoriesOnTheFake, AFailingImportStepEndsWithDoneZero) {
