@@ -71,7 +71,7 @@ endfunction()
 # pennaro_com_host, by the link filter and by the check below.
 add_library(pennaro_host_platform INTERFACE)
 set_property(TARGET pennaro_host_platform PROPERTY PENNARO_PROVIDED_LIBRARIES
-  pennaro_ui pennaro_com pennaro_resources pennaro_registry pennaro_sync pennaro_text pennaro_files)
+  pennaro_mfc pennaro_ui pennaro_com pennaro_resources pennaro_registry pennaro_sync pennaro_text pennaro_files)
 
 # pennaro_add_inproc_server(<name> SOURCES <files...> [LIBS <targets...>])
 # An in-process server: a shared library loaded through InprocServer32.

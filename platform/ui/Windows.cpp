@@ -140,6 +140,19 @@ void AnnounceCreation(HWND child) {
 
 }  // namespace
 
+namespace {
+
+WindowCreationHook& ThreadCreationHook() {
+    thread_local WindowCreationHook hook;
+    return hook;
+}
+
+}  // namespace
+
+WindowCreationHook SetWindowCreationHook(WindowCreationHook hook) {
+    return std::exchange(ThreadCreationHook(), std::move(hook));
+}
+
 HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* windowName,
                     DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
@@ -222,6 +235,7 @@ HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* wi
     cs.lpszClass = className;
     cs.dwExStyle = exStyle;
     const LPARAM csParam = reinterpret_cast<LPARAM>(&cs);
+    if (const WindowCreationHook& hook = ThreadCreationHook()) hook(handle, cs);
     if (!SendMessage(handle, WM_NCCREATE, 0, csParam) ||
         SendMessage(handle, WM_CREATE, 0, csParam) == -1) {
         DestroyWindow(handle);

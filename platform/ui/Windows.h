@@ -4,6 +4,7 @@
 //
 // A window belongs to the thread that made it: only that thread destroys it,
 // and its procedure runs only on that thread (see WindowMessages.h).
+#include <functional>
 #include <string>
 
 #include "platform/ui/WindowTypes.h"
@@ -36,6 +37,13 @@ HWND CreateWindowEx(DWORD exStyle, const char16_t* className, const char16_t* wi
 HWND CreateWindow(const char16_t* className, const char16_t* windowName, DWORD style, int x,
                   int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                   void* param);
+
+// The creation hook of the calling thread (the class framework's): called
+// for each window the thread creates once the window exists and before its
+// first message (WM_NCCREATE), so that an object can take over its
+// procedure from the start. Answers the hook it replaces.
+using WindowCreationHook = std::function<void(HWND window, const CREATESTRUCT& create)>;
+WindowCreationHook SetWindowCreationHook(WindowCreationHook hook);
 
 // Destroys the windows it owns, then sends WM_DESTROY to the window and then
 // to its descendants (parents before children), then WM_NCDESTROY children

@@ -1,0 +1,54 @@
+#pragma once
+// Menus as objects of the framework. Texts are narrow (code page 932).
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/PopupMenus.h"
+
+namespace pennaro {
+
+class CWnd;
+
+class CMenu : public CObject {
+    DECLARE_DYNCREATE(CMenu)
+public:
+    CMenu() = default;
+    ~CMenu() override;  // destroys the menu it holds, unless detached
+
+    HMENU m_hMenu;
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+    operator HMENU() const { return m_hMenu; }
+
+    // The object of a menu handle: the one attached to it, else a
+    // temporary one that lives until the thread's next idle time.
+    static CMenu* FromHandle(HMENU menu);
+    BOOL Attach(HMENU menu);
+    HMENU Detach();
+
+    BOOL CreateMenu();
+    BOOL CreatePopupMenu();
+    BOOL LoadMenu(UINT id);
+    BOOL LoadMenu(const char* name);
+    BOOL DestroyMenu();
+
+    UINT GetMenuItemCount() const;
+    UINT GetMenuItemID(int position) const;
+    UINT GetMenuState(UINT item, UINT flags) const;
+    int GetMenuString(UINT item, CString& text, UINT flags) const;
+    CMenu* GetSubMenu(int position) const;
+    BOOL AppendMenu(UINT flags, UINT_PTR idOrPopup = 0, const char* text = nullptr);
+    BOOL InsertMenu(UINT item, UINT flags, UINT_PTR idOrPopup = 0, const char* text = nullptr);
+    BOOL ModifyMenu(UINT item, UINT flags, UINT_PTR idOrPopup = 0, const char* text = nullptr);
+    BOOL DeleteMenu(UINT item, UINT flags);
+    BOOL RemoveMenu(UINT item, UINT flags);
+    UINT CheckMenuItem(UINT item, UINT check);
+    UINT EnableMenuItem(UINT item, UINT enable);
+    BOOL CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags);
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);
+};
+
+// Frees the temporary objects made for handles (menus, windows, device
+// contexts) on this thread; the framework calls it at idle time.
+void AfxDeleteTempMaps();
+
+}  // namespace pennaro

@@ -1,0 +1,47 @@
+#pragma once
+// Views: the windows that show a document inside a frame. A view routes
+// commands to itself, then to its document.
+#include "platform/mfc/Frame.h"
+
+namespace pennaro {
+
+class CDC;
+class CDocument;
+
+class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
+public:
+    CView();
+    ~CView() override;  // leaves its document
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    BOOL Create(const char16_t* className, const char16_t* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id, CCreateContext* context = nullptr) override;
+    BOOL PreCreateWindow(CREATESTRUCT& create) override;
+
+    // Drawing through the paint device context.
+    virtual void OnDraw(CDC* dc) = 0;
+    virtual void OnPrepareDC(CDC* dc, void* printInfo = nullptr);
+    virtual void OnInitialUpdate();
+    // What the document changed (UpdateAllViews): by default, repaint.
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
+    virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
+    virtual void OnActivateFrame(UINT state, CFrameWnd* frame);
+
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    void PostNcDestroy() override;
+
+    afx_msg int OnCreate(CREATESTRUCT* create);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
+    afx_msg LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+};
+
+}  // namespace pennaro
