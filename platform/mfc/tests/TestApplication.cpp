@@ -32,8 +32,13 @@ BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
 END_MESSAGE_MAP()
 
 void CTestDoc::Serialize(CArchive& archive) {
-    if (archive.IsStoring()) archive << text;
-    else archive >> text;
+    if (archive.IsStoring()) {
+        archive << text;
+        if (failWhileStoring) AfxThrowFileException(CFileException::diskFull);
+    } else {
+        archive >> text;
+        ++loads;
+    }
 }
 
 IMPLEMENT_DYNCREATE(CTestView, CView)

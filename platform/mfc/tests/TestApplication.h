@@ -52,6 +52,8 @@ public:
     afx_msg void OnEverywhere() { Log().push_back("document"); }
     void Serialize(CArchive& archive) override;
     CString text;
+    int loads = 0;
+    bool failWhileStoring = false;  // Serialize throws half-way, as a full disk would
     DECLARE_MESSAGE_MAP()
 };
 
