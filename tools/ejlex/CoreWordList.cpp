@@ -155,6 +155,9 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
                 if (string0.size() <= form_features::kVerbExistencePlace)
                     string0.resize(form_features::kVerbExistencePlace + 1, '_');
                 string0[form_features::kVerbExistencePlace] = '1';
+            } else if (mark == "state") {
+                if (!verb) fail("only a verb is a verb of state");
+                fp.features[0][form_features::kVerbStativePlace] = '1';
             } else if (mark == "present") {
                 if (category != "ADV") fail("only an adverb shows the present");
                 std::string& string0 = fp.features[0];
@@ -168,7 +171,7 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {
-                fail("a mark is dative, motion, existence, time, place, present, one case frame particle (ni, "
+                fail("a mark is dative, motion, existence, state, time, place, present, one case frame particle (ni, "
                      "ga, to, kara, de, he) of a VT01 verb or the semantic atom of a noun");
             }
         }

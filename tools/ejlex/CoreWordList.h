@@ -14,7 +14,8 @@
 // two objects, the person and the thing ("give VT01 あげる/VV dative":
 // 彼女に本をあげる), motion for a verb of motion or position whose place
 // is where one ends up (ここに座る), existence for a verb of being or
-// staying somewhere (live, stay: ここに住む), time for a time adverb (yesterday), place for a place adverb, present for
+// staying somewhere (live, stay: ここに住む), state for a verb of a state
+// (have, own, love: 持っています), time for a time adverb (yesterday), place for a place adverb, present for
 // an adverb that shows its clause is in the present (always, usually, now:
 // "I always read books" is a habit, "I read a book" a past event), and for
 // a noun the semantic atom of its kind where the WordNet file's is too

@@ -51,6 +51,9 @@ inline constexpr std::size_t kVerbParticlePlace = 10;
 // The place that marks a verb of being or staying somewhere (live, stay,
 // remain), whose place is where one is (ここに住む, 東京に滞在する).
 inline constexpr std::size_t kVerbExistencePlace = 34;
+// The place that marks a verb of a state (have, live, own, love): in
+// Japanese its te-form and iru (持っています, 住んでいます).
+inline constexpr std::size_t kVerbStativePlace = 22;
 // The place that marks a time adverb (yesterday, tomorrow).
 inline constexpr std::size_t kAdverbTimePlace = 7;
 // The place that marks a place adverb (here, outside).
