@@ -79,8 +79,11 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& create) {
 }
 
 int CFrameWnd::OnCreate(CREATESTRUCT* create) {
+    return OnCreateHelper(create, static_cast<CCreateContext*>(create->lpCreateParams));
+}
+
+int CFrameWnd::OnCreateHelper(CREATESTRUCT* create, CCreateContext* context) {
     if (m_strTitle.IsEmpty() && create->lpszName) m_strTitle = CString(create->lpszName);
-    auto* context = static_cast<CCreateContext*>(create->lpCreateParams);
     if (!OnCreateClient(create, context)) return -1;
     RecalcLayout();
     return 0;

@@ -91,6 +91,8 @@ public:
     CString m_strPrompt;  // the prompt shown last (for tests and bars)
 
     afx_msg int OnCreate(CREATESTRUCT* create);
+    // The creation with its context (an MDI child finds it elsewhere).
+    int OnCreateHelper(CREATESTRUCT* create, CCreateContext* context);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnSize(UINT type, int cx, int cy);

@@ -9,6 +9,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/detail/ControlSupport.h"
@@ -164,6 +165,7 @@ void RegisterStandardControls() {
             {u"SysListView32", ui_detail::ListViewProcedure, 0, COLOR_WINDOW},
             {u"SysTreeView32", ui_detail::TreeViewProcedure, 0, COLOR_WINDOW},
             {u"msctls_hotkey32", ui_detail::HotKeyProcedure, 0, COLOR_WINDOW},
+            {kMdiClientClassName, ui_detail::MdiClientProcedure, 0, COLOR_3DSHADOW},
             {kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, COLOR_3DFACE},
         };
         for (const Entry& e : entries) {
