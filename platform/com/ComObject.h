@@ -69,6 +69,33 @@ public:
 template <typename T>
 using CComObject = detail::StandaloneComObject<T, true>;
 
+// The one object of a server that lives as long as its class object: every
+// reference a client takes is a module lock and every release gives one
+// back; a release never destroys it (its owner does, after FinalRelease).
+template <typename T>
+class PENNARO_MODULE_LOCAL CComObjectGlobal final : public T {
+public:
+    // FinalConstruct's result, for the owner to check.
+    HRESULT Constructed() const { return constructed_; }
+    CComObjectGlobal() { constructed_ = T::FinalConstruct(); }
+    ~CComObjectGlobal() { T::FinalRelease(); }
+
+    HRESULT QueryInterface(REFIID iid, void** result) override {
+        return T::InternalQueryInterface(static_cast<T*>(this), T::GetInterfaceMap(), iid, result);
+    }
+    ULONG AddRef() override {
+        detail::LockActiveModule();
+        return 2;
+    }
+    ULONG Release() override {
+        detail::UnlockActiveModule();
+        return 1;
+    }
+
+private:
+    HRESULT constructed_ = S_OK;
+};
+
 // A standalone T that takes no module lock: for helper objects that live
 // only inside one call of a server's own object and must not keep the
 // server running by themselves.

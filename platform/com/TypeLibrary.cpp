@@ -71,6 +71,19 @@ LONG SetText(const std::u16string& path, const char16_t* name, std::u16string_vi
     return error;
 }
 
+// A text value (null name: the default value); empty when absent.
+std::u16string ReadText(const std::u16string& path, const char16_t* name) {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    char16_t buffer[512] = {};
+    DWORD size = sizeof buffer - sizeof(char16_t);
+    DWORD type = 0;
+    const LONG error = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    if (error != ERROR_SUCCESS || type != REG_SZ) return {};
+    return std::u16string(buffer, size / sizeof(char16_t)).c_str();
+}
+
 bool KeyExists(const std::u16string& path) {
     HKEY key;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -344,6 +357,10 @@ HRESULT RegisterTypeLib(ITypeLib* library, LPCOLESTR fullPath, LPCOLESTR helpDir
     for (UINT i = 0; error == ERROR_SUCCESS && i < d->interfaceCount; ++i) {
         const InterfaceDescription* face = d->interfaces[i];
         const std::u16string key = u"Interface\\" + GuidToText(*face->iid);
+        // An interface that another registered library already describes
+        // (the callback interfaces every library lists) stays that library's.
+        const std::u16string owner = ReadText(key + u"\\TypeLib", nullptr);
+        if (!owner.empty() && owner != libid && KeyExists(u"TypeLib\\" + owner)) continue;
         error = SetText(key, nullptr, face->name);
         if (error == ERROR_SUCCESS) error = SetText(key + u"\\TypeLib", nullptr, libid);
         if (error == ERROR_SUCCESS) {
@@ -368,10 +385,14 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSK
     }
     if (!localesLeft) {
         RegDeleteTreeW(HKEY_CLASSES_ROOT, versionKey.c_str());
-        // The interfaces this library described.
+        // The interfaces this library described, those it owns: another
+        // library's registration of a shared interface stays.
         if (const TypeLibraryDescription* d = FindCompiled(libid, major, minor)) {
+            const std::u16string ours = GuidToText(libid);
             for (UINT i = 0; i < d->interfaceCount; ++i) {
                 const std::u16string key = u"Interface\\" + GuidToText(*d->interfaces[i]->iid);
+                const std::u16string owner = ReadText(key + u"\\TypeLib", nullptr);
+                if (!owner.empty() && owner != ours) continue;
                 RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
             }
         }

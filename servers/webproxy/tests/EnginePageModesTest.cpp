@@ -8,6 +8,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/StrictUtf8.h"
 #include "servers/webproxy/ProxySinkWithFilterChain.h"
+#include "servers/webproxy/StartOfBodyFromRequest.h"
 #include "servers/webproxy/URLFetcherAgents.h"
 #include "servers/webproxy/tests/ProxyTestKit.h"
 #include "servers/webproxy/testing/BracketWords.h"
@@ -336,6 +337,20 @@ TEST_F(EngineModesBA, AClientThatClosesMidPageEndsEveryThreadInBothModes) {
         proxy.server->Stop();
         EXPECT_TRUE(SimpleURLFetcherProxyAgent::WaitForLiveCount(0, Milliseconds(20'000)));
     }
+}
+
+TEST_F(EngineModeJ, TheBaseAndFrameSourcesCarryThePageAddressPercentEncoded) {
+    const std::string path = "/caf\xC3\xA9/\"q\".html";
+    OriginServer origin({{path, Page("text/html", "<html><head><title>T</title></head>"
+                                                  "<frameset><frame src=\"inner.html\"></frameset></html>")}});
+    EnginePageSettings settings;
+    settings.startOfBody = [](HTTPConnectionThread& connection) { return StartOfBodyFromRequest(connection.Request()); };
+    EnginePageModes modes(engines, settings);
+    TestProxy proxy(&modes);
+    const std::string body = SplitReply(Get(proxy.Port(), origin.Port(), path)).body;
+    const std::string address = "127.0.0.1:" + std::to_string(origin.Port()) + "/caf%C3%A9/";
+    EXPECT_NE(body.find("<BASE href=\"http://" + address + "%22q%22.html\">"), std::string::npos) << body;
+    EXPECT_NE(body.find("src=\"http://f|" + address + "inner.html\""), std::string::npos) << body;
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "servers/webproxy/HTTPProxyTranslationApp.h"
+
+#include "platform/com/Guid.h"
+#include "platform/com/RunningObjectTable.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/TextConversions.h"
+#include "servers/webproxy/StartOfBodyFromRequest.h"
+
+namespace pennaro {
+namespace {
+
+constexpr UINT kRegistryScript = 1103;
+
+BSTR NewText(const std::u16string& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+
+}  // namespace
+
+const InterfaceEntry* HTTPProxyTranslationApp::GetInterfaceMap() {
+    static constexpr InterfaceEntry map[] = {
+        InterfaceEntryOf<HTTPProxyTranslationApp, IHTTPProxyTranslationApp2>(),
+        InterfaceEntryOf<HTTPProxyTranslationApp, IHTTPProxyTranslationApp, IHTTPProxyTranslationApp2>(),
+        InterfaceEntryOf<HTTPProxyTranslationApp, IDispatch, IHTTPProxyTranslationApp2>(),
+        InterfaceEntryOf<HTTPProxyTranslationApp, IZRProxyPageCache>(),
+        InterfaceEntryOf<HTTPProxyTranslationApp, ISupportErrorInfo>(),
+        InterfaceMapEnd()};
+    return map;
+}
+
+HRESULT HTTPProxyTranslationApp::UpdateRegistry(bool registering) {
+    CComModule* module = ActiveModule();
+    if (module == nullptr) return E_UNEXPECTED;
+    const RegistrarReplacement replacements[] = {
+        {u"RegCompany", u"Quillon Corp."},
+        {u"RegProduct", u"PennaroV6"},
+        {u"Product", u"Pennaro V6"},
+        {u"ProductJ", u"Pennaro！V6"},
+        {u"ClsID", GuidToText(CLSID_WebTranslatorApp)},
+        {u"ProgID", u"WebProxyTranslator.Application"},
+    };
+    return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+}
+
+HTTPProxyTranslationApp::HTTPProxyTranslationApp() = default;
+
+HTTPProxyTranslationApp::~HTTPProxyTranslationApp() {
+    std::lock_guard hold(runningLock_);
+    Stop();
+}
+
+void HTTPProxyTranslationApp::SetEngineProvider(PageEngineProvider* engines) {
+    std::lock_guard hold(runningLock_);
+    engines_ = engines ? engines : &owner_;
+}
+
+int HTTPProxyTranslationApp::RunCount() const {
+    std::lock_guard hold(runningLock_);
+    return runCount_;
+}
+
+void HTTPProxyTranslationApp::WriteStartupEntry() {
+    HKEY key{};
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kRunKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    if (programPath_.empty()) {
+        RegDeleteValueA(key, kRunValueName);
+    } else {
+        const std::string command = programPath_ + "  /Startup";
+        RegSetValueExA(key, kRunValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>(command.size() + 1));
+    }
+    RegCloseKey(key);
+}
+
+void HTTPProxyTranslationApp::Start() {
+    EnginePageSettings pageSettings;
+    pageSettings.startOfBody = [](HTTPConnectionThread& connection) {
+        return StartOfBodyFromRequest(connection.Request());
+    };
+    modes_ = std::make_unique<EnginePageModes>(*engines_, pageSettings);
+    ProxyServerOptions options;
+    options.connection = connection_;
+    options.connection.fetcher.pages = &pages_;
+    options.handlers = modes_.get();
+    server_ = std::make_unique<ProxyServer>(std::move(options));
+    const bool listening = server_->Start();
+    std::lock_guard hold(portLock_);
+    port_ = listening ? server_->Port() : -1;
+}
+
+void HTTPProxyTranslationApp::Stop() {
+    if (server_) server_->Stop();
+    server_.reset();
+    modes_.reset();
+    std::lock_guard hold(portLock_);
+    port_ = -1;
+}
+
+HRESULT HTTPProxyTranslationApp::get_Running(LONG* running) {
+    if (running == nullptr) return E_POINTER;
+    std::lock_guard hold(runningLock_);
+    *running = server_ ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT HTTPProxyTranslationApp::put_Running(LONG running) {
+    std::lock_guard hold(runningLock_);
+    try {
+        if (running != 0) {
+            ++runCount_;
+            if (cookie_ == 0) {
+                WriteStartupEntry();
+                DWORD cookie = 0;
+                if (SUCCEEDED(RegisterActiveObject(static_cast<IHTTPProxyTranslationApp2*>(this),
+                                                   CLSID_WebTranslatorApp, ACTIVEOBJECT_STRONG, &cookie)))
+                    cookie_ = cookie;
+            }
+            if (!server_) Start();
+        } else if (runCount_ > 0 && --runCount_ == 0) {
+            // Stopped before the registration goes: its reference may be
+            // what keeps the server.
+            Stop();
+            if (cookie_ != 0) {
+                const DWORD cookie = cookie_;
+                cookie_ = 0;
+                RevokeActiveObject(cookie, nullptr);
+            }
+        }
+    } catch (...) {
+        // A proxy that cannot start leaves Running off; the call still succeeds.
+    }
+    return S_OK;
+}
+
+HRESULT HTTPProxyTranslationApp::get_ServerPort(INT* port) {
+    if (port == nullptr) return E_POINTER;
+    std::lock_guard hold(portLock_);
+    *port = port_;
+    return S_OK;
+}
+
+HRESULT HTTPProxyTranslationApp::put_ServerPort(INT port) {
+    std::lock_guard hold(portLock_);
+    port_ = port;
+    return S_OK;
+}
+
+HRESULT HTTPProxyTranslationApp::GetPage(BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url) {
+    if (pageText == nullptr || charSet == nullptr || url == nullptr) return E_POINTER;
+    *pageText = *charSet = *url = nullptr;
+    StoredPage page;
+    if (!pages_.GetPage(BstrView(name), page)) return E_INVALIDARG;
+    *pageText = NewText(page.text);
+    *charSet = NewText(page.charset);
+    *url = NewText(page.url);
+    return S_OK;
+}
+
+HRESULT HTTPProxyTranslationApp::SetPage(BSTR pageText, BSTR charSet, BSTR url, BSTR* name) {
+    if (name == nullptr) return E_POINTER;
+    const std::u16string stored = pages_.SetPage(std::u16string(BstrView(pageText)), std::u16string(BstrView(charSet)),
+                                                 std::u16string(BstrView(url)));
+    if (stored.empty()) {
+        *name = nullptr;
+        return E_FAIL;
+    }
+    *name = NewText(stored);
+    return S_OK;
+}
+
+HRESULT HTTPProxyTranslationApp::InterfaceSupportsErrorInfo(REFIID iid) {
+    return iid == IID_IHTTPProxyTranslationApp ? S_OK : S_FALSE;
+}
+
+}  // namespace pennaro

@@ -1,0 +1,88 @@
+#pragma once
+// The web proxy translation server's one automation object (coclass
+// WebTranslatorApp, "WebProxyTranslator.Application"): other programs
+// switch the proxy on and off through Running, read its port and hand it
+// pages through the page cache.
+//
+// Running is a count: each 1 adds one, each 0 takes one away, never below
+// 0. The first 1 starts the proxy (its port from ProxyBasedTranslationPort),
+// registers the object strongly in the running object table (which keeps
+// the server alive) and writes the per-user start-up entry; the 0 that
+// brings the count back to 0 revokes the registration and stops the proxy.
+// ServerPort is the port of the running proxy's last bind, -1 while it is
+// off; a put stores a number until the next bind.
+//
+// Free-threaded: calls come on any thread; Running changes are serialised.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/interfaces/ProxyServer.h"
+#include "servers/webproxy/EnginePageModes.h"
+#include "servers/webproxy/PageCache.h"
+#include "servers/webproxy/ProxyEngineOwner.h"
+#include "servers/webproxy/ProxyServer.h"
+
+namespace pennaro {
+
+// The start-up entry: the value "WebProxyTranslator.Application" of
+// HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run.
+inline constexpr char kRunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr char kRunValueName[] = "WebProxyTranslator.Application";
+
+class PENNARO_MODULE_LOCAL HTTPProxyTranslationApp
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<HTTPProxyTranslationApp, &CLSID_WebTranslatorApp>,
+      public IDispatchImpl<HTTPProxyTranslationApp, IHTTPProxyTranslationApp2>,
+      public IDispatchImpl<HTTPProxyTranslationApp, IZRProxyPageCache>,
+      public ISupportErrorInfo {
+  public:
+    static constexpr bool kAggregatable = false;
+    static const InterfaceEntry* GetInterfaceMap();
+    // The registrar script REGISTRY 1103 with the server's replacements.
+    static HRESULT UpdateRegistry(bool registering);
+
+    HTTPProxyTranslationApp();
+    ~HTTPProxyTranslationApp();
+
+    // For tests: the connections' settings (time-outs, the resolver) and
+    // the page modes' engine (the owner of the registry's pair by default).
+    void SetConnectionSettings(ProxyConnectionSettings settings) { connection_ = std::move(settings); }
+    void SetEngineProvider(PageEngineProvider* engines);
+    // The program the start-up entry starts (the server program's path).
+    void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+    int RunCount() const;
+
+    // IHTTPProxyTranslationApp2
+    HRESULT get_Running(LONG* running) override;
+    HRESULT put_Running(LONG running) override;
+    HRESULT get_ServerPort(INT* port) override;
+    HRESULT put_ServerPort(INT port) override;
+    // IZRProxyPageCache
+    HRESULT GetPage(BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url) override;
+    HRESULT SetPage(BSTR pageText, BSTR charSet, BSTR url, BSTR* name) override;
+    // ISupportErrorInfo: S_OK for IHTTPProxyTranslationApp only.
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  private:
+    void WriteStartupEntry();
+    void Start();
+    void Stop();
+
+    mutable std::mutex runningLock_;
+    int runCount_ = 0;
+    DWORD cookie_ = 0;
+    std::unique_ptr<ProxyServer> server_;
+    std::unique_ptr<EnginePageModes> modes_;
+    ProxyEngineOwner owner_;
+    PageEngineProvider* engines_ = &owner_;
+    ProxyConnectionSettings connection_;
+    std::string programPath_;
+    std::mutex portLock_;
+    int port_ = -1;
+    PageCache pages_;
+};
+
+}  // namespace pennaro
