@@ -15,6 +15,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/bus/ServerStart.h"
+#include "platform/com/bus/tests/onbus/ProbeProcesses.h"
 #include "platform/com/bus/tests/onbus/RoundTrip.h"
 #include "platform/registry/Registrar.h"
 #include "platform/sync/TickCount.h"
@@ -24,12 +25,6 @@ namespace pennaro::bus {
 namespace {
 
 constexpr auto kBound = std::chrono::minutes(1);
-
-std::u16string Utf16(const std::string& text) {
-    std::u16string wide;
-    EXPECT_TRUE(DecodeUtf8(text, wide));
-    return wide;
-}
 
 // Registers `program` as the local server of RoundTrip, through a registrar
 // script as a server's own registration does; an empty one removes the class.
@@ -114,6 +109,10 @@ TEST_F(ServerStart, AClientAfterTheLastOneWentGetsAFreshProcess) {
         ASSERT_EQ(Create(object), S_OK);
         ASSERT_EQ(object->Process(&first), S_OK);
     }
+    // The release reaches the server before it decides to quit; a client
+    // quicker than that decision is served by the old process still, so the
+    // fresh start is looked at once the old process has gone.
+    ASSERT_TRUE(ProcessEnds(first)) << "the server kept running after its last object went";
     ComPtr<IRoundTripCallbacks> object;
     ASSERT_EQ(Create(object), S_OK);
     ASSERT_EQ(object->Process(&second), S_OK);
