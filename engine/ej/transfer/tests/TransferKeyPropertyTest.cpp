@@ -100,7 +100,8 @@ std::string TreeOf(const TransferTables& tables, const TransferRule& rule) {
             if (item.IsAction()) continue;
             const std::string text = tables.ItemText(item);
             switch (item.Kind()) {
-                case transfer_test::kLabel: label = Replaced(text, "*", ""); break;
+                // Any label at all keeps the leaf's own.
+                case transfer_test::kLabel: label = text == "*" ? label : Replaced(text, "*", ""); break;
                 case transfer_test::kForm: form = FormMatching(text); break;
                 // Texts are stored in code page 932; the tree is written in UTF-8.
                 case transfer_test::kJapanese: word = test::Utf8(text); break;
