@@ -37,6 +37,9 @@ inline constexpr UINT AFX_IDP_FAILED_TO_LAUNCH_HELP = 61703;
 inline constexpr UINT AFX_IDP_INTERNAL_FAILURE = 61704;
 inline constexpr UINT AFX_IDP_COMMAND_FAILURE = 61705;
 inline constexpr UINT AFX_IDP_FAILED_MEMORY_ALLOC = 61706;
+// The object calls' waits.
+inline constexpr UINT AFX_IDP_SERVER_BUSY = 61744;
+inline constexpr UINT AFX_IDP_SERVER_NOT_RESPONDING = 61745;
 // Data exchange.
 inline constexpr UINT AFX_IDP_PARSE_INT = 61712;
 inline constexpr UINT AFX_IDP_PARSE_REAL = 61713;

@@ -11,6 +11,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/detail/HandleMaps.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ListControls.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScrollBars.h"
@@ -60,6 +61,31 @@ public:
     void SetText(const char*) override {}
     BOOL m_bEnabled = TRUE;
 };
+
+// The control a notification message is about, for reflection; null for
+// other messages and for menus.
+HWND ControlOfMessage(HWND parent, UINT message, LPARAM lParam) {
+    switch (message) {
+        case 0x002B: {  // WM_DRAWITEM
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            return item && item->CtlType != 1 /* ODT_MENU */ ? item->hwndItem : HWND{};
+        }
+        case 0x002D:  // WM_DELETEITEM
+            return lParam ? reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem : HWND{};
+        case 0x002C: {  // WM_MEASUREITEM: the control by its id
+            const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+            return item && item->CtlType != 1 ? ::pennaro::GetDlgItem(parent, static_cast<int>(item->CtlID)) : HWND{};
+        }
+        case 0x0114:  // WM_HSCROLL
+        case 0x0115:  // WM_VSCROLL
+        case 0x002E:  // WM_VKEYTOITEM
+        case 0x002F:  // WM_CHARTOITEM
+            return HWND{static_cast<std::uint64_t>(lParam)};
+        default:
+            if (message >= 0x0132 && message <= 0x0138) return HWND{static_cast<std::uint64_t>(lParam)};  // WM_CTLCOLOR*
+            return {};
+    }
+}
 
 }  // namespace
 
@@ -273,7 +299,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     const AFX_MSGMAP_ENTRY* entry = nullptr;
     for (const AFX_MSGMAP* map = GetMessageMap(); map && !entry; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
         entry = FindMessageEntry(map, lookup);
-    if (!entry) return FALSE;
+    if (!entry) {
+        // The parent does not handle it: the control it is about may (owner
+        // drawing, scrolling, colours).
+        const HWND control = ControlOfMessage(m_hWnd, message, lParam);
+        if (control && ReflectLastMsg(control, &answer)) {
+            if (result) *result = answer;
+            return TRUE;
+        }
+        return FALSE;
+    }
     AfxCall call;
     call.message = message;
     call.wParam = wParam;
