@@ -37,11 +37,27 @@ class ProxyWithRealEngine : public ::testing::Test {
         ClearProxyPreferences();
         RegisterBuiltServer(EJ_ENGINE_SERVER);
         RegisterBuiltServer(ENGINE_LOCATOR_SERVER);
+        // An engine and a locator held for the whole test keep both hosted
+        // servers up: each page's engine then comes from a server that has
+        // loaded its data already, within the locator's creation time even on
+        // a loaded machine, and no hosted server ends (and suspends the
+        // process's class objects as it goes) between two pages.
+        for (const char16_t* progId : {u"EjEngineServer.TranslationEngine", u"EngineLocatorServer.Locator"}) {
+            CLSID clsid{};
+            ASSERT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
+            ComPtr<IDispatch> object;
+            ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, object.AsOutVoid()), S_OK);
+            held_.push_back(object);
+        }
     }
     void TearDown() override {
+        held_.clear();
         ClearProxyPreferences();
         CoUninitialize();
     }
+
+  private:
+    std::vector<ComPtr<IDispatch>> held_;
 };
 
 TEST_F(ProxyWithRealEngine, PagesComeBackInJapanese) {
