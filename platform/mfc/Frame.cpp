@@ -1,5 +1,6 @@
 #include "platform/mfc/Frame.h"
 
+#include "platform/mfc/ControlBar.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/View.h"
@@ -86,6 +87,8 @@ int CFrameWnd::OnCreateHelper(CREATESTRUCT* create, CCreateContext* context) {
     if (m_strTitle.IsEmpty() && create->lpszName) m_strTitle = CString(create->lpszName);
     if (!OnCreateClient(create, context)) return -1;
     RecalcLayout();
+    // The status bar starts with the idle prompt.
+    PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     return 0;
 }
 
@@ -122,6 +125,13 @@ void CFrameWnd::RepositionBars(UINT firstId, UINT lastId, UINT fillId, CRect* cl
 void CFrameWnd::RecalcLayout(BOOL) {
     m_bDelayedLayout = FALSE;
     RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
+    if (!bar) return;
+    bar->DelayShow(show);
+    if (!delay) RecalcLayout();
+    else DelayRecalcLayout();
 }
 
 void CFrameWnd::DelayRecalcLayout(BOOL notify) {

@@ -57,6 +57,9 @@ public:
 
     // The layout: bars first (WM_SIZEPARENT), the rest to the pane.
     virtual void RecalcLayout(BOOL notify = TRUE);
+    // Shows or hides a bar: at once (the layout follows), or with `delay`
+    // at the next idle time.
+    void ShowControlBar(class CControlBar* bar, BOOL show, BOOL delay);
     void RepositionBars(UINT firstId, UINT lastId, UINT fillId, CRect* clientLeft = nullptr);
     void DelayRecalcLayout(BOOL notify = TRUE);
 
