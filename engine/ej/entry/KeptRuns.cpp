@@ -105,13 +105,29 @@ KeptLine KeepRuns(const std::u16string& line, const std::function<bool(const std
         run.placeholder = prefix + std::u16string(number.begin(), number.end()) + u"x";
         // A placeholder is a word of its own even where the run touched one.
         if (!kept.text.empty() && IsEnglishLetterOrDigit(kept.text.back())) kept.text += u' ';
+        run.lineStart = i;
+        run.lineEnd = end;
+        run.textStart = kept.text.size();
         kept.text += run.placeholder;
         if (end < line.size() && IsEnglishLetterOrDigit(line[end])) kept.text += u' ';
+        run.textEnd = kept.text.size();
         kept.runs.push_back(std::move(run));
         i = end;
     }
     kept.nothingToTranslate = !kept.runs.empty() && !english;
     return kept;
+}
+
+std::size_t KeptOffsetOf(const KeptLine& kept, std::size_t lineOffset) {
+    std::size_t lineAt = 0, textAt = 0;
+    for (const KeptRun& run : kept.runs) {
+        if (lineOffset < run.lineStart) break;
+        if (lineOffset == run.lineStart) return run.textStart;
+        if (lineOffset <= run.lineEnd) return run.textEnd;
+        lineAt = run.lineEnd;
+        textAt = run.textEnd;
+    }
+    return std::min(textAt + (lineOffset - lineAt), kept.text.size());
 }
 
 void RestoreRuns(std::u16string& text, const std::vector<KeptRun>& runs,

@@ -21,6 +21,12 @@ namespace pennaro {
 struct KeptRun {
     std::u16string placeholder;
     std::u16string text;
+    // Where the run stood in the line, and where its placeholder (with the
+    // blank after it that keeps it a word of its own) stands in the text.
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = 0;
+    std::size_t textStart = 0;
+    std::size_t textEnd = 0;
 };
 
 struct KeptLine {
@@ -39,6 +45,10 @@ bool IsKeptCharacter(char16_t c);
 // given) is left for the engine to translate.
 KeptLine KeepRuns(const std::u16string& line,
                   const std::function<bool(const std::u16string&)>& known = nullptr);
+
+// The place in the text with placeholders of a place in the line (character
+// offsets; a place inside a run is the end of its placeholder).
+std::size_t KeptOffsetOf(const KeptLine& kept, std::size_t lineOffset);
 
 // Puts every run back in place of its placeholder in `text` (a translation
 // when `target`, else a source text), moving the offsets of the alignment

@@ -4,6 +4,7 @@
 #include "engine/common/TokenTextTable.h"
 #include "engine/ej/core/SentenceAnalysis.h"
 #include "engine/ej/core/SentenceTokenizer.h"
+#include "engine/ej/entry/AlternativesEnumerator.h"
 #include "engine/ej/entry/CharacterOffsets.h"
 #include "engine/ej/entry/CoreEntry.h"
 #include "engine/ej/entry/ParseStages.h"
@@ -83,8 +84,15 @@ AnalysedSentence SentencePath::Analyse(SentenceAnalysis& analysis, const Diction
 
 bool SentencePath::Finish(SentenceAnalysis& analysis, const SentenceSource& sentence, SentenceOutput& output,
                           const RankedHook& ranked) const {
-    stages::PrepareScores(analysis);
+    Rank(analysis);
     if (ranked) ranked(analysis);
+    return Generate(analysis, sentence, output);
+}
+
+void SentencePath::Rank(SentenceAnalysis& analysis) const { stages::PrepareScores(analysis); }
+
+bool SentencePath::Generate(SentenceAnalysis& analysis, const SentenceSource& sentence,
+                            SentenceOutput& output) const {
     ParseTreeNode* root = stages::BuildParseTree(analysis, {data_.grammar.get()});
     if (root == nullptr) return false;
     analysis.parse.SetTree(root, &ReleaseTransferredTree);
@@ -95,6 +103,7 @@ bool SentencePath::Finish(SentenceAnalysis& analysis, const SentenceSource& sent
     if (!japanese) return false;
     const std::string source = ConvertWideToCp932String(JoinedSourceText(sentence.ids, sentence.texts).c_str());
     output.alignment = ToCharacterOffsets(CollectAlignment(root, analysis, &analysis.chart), source, *japanese);
+    UpdateSelectedExtent(root, analysis);
     output.text = ConvertCp932ToWideString(japanese->c_str());
     // Nothing out (a line of quotes, which Japanese does without) would lose
     // the line: it is no translation.

@@ -75,10 +75,17 @@ public:
 
     // Called once the parses are ranked and before the tree is built.
     using RankedHook = std::function<void(SentenceAnalysis&)>;
-    // False when no translation came out (no tree, an output too long for
-    // its offsets, or nothing at all).
+    // Rank, the hook, then Generate. False when no translation came out (no
+    // tree, an output too long for its offsets, or nothing at all).
     bool Finish(SentenceAnalysis& analysis, const SentenceSource& sentence, SentenceOutput& output,
                 const RankedHook& ranked = nullptr) const;
+    // Builds the k-best store of the parsed sentence (nothing in single-best
+    // mode).
+    void Rank(SentenceAnalysis& analysis) const;
+    // The tree of the analysis's current alternative, its transfer, its
+    // Japanese and alignment; a phrase selected and not yet found in a tree
+    // is looked up in this one. False as for Finish.
+    bool Generate(SentenceAnalysis& analysis, const SentenceSource& sentence, SentenceOutput& output) const;
 
 private:
     const CoreData& data_;

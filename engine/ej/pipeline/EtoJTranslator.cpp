@@ -20,13 +20,6 @@
 
 namespace pennaro {
 
-struct EtoJTranslator::Result {
-    std::vector<TokenId> output;
-    std::vector<CoreWordRecord> records;
-    bool cancelled = false;
-    bool fallback = false;
-};
-
 namespace {
 
 bool IsBlankType(unsigned type) {
@@ -153,7 +146,7 @@ void EtoJTranslator::TranslateNextSentence() {
         }
         if (translated) {
             DeliverMessages();
-            if (alignmentStore_) (*alignmentStore_)[TokenSerialOf(last)] = std::move(result.records);
+            StoreAlignment(last, std::move(result.records));
             EmitLeadingBlanks(sentence.ids);
             queue_.insert(queue_.end(), result.output.begin(), result.output.end());
             queue_.push_back(last);
@@ -180,8 +173,12 @@ void EtoJTranslator::TranslateNextSentence() {
         if (!passThrough_ && !endOfText) Report(sentence, static_cast<int>(SentenceOutcome::Kind::Refused));
     }
     DeliverMessages();
-    if (!passThrough_ && alignmentStore_) (*alignmentStore_)[TokenSerialOf(last)].clear();
+    if (!passThrough_) StoreAlignment(last, {});
     queue_.insert(queue_.end(), sentence.ids.begin(), sentence.ids.end());
+}
+
+void EtoJTranslator::StoreAlignment(TokenId end, std::vector<CoreWordRecord> records) {
+    if (alignmentStore_) (*alignmentStore_)[TokenSerialOf(end)] = std::move(records);
 }
 
 void EtoJTranslator::Report(const Sentence& sentence, int kind, const EffortBudget* effort,
@@ -226,73 +223,97 @@ AnalysedSentence EtoJTranslator::AnalyseSentence(SentenceAnalysis& analysis, con
     });
 }
 
-bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& budget, Result& result) {
+bool EtoJTranslator::PrepareCoreInput(const Sentence& sentence, CoreInput& input) {
     TokenTextTable& texts = *TextTable();
     // Text the engine cannot read (KeptRuns.h) is kept round the core: the
     // sentence is read again with placeholders in its place.
-    const std::u16string original = JoinedSourceText(sentence.ids, texts);
-    const bool keeps = std::any_of(original.begin(), original.end(), IsKeptCharacter);
-    KeptLine kept;
-    std::vector<TokenId> coreIds = sentence.ids;
-    if (keeps) {
-        kept = KeepRuns(original, [&](const std::u16string& run) {
+    input.original = JoinedSourceText(sentence.ids, texts);
+    input.keeps = std::any_of(input.original.begin(), input.original.end(), IsKeptCharacter);
+    input.kept = KeptLine{};
+    input.ids = sentence.ids;
+    if (input.keeps) {
+        input.kept = KeepRuns(input.original, [&](const std::u16string& run) {
             const std::string headword = ConvertWideToCp932String(run.c_str());
             for (const Dictionary_EX& dictionary : data_.dictionaries)
                 if (!dictionary.Lookup(headword).AtEnd()) return true;
             return false;
         });
-        if (kept.nothingToTranslate) return false;
+        if (input.kept.nothingToTranslate) return false;
         TokenId whole = Allocator()->NewToken(TokenType::Word);
-        texts.Put(whole, kept.text);
+        texts.Put(whole, input.kept.text);
         TokenListProducer head({whole});
         LexTokenizer tokenizer;
         tokenizer.SetProducer(&head);
         tokenizer.SetTokenIdAllocator(Allocator());
         tokenizer.SetTokenTextTable(&texts);
-        coreIds.clear();
-        for (TokenId id = 0; tokenizer.Produce(id), TokenTypeOf(id) != TokenType::Eof;) coreIds.push_back(id);
-        coreIds.push_back(sentence.ids.back());
+        input.ids.clear();
+        for (TokenId id = 0; tokenizer.Produce(id), TokenTypeOf(id) != TokenType::Eof;) input.ids.push_back(id);
+        input.ids.push_back(sentence.ids.back());
     }
     // The core reads every sentence as ending its line (zxjCR), whether the
     // finder ended it at a line end, at its full stop or at the end of a
     // chunk: the grammar and the transfer rules read a sentence whole only
     // with its line end, so a sentence in running text translates as the
     // same sentence on a line of its own.
-    if (coreIds.size() < 2 || TokenTypeOf(coreIds[coreIds.size() - 2]) != TokenType::Newline) {
+    std::vector<TokenId>& ids = input.ids;
+    if (ids.size() < 2 || TokenTypeOf(ids[ids.size() - 2]) != TokenType::Newline) {
         const TokenId lineEnd = Allocator()->NewToken(TokenType::Newline);
         texts.Put(lineEnd, u"");
-        coreIds.insert(coreIds.end() - 1, lineEnd);
+        ids.insert(ids.end() - 1, lineEnd);
     }
+    return true;
+}
 
-    const Dictionary_EX dictionarySet = path_.BuildDictionarySet();
-    SentenceAnalysis analysis(options_);
-    analysis.sharedBudget = &budget;
+SentenceSource EtoJTranslator::SourceOf(const CoreInput& input) const {
+    return SentenceSource{input.ids, *Allocator(), *TextTable(), false, chainMap_};
+}
+
+void EtoJTranslator::PrepareAnalysis(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet) {
     flags_.ApplyTo(analysis);
     analysis.domains.AddCarried(dictionarySet.GetDomains());
     for (std::size_t i = 0; i < carried_.size(); ++i) analysis.domains.carried[i] |= carried_[i];
     analysis.unknownWordCallback = &EtoJTranslator::CollectMessage;
     analysis.unknownWordData = this;
+}
 
-    const SentenceSource source{coreIds, *Allocator(), texts, sentence.isLong, chainMap_};
+AnalysedSentence EtoJTranslator::AnalyseCoreInput(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet,
+                                                  const Sentence& sentence, const CoreInput& input) {
+    SentenceSource source = SourceOf(input);
+    source.isLong = sentence.isLong;
     messages_.clear();
     const AnalysedSentence analysed = AnalyseSentence(analysis, dictionarySet, source);
-    ResolveMessages(coreIds, sentence.ids, keeps ? &kept : nullptr);
+    ResolveMessages(input.ids, sentence.ids, input.keeps ? &input.kept : nullptr);
+    return analysed;
+}
+
+void EtoJTranslator::RestoreKeptText(SentenceOutput& output, const CoreInput& input) const {
+    RestoreFoldedWords(output.text, input.CoreText(), output.alignment);
+    if (input.keeps) {
+        std::u16string source16 = input.kept.text;
+        RestoreRuns(output.text, input.kept.runs, output.alignment, true);
+        RestoreRuns(source16, input.kept.runs, output.alignment, false);
+    }
+}
+
+bool EtoJTranslator::TranslateSentence(const Sentence& sentence, EffortBudget& budget, Result& result) {
+    CoreInput input;
+    if (!PrepareCoreInput(sentence, input)) return false;
+    const Dictionary_EX dictionarySet = path_.BuildDictionarySet();
+    SentenceAnalysis analysis(options_);
+    analysis.sharedBudget = &budget;
+    PrepareAnalysis(analysis, dictionarySet);
+    const AnalysedSentence analysed = AnalyseCoreInput(analysis, dictionarySet, sentence, input);
     if (analysed.result == AnalysedSentence::Result::Cancelled) result.cancelled = true;
     if (!analysed.Parsed()) return false;
     if (passThrough_) return true;
     SentenceOutput output;
+    SentenceSource source = SourceOf(input);
+    source.isLong = sentence.isLong;
     if (!path_.Finish(analysis, source, output, rankedHook_)) return false;
     result.fallback = analysed.fallback;
 
     carried_ = analysis.domains.Exported();
-
-    const std::u16string coreText = keeps ? kept.text : original;
-    RestoreFoldedWords(output.text, coreText, output.alignment);
-    if (keeps) {
-        std::u16string source16 = kept.text;
-        RestoreRuns(output.text, kept.runs, output.alignment, true);
-        RestoreRuns(source16, kept.runs, output.alignment, false);
-    }
+    RestoreKeptText(output, input);
     EmitResult(output.text, std::move(output.alignment), sentence.ids, result);
     return true;
 }

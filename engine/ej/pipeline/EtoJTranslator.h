@@ -29,13 +29,13 @@
 #include "engine/ej/core/TranslatorOptions.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/entry/DefaultOptions.h"
+#include "engine/ej/entry/KeptRuns.h"
 #include "engine/ej/entry/SentenceCollection.h"
 #include "engine/ej/entry/SentencePath.h"
 
 namespace pennaro {
 
 class SentenceAnalysis;
-struct KeptLine;
 class SentenceOutcomeObserver;
 class SentenceTokensDatabase;
 class TranslationMemorySet;
@@ -114,6 +114,25 @@ protected:
         bool isLong = false;
         std::size_t sourceOffset = 0;
     };
+    // What came of a sentence: the tokens to send in place of its text and
+    // their word records.
+    struct Result {
+        std::vector<TokenId> output;
+        std::vector<CoreWordRecord> records;
+        bool cancelled = false;
+        bool fallback = false;
+    };
+    // The sentence as the core reads it: text it cannot read replaced by
+    // placeholders (KeptRuns.h) and a line end before its end token.
+    struct CoreInput {
+        std::vector<TokenId> ids;
+        std::u16string original;  // the sentence's own text
+        bool keeps = false;
+        KeptLine kept;
+
+        // The text the core analyses (its tokens' texts joined).
+        const std::u16string& CoreText() const { return keeps ? kept.text : original; }
+    };
 
     // Fills the output queue with the next sentence's tokens.
     virtual void TranslateNextSentence();
@@ -130,20 +149,39 @@ protected:
     Sentence CollectSentence();
     const std::vector<UserPOSRecord>& UserPOSRecords() const { return userPOS_; }
 
-private:
-    struct Result;
-
-    bool TranslateWithRetry(const Sentence& sentence, Result& result);
-    bool TranslateSentence(const Sentence& sentence, EffortBudget& budget, Result& result);
-    bool TryTranslationMemory(const Sentence& sentence, Result& result);
+    // The core's reading of the sentence; false when there is nothing in it
+    // the core could translate.
+    bool PrepareCoreInput(const Sentence& sentence, CoreInput& input);
+    SentenceSource SourceOf(const CoreInput& input) const;
+    // Gives a new analysis the translator's option flags, the dictionary
+    // set's domains and the carried context, and its unknown-word callback.
+    void PrepareAnalysis(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet);
+    // AnalyseSentence over the core's reading, with the messages it gave
+    // keyed by the sentence's own tokens.
+    AnalysedSentence AnalyseCoreInput(SentenceAnalysis& analysis, const Dictionary_EX& dictionarySet,
+                                      const Sentence& sentence, const CoreInput& input);
+    // The generated Japanese with the kept text and folded spellings put back.
+    void RestoreKeptText(SentenceOutput& output, const CoreInput& input) const;
     void EmitResult(const std::u16string& japanese, std::vector<AlignmentRecord> records,
                     const std::vector<TokenId>& sentenceIds, Result& result);
     void EmitLeadingBlanks(const std::vector<TokenId>& ids);
+    void Queue(TokenId id) { queue_.push_back(id); }
+    void QueueAll(const std::vector<TokenId>& ids) { queue_.insert(queue_.end(), ids.begin(), ids.end()); }
+    // The sentence's word records under its end token (replacing any kept).
+    void StoreAlignment(TokenId end, std::vector<CoreWordRecord> records);
+    void DeliverMessages();
+    const SentencePath& Path() const { return path_; }
+    const EffortBudget::Limits& EffortLimits() const { return effortLimits_; }
+    void SetCarriedContext(const std::array<std::uint32_t, 3>& carried) { carried_ = carried; }
+
+private:
+    bool TranslateWithRetry(const Sentence& sentence, Result& result);
+    bool TranslateSentence(const Sentence& sentence, EffortBudget& budget, Result& result);
+    bool TryTranslationMemory(const Sentence& sentence, Result& result);
     // Keys the messages collected from the core's reading of `coreIds` by the
     // sentence's own tokens; `kept` maps placeholders back (none: no runs).
     void ResolveMessages(const std::vector<TokenId>& coreIds, const std::vector<TokenId>& sentenceIds,
                          const KeptLine* kept);
-    void DeliverMessages();
     void Report(const Sentence& sentence, int kind, const EffortBudget* effort = nullptr,
                 unsigned attempts = 0);
     TokenId MakeWord(std::u16string_view text);

@@ -194,9 +194,10 @@ void EJProducerFromITranslationSource::AdjustOffsets(std::uint32_t position,
                                                      std::int32_t lengthChange,
                                                      bool widenAtStart) {
     const std::uint32_t change = static_cast<std::uint32_t>(lengthChange);
+    const std::uint32_t at = ChunkStart() + position;
     for (Region& region : regions_) {
-        if (region.start > position) region.start += change;
-        if (region.end > position) region.end += change;
+        if (region.start > at) region.start += change;
+        if (region.end > at) region.end += change;
     }
     ProducerFromITranslationSource::AdjustOffsets(position, lengthChange, widenAtStart);
 }
@@ -206,11 +207,22 @@ void EJProducerFromITranslationSource::BeforeCharacter(std::uint32_t position) {
     for (auto it = settings.rbegin(); it != settings.rend(); ++it) {
         if (it->start + it->length == position) AppendNewToken(FindGrossPOSName(it->name).endMarker);
     }
-    for (const Region& region : regions_) {
-        if (region.start == position) AppendNewToken(TokenType::StartSelectionRegion);
+    // The end of one chunk and the start of the next are one place of the
+    // text: a region ending there ends with the first chunk (before its
+    // sentence end), one starting there starts with the next.
+    const std::uint32_t inText = ChunkStart() + position;
+    const bool chunkEnd = position >= ChunkLength();
+    if (!chunkEnd && startsMarkedAt_ != inText) {
+        startsMarkedAt_ = inText;
+        for (const Region& region : regions_) {
+            if (region.start == inText) AppendNewToken(TokenType::StartSelectionRegion);
+        }
     }
-    for (auto it = regions_.rbegin(); it != regions_.rend(); ++it) {
-        if (it->end == position) AppendNewToken(TokenType::EndSelectionRegion);
+    if (endsMarkedAt_ != inText) {
+        endsMarkedAt_ = inText;
+        for (auto it = regions_.rbegin(); it != regions_.rend(); ++it) {
+            if (it->end == inText) AppendNewToken(TokenType::EndSelectionRegion);
+        }
     }
     for (const POSSetting& setting : settings) {
         if (setting.start == position) AppendNewToken(FindGrossPOSName(setting.name).beginMarker);

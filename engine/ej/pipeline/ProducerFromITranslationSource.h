@@ -83,6 +83,12 @@ protected:
 
     // Appends a new token of the type to the tokens waiting to be handed out.
     void AppendNewToken(unsigned type);
+    // Where the current chunk starts among the characters read since
+    // construction (after line-end folding).
+    std::uint32_t ChunkStart() const {
+        return static_cast<std::uint32_t>(charactersProduced_) - position_;
+    }
+    std::uint32_t ChunkLength() const { return static_cast<std::uint32_t>(chunk_.size()); }
 
 private:
     void Fill();
@@ -111,7 +117,10 @@ private:
 // part-of-speech settings and of the selection regions before the characters
 // they bound. At one position: end markers of settings (shortest first), then
 // region starts, region ends, and begin markers of settings (longest first),
-// so nested settings arrive properly bracketed.
+// so nested settings arrive properly bracketed. Settings count from the
+// start of their sentence (chunk); regions from the start of the caller's
+// whole text, however many chunks it comes in (line-end folding moves them
+// like the text).
 class EJProducerFromITranslationSource : public ProducerFromITranslationSource {
 public:
     using ProducerFromITranslationSource::ProducerFromITranslationSource;
@@ -132,6 +141,9 @@ protected:
 
 private:
     std::vector<Region> regions_;
+    // The places in the text whose region starts and ends were put out last.
+    std::uint32_t startsMarkedAt_ = UINT32_MAX;
+    std::uint32_t endsMarkedAt_ = UINT32_MAX;
 };
 
 }  // namespace pennaro

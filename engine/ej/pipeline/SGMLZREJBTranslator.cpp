@@ -84,7 +84,7 @@ void SGMLZREJBTranslator::Prepare() {
 Producer* SGMLZREJBTranslator::BuildChain() {
     Producer* last = ZREJBTranslator::BuildChain();
     WordTokenizer().SetCompoundDatabase(&referenceTokens_);
-    annotator_.SetOpenMarkup(htmlState_.GetCurrentOpenElements());
+    Annotator()->SetOpenMarkup(htmlState_.GetCurrentOpenElements());
     return last;
 }
 
@@ -109,8 +109,9 @@ Producer* SGMLZREJBTranslator::BeforeTranslator(Producer* producer) {
 
 Producer* SGMLZREJBTranslator::BeforeEndStage(Producer* producer) {
     Link(charSetFilter_, ZREJBTranslator::BeforeEndStage(producer));
-    Link(annotator_, &charSetFilter_);
-    Link(tagTranslator_, &annotator_);
+    HTMLAnnotator& annotator = *Annotator();
+    Link(annotator, &charSetFilter_);
+    Link(tagTranslator_, &annotator);
     Link(bodyStart_, &tagTranslator_);
     Link(expander_, &bodyStart_);
     Link(finalSentenceEnd_, &expander_);

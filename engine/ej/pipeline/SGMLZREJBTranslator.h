@@ -77,7 +77,12 @@ protected:
     Producer* BeforeSentenceEnd(Producer* producer) override;
     Producer* BeforeTranslator(Producer* producer) override;
     Producer* BeforeEndStage(Producer* producer) override;
-    Filter* Annotator() override { return &annotator_; }
+    // The chain's annotator (the alternate chain puts its own in place).
+    HTMLAnnotator* Annotator() override { return &annotator_; }
+
+    SGMLMarkupTags& Tags() { return markupTags_; }
+    CoreWordAlignments& WordAlignments() { return alignments_; }
+    HTMLState& MarkupState() { return htmlState_; }
 
 private:
     void LoadScheme();

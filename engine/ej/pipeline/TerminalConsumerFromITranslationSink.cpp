@@ -258,6 +258,14 @@ std::uint32_t TerminalConsumerFromITranslationSink::ConsumeSourceCharacters(
     return producer_->SourceUnitsUpTo(charactersAccounted_) - producer_->SourceUnitsUpTo(before);
 }
 
+std::uint32_t TerminalConsumerFromITranslationSink::AccountSentence(std::uint32_t endSerial,
+                                                                    std::uint32_t characters) {
+    if (accounted_ && accounted_->first == endSerial) return accounted_->second;
+    const std::uint32_t consumed = ConsumeSourceCharacters(characters);
+    accounted_.emplace(endSerial, consumed);
+    return consumed;
+}
+
 void TerminalConsumerFromITranslationSink::DeliverFancy(const std::vector<TokenId>& tokens) {
     const TokenId end = tokens.back();
     const std::uint32_t serial = TokenSerialOf(end);
@@ -310,7 +318,7 @@ void TerminalConsumerFromITranslationSink::DeliverFancy(const std::vector<TokenI
                                                                      DictionaryNameTable{});
     if (!preEditLength && !postEdited) {
         SentenceAlignment alignment = SentenceAlignment::FromFlatArrays(flat);
-        const std::uint32_t consumed = ConsumeSourceCharacters(SourceCharactersOf(end, source));
+        const std::uint32_t consumed = AccountSentence(serial, SourceCharactersOf(end, source));
         TextOffsetAdjuster_DictSourceInfo sourceAdjuster(alignment, true);
         ConvertLfToCrLfInPlace(source, sourceAdjuster);
         TextOffsetAdjuster_DictSourceInfo targetAdjuster(alignment, false);
@@ -323,8 +331,8 @@ void TerminalConsumerFromITranslationSink::DeliverFancy(const std::vector<TokenI
     // A sentence the edit rules changed is reported as one piece.
     TextOffsetAdjuster noOffsets;
     ConvertLfToCrLfInPlace(target, noOffsets);
-    const std::uint32_t consumed = ConsumeSourceCharacters(
-        preEditLength ? *preEditLength : static_cast<std::uint32_t>(source.size()));
+    const std::uint32_t consumed = AccountSentence(
+        serial, preEditLength ? *preEditLength : static_cast<std::uint32_t>(source.size()));
     SentenceAlignment mapped = SentenceAlignment::FromFlatArrays(flat);
     for (SharedWordEntry& entry : mapped.entries) entry = dictionaries.MapEntry(entry);
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ private:
     std::uint32_t SourceCharactersOf(TokenId endOfSentence, const std::u16string& source) const;
     // The caller's characters behind the next `characters` characters read.
     std::uint32_t ConsumeSourceCharacters(std::uint32_t characters);
+    // ConsumeSourceCharacters for the sentence ending at the serial; a
+    // sentence written again (an alternate translation of it) consumes what
+    // it consumed the first time and moves nothing on.
+    std::uint32_t AccountSentence(std::uint32_t endSerial, std::uint32_t characters);
     void SendSentence(const SentenceAlignment& alignment, std::uint32_t consumed,
                       const std::u16string& text);
 
@@ -140,6 +145,8 @@ private:
     std::atomic<bool> cancelled_{false};
     // Characters read that the sentences written so far account for.
     std::uint32_t charactersAccounted_ = 0;
+    // The last sentence accounted for: its end's serial and what it consumed.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> accounted_;
 
     const CompoundTokenDatabase* referenceTokens_ = nullptr;
     const CompoundTokenDatabase* noTranslateTokens_ = nullptr;

@@ -65,6 +65,7 @@ protected:
     Producer* BeforeEndStage(Producer* producer) override;
 
     TerminalConsumerFromITranslationSink& SinkWriter() { return sink_; }
+    EJProducerFromITranslationSource& ReaderStage() { return producer_; }
     PreEditProducer& PreEditStage() { return preEdit_; }
 
 private:

@@ -316,6 +316,48 @@ TEST_F(SentenceReaderTest, SelectionRegionsAreMarked) {
                       W('c'), T(kEnd), T(kEos), T(kEof)}));
 }
 
+// Region bounds are offsets into the caller's whole text: a text handed over
+// in several chunks gets each marker once, where it belongs, and a CR folded
+// away before a region moves it with the text.
+TEST_F(ProducerTest, SelectionRegionsCountFromTheStartOfTheText) {
+    constexpr unsigned kStart = TokenType::StartSelectionRegion, kEnd = TokenType::EndSelectionRegion;
+    struct Case {
+        std::vector<std::u16string> chunks;
+        EJProducerFromITranslationSource::Region region;
+        Tokens expected;
+    };
+    const std::vector<Case> cases = {
+        {{u"I saw the bank."}, {10, 14},
+         Then(Then(Then(Then(Chars(u"I saw the "), {T(kStart)}), Chars(u"bank")), {T(kEnd)}), Chars(u"."))},
+        {{u"I saw ", u"the bank."}, {10, 14},
+         Then(Then(Then(Then(Chars(u"I saw the "), {T(kStart)}), Chars(u"bank")), {T(kEnd)}), Chars(u"."))},
+        // A region ending at a chunk's end closes there, not again later.
+        {{u"ab", u"cd"}, {1, 2}, Then(Then(Then(Chars(u"a"), {T(kStart), W('b'), T(kEnd)}), Chars(u"cd")), {})},
+        // "a\r\nbc" in the caller's units: 'b' stands at 3.
+        {{u"a\r\n", u"bc"}, {3, 4}, Then(Chars(u"a\n"), {T(kStart), W('b'), T(kEnd), W('c')})},
+        {{u"a\r\nbc"}, {3, 4}, Then(Chars(u"a\n"), {T(kStart), W('b'), T(kEnd), W('c')})},
+    };
+    for (const Case& c : cases) {
+        auto source = MakeObject<FakeCharacterSource>();
+        source->chunks.assign(c.chunks.begin(), c.chunks.end());
+        EJProducerFromITranslationSource producer(source.Get(), &allocator, false);
+        producer.SetTokenTextTable(&texts);
+        producer.SetSelectionRegions({c.region});
+        EXPECT_EQ(Drain(producer), Then(c.expected, {T(kEof)})) << c.region.start << "-" << c.region.end;
+    }
+}
+
+TEST_F(SentenceReaderTest, RegionsAtASentenceBoundaryStayInTheirSentence) {
+    constexpr unsigned kStart = TokenType::StartSelectionRegion, kEnd = TokenType::EndSelectionRegion;
+    const auto read = [&](EJProducerFromITranslationSource::Region region) {
+        return ReadSentences({FakeSentence{u"ab", {}}, FakeSentence{u"cd", {}}}, {region});
+    };
+    EXPECT_EQ(read({2, 3}), (Tokens{W('a'), W('b'), T(kEos), T(kStart), W('c'), T(kEnd), W('d'), T(kEos),
+                                    T(kEof)}));
+    EXPECT_EQ(read({1, 2}), (Tokens{W('a'), T(kStart), W('b'), T(kEnd), T(kEos), W('c'), W('d'), T(kEos),
+                                    T(kEof)}));
+}
+
 TEST(EJProducerTest, RegionBoundsAfterAnEditMove) {
     TokenIdAllocator allocator;
     auto source = MakeObject<FakeCharacterSource>();
