@@ -20,6 +20,7 @@
 // The worker reports every failure to the error interface (when given)
 // and calls Done on the progress object (when given): 1 after a normal
 // end, 0 after a failure or a stop.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +63,13 @@ class TranslationJobPlan {
     virtual std::vector<MemoryArchiveHandle> Archives() { return {}; }
     virtual std::vector<UserDictionaryLockingInterface*> UserDictionaryLocks() { return {}; }
     virtual std::unique_ptr<TranslationJobChain> MakeChain() = 0;
+    // The chain of alternate translations of the source's one sentence, with
+    // the caller's selection (kNoSelectionBound for none); null when the plan
+    // makes none.
+    virtual std::unique_ptr<TranslationJobChain> MakeAlternateChain(std::uint32_t /*selectionStart*/,
+                                                                    std::uint32_t /*selectionEnd*/) {
+        return nullptr;
+    }
 };
 
 using TranslationJobPlanner =

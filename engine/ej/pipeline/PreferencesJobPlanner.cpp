@@ -2,7 +2,9 @@
 
 #include "engine/common/TranslationErrorHelper.h"
 #include "engine/ej/entry/CoreData.h"
+#include "engine/ej/pipeline/SGMLZREJAltTranslator.h"
 #include "engine/ej/pipeline/SGMLZREJBTranslator.h"
+#include "engine/ej/pipeline/ZREJAltTranslationChain.h"
 #include "engine/ej/pipeline/ZREJBTranslator.h"
 #include "engine/ej/service/LocalPreferences.h"
 #include "engine/ej/service/ProgramFolder.h"
@@ -33,8 +35,9 @@ void ReportUnloadedRuleFile(IDispatch* errorInterface, const std::string& path) 
 constexpr UINT kMostContextStrings = 4096;
 
 // The strings of a start context that offers IStringArrayTranslationContext;
-// a failure while reading keeps the strings read until then.
-std::vector<std::u16string> ReadContextStrings(IDispatch* context) {
+// a failure while reading keeps the strings read until then, or with
+// allOrNothing none.
+std::vector<std::u16string> ReadContextStrings(IDispatch* context, bool allOrNothing = false) {
     std::vector<std::u16string> strings;
     if (context == nullptr) return strings;
     try {
@@ -47,10 +50,14 @@ std::vector<std::u16string> ReadContextStrings(IDispatch* context) {
         if (FAILED(array->GetStringCount(&count))) return strings;
         for (UINT index = 0; index < count && index < kMostContextStrings; ++index) {
             Bstr value;
-            if (FAILED(array->GetString(index, &value))) break;
+            if (FAILED(array->GetString(index, &value))) {
+                if (allOrNothing) strings.clear();
+                break;
+            }
             strings.emplace_back(value.View());
         }
     } catch (...) {
+        if (allOrNothing) strings.clear();
     }
     return strings;
 }
@@ -112,6 +119,21 @@ class PreferencesJobPlan : public TranslationJobPlan {
         return std::make_unique<ChainOfJob>(std::move(tables), std::move(chain));
     }
 
+    std::unique_ptr<TranslationJobChain> MakeAlternateChain(std::uint32_t selectionStart,
+                                                            std::uint32_t selectionEnd) override {
+        const std::string folder =
+            settings_->dataFolder.empty() ? ProgramFolder() : settings_->dataFolder;
+        std::shared_ptr<const CoreTables> tables =
+            SharedCoreTables(CoreDataPaths::InDataFolder(folder));
+        const bool markup = preferences_.IsHTML() || preferences_.IsSGML();
+        std::unique_ptr<ZREJBTranslator> chain = pennaro::MakeAlternateChain(
+            preferences_, interfaces_.preferences.Get(),
+            markup ? ReadContextStrings(interfaces_.startContext.Get(), true) : std::vector<std::u16string>{},
+            interfaces_.source.Get(), interfaces_.sink.Get(), prefs_, *tables,
+            interfaces_.errorInterface.Get(), selectionStart, selectionEnd);
+        return std::make_unique<ChainOfJob>(std::move(tables), std::move(chain));
+    }
+
   private:
     const TranslationJobInterfaces& interfaces_;
     std::shared_ptr<const TranslationJobSettings> settings_;
@@ -120,6 +142,21 @@ class PreferencesJobPlan : public TranslationJobPlan {
 };
 
 }  // namespace
+
+std::unique_ptr<ZREJBTranslator> MakeAlternateChain(const LocalPreferences& preferences,
+                                                    IDispatch* preferencesObject,
+                                                    const std::vector<std::u16string>& contextStrings,
+                                                    IUnknown* source, IUnknown* sink, const DecorePrefs& prefs,
+                                                    const CoreTables& tables, IDispatch* errorInterface,
+                                                    std::uint32_t selectionStart, std::uint32_t selectionEnd) {
+    if (preferences.IsHTML() || preferences.IsSGML()) {
+        return std::make_unique<SGMLZREJAltTranslator>(preferences, preferencesObject, contextStrings, source,
+                                                       sink, nullptr, prefs, tables, errorInterface,
+                                                       selectionStart, selectionEnd);
+    }
+    return std::make_unique<ZREJAltTranslationChain>(preferences, source, sink, nullptr, prefs, tables,
+                                                     selectionStart, selectionEnd);
+}
 
 TranslationJobPlanner MakePreferencesJobPlanner(TranslationJobSettings settings) {
     auto shared = std::make_shared<const TranslationJobSettings>(std::move(settings));

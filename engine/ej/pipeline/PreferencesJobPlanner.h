@@ -15,17 +15,26 @@
 // context offering IStringArrayTranslationContext name (any other context is
 // ignored).
 //
+// A plan also makes the chain of alternate translations (MakeAlternateChain
+// below); a context whose strings cannot all be read counts as none there.
+//
 // Every rule file the preferences name that the chain cannot load is
 // reported once to the error interface as a warning (severity 1, code 2,
 // the file's path) and the job translates without it.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/ej/entry/CoreData.h"
 #include "engine/ej/pipeline/BackgroundTranslation.h"
+#include "engine/ej/service/DecorePrefs.h"
 
 namespace pennaro {
 
+class LocalPreferences;
 class SentenceOutcomeObserver;
+class ZREJBTranslator;
 
 // What the engine adds to the caller's interfaces; copied into the planner.
 struct TranslationJobSettings {
@@ -43,5 +52,16 @@ struct TranslationJobSettings {
 };
 
 TranslationJobPlanner MakePreferencesJobPlanner(TranslationJobSettings settings = {});
+
+// The chain of alternate translations the preferences call for: the markup
+// alternate chain (started inside the context strings' markup) when HTML or
+// SGML is on, else the plain one, which is given neither the context nor the
+// error interface.
+std::unique_ptr<ZREJBTranslator> MakeAlternateChain(const LocalPreferences& preferences,
+                                                    IDispatch* preferencesObject,
+                                                    const std::vector<std::u16string>& contextStrings,
+                                                    IUnknown* source, IUnknown* sink, const DecorePrefs& prefs,
+                                                    const CoreTables& tables, IDispatch* errorInterface,
+                                                    std::uint32_t selectionStart, std::uint32_t selectionEnd);
 
 }  // namespace pennaro

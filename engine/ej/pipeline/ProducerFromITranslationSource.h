@@ -128,6 +128,7 @@ public:
     struct Region {
         std::uint32_t start = 0;
         std::uint32_t end = 0;  // exclusive
+        friend bool operator==(const Region&, const Region&) = default;
     };
     // Replaces the regions; kept sorted by size, largest first.
     void SetSelectionRegions(std::vector<Region> regions);
