@@ -64,10 +64,11 @@ class TranslationJobPlan {
     virtual std::vector<UserDictionaryLockingInterface*> UserDictionaryLocks() { return {}; }
     virtual std::unique_ptr<TranslationJobChain> MakeChain() = 0;
     // The chain of alternate translations of the source's one sentence, with
-    // the caller's selection (kNoSelectionBound for none); null when the plan
-    // makes none.
+    // the caller's selection (kNoSelectionBound for none) and context (may be
+    // null; only a markup chain looks at it); null when the plan makes none.
     virtual std::unique_ptr<TranslationJobChain> MakeAlternateChain(std::uint32_t /*selectionStart*/,
-                                                                    std::uint32_t /*selectionEnd*/) {
+                                                                    std::uint32_t /*selectionEnd*/,
+                                                                    IDispatch* /*context*/) {
         return nullptr;
     }
 };

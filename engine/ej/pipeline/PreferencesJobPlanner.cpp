@@ -120,7 +120,8 @@ class PreferencesJobPlan : public TranslationJobPlan {
     }
 
     std::unique_ptr<TranslationJobChain> MakeAlternateChain(std::uint32_t selectionStart,
-                                                            std::uint32_t selectionEnd) override {
+                                                            std::uint32_t selectionEnd,
+                                                            IDispatch* context) override {
         const std::string folder =
             settings_->dataFolder.empty() ? ProgramFolder() : settings_->dataFolder;
         std::shared_ptr<const CoreTables> tables =
@@ -128,7 +129,7 @@ class PreferencesJobPlan : public TranslationJobPlan {
         const bool markup = preferences_.IsHTML() || preferences_.IsSGML();
         std::unique_ptr<ZREJBTranslator> chain = pennaro::MakeAlternateChain(
             preferences_, interfaces_.preferences.Get(),
-            markup ? ReadContextStrings(interfaces_.startContext.Get(), true) : std::vector<std::u16string>{},
+            markup ? ReadContextStrings(context, true) : std::vector<std::u16string>{},
             interfaces_.source.Get(), interfaces_.sink.Get(), prefs_, *tables,
             interfaces_.errorInterface.Get(), selectionStart, selectionEnd);
         return std::make_unique<ChainOfJob>(std::move(tables), std::move(chain));

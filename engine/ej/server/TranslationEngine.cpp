@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
+#include "engine/ej/server/AlternateTranslations.h"
 #include "engine/ej/server/MemoryTranslationObjects.h"
 #include "engine/ej/server/SentenceEndFinding.h"
 #include "engine/ej/server/TranslationEngineSpecification.h"
@@ -61,7 +62,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IDictionaryBrowsingFinder>(),
         InterfaceEntryOf<TranslationEngine, IFeaturesSupported>(),
         InterfaceEntryOf<TranslationEngine, ITranslationContextProducer>(),
-        InterfaceEntryOf<TranslationEngine, IQuillonFileAnalyzer>(), InterfaceMapEnd()};
+        InterfaceEntryOf<TranslationEngine, IQuillonFileAnalyzer>(),
+        InterfaceEntryOf<TranslationEngine, IAlternateTranslation2>(), InterfaceMapEnd()};
     return map;
 }
 
@@ -242,6 +244,20 @@ HRESULT TranslationEngine::FindNextEndsTimed(IDispatch* translationSource, UINT 
                                              VARIANT* sentenceEnds) {
     return FindNextSentenceEndsTimed([this] { return EnsurePreferences(); }, translationSource,
                                      startFrom, errorInterface, millisec, sentenceEnds);
+}
+
+HRESULT TranslationEngine::GenerateAlternates(IDispatch* translationSrc, IDispatch* translationSink,
+                                              IDispatch* translationContext, UINT /*maxAlternates*/,
+                                              UINT selStart, UINT selEnd, IDispatch* errorInterface) {
+    ComPtr<IDispatch> preferences;
+    try {
+        preferences = EnsurePreferences();
+    } catch (...) {
+        ReportFailure(errorInterface, std::current_exception());
+        return AutomationResultOf(std::current_exception());
+    }
+    return GenerateAlternateTranslations(planner_, preferences.Get(), translationSrc, translationSink,
+                                         translationContext, selStart, selEnd, errorInterface);
 }
 
 HRESULT GetTranslationEngineClassObject(REFIID iid, void** factory) {

@@ -5,8 +5,8 @@
 // IZRDictionaryInformation (the user's files of every kind by a kind code,
 // DictionaryInformation.cpp), ISentenceEndFinder3 (SentenceEndFinding.h),
 // the side services IScanForUndefinedWords, IPOSSettingRegistry,
-// IFinePOSInfo, ITokenInfo, IFeaturesSupported, ITranslationContextProducer
-// and IQuillonFileAnalyzer (each in its own file), IDictionaryBrowsingFinder
+// IFinePOSInfo, ITokenInfo, IFeaturesSupported, ITranslationContextProducer,
+// IQuillonFileAnalyzer and IAlternateTranslation2 (each in its own file), IDictionaryBrowsingFinder
 // and ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
 // interfaces come with the services that build them and answer E_NOINTERFACE
 // until then.
@@ -64,7 +64,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, IDictionaryBrowsingFinder>,
       public IDispatchImpl<TranslationEngine, IFeaturesSupported>,
       public IDispatchImpl<TranslationEngine, ITranslationContextProducer>,
-      public IDispatchImpl<TranslationEngine, IQuillonFileAnalyzer> {
+      public IDispatchImpl<TranslationEngine, IQuillonFileAnalyzer>,
+      public IDispatchImpl<TranslationEngine, IAlternateTranslation2> {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -186,6 +187,13 @@ class PENNARO_MODULE_LOCAL TranslationEngine
 
     // IQuillonFileAnalyzer (FileAnalyzer.h)
     HRESULT AnalyzeFile(BSTR fileName, IDispatch* translationSrc, IDispatch** docTypeObject) override;
+
+    // IAlternateTranslation2 (AlternateTranslations.h): through the engine's
+    // job planner; maxAlternates is accepted and not consulted (clients cut
+    // the list themselves).
+    HRESULT GenerateAlternates(IDispatch* translationSrc, IDispatch* translationSink,
+                               IDispatch* translationContext, UINT maxAlternates, UINT selStart, UINT selEnd,
+                               IDispatch* errorInterface) override;
 
   private:
     // The held preferences, the default set made and kept first when none

@@ -14,6 +14,7 @@
 #include "engine/common/TranslationErrorHelper.h"
 #include "engine/common/UserDataFolder.h"
 #include "engine/ej/compiled/CompiledDictionary.h"
+#include "engine/ej/compiled/CorruptDictionary.h"
 #include "engine/ej/lexicon/DictionaryInterfaces.h"
 #include "engine/ej/morphology/MorphologyTableFile.h"
 #include "engine/ej/service/DecorePrefs.h"
@@ -163,6 +164,10 @@ Dictionary_EX OpenDictionary(const std::string& path,
             return dictionary;
         }
         throw FileException(path);
+    } catch (const CorruptDictionary& e) {
+        // Reported as a damaged dictionary, under the name it was opened by.
+        if (e.FileName() == path) throw;
+        throw CorruptDictionary(e.Reason(), e.IsOtherFormat(), path);
     } catch (const FileException& e) {
         if (e.FileName() == path) throw;
         throw FileException(path, e.ErrorNumber());

@@ -11,8 +11,13 @@
 #include <future>
 #include <string>
 
+#include "engine/ej/pipeline/PreferencesJobPlanner.h"
+#include "engine/ej/pipeline/tests/FakeTranslationSinks.h"
+#include "engine/ej/pipeline/tests/FakeTranslationSources.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
+#include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/server/tests/EngineCalls.h"
+#include "engine/ej/service/ProgramFolder.h"
 #include "locator/ObjectCreation.h"
 #include "locator/TranslationEngineSpecification.h"
 #include "platform/com/ServerModule.h"
@@ -197,6 +202,47 @@ TEST_F(EngineServerBus, TheSinkIsCalledBackFromTheServersWorkerThreads) {
     EXPECT_EQ(written, Translate(engine.Get(), u"I read a book."));
     EXPECT_FALSE(sink->Threads().empty());
     EXPECT_EQ(sink->Threads().count(GetCurrentThreadId()), 0u);
+}
+
+// The alternates of one sentence through an engine out of process: the
+// client's own source and sink objects are called back, and the selection
+// varies the same phrase as in-process.
+TEST_F(EngineServerBus, AlternatesReachTheClientsSinkAsInProcess) {
+    const auto alternates = [](ITranslationEngine3* engine, UINT start, UINT end) {
+        ComPtr<IAlternateTranslation2> generator;
+        EXPECT_EQ(engine->QueryInterface(IID_IAlternateTranslation2, generator.AsOutVoid()), S_OK);
+        std::vector<std::u16string> texts;
+        if (!generator) return texts;
+        auto source = MakeObject<FakeSentenceSource>();
+        source->sentences.push_back(FakeSentence{u"I saw the bank.", {}});
+        auto sink = MakeObject<FancySink>();
+        EXPECT_EQ(generator->GenerateAlternates(static_cast<IPOSSettingTranslationSource*>(source.Get()),
+                                                static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 0, start,
+                                                end, nullptr),
+                  S_OK);
+        for (const auto& call : sink->calls) {
+            EXPECT_TRUE(call.fancy);
+            EXPECT_EQ(call.inputTextConsumed, 15);
+            texts.push_back(call.text);
+        }
+        return texts;
+    };
+    const ComPtr<ITranslationEngine3> served = CreateEngine();
+    ASSERT_TRUE(served);
+    ASSERT_NE(ClassObjectOwner(CLSID_TranslationEngine), getpid());
+    const std::vector<std::u16string> bank = alternates(served.Get(), 10, 14);
+    const std::vector<std::u16string> whole = alternates(served.Get(), 0xFFFFFFFF, 0xFFFFFFFF);
+    ASSERT_GE(bank.size(), 2u);
+    EXPECT_GT(whole.size(), bank.size());
+    EXPECT_EQ(bank[0], Translate(served.Get(), u"I saw the bank."));
+
+    SetProgramFolderOverride(PENNARO_EJ_DATA_DIR);
+    ComPtr<ITranslationEngine3> local;
+    ASSERT_EQ(CreateTranslationEngine(MakePreferencesJobPlanner(), &local), S_OK);
+    EXPECT_EQ(alternates(local.Get(), 10, 14), bank);
+    EXPECT_EQ(alternates(local.Get(), 0xFFFFFFFF, 0xFFFFFFFF), whole);
+    local.Reset();
+    SetProgramFolderOverride("");
 }
 
 TEST_F(EngineServerBus, LateBoundCallsByNameGiveTheVtableCallsResults) {
