@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "apps/translate/AlternatesCommandLine.h"
 #include "apps/translate/CommandLineEngine.h"
 #include "apps/translate/CommandLineInput.h"
 #include "apps/translate/CommandLineObjects.h"
@@ -146,6 +147,16 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
                 for (std::u16string& location : accessor.GetDictionaryList()) list.push_back(std::move(location));
                 accessor.PutDictionaryList(list);
             }
+        }
+
+        if (arguments.alternatives != 0) {
+            TranslateArguments lines = arguments;
+            if (lines.inputs.empty()) lines.inputs = {{TranslateInput::Kind::File, "-"}};
+            status = RunAlternatesCommandLine(lines, engine.Get(), static_cast<ITranslationError*>(errors.Get()),
+                                              standardInput, out, err);
+            engine->put_ErrorInterface(nullptr);
+            if (errors->ErrorReported()) status = 1;
+            return jobs->Interrupted() ? 130 : status;
         }
 
         const ComPtr<CommandLineSource> source = MakeCommandLineObject<CommandLineSource>();

@@ -42,6 +42,12 @@ const char kTranslateUsage[] =
     "  --user-dictionary FILE      a user dictionary to translate with, before the\n"
     "                              system dictionary (repeatable; the first given\n"
     "                              comes first)\n"
+    "  --alternatives K            up to K (2 to 20) translations of each line, the\n"
+    "                              best first, separated by tabs: each line is one\n"
+    "                              sentence (with --html, of a page)\n"
+    "  --select TEXT               with --alternatives, vary the translation of the\n"
+    "                              first TEXT in each line (a line without it gets\n"
+    "                              alternates of the whole sentence)\n"
     "  --align                     each sentence's word alignment on standard error\n"
     "  --report                    what became of each sentence, with its input\n"
     "                              line, and the number of jobs, on standard error\n"
@@ -60,6 +66,7 @@ const char kTranslateUsage[] =
     "                              first 64 KB, or by --from); a Japanese page is\n"
     "                              refused (no J-to-E markup chain yet)\n"
     "  --politeness --proper-nouns --pref --prose --report --user-dictionary\n"
+    "  --alternatives --select\n"
     "                              English text only; refused with --from ja\n"
     "Each Japanese line is translated with the J-to-E engine's default\n"
     "preferences, its sentences joined by one space; a line that cannot be\n"
@@ -121,7 +128,7 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             return args[++i];
         };
         if (arg == "--politeness" || arg == "--proper-nouns" || arg == "--pref" || arg == "--prose" ||
-            arg == "--report" || arg == "--user-dictionary") {
+            arg == "--report" || arg == "--user-dictionary" || arg == "--alternatives" || arg == "--select") {
             parsed.englishOnlySwitches.push_back(arg);
         }
         if (arg == "--from") {
@@ -179,6 +186,16 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
             parsed.jobs.threshold = ByteCount(arg, value());
         } else if (arg == "--job-cap") {
             parsed.jobs.cap = ByteCount(arg, value());
+        } else if (arg == "--alternatives") {
+            const std::string count = value();
+            std::size_t k = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), k);
+            if (error != std::errc() || end != count.data() + count.size() || k < 2 || k > 20)
+                throw std::invalid_argument("--alternatives takes a number from 2 to 20, not " + count);
+            parsed.alternatives = k;
+        } else if (arg == "--select") {
+            parsed.select = value();
+            if (parsed.select->empty()) throw std::invalid_argument("--select needs a text");
         } else if (arg == "--align") {
             parsed.align = true;
         } else if (arg == "--report") {
@@ -197,6 +214,10 @@ TranslateArguments ParseTranslateArguments(const std::vector<std::string>& args)
         if (!html) throw std::invalid_argument("--base-url is for HTML pages: it needs --html");
         parsed.preferences.emplace_back("HTMLBaseURL", *baseUrl);
     }
+    if (parsed.select && parsed.alternatives == 0)
+        throw std::invalid_argument("--select chooses what --alternatives varies: it needs --alternatives");
+    if (parsed.alternatives != 0 && (parsed.align || parsed.report || parsed.prose))
+        throw std::invalid_argument("--alternatives translates line by line: not with --align, --report or --prose");
     if (parsed.from == SourceLanguage::Japanese && !parsed.englishOnlySwitches.empty())
         throw std::invalid_argument(parsed.englishOnlySwitches.front() +
                                     " applies to English text only, not with --from ja");

@@ -49,6 +49,11 @@ struct TranslateArguments {
     JobLimits jobs;
     bool align = false;
     bool report = false;
+    // Alternate translations: up to this many for each input line (0: none,
+    // else 2 to 20), varying the first occurrence of `select` in the line
+    // when given.
+    std::size_t alternatives = 0;
+    std::optional<std::string> select;
     SourceLanguage from = SourceLanguage::Auto;
     // The switches given that apply to English text only, in order.
     std::vector<std::string> englishOnlySwitches;

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <regex>
+#include <set>
+#include <stdexcept>
 #include <streambuf>
 #include <sstream>
 
 #include "engine/ej/entry/SentenceCollection.h"
+#include "engine/ej/service/DictionaryLocations.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/text/CodePage.h"
 
@@ -334,6 +337,79 @@ TEST(EngineCommandLineTest, ProseJobsEndOnlyBetweenParagraphs) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_TRUE(Holds(lines[0], "猫") && Holds(lines[0], "犬")) << lines[0];
     EXPECT_EQ(lines[1], "");
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+        fields.push_back(line.substr(at, tab - at));
+    fields.push_back(line.substr(at));
+    return fields;
+}
+
+// Each line's alternates, best first and distinct, on one line.
+TEST(EngineCommandLineTest, AlternativesGiveEachLinesTranslationsSeparatedByTabs) {
+    const std::string input = "I saw the bank.\n\n" + kCat + "\n";
+    const Outcome plain = Translate({}, input);
+    const Outcome three = Translate({"--alternatives", "3"}, input);
+    ASSERT_EQ(three.status, 0) << three.err;
+    const std::vector<std::string> plainLines = Lines(plain.out), lines = Lines(three.out);
+    ASSERT_EQ(lines.size(), 3u) << three.out;
+    EXPECT_EQ(lines[1], "");
+    for (std::size_t i : {0u, 2u}) {
+        const std::vector<std::string> fields = Fields(lines[i]);
+        EXPECT_GE(fields.size(), 1u);
+        EXPECT_LE(fields.size(), 3u);
+        EXPECT_EQ(fields[0], plainLines[i]);
+        EXPECT_EQ(std::set<std::string>(fields.begin(), fields.end()).size(), fields.size()) << lines[i];
+    }
+    EXPECT_GE(Fields(lines[0]).size(), 2u);
+
+    // The selected word varies; a line without it varies as a whole.
+    const Outcome bank = Translate({"--alternatives", "20", "--select", "bank"}, "I saw the bank.\n" + kCat + "\n");
+    ASSERT_EQ(bank.status, 0) << bank.err;
+    const std::vector<std::string> selected = Lines(bank.out);
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_GE(Fields(selected[0]).size(), 2u);
+    EXPECT_EQ(Fields(selected[0])[0], plainLines[0]);
+    EXPECT_GE(Fields(selected[1]).size(), 2u);
+    EXPECT_EQ(Fields(selected[1]), Fields(Lines(Translate({"--alternatives", "20"}, kCat + "\n").out)[0]));
+}
+
+TEST(EngineCommandLineTest, AlternativesTakeTwoToTwenty) {
+    for (const char* k : {"1", "21", "0", "x", "-3"})
+        EXPECT_THROW(ParseTranslateArguments({"--alternatives", k, "text"}), std::invalid_argument) << k;
+    EXPECT_THROW(ParseTranslateArguments({"--select", "bank", "text"}), std::invalid_argument);
+    EXPECT_EQ(ParseTranslateArguments({"--alternatives", "20", "text"}).alternatives, 20u);
+}
+
+// A sentence holding a selection is not pre-edited: the rule that rewrites
+// "saw" changes the whole sentence's alternates but not those of "bank".
+TEST(EngineCommandLineTest, ASelectionKeepsItsSentenceFromThePreEditRules) {
+    // Rule files live in the user's folder of their kind, by name.
+    const std::string rules = "saw.PREEJ";
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("1\t1\tsaw\t1\t1\t\t1\t0\t0\tnoticed\r\n")) bytes += {c, '\0'};
+    testing::WriteTestFile(DictionaryLocationToPath(rules), bytes);
+    const std::vector<std::string> edit = {"--pref", "UsePreEdit=1", "--pref", "PreEditFile_0=" + rules};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), edit.begin(), edit.end());
+        return args;
+    };
+    const std::string sentence = "I saw the bank.\n";
+    const Outcome noticed = Translate(with({}), "I noticed the bank.\n");
+    const Outcome edited = Translate(with({}), sentence);
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    ASSERT_EQ(edited.out, noticed.out);  // the rule applies
+    EXPECT_EQ(Fields(Lines(Translate(with({"--alternatives", "5"}), sentence).out)[0])[0], Lines(noticed.out)[0]);
+
+    const Outcome bank = Translate(with({"--alternatives", "20", "--select", "bank"}), sentence);
+    ASSERT_EQ(bank.status, 0) << bank.err;
+    const std::vector<std::string> fields = Fields(Lines(bank.out)[0]);
+    EXPECT_GE(fields.size(), 2u);
+    EXPECT_EQ(fields, Fields(Lines(Translate({"--alternatives", "20", "--select", "bank"}, sentence).out)[0]));
+    EXPECT_EQ(fields[0], Lines(Translate({}, sentence).out)[0]);
 }
 
 }  // namespace

@@ -122,6 +122,17 @@ grep -q "mine.sdej" "$work/err" || fail "the message does not name the dictionar
 # Unknown switches are refused with the usage.
 "$program" --from en --frobnicate < /dev/null > /dev/null 2>&1 && fail "an unknown switch was accepted"
 
+# Alternates: up to K tab-separated translations a line; K from 2 to 20.
+printf 'I saw the bank.\n' | "$program" --from en --alternatives 3 --select bank > "$work/out" 2> "$work/err" ||
+    fail "exit status $? with --alternatives"
+[ "$(wc -l < "$work/out")" -eq 1 ] || fail "--alternatives gave $(wc -l < "$work/out") lines"
+[ "$(awk -F '\t' '{ print NF }' "$work/out")" -ge 2 ] || fail "--select bank gave one text: $(cat "$work/out")"
+for k in 1 21; do
+  "$program" --from en --alternatives "$k" "I saw the bank." > /dev/null 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || fail "--alternatives $k exited $status, not 2"
+done
+
 [ -z "$(ls -A "$HOME")" ] || fail "the translator wrote into HOME: $(ls -A "$HOME")"
 
 if [ "$failures" -eq 0 ]; then echo "filter test passed"; fi
