@@ -24,9 +24,9 @@ void EtoJAltTranslator::Prepare() {
     sentence_ = CollectSentence();
     input_ = CoreInput{};
     const bool readable = sentence_.refusal == Refusal::None && PrepareCoreInput(sentence_, input_);
-    const std::u16string text = JoinedSourceText(sentence_.ids, *TextTable());
-    markers_.CloseAt(text.size());
-    bounds_ = RestrictBoundsOf(markers_.Spans(), text, readable && input_.keeps ? &input_.kept : nullptr);
+    sentenceText_ = JoinedSourceText(sentence_.ids, *TextTable());
+    markers_.CloseAt(sentenceText_.size());
+    bounds_ = RestrictBoundsOf(markers_.Spans(), sentenceText_, readable && input_.keeps ? &input_.kept : nullptr);
     if (!readable) return;
 
     dictionarySet_ = Path().BuildDictionarySet();

@@ -46,6 +46,9 @@ public:
     int AlternativeCount() const { return alternativeCount_; }
     const RestrictBounds& Bounds() const { return bounds_; }
     const std::vector<SelectionSpan>& Spans() const { return markers_.Spans(); }
+    // The collected sentence's text, whose code page 932 form the bounds
+    // count.
+    const std::u16string& SentenceText() const { return sentenceText_; }
 
 protected:
     void TranslateNextSentence() override;
@@ -65,6 +68,7 @@ private:
     CoreInput input_;
     SelectionMarkers markers_;
     RestrictBounds bounds_;
+    std::u16string sentenceText_;
     std::optional<EffortBudget> budget_;
     std::optional<Dictionary_EX> dictionarySet_;
     std::unique_ptr<SentenceAnalysis> analysis_;
