@@ -203,11 +203,12 @@ TEST_F(TranslationEngineTest, AnswersOnlyTheInterfacesItOffersSoFar) {
                            &IID_ISentenceEndFinder3, &IID_IScanForUndefinedWords,
                            &IID_IPOSSettingRegistry, &IID_IFinePOSInfo, &IID_ITokenInfo,
                            &IID_IDictionaryBrowsingFinder, &IID_IFeaturesSupported,
-                           &IID_ITranslationContextProducer, &IID_IQuillonFileAnalyzer}) {
+                           &IID_ITranslationContextProducer, &IID_IQuillonFileAnalyzer,
+                           &IID_IAlternateTranslation2}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), S_OK);
     }
-    for (const IID* iid : {&IID_IAlternateWord3, &IID_IAlternateTranslation2}) {
+    for (const IID* iid : {&IID_IAlternateWord3}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), E_NOINTERFACE);
         EXPECT_FALSE(answer);
