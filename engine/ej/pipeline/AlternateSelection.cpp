@@ -29,6 +29,17 @@ void SelectionMarkers::CloseAt(std::size_t sentenceEnd) {
     }
 }
 
+std::size_t Cp932ByteLength(std::u16string_view text) {
+    std::size_t bytes = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t nul = std::min(text.find(u'\0', at), text.size());
+        bytes += ConvertWideToCp932String(std::u16string(text.substr(at, nul - at)).c_str()).size();
+        if (nul < text.size()) ++bytes;
+        at = nul + 1;
+    }
+    return bytes;
+}
+
 RestrictBounds RestrictBoundsOf(const std::vector<SelectionSpan>& spans, const std::u16string& sentence,
                                 const KeptLine* kept) {
     if (spans.empty()) return {};
@@ -37,8 +48,8 @@ RestrictBounds RestrictBoundsOf(const std::vector<SelectionSpan>& spans, const s
         offset = std::min(offset, sentence.size());
         if (kept) offset = KeptOffsetOf(*kept, offset);
         offset = std::min(offset, coreText.size());
-        const std::string narrow = ConvertWideToCp932String(coreText.substr(0, offset).c_str());
-        return static_cast<std::uint16_t>(std::min<std::size_t>(narrow.size(), RestrictBounds::kWholeEnd - 1));
+        const std::size_t bytes = Cp932ByteLength(std::u16string_view(coreText).substr(0, offset));
+        return static_cast<std::uint16_t>(std::min<std::size_t>(bytes, RestrictBounds::kWholeEnd - 1));
     };
     const SelectionSpan& first = spans.front();
     RestrictBounds bounds;

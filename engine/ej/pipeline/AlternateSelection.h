@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pennaro {
@@ -53,6 +54,10 @@ struct RestrictBounds {
     bool Whole() const { return start == 0 && end == kWholeEnd; }
     friend bool operator==(const RestrictBounds&, const RestrictBounds&) = default;
 };
+
+// The length of the text's code page 932 form; a NUL counts one byte, as
+// the code page holds it.
+std::size_t Cp932ByteLength(std::u16string_view text);
 
 // The first span's bounds in bytes of the core's text. `sentence` is the
 // sentence's own text, whose characters the spans count; `kept` (null when

@@ -24,9 +24,11 @@ void EtoJAltTranslator::Prepare() {
     sentence_ = CollectSentence();
     input_ = CoreInput{};
     const bool readable = sentence_.refusal == Refusal::None && PrepareCoreInput(sentence_, input_);
-    sentenceText_ = JoinedSourceText(sentence_.ids, *TextTable());
-    markers_.CloseAt(sentenceText_.size());
-    bounds_ = RestrictBoundsOf(markers_.Spans(), sentenceText_, readable && input_.keeps ? &input_.kept : nullptr);
+    const std::u16string text = JoinedSourceText(sentence_.ids, *TextTable());
+    const bool keeps = readable && input_.keeps;
+    coreText_ = keeps ? input_.kept.text : text;
+    markers_.CloseAt(text.size());
+    bounds_ = RestrictBoundsOf(markers_.Spans(), text, keeps ? &input_.kept : nullptr);
     if (!readable) return;
 
     dictionarySet_ = Path().BuildDictionarySet();

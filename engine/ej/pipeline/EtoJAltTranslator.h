@@ -46,9 +46,10 @@ public:
     int AlternativeCount() const { return alternativeCount_; }
     const RestrictBounds& Bounds() const { return bounds_; }
     const std::vector<SelectionSpan>& Spans() const { return markers_.Spans(); }
-    // The collected sentence's text, whose code page 932 form the bounds
+    // The text the core analyses (the collected sentence's, text the engine
+    // keeps replaced by placeholders), whose code page 932 form the bounds
     // count.
-    const std::u16string& SentenceText() const { return sentenceText_; }
+    const std::u16string& CoreText() const { return coreText_; }
 
 protected:
     void TranslateNextSentence() override;
@@ -68,7 +69,7 @@ private:
     CoreInput input_;
     SelectionMarkers markers_;
     RestrictBounds bounds_;
-    std::u16string sentenceText_;
+    std::u16string coreText_;
     std::optional<EffortBudget> budget_;
     std::optional<Dictionary_EX> dictionarySet_;
     std::unique_ptr<SentenceAnalysis> analysis_;

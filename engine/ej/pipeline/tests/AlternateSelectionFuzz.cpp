@@ -14,7 +14,6 @@
 #include "FixtureCore.h"
 #include "engine/ej/pipeline/EtoJAltTranslator.h"
 #include "engine/ej/service/TranslationOptions.h"
-#include "platform/text/TextConversions.h"
 
 namespace {
 
@@ -67,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const RestrictBounds bounds = translator.Bounds();
     if (!bounds.Whole()) {
-        const std::size_t bytes = ConvertWideToCp932String(translator.SentenceText().c_str()).size();
-        Check(bounds.start <= bounds.end && bounds.end <= bytes);
+        Check(bounds.start <= bounds.end && bounds.end <= Cp932ByteLength(translator.CoreText()));
     }
     return 0;
 }
