@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ACTIVATE()
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -321,5 +322,23 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
 }
 
 void CFrameWnd::OnDropFiles(HDROP) {}
+
+BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+    // The tool is a command (a control's tool is its window: its id then).
+    UINT id = static_cast<UINT>(header->idFrom);
+    if (info->uFlags & TTF_IDISHWND) id = static_cast<UINT>(::pennaro::GetDlgCtrlID(HWND{id}));
+    if (id == 0) return FALSE;
+    CString text;
+    text.LoadString(id);
+    const int lineFeed = text.Find('\n');
+    const CString tip = lineFeed >= 0 ? text.Mid(lineFeed + 1) : CString();
+    const std::u16string wide = tip.Wide();
+    const std::size_t length = std::min<std::size_t>(wide.size(), 79);
+    std::copy_n(wide.begin(), length, info->szText);
+    info->szText[length] = u'\0';
+    if (result) *result = 0;
+    return TRUE;
+}
 
 }  // namespace pennaro

@@ -106,6 +106,8 @@ public:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDropFiles(HDROP drop);
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    // A bar's tip: the command's string after its line feed.
+    afx_msg BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
 
     DECLARE_MESSAGE_MAP()
 
