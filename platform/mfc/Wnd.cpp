@@ -420,6 +420,8 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
 
 CWnd* CWnd::GetParent() const { return FromHandle(::pennaro::GetParent(m_hWnd)); }
 
+CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::pennaro::SetParent(m_hWnd, AfxSafeHwnd(parent))); }
+
 CWnd* CWnd::GetOwner() const { return m_hWndOwner ? FromHandle(m_hWndOwner) : GetParent(); }
 
 CWnd* CWnd::GetTopLevelParent() const {

@@ -129,6 +129,7 @@ public:
 
     // Relations.
     CWnd* GetParent() const;
+    CWnd* SetParent(CWnd* parent);
     CWnd* GetOwner() const;
     void SetOwner(CWnd* owner) { m_hWndOwner = owner ? owner->m_hWnd : HWND{}; }
     CWnd* GetTopLevelParent() const;

@@ -11,6 +11,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/ReBar.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowGeometry.h"
@@ -170,6 +171,7 @@ void RegisterStandardControls() {
             {kMdiClientClassName, ui_detail::MdiClientProcedure, 0, COLOR_3DSHADOW},
             {kStatusBarClassName, ui_detail::StatusBarProcedure, 0, COLOR_3DFACE},
             {kToolBarClassName, ui_detail::ToolBarProcedure, 0, COLOR_3DFACE},
+            {kReBarClassName, ui_detail::ReBarProcedure, 0, COLOR_3DFACE},
             {kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, COLOR_3DFACE},
         };
         for (const Entry& e : entries) {

@@ -5,6 +5,8 @@
 
 #include "TestApplication.h"
 #include "platform/mfc/FrameworkStrings.h"
+#include "platform/mfc/ReBars.h"
+#include "platform/mfc/Splitter.h"
 #include "platform/mfc/ToolBars.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/ListControls.h"
@@ -169,6 +171,138 @@ TEST_F(ToolBarsTest, ACustomisedArrangementComesBackAfterTheFrameIsMadeAgain) {
     EXPECT_EQ(again.CommandToIndex(ID_TEST_UNHANDLED), -1);
     EXPECT_EQ(again.GetButtonCount(), 3);
     driver.Script().ExpectAllUsed();
+}
+
+
+// A rebar holding the tool bar in a band with a gripper.
+class CReBarFrame : public CTestFrame {
+    DECLARE_DYNCREATE(CReBarFrame)
+public:
+    afx_msg int OnCreate(CREATESTRUCT* create) {
+        if (CTestFrame::OnCreate(create) == -1) return -1;
+        if (!tools.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !tools.LoadToolBar(IDR_TOOLS) ||
+            !rebar.Create(this) || !rebar.AddBar(&tools, nullptr, nullptr, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP))
+            return -1;
+        return 0;
+    }
+    CToolBar tools;
+    CReBar rebar;
+    DECLARE_MESSAGE_MAP()
+};
+
+IMPLEMENT_DYNCREATE(CReBarFrame, CTestFrame)
+BEGIN_MESSAGE_MAP(CReBarFrame, CTestFrame)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(ReBarTest, ABandWithAGripperHoldsTheToolBarAndTheViewLiesBelowIt) {
+    UiDriver driver;
+    CTestApp app;
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CReBarFrame),
+                                              RUNTIME_CLASS(CTestView)));
+    app.OnFileNew();
+    auto* frame = dynamic_cast<CReBarFrame*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame);
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+    driver.RunUntilIdle();
+    CRect client;
+    frame->GetClientRect(&client);
+    CReBarCtrl& control = frame->rebar.GetReBarCtrl();
+    ASSERT_EQ(control.GetBandCount(), 1u);
+    EXPECT_EQ(control.GetBarHeight(), 22u);  // the tool bar's height
+    RECT band{};
+    control.GetRect(0, &band);
+    EXPECT_EQ(band, (RECT{0, 0, client.Width(), 22}));
+    // The tool bar after the 8-wide gripper.
+    CRect tools;
+    frame->tools.GetWindowRect(&tools);
+    frame->rebar.ScreenToClient(&tools);
+    EXPECT_EQ(tools, CRect(kReBarGripperWidth, 0, client.Width(), 22));
+    CRect view;
+    frame->GetActiveView()->GetWindowRect(&view);
+    frame->ScreenToClient(&view);
+    EXPECT_EQ(view.top, 22);
+    REBARBANDINFO info;
+    info.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_HEADERSIZE;
+    ASSERT_TRUE(control.GetBandInfo(0, &info));
+    EXPECT_EQ(info.hwndChild, frame->tools.GetSafeHwnd());
+    EXPECT_EQ(info.cxMinChild, 77u);
+    EXPECT_EQ(info.cyMinChild, 22u);
+    EXPECT_EQ(info.cxHeader, static_cast<UINT>(kReBarGripperWidth));
+    frame->DestroyWindow();
+    MSG msg;
+    while (PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+// A frame split in two rows, a view in each.
+class CSplitFrame : public CTestFrame {
+    DECLARE_DYNCREATE(CSplitFrame)
+public:
+    BOOL OnCreateClient(CREATESTRUCT*, CCreateContext* context) override {
+        if (!splitter.CreateStatic(this, 2, 1)) return FALSE;
+        splitter.SetRowInfo(0, 0, 40);
+        if (!splitter.CreateView(0, 0, RUNTIME_CLASS(CTestView), SIZE{0, 100}, context) ||
+            !splitter.CreateView(1, 0, RUNTIME_CLASS(CTestView), SIZE{0, 0}, context))
+            return FALSE;
+        splitter.SetRowInfo(0, 100, 40);
+        SetActiveView(static_cast<CView*>(splitter.GetPane(0, 0)));
+        return TRUE;
+    }
+    CSplitterWnd splitter;
+};
+
+IMPLEMENT_DYNCREATE(CSplitFrame, CTestFrame)
+
+TEST(SplitterTest, TwoRowsTakeTheirIdealSizesAndADragMovesTheSplitNoFurtherThanTheMinimum) {
+    UiDriver driver;
+    CTestApp app;
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CSplitFrame),
+                                              RUNTIME_CLASS(CTestView)));
+    app.OnFileNew();
+    auto* frame = dynamic_cast<CSplitFrame*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame);
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+    driver.RunUntilIdle();
+    CSplitterWnd& splitter = frame->splitter;
+    CRect client;
+    splitter.GetClientRect(&client);
+    const auto paneRect = [&](int row) {
+        CRect r;
+        splitter.GetPane(row, 0)->GetWindowRect(&r);
+        splitter.ScreenToClient(&r);
+        return r;
+    };
+    // Row 0 its ideal 100, the bar 7, row 1 the rest.
+    EXPECT_EQ(paneRect(0), CRect(0, 0, client.Width(), 100));
+    EXPECT_EQ(paneRect(1), CRect(0, 107, client.Width(), client.Height()));
+    EXPECT_EQ(splitter.HitTest(CPoint(20, 103)), CSplitterWnd::vSplitterBar1);
+    EXPECT_EQ(splitter.IdFromRowCol(1, 0), 0xE910);
+    EXPECT_TRUE(dynamic_cast<CTestView*>(splitter.GetPane(0, 0)));
+    EXPECT_TRUE(dynamic_cast<CTestView*>(splitter.GetPane(1, 0)));
+    EXPECT_NE(splitter.GetPane(0, 0), splitter.GetPane(1, 0));
+    // Both views show the one document.
+    EXPECT_EQ(static_cast<CView*>(splitter.GetPane(1, 0))->GetDocument(), frame->GetActiveDocument());
+
+    driver.Drag(splitter.GetSafeHwnd(), POINT{20, 103}, POINT{20, 153});
+    driver.RunUntilIdle();
+    int current = 0, minimum = 0;
+    splitter.GetRowInfo(0, current, minimum);
+    EXPECT_EQ(current, 150);
+    EXPECT_EQ(paneRect(1).top, 157);
+    // Dragged above the minimum of 40, row 0 keeps its minimum.
+    driver.Drag(splitter.GetSafeHwnd(), POINT{20, 153}, POINT{20, 10});
+    driver.RunUntilIdle();
+    splitter.GetRowInfo(0, current, minimum);
+    EXPECT_EQ(current, 40);
+    EXPECT_EQ(minimum, 40);
+    EXPECT_EQ(paneRect(0).Height(), 40);
+    frame->DestroyWindow();
+    MSG msg;
+    while (PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
 }
 
 }  // namespace
