@@ -72,6 +72,23 @@ TokenId HTMLAnnotator::SourceOf(TokenId translated) const {
     return state_->GetOpenElements(translated, &open) ? translated : kNoTokenId;
 }
 
+// Every source token of the record that names the translated token (a
+// word of two source words, every day or what time, names both), else the
+// token's own place as SourceOf finds it.
+std::vector<TokenId> HTMLAnnotator::SourcesOf(TokenId translated) const {
+    if (sentenceRecords_ != nullptr) {
+        for (const WordAlignment& record : *sentenceRecords_) {
+            for (TokenId made : record.translatedTokens) {
+                if (TokenSerialOf(made) == TokenSerialOf(translated) && !record.sourceTokens.empty())
+                    return record.sourceTokens;
+            }
+        }
+    }
+    const TokenId place = SourceOf(translated);
+    if (TokenTypeOf(place) == 0) return {};
+    return {place};
+}
+
 void HTMLAnnotator::ProcessSentence() {
     TokenId end = kNoTokenId;
     do {
@@ -164,15 +181,27 @@ std::vector<TokenId> HTMLAnnotator::Normalised(const std::vector<TokenId>& eleme
 
 void HTMLAnnotator::MoveTo(TokenId token, bool openToo) {
     const unsigned type = TokenTypeOf(token);
-    const TokenId place =
-        type == TokenType::EndOfSentence || type == TokenType::Eof ? token : SourceOf(token);
-    if (TokenTypeOf(place) == 0) return;
+    const std::vector<TokenId> places = type == TokenType::EndOfSentence || type == TokenType::Eof
+                                            ? std::vector<TokenId>{token}
+                                            : SourcesOf(token);
+    // A token of several source words stands in every element one of them
+    // stood in: markup between the words (every <A>day</A>) is kept.
     std::vector<TokenId> wanted;
-    if (!state_->GetOpenElements(place, &wanted)) return;
+    bool known = false;
+    for (TokenId place : places) {
+        std::vector<TokenId> open;
+        if (TokenTypeOf(place) == 0 || !state_->GetOpenElements(place, &open)) continue;
+        for (TokenId element : Normalised(open)) wanted.push_back(element);
+        known = true;
+    }
+    if (!known) return;
 
     const std::vector<TokenId> now = Normalised(open_);
-    wanted = Normalised(wanted);
     const auto bySerial = [](TokenId a, TokenId b) { return TokenSerialOf(a) < TokenSerialOf(b); };
+    std::sort(wanted.begin(), wanted.end(), bySerial);
+    wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                             [](TokenId a, TokenId b) { return TokenSerialOf(a) == TokenSerialOf(b); }),
+                 wanted.end());
 
     std::vector<TokenId> toClose;
     std::set_difference(now.begin(), now.end(), wanted.begin(), wanted.end(),

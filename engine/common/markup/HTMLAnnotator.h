@@ -1,9 +1,9 @@
 #pragma once
 // Puts markup back around translated text. For each translated token it
-// finds the source token it translates (through the translator's word
+// finds the source tokens it translates (through the translator's word
 // records), asks the HTMLState which elements were open there, and closes
 // and opens elements so that the token stands inside the same elements as
-// its source. Markup that reaches it inside a sentence is dropped: the state
+// its source (all of them, for a word of several source words). Markup that reaches it inside a sentence is dropped: the state
 // alone decides where markup goes. Open elements carry over from sentence to
 // sentence; empty markup (IMG, BR, references, comments) is put out once.
 #include <cstdint>
@@ -41,6 +41,7 @@ private:
     bool IsMarkup(TokenId token, MarkupKind* kind = nullptr) const;
     bool IsEmptyMarkup(TokenId token) const;
     TokenId SourceOf(TokenId translated) const;
+    std::vector<TokenId> SourcesOf(TokenId translated) const;
     void PlaceSentence(TokenId end);
     // Closes the elements of the output not open at the token's place and,
     // with openToo, opens those open there.

@@ -7,6 +7,7 @@
 // formed. Also the adapter itself over a hand-made store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -189,6 +190,9 @@ TEST_F(HTMLAnnotationOverCoreTest, TranslatedWordsStayInTheirElementsAndPagesSta
         // Empty elements among the words and at the end of an element.
         u"<P>Please <IMG SRC=a> close the door.<BR>What <A HREF=x>time <IMG SRC=b></A> is "
         u"it?<HR></P>",
+        // Markup inside or around a word of two source words (every day).
+        u"<P>I run every <A HREF=x>day <IMG SRC=b></A> here.</P>",
+        u"<P>I run <B>every</B> day.</P>",
     };
     for (const std::u16string& page : pages) {
         SCOPED_TRACE(std::string(page.begin(), page.end()));
@@ -206,24 +210,30 @@ TEST_F(HTMLAnnotationOverCoreTest, TranslatedWordsStayInTheirElementsAndPagesSta
         const WellFormedWalk out(Html(), run->chain.TextTable(), output);
         ExpectWellFormedAsItsSource(in, out);
 
-        // Each Japanese word with a source stands in the elements the source
-        // word stood in, as the tokens the translator read had them.
+        // Each Japanese word with a source stands in the elements its source
+        // words stood in (every one of them, for a word of several), as the
+        // tokens the translator read had them.
         const WellFormedWalk read(Html(), run->chain.TextTable(), run->chain.read.tokens);
-        // A word's source is the first source token of the first record
-        // that names it, as the annotator reads the records.
-        std::map<TokenId, TokenId> sourceOf;
+        // A word's sources are those of the first record that names it, as
+        // the annotator reads the records.
+        std::map<TokenId, std::vector<TokenId>> sourcesOf;
         for (const auto& [end, records] : run->chain.Alignments()) {
             for (const CoreWordRecord& record : records) {
                 if (record.sourceTokens.empty()) continue;
-                for (TokenId word : record.targetTokens)
-                    sourceOf.emplace(word, record.sourceTokens.front());
+                for (TokenId word : record.targetTokens) sourcesOf.emplace(word, record.sourceTokens);
             }
         }
         std::size_t placed = 0;
-        for (const auto& [word, sourceWord] : sourceOf) {
+        for (const auto& [word, sources] : sourcesOf) {
             const auto at = out.openAt.find(word);
             ASSERT_NE(at, out.openAt.end()) << "a translated word did not come out";
-            EXPECT_EQ(at->second, read.openAt.at(sourceWord));
+            // Nested elements: those open at a later source word that the
+            // earlier ones lack are opened inside them.
+            std::vector<std::string> wanted;
+            for (TokenId source : sources)
+                for (const std::string& name : read.openAt.at(source))
+                    if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) wanted.push_back(name);
+            EXPECT_EQ(at->second, wanted);
             ++placed;
         }
         EXPECT_GE(placed, 3u) << "the core translated too little of the page to test";
