@@ -43,7 +43,7 @@ const char* ServerUnavailable() {
 
 ComPtr<ITranslationEngine3> ServerEngine() {
     ComPtr<ITranslationEngine3> engine;
-    CoCreateInstance(CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,
+    CoCreateInstance(SorelEJTranslationEngineLib::CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,
                      engine.AsOutVoid());
     return engine;
 }

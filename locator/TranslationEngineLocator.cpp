@@ -148,7 +148,7 @@ HRESULT TranslationEngineLocator::UpdateRegistry(bool registering) {
         {u"RegProduct", u"PennaroV6"},
         {u"Product", u"Pennaro V6"},
         {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(CLSID_TranslationEngineLocator)},
+        {u"ClsID", GuidToText(TranslationEngineLocatorLib::CLSID_TranslationEngineLocator)},
         {u"ProgID", u"EngineLocatorServer.Locator"},
     };
     return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);

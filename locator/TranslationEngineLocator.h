@@ -24,7 +24,7 @@ namespace pennaro::locator {
 
 class PENNARO_MODULE_LOCAL TranslationEngineLocator
     : public CComObjectRootEx<CComMultiThreadModel>,
-      public CComCoClass<TranslationEngineLocator, &CLSID_TranslationEngineLocator>,
+      public CComCoClass<TranslationEngineLocator, &TranslationEngineLocatorLib::CLSID_TranslationEngineLocator>,
       public IDispatchImpl<TranslationEngineLocator, ITranslationEngineLocator3>,
       public ISupportErrorInfo {
   public:

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "apps/translate/CommandLineObjects.h"
-#include "engine/common/PreferencesAccessor.h"
-#include "engine/ej/service/TranslationPreferences.h"
-#include "engine/je/vendor/JeDefaultPreferences.h"
+#include "engine/je/service/TranslationPreferences.h"
 #include "engine/je/wrapper/EngineErrorReport.h"
 #include "engine/je/wrapper/JeUserFolders.h"
 #include "engine/je/wrapper/VendorEngineLock.h"
@@ -19,8 +17,6 @@ namespace pennaro {
 namespace {
 
 using je::DivedezEngineWrapper;
-
-std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 std::string Utf8(std::u16string_view text) {
     return EncodeCodePage(text, kCodePageUtf8).value_or(std::string());
@@ -39,14 +35,10 @@ std::string Quoted(std::u16string_view text, std::size_t start, std::size_t leng
 
 ComPtr<IDispatch> MakeJeDefaultPreferences() {
     ComPtr<ITranslationPreferences2> set;
-    const HRESULT hr = CreateTranslationPreferences(&set);
+    const HRESULT hr = je::CreateDefaultPreferences(&set);
     if (FAILED(hr)) throw static_cast<long>(hr);
     ComPtr<IDispatch> dispatch;
     set->QueryInterface(IID_IDispatch, dispatch.AsOutVoid());
-    const PreferencesAccessor accessor(dispatch.Get());
-    accessor.PutDictionaryList({Wide(je::kJeSystemDictionaryLocation)});
-    for (const je::JeDefaultPreference& preference : je::kJeDefaultPreferences)
-        accessor.PutPreference(Wide(preference.tag), Wide(preference.value));
     return dispatch;
 }
 

@@ -38,12 +38,27 @@ void PreferenceStore::ClearAll() {
     CountChangeLocked();
 }
 
-void PreferenceStore::Replace(std::vector<Pair> pairs) {
+namespace {
+
+std::map<std::u16string, std::u16string, std::less<>> TableOf(std::vector<PreferenceStore::Pair> pairs) {
     std::map<std::u16string, std::u16string, std::less<>> table;
-    for (Pair& pair : pairs) table.emplace(std::move(pair.first), std::move(pair.second));
+    for (PreferenceStore::Pair& pair : pairs) table.emplace(std::move(pair.first), std::move(pair.second));
+    return table;
+}
+
+}  // namespace
+
+void PreferenceStore::Replace(std::vector<Pair> pairs) {
+    auto table = TableOf(std::move(pairs));
     std::lock_guard lock(mutex_);
     table_.swap(table);
     CountChangeLocked();
+}
+
+void PreferenceStore::ReplaceUncounted(std::vector<Pair> pairs) {
+    auto table = TableOf(std::move(pairs));
+    std::lock_guard lock(mutex_);
+    table_.swap(table);
 }
 
 std::vector<std::u16string> PreferenceStore::Tags() const {

@@ -30,6 +30,9 @@ class PreferenceStore {
     void ClearAll();
     // Replaces the whole table with one counted change.
     void Replace(std::vector<Pair> pairs);
+    // Replaces the whole table as no change: the count and the dirty flag
+    // stay as they are.
+    void ReplaceUncounted(std::vector<Pair> pairs);
 
     std::vector<std::u16string> Tags() const;
     std::vector<Pair> Pairs() const;

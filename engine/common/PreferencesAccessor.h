@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/com/ComPtr.h"
-#include "platform/interfaces/EjTranslationEngine.h"
+#include "platform/interfaces/TranslationEngineInterfaces.h"
 
 namespace pennaro {
 

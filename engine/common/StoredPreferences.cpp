@@ -118,6 +118,10 @@ void ReplaceWithOneCountedChange(PreferenceStore& store, std::vector<PreferenceS
     store.Replace(std::move(pairs));
 }
 
+void ReplaceUncounted(PreferenceStore& store, std::vector<PreferenceStore::Pair> pairs) {
+    store.ReplaceUncounted(std::move(pairs));
+}
+
 HRESULT LoadStoredPreferences(PreferenceStore& store, IStream* stream, LoadedSetRule rule) {
     std::vector<PreferenceStore::Pair> pairs;
     const HRESULT hr = ReadStoredPreferences(stream, pairs);

@@ -43,6 +43,9 @@ using LoadedSetRule = void (*)(PreferenceStore& store, std::vector<PreferenceSto
 // The table replaced with one counted change (dirty, change count up by one,
 // so a decoded record of the old set is not used again).
 void ReplaceWithOneCountedChange(PreferenceStore& store, std::vector<PreferenceStore::Pair> pairs);
+// The table replaced as no change (the J-to-E object's rule): a loaded set
+// is neither dirty nor counted.
+void ReplaceUncounted(PreferenceStore& store, std::vector<PreferenceStore::Pair> pairs);
 
 // The load of a preference object: the set read from the stream is handed
 // to `rule`; on any failure the store is left as it was and the failure

@@ -4,7 +4,7 @@
 // a module's object map.
 //
 //   class Locator : public CComObjectRootEx<CComMultiThreadModel>,
-//                   public CComCoClass<Locator, &CLSID_TranslationEngineLocator>,
+//                   public CComCoClass<Locator, &TranslationEngineLocatorLib::CLSID_TranslationEngineLocator>,
 //                   public ITranslationEngineLocator3 { ... };
 //
 // Classes are aggregatable unless they say `static constexpr bool

@@ -7,8 +7,8 @@
 //   }
 //
 // The command line decides (ScanServerSwitch): "RegServer" registers the
-// type library and applies every class's registration; "UnregServer"
-// removes both; anything else serves the classes for multiple use until the
+// type libraries and applies every class's registration; "UnregServer"
+// removes both (a common library only with its last server); anything else serves the classes for multiple use until the
 // module's last lock goes. Exit status: 0; 1 when registration or
 // unregistration fails (the code is printed on standard error);
 // kServerNotRegisteredStatus when the class objects cannot be registered,
@@ -78,6 +78,11 @@ struct LocalServerProgram {
     // objects answer too: registered with the server's own (registration and
     // every start), never removed with it, since its owner may still use it.
     const TypeLibraryDescription* sharedTypeLibrary = nullptr;
+    // A library of interfaces that several servers implement alike (the
+    // engines' shared interfaces): registered with the server's own under
+    // the server's name, and removed when the last server registered with it
+    // is unregistered (RegisterSharedTypeLib).
+    const TypeLibraryDescription* commonTypeLibrary = nullptr;
 };
 
 namespace detail {
@@ -110,6 +115,33 @@ inline HRESULT UnregisterServerTypeLibrary(const TypeLibraryDescription* descrip
     return hr == TYPE_E_REGISTRYACCESS ? S_OK : hr;
 }
 
+inline std::u16string RegistrantName(const LocalServerProgram& program) {
+    std::u16string name;
+    DecodeUtf8(program.name, name);
+    return name;
+}
+
+// `named`: the server's name recorded as a registrant (registration), or not
+// (a start, which only makes sure the library is known).
+inline HRESULT RegisterCommonTypeLibrary(const LocalServerProgram& program, bool named) {
+    if (program.commonTypeLibrary == nullptr) return S_OK;
+    ComPtr<ITypeLib> library;
+    HRESULT hr = TypeLibraryOf(*program.commonTypeLibrary, &library);
+    const std::u16string name = RegistrantName(program);
+    if (SUCCEEDED(hr)) {
+        hr = RegisterSharedTypeLib(library.Get(), ServerCodeFile().c_str(), named ? name.c_str() : nullptr);
+    }
+    return hr;
+}
+
+inline HRESULT UnregisterCommonTypeLibrary(const LocalServerProgram& program) {
+    const TypeLibraryDescription* d = program.commonTypeLibrary;
+    if (d == nullptr) return S_OK;
+    const HRESULT hr = UnRegisterSharedTypeLib(*d->libid, d->major, d->minor, d->lcid, SYS_WIN64,
+                                               RegistrantName(program).c_str());
+    return hr == TYPE_E_REGISTRYACCESS || hr == S_FALSE ? S_OK : hr;
+}
+
 inline int ReportServerFailure(const LocalServerProgram& program, const char* what, HRESULT hr) {
     std::fprintf(stderr, "%s: %s failed (0x%08X)\n", program.name, what, static_cast<unsigned>(hr));
     return 1;
@@ -127,6 +159,7 @@ inline int RunLocalServerProgram(CExeModule& module, std::span<const ObjectMapEn
         case ServerSwitch::RegServer: {
             HRESULT hr = detail::RegisterServerTypeLibrary(program.typeLibrary);
             if (SUCCEEDED(hr)) hr = detail::RegisterServerTypeLibrary(program.sharedTypeLibrary);
+            if (SUCCEEDED(hr)) hr = detail::RegisterCommonTypeLibrary(program, true);
             if (SUCCEEDED(hr)) hr = module.RegisterServer();
             if (FAILED(hr)) status = detail::ReportServerFailure(program, "registration", hr);
             break;
@@ -134,6 +167,7 @@ inline int RunLocalServerProgram(CExeModule& module, std::span<const ObjectMapEn
         case ServerSwitch::UnregServer: {
             HRESULT hr = module.UnregisterServer();
             if (SUCCEEDED(hr)) hr = detail::UnregisterServerTypeLibrary(program.typeLibrary);
+            if (SUCCEEDED(hr)) hr = detail::UnregisterCommonTypeLibrary(program);
             if (FAILED(hr)) status = detail::ReportServerFailure(program, "unregistration", hr);
             break;
         }
@@ -142,6 +176,7 @@ inline int RunLocalServerProgram(CExeModule& module, std::span<const ObjectMapEn
             // failure leaves them failing with it and the class served.
             detail::RegisterServerTypeLibrary(program.typeLibrary);
             detail::RegisterServerTypeLibrary(program.sharedTypeLibrary);
+            detail::RegisterCommonTypeLibrary(program, false);
             LocalServerRun run;
             run.embedding = StartedByActivation(argc, argv);
             status = module.Run(run);

@@ -371,4 +371,26 @@ HRESULT SafeArrayRedim(SAFEARRAY* array, const SAFEARRAYBOUND* lastBound) {
     return S_OK;
 }
 
+SAFEARRAY* MakeNameListArray(const std::vector<std::u16string>& names) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(names.size()));
+    if (array == nullptr) return nullptr;
+    for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
+        Variant element(names[static_cast<std::size_t>(i)]);
+        if (element.bstrVal == nullptr || FAILED(SafeArrayPutElement(array, &i, &element))) {
+            SafeArrayDestroy(array);
+            return nullptr;
+        }
+    }
+    return array;
+}
+
+HRESULT MakeNameListVariant(const std::vector<std::u16string>& names, VARIANT* result) {
+    if (result == nullptr) return E_POINTER;
+    SAFEARRAY* array = MakeNameListArray(names);
+    if (array == nullptr) return E_OUTOFMEMORY;
+    result->vt = VT_ARRAY | VT_VARIANT;
+    result->parray = array;
+    return S_OK;
+}
+
 }  // namespace pennaro

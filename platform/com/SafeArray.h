@@ -8,10 +8,15 @@
 // The element count is always the product of the bounds' counts. Arrays of
 // BSTR, VARIANT and interfaces own their elements: destroying the array frees
 // them, copying copies them.
+#include <string>
+#include <vector>
+
 #include "platform/com/AutomationTypes.h"
 #include "platform/com/Guid.h"
 
 namespace pennaro {
+
+struct VARIANT;
 
 struct SAFEARRAYBOUND {
     ULONG cElements = 0;
@@ -79,5 +84,13 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, void* value);
 // Changes the last dimension's bound; elements that fall away are freed and
 // new ones start zeroed.
 HRESULT SafeArrayRedim(SAFEARRAY* array, const SAFEARRAYBOUND* lastBound);
+
+// A list of names as the engines hand it out: one dimension, lower bound 0,
+// VARIANT elements each holding a BSTR. Null when it cannot be made.
+SAFEARRAY* MakeNameListArray(const std::vector<std::u16string>& names);
+// The list as a VT_ARRAY | VT_VARIANT value in `result` (which must hold
+// nothing to free). E_OUTOFMEMORY, `result` untouched, when it cannot be
+// made; E_POINTER for a null `result`.
+HRESULT MakeNameListVariant(const std::vector<std::u16string>& names, VARIANT* result);
 
 }  // namespace pennaro

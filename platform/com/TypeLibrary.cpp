@@ -123,6 +123,13 @@ std::vector<std::u16string> Subkeys(const std::u16string& path) {
     return names;
 }
 
+// Below a shared library's version key: one subkey per server registered with it.
+constexpr char16_t kRegistrantsKey[] = u"Registrants";
+
+std::u16string RegistrantsKey(REFGUID libid, WORD major, WORD minor) {
+    return u"TypeLib\\" + GuidToText(libid) + u"\\" + VersionText(major, minor) + u"\\" + kRegistrantsKey;
+}
+
 constexpr IID kOurTypeLib = MakeGuid("{8B3C5D10-4E21-4F7A-9C3B-2D1E0F5A6B71}");
 
 class TypeLibObject;
@@ -356,6 +363,8 @@ HRESULT RegisterTypeLib(ITypeLib* library, LPCOLESTR fullPath, LPCOLESTR helpDir
     if (error == ERROR_SUCCESS) error = SetText(versionKey + u"\\HELPDIR", nullptr, helpDir ? helpDir : u"");
     for (UINT i = 0; error == ERROR_SUCCESS && i < d->interfaceCount; ++i) {
         const InterfaceDescription* face = d->interfaces[i];
+        // An interface of another library is that library's to register.
+        if (face->library != nullptr && face->library != d) continue;
         const std::u16string key = u"Interface\\" + GuidToText(*face->iid);
         // An interface that another registered library already describes
         // (the callback interfaces every library lists) stays that library's.
@@ -381,7 +390,7 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSK
     // The version goes once no locale is left in it; the library once no version is.
     bool localesLeft = false;
     for (const std::u16string& name : Subkeys(versionKey)) {
-        if (name != u"FLAGS" && name != u"HELPDIR") localesLeft = true;
+        if (name != u"FLAGS" && name != u"HELPDIR" && name != kRegistrantsKey) localesLeft = true;
     }
     if (!localesLeft) {
         RegDeleteTreeW(HKEY_CLASSES_ROOT, versionKey.c_str());
@@ -399,6 +408,27 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSK
     }
     if (SubkeyCount(libKey) == 0) RegDeleteTreeW(HKEY_CLASSES_ROOT, libKey.c_str());
     return S_OK;
+}
+
+HRESULT RegisterSharedTypeLib(ITypeLib* library, LPCOLESTR fullPath, LPCOLESTR registrant) {
+    HRESULT hr = RegisterTypeLib(library, fullPath, nullptr);
+    if (FAILED(hr) || registrant == nullptr) return hr;
+    ITypeLib* ours = nullptr;
+    library->QueryInterface(kOurTypeLib, reinterpret_cast<void**>(&ours));
+    const TypeLibraryDescription* d = static_cast<TypeLibObject*>(ours)->Description();
+    ours->Release();
+    const std::u16string key = RegistrantsKey(*d->libid, d->major, d->minor) + u"\\" + registrant;
+    return SetText(key, nullptr, fullPath) == ERROR_SUCCESS ? S_OK : TYPE_E_REGISTRYACCESS;
+}
+
+HRESULT UnRegisterSharedTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSKIND syskind,
+                                LPCOLESTR registrant) {
+    if (registrant == nullptr) return E_INVALIDARG;
+    const std::u16string registrants = RegistrantsKey(libid, major, minor);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, (registrants + u"\\" + registrant).c_str());
+    if (SubkeyCount(registrants) != 0) return S_FALSE;
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, registrants.c_str());
+    return UnRegisterTypeLib(libid, major, minor, lcid, syskind);
 }
 
 HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** library) {

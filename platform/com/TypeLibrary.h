@@ -15,8 +15,19 @@ HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** library);
 // library, `helpDir` its help folder (may be null).
 HRESULT RegisterTypeLib(ITypeLib* library, LPCOLESTR fullPath, LPCOLESTR helpDir);
 // Removes what RegisterTypeLib wrote; TYPE_E_REGISTRYACCESS when the
-// library is not registered in that version and locale.
+// library is not registered in that version and locale. Interface keys are
+// written for the library's own interfaces and those of no library, and
+// removed only where they still name this library.
 HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSKIND syskind);
+// A library of interfaces that several servers implement (both engines'
+// shared interfaces): each server registers it under its own name, kept
+// below the library's version key, and unregistering removes that name and
+// the library's registration only with the last name (S_FALSE while other
+// names remain). A null registrant registers the library without a name
+// (a server that merely starts).
+HRESULT RegisterSharedTypeLib(ITypeLib* library, LPCOLESTR fullPath, LPCOLESTR registrant);
+HRESULT UnRegisterSharedTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSKIND syskind,
+                                LPCOLESTR registrant);
 // The registered library: TYPE_E_LIBNOTREGISTERED when no registration of
 // that major version with at least that minor version exists.
 HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** library);

@@ -34,7 +34,7 @@ HRESULT HTTPProxyTranslationApp::UpdateRegistry(bool registering) {
         {u"RegProduct", u"PennaroV6"},
         {u"Product", u"Pennaro V6"},
         {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(CLSID_WebTranslatorApp)},
+        {u"ClsID", GuidToText(ProxyServerLib::CLSID_WebTranslatorApp)},
         {u"ProgID", u"WebProxyTranslator.Application"},
     };
     return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
@@ -112,7 +112,7 @@ HRESULT HTTPProxyTranslationApp::put_Running(LONG running) {
                 WriteStartupEntry();
                 DWORD cookie = 0;
                 if (SUCCEEDED(RegisterActiveObject(static_cast<IHTTPProxyTranslationApp2*>(this),
-                                                   CLSID_WebTranslatorApp, ACTIVEOBJECT_STRONG, &cookie)))
+                                                   ProxyServerLib::CLSID_WebTranslatorApp, ACTIVEOBJECT_STRONG, &cookie)))
                     cookie_ = cookie;
             }
             if (!server_) Start();

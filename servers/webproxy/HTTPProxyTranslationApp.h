@@ -34,7 +34,7 @@ inline constexpr char kRunValueName[] = "WebProxyTranslator.Application";
 
 class PENNARO_MODULE_LOCAL HTTPProxyTranslationApp
     : public CComObjectRootEx<CComMultiThreadModel>,
-      public CComCoClass<HTTPProxyTranslationApp, &CLSID_WebTranslatorApp>,
+      public CComCoClass<HTTPProxyTranslationApp, &ProxyServerLib::CLSID_WebTranslatorApp>,
       public IDispatchImpl<HTTPProxyTranslationApp, IHTTPProxyTranslationApp2>,
       public IDispatchImpl<HTTPProxyTranslationApp, IZRProxyPageCache>,
       public ISupportErrorInfo {

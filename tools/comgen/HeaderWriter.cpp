@@ -73,10 +73,17 @@ void WriteHeader(const Model& model, const std::string& headerName, std::ostream
         }
         out << "\n";
     }
+    // Class ids live in their library's namespace, so two libraries may
+    // each have a class of the same name (both engines have a
+    // TranslationEngine).
+    if (model.file.library && !model.file.coclasses.empty()) {
+        out << "namespace " << model.file.library->name << " {\n";
+    }
     for (const CoClass& c : model.file.coclasses) {
-        if (c.noncreatable) out << "namespace " << model.file.library->name << " {\n";
         out << "inline constexpr CLSID CLSID_" << c.name << " = MakeGuid(\"" << c.uuid << "\");\n";
-        if (c.noncreatable) out << "}  // namespace " << model.file.library->name << "\n";
+    }
+    if (model.file.library && !model.file.coclasses.empty()) {
+        out << "}  // namespace " << model.file.library->name << "\n";
     }
     out << "\n// Makes the proxies of these interfaces known; every program that includes\n"
            "// this header has them.\n";

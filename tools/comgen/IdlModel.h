@@ -59,7 +59,7 @@ struct CoClass {
     std::string help;
     std::vector<std::string> interfaces;
     std::string defaultInterface;
-    bool noncreatable = false;  // only lists interfaces; its id is kept inside the library's namespace
+    bool noncreatable = false;  // only lists interfaces (its library describes them)
 };
 
 struct Library {

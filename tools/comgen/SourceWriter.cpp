@@ -180,7 +180,7 @@ void WriteSource(const Model& model, const std::string& headerName, std::ostream
         for (std::size_t i = 0; i < model.file.coclasses.size(); ++i) {
             const CoClass& c = model.file.coclasses[i];
             out << "{" << WideLiteral(c.name) << ", &"
-                << (c.noncreatable ? lib.name + "::" : std::string()) << "CLSID_" << c.name << ", kClass" << i
+                << lib.name << "::CLSID_" << c.name << ", kClass" << i
                 << "Interfaces, " << counts[i] << ", " << WideLiteral(c.help) << "}, ";
         }
         if (model.file.coclasses.empty()) out << "{}";

@@ -3,7 +3,7 @@
 // archive kind goes through the engine's ITMAEditing.
 #include <new>
 
-#include "engine/ej/server/StringArray.h"
+#include "platform/com/SafeArray.h"
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/service/UserFileOperations.h"
 #include "platform/com/Bstr.h"
@@ -51,7 +51,7 @@ HRESULT TranslationEngine::GetAvailableDictionaries(LONG typeDict, VARIANT* varM
     if (varMangledNameDicts == nullptr || errCode == nullptr) return E_POINTER;
     SAFEARRAY* array = nullptr;
     try {
-        array = MakeStringArray(ListUserFilesOfKind(typeDict));
+        array = MakeNameListArray(ListUserFilesOfKind(typeDict));
     } catch (...) {
         array = nullptr;
     }

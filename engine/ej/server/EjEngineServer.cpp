@@ -23,7 +23,7 @@ HRESULT UpdateEngineRegistry(bool registering) {
         {u"RegProduct", u"PennaroV6"},
         {u"Product", u"Pennaro V6"},
         {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(CLSID_TranslationEngine)},
+        {u"ClsID", GuidToText(SorelEJTranslationEngineLib::CLSID_TranslationEngine)},
         {u"ProgID", u"EjEngineServer.TranslationEngine"},
         {u"EngineVersion", u"6.5"},
         {u"OptionsEditor", u"EjStyleEditor.OptionsEditor"},
@@ -40,7 +40,7 @@ HRESULT UpdateEngineRegistry(bool registering) {
 }
 
 const ObjectMapEntry kObjectMap[] = {
-    {&CLSID_TranslationEngine, &UpdateEngineRegistry, &TranslationEngine::CreateInstance,
+    {&SorelEJTranslationEngineLib::CLSID_TranslationEngine, &UpdateEngineRegistry, &TranslationEngine::CreateInstance,
      &CComClassFactory::Make},
 };
 
@@ -52,6 +52,8 @@ int ServerMain(int argc, char** argv) {
     program.typeLibrary = &TypeLibrary_SorelEJTranslationEngineLib();
     // The engine's specification answers the locator's interface.
     program.sharedTypeLibrary = &TypeLibrary_TranslationEngineLocatorLib();
+    // The interfaces both engines implement.
+    program.commonTypeLibrary = &TypeLibrary_TranslationEngineInterfacesLib();
     return RunLocalServerProgram(module, kObjectMap, program, argc, argv);
 }
 

@@ -3,7 +3,7 @@
 // name is E_FAIL. The entry-level methods are not offered by this engine.
 #include <new>
 
-#include "engine/ej/server/StringArray.h"
+#include "platform/com/SafeArray.h"
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/service/MemoryArchiveFiles.h"
 #include "platform/com/Bstr.h"
@@ -39,7 +39,7 @@ HRESULT TranslationEngine::GetDictionariesList(VARIANT* varDicts, INT* errCode) 
     if (varDicts == nullptr || errCode == nullptr) return E_POINTER;
     SAFEARRAY* array = nullptr;
     try {
-        array = MakeStringArray(ListMemoryArchives());
+        array = MakeNameListArray(ListMemoryArchives());
     } catch (...) {
         array = nullptr;
     }

@@ -11,7 +11,7 @@
 #include "engine/ej/pipeline/CharacterStreamSources.h"
 #include "engine/ej/pipeline/TokenDetector.h"
 #include "engine/ej/server/MemoryTranslationObjects.h"
-#include "engine/ej/server/StringArray.h"
+#include "platform/com/SafeArray.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/LocalPreferences.h"
 #include "platform/com/Bstr.h"
@@ -37,7 +37,7 @@ void PutTokens(const std::vector<std::uint32_t>& types, const std::vector<std::u
             throw hr;
         }
     }
-    SAFEARRAY* strings = MakeStringArray(texts);
+    SAFEARRAY* strings = MakeNameListArray(texts);
     if (strings == nullptr) {
         SafeArrayDestroy(ids);
         throw HRESULT{E_OUTOFMEMORY};

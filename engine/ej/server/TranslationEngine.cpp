@@ -264,7 +264,7 @@ HRESULT GetTranslationEngineClassObject(REFIID iid, void** factory) {
     if (factory == nullptr) return E_POINTER;
     *factory = nullptr;
     ComPtr<IClassFactory> made;
-    const ObjectMapEntry entry{&CLSID_TranslationEngine, nullptr, &TranslationEngine::CreateInstance,
+    const ObjectMapEntry entry{&SorelEJTranslationEngineLib::CLSID_TranslationEngine, nullptr, &TranslationEngine::CreateInstance,
                                &CComClassFactory::Make};
     const HRESULT hr = CComClassFactory::Make(entry, &made);  // made holds its one reference
     if (FAILED(hr)) return hr;

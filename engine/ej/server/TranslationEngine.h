@@ -51,7 +51,7 @@ struct EngineDictionaryLists {
 
 class PENNARO_MODULE_LOCAL TranslationEngine
     : public CComObjectRootEx<CComMultiThreadModel>,
-      public CComCoClass<TranslationEngine, &CLSID_TranslationEngine>,
+      public CComCoClass<TranslationEngine, &SorelEJTranslationEngineLib::CLSID_TranslationEngine>,
       public IDispatchImpl<TranslationEngine, ITranslationEngine3>,
       public ISupportErrorInfo,
       public IDispatchImpl<TranslationEngine, ITMAEditing>,

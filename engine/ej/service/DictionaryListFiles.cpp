@@ -4,14 +4,13 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
 
+#include "engine/common/ListFileCache.h"
 #include "engine/common/UserDataFolder.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "engine/ej/service/StdfileTool.h"
 #include "engine/ej/service/UserDataLocations.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileException.h"
@@ -20,41 +19,23 @@
 namespace pennaro {
 namespace {
 
-struct FolderLists {
-    std::once_flag builtInRead, defaultRead, technicalRead;
-    std::vector<std::u16string> builtIn, defaults, technicalFiles, technicalNames;
-};
-
-struct Cache {
+struct TemplateCopies {
     std::mutex mutex;
-    std::map<std::string, FolderLists> byFolder;
-    std::set<std::string> templateCopiedTo;
+    std::set<std::string> copiedTo;
 };
 
-Cache& TheCache() {
-    static Cache* cache = new Cache;  // used until the process ends
-    return *cache;
-}
-
-FolderLists& ListsOf(const std::string& folder) {
-    Cache& cache = TheCache();
-    std::lock_guard lock(cache.mutex);
-    return cache.byFolder[folder];  // map nodes stay where they are
-}
-
-std::vector<std::string> LinesOf(const std::string& folder, const char* file) {
-    std::vector<std::string> lines;
-    StdfileTool::ReadLines(folder + '/' + file, lines);
-    return lines;
+TemplateCopies& TheTemplateCopies() {
+    static TemplateCopies* copies = new TemplateCopies;  // used until the process ends
+    return *copies;
 }
 
 void CopyTemplateOnce(const std::string& programFolder) {
     const std::string userFolder = GetUserDataFolder(kUserDictionaryFolder);
     if (userFolder.empty()) return;
     {
-        Cache& cache = TheCache();
-        std::lock_guard lock(cache.mutex);
-        if (!cache.templateCopiedTo.insert(userFolder).second) return;
+        TemplateCopies& copies = TheTemplateCopies();
+        std::lock_guard lock(copies.mutex);
+        if (!copies.copiedTo.insert(userFolder).second) return;
     }
     CopyFileIfAbsent(programFolder + '/' + kDefaultUserDictionaryFile,
                      userFolder + '/' + kDefaultUserDictionaryFile);
@@ -86,45 +67,36 @@ bool CopyFileIfAbsent(const std::string& templatePath, const std::string& target
 
 std::vector<std::u16string> GetBuiltInDictionaryList() {
     const std::string folder = ProgramFolder();
-    FolderLists& lists = ListsOf(folder);
-    std::call_once(lists.builtInRead, [&] {
-        for (const std::string& line : LinesOf(folder, kBuiltInListFile)) {
-            lists.builtIn.push_back(ConvertCp932ToWideString(line.c_str()));
-        }
-    });
+    std::vector<std::u16string> names;
+    for (const std::string& line : CachedListFileLines(folder, kBuiltInListFile)) {
+        names.push_back(ConvertCp932ToWideString(line.c_str()));
+    }
     CopyTemplateOnce(folder);
-    return lists.builtIn;
+    return names;
 }
 
 std::vector<std::u16string> GetDefaultDictionaryList() {
-    const std::string folder = ProgramFolder();
-    FolderLists& lists = ListsOf(folder);
-    std::call_once(lists.defaultRead, [&] {
-        for (const std::string& line : LinesOf(folder, kDefaultListFile)) {
-            std::string entry = line;
-            if (IsTechnicalDictionaryFile(ConvertNarrowToWideAnsi(line))) {
-                entry = GetTechnicalDictionaryFolder() + '/' + line;
-            }
-            lists.defaults.push_back(ConvertCp932ToWideString(entry.c_str()));
+    std::vector<std::u16string> locations;
+    for (const std::string& line : CachedListFileLines(ProgramFolder(), kDefaultListFile)) {
+        std::string entry = line;
+        if (IsTechnicalDictionaryFile(ConvertNarrowToWideAnsi(line))) {
+            entry = GetTechnicalDictionaryFolder() + '/' + line;
         }
-    });
-    return lists.defaults;
+        locations.push_back(ConvertCp932ToWideString(entry.c_str()));
+    }
+    return locations;
 }
 
 void GetTechnicalDictionaryNames(std::vector<std::u16string>& fileNames,
                                  std::vector<std::u16string>& displayNames) {
-    const std::string folder = ProgramFolder();
-    FolderLists& lists = ListsOf(folder);
-    std::call_once(lists.technicalRead, [&] {
-        for (const std::string& line : LinesOf(folder, kTechnicalListFile)) {
-            const std::size_t tab = line.find('\t');
-            if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) continue;
-            lists.technicalFiles.push_back(ConvertCp932ToWideString(line.substr(0, tab).c_str()));
-            lists.technicalNames.push_back(ConvertCp932ToWideString(line.substr(tab + 1).c_str()));
-        }
-    });
-    fileNames = lists.technicalFiles;
-    displayNames = lists.technicalNames;
+    fileNames.clear();
+    displayNames.clear();
+    for (const std::string& line : CachedListFileLines(ProgramFolder(), kTechnicalListFile)) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) continue;
+        fileNames.push_back(ConvertCp932ToWideString(line.substr(0, tab).c_str()));
+        displayNames.push_back(ConvertCp932ToWideString(line.substr(tab + 1).c_str()));
+    }
 }
 
 }  // namespace pennaro

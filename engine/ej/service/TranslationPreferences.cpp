@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/common/PreferenceSetMethods.h"
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/common/StoredPreferences.h"
 #include "engine/common/TranslationErrorHelper.h"
@@ -25,19 +26,6 @@ constexpr char16_t kOldSystemDictionarySuffix[] = u".sd";
 constexpr char16_t kMainSystemDictionaryLocation[] = u"builtin://Quillon E to J Dictionary.sdej";
 // "Preference has been modified to use a newer dictionary."
 constexpr LONG kNewerDictionaryWarning = 32;
-
-// The tags of a VT_ARRAY | VT_BSTR VARIANT, a null element read as "".
-HRESULT TagsOf(const VARIANT& tags, std::vector<std::u16string>& out) {
-    if (tags.vt != (VT_ARRAY | VT_BSTR) || tags.parray == nullptr) return E_INVALIDARG;
-    void* data = nullptr;
-    HRESULT hr = SafeArrayAccessData(tags.parray, &data);
-    if (FAILED(hr)) return hr;
-    const BSTR* texts = static_cast<const BSTR*>(data);
-    const ULONGLONG count = SafeArrayElementCount(tags.parray);
-    for (ULONGLONG i = 0; i < count; ++i) out.emplace_back(BstrView(texts[i]));
-    SafeArrayUnaccessData(tags.parray);
-    return S_OK;
-}
 
 }  // namespace
 
@@ -88,111 +76,17 @@ std::shared_ptr<const CachedDecorePrefs> TranslationPreferences::GetCachedDecore
     }
 }
 
-HRESULT TranslationPreferences::get_Preference(BSTR prefName, BSTR* prefValue) {
-    if (prefValue == nullptr) return E_POINTER;
-    try {
-        const std::optional<std::u16string> value = store_.Get(BstrView(prefName));
-        if (!value) return E_INVALIDARG;
-        BSTR copy = SysAllocStringLen(value->data(), static_cast<UINT>(value->size()));
-        if (copy == nullptr) return E_OUTOFMEMORY;
-        *prefValue = copy;
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-HRESULT TranslationPreferences::put_Preference(BSTR prefName, BSTR value) {
-    try {
-        store_.Put(BstrView(prefName), BstrView(value));
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-HRESULT TranslationPreferences::ClearPreference(BSTR prefName) {
-    return store_.Clear(BstrView(prefName)) ? S_OK : E_INVALIDARG;
-}
-
-HRESULT TranslationPreferences::ClearAllPreferences() {
-    store_.ClearAll();
-    return S_OK;
-}
-
-HRESULT TranslationPreferences::get_PreferenceTags(VARIANT* prefsTagNames) {
-    if (prefsTagNames == nullptr) return E_POINTER;
-    VariantInit(prefsTagNames);
-    try {
-        const std::vector<std::u16string> tags = store_.Tags();
-        MakeBstrArrayVariant(tags.data(), tags.size(), prefsTagNames);
-        return S_OK;
-    } catch (long hr) {
-        return static_cast<HRESULT>(hr);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-HRESULT TranslationPreferences::get_ChangeCount(UINT* changeCount) {
-    if (changeCount == nullptr) return E_POINTER;
-    *changeCount = store_.ChangeCount();
-    return S_OK;
-}
-
-HRESULT TranslationPreferences::IncrementChangeCount() {
-    store_.IncrementChangeCount();
-    return S_OK;
-}
-
 HRESULT TranslationPreferences::Clone(IDispatch** copiedPreferenceObject) {
     if (copiedPreferenceObject == nullptr) return E_INVALIDARG;
     *copiedPreferenceObject = nullptr;
-    try {
-        ComPtr<ITranslationPreferences2> copy;
-        HRESULT hr = CreateTranslationPreferences(&copy);
-        if (FAILED(hr)) return hr;
-        for (const PreferenceStore::Pair& pair : store_.Pairs()) {
-            Bstr tag(pair.first);
-            Bstr value(pair.second);
-            if (tag.IsNull() || value.IsNull()) return E_OUTOFMEMORY;
-            hr = copy->put_Preference(tag.Get(), value.Get());
-            if (FAILED(hr)) return hr;
-        }
-        return copy->QueryInterface(IID_IDispatch,
-                                    reinterpret_cast<void**>(copiedPreferenceObject));
-    } catch (...) {
-        return E_FAIL;
-    }
+    ComPtr<ITranslationPreferences2> copy;
+    const HRESULT hr = CreateTranslationPreferences(&copy);
+    if (FAILED(hr)) return hr;
+    return CopyPreferencesInto(store_, copy.Get(), copiedPreferenceObject);
 }
 
 HRESULT TranslationPreferences::MergeInPreferences(IDispatch* copyFromPreferenceObject) {
-    if (copyFromPreferenceObject == nullptr) return E_INVALIDARG;
-    try {
-        ComPtr<ITranslationPreferences2> source;
-        if (FAILED(copyFromPreferenceObject->QueryInterface(IidOf<ITranslationPreferences2>(),
-                                                            source.AsOutVoid()))) {
-            return E_NOINTERFACE;
-        }
-        Variant tagArray;
-        HRESULT hr = source->get_PreferenceTags(&tagArray);
-        if (FAILED(hr)) return hr;
-        std::vector<std::u16string> tags;
-        hr = TagsOf(tagArray, tags);
-        if (FAILED(hr)) return hr;
-        for (const std::u16string& name : tags) {
-            Bstr tag(name);
-            Bstr value;
-            hr = source->get_Preference(tag.Get(), &value);
-            if (FAILED(hr)) return hr;
-            if (value.IsNull()) value = Bstr(u"");
-            hr = put_Preference(tag.Get(), value.Get());
-            if (FAILED(hr)) return hr;
-        }
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return MergePreferencesInto(this, copyFromPreferenceObject);
 }
 
 // Checks and mends the set (missing switches on, old system dictionaries
@@ -235,47 +129,18 @@ HRESULT TranslationPreferences::ValidateDictionary(BSTR dictionaryName, IDispatc
 }
 
 HRESULT TranslationPreferences::get_DictionarySuffixes(VARIANT* suffixes) {
-    if (suffixes == nullptr) return E_POINTER;
-    VariantInit(suffixes);
-    try {
-        const std::vector<std::u16string>& list = DictionarySuffixes();
-        MakeBstrArrayVariant(list.data(), list.size(), suffixes);
-        return S_OK;
-    } catch (long hr) {
-        return static_cast<HRESULT>(hr);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return AnswerTextList(DictionarySuffixes(), suffixes);
 }
 
 namespace {
 
 HRESULT AnswerSuffixTest(BSTR name, std::u16string_view suffix, LONG* valid) {
-    if (valid == nullptr) return E_POINTER;
-    *valid = HasDictionarySuffix16(BstrView(name), suffix) ? 1 : 0;
-    return S_OK;
-}
-
-HRESULT AnswerName(const std::u16string& text, BSTR* prettyName) {
-    if (prettyName == nullptr) return E_POINTER;
-    *prettyName = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *prettyName == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
-template <typename Make>
-HRESULT AnswerPrettyName(BSTR* prettyName, Make make) {
-    if (prettyName == nullptr) return E_POINTER;
-    *prettyName = nullptr;
-    try {
-        return AnswerName(make(), prettyName);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return AnswerNameTest(HasDictionarySuffix16(BstrView(name), suffix), valid);
 }
 
 HRESULT AnswerStem(BSTR file, BSTR* prettyName) {
-    return AnswerPrettyName(prettyName,
-                            [&] { return std::u16string(FileStem16(BstrView(file))); });
+    return AnswerDisplayName(prettyName,
+                             [&] { return std::u16string(FileStem16(BstrView(file))); });
 }
 
 }  // namespace
@@ -304,19 +169,19 @@ HRESULT TranslationPreferences::IsPostEditDictionaryName(BSTR name, LONG* valid)
 
 HRESULT TranslationPreferences::GetPrettySystemDictName(BSTR file, BSTR uiLanguage,
                                                         BSTR* prettyName) {
-    return AnswerPrettyName(prettyName, [&] {
+    return AnswerDisplayName(prettyName, [&] {
         return PrettySystemDictionaryName(BstrView(file), BstrView(uiLanguage));
     });
 }
 HRESULT TranslationPreferences::GetPrettyUserDictName(BSTR file, BSTR uiLanguage,
                                                       BSTR* prettyName) {
-    return AnswerPrettyName(prettyName, [&] {
+    return AnswerDisplayName(prettyName, [&] {
         return PrettyUserDictionaryName(BstrView(file), BstrView(uiLanguage));
     });
 }
 HRESULT TranslationPreferences::GetPrettyTechDictName(BSTR file, BSTR uiLanguage,
                                                       BSTR* prettyName) {
-    return AnswerPrettyName(prettyName, [&] {
+    return AnswerDisplayName(prettyName, [&] {
         std::vector<std::u16string> fileNames;
         std::vector<std::u16string> displayNames;
         // The list file is read only for a Japanese name; it is read once
@@ -355,35 +220,5 @@ HRESULT CreateTranslationPreferences(ITranslationPreferences2** result) {
     return CreateComInstance<TranslationPreferences>(nullptr, IidOf<ITranslationPreferences2>(),
                                                      reinterpret_cast<void**>(result));
 }
-
-HRESULT TranslationPreferences::GetClassID(CLSID* classId) {
-    if (classId == nullptr) return E_POINTER;
-    *classId = CLSID_TranslationPreferences;
-    return S_OK;
-}
-
-HRESULT TranslationPreferences::IsDirty() { return store_.IsDirty() ? S_OK : S_FALSE; }
-
-HRESULT TranslationPreferences::Load(IStream* stream) { return LoadStoredPreferences(store_, stream); }
-
-HRESULT TranslationPreferences::Save(IStream* stream, BOOL clearDirty) {
-    return SaveStoredPreferences(store_, stream, clearDirty != FALSE);
-}
-
-HRESULT TranslationPreferences::GetSizeMax(ULARGE_INTEGER* size) {
-    return StoredPreferencesSizeMax(store_, size);
-}
-
-HRESULT TranslationPreferences::InitNew(IStorage* storage) {
-    return InitNewPreferenceStorage(store_, storage);
-}
-
-HRESULT TranslationPreferences::Load(IStorage* storage) { return LoadPreferenceStorage(store_, storage); }
-
-HRESULT TranslationPreferences::Save(IStorage* storage, BOOL) { return SavePreferenceStorage(store_, storage); }
-
-HRESULT TranslationPreferences::SaveCompleted(IStorage*) { return S_OK; }
-
-HRESULT TranslationPreferences::HandsOffStorage() { return S_OK; }
 
 }  // namespace pennaro

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's preference set object: a PreferenceStore offered through
-// ITranslationPreferences2 (and IDispatch over it), ISupportErrorInfo and
-// IInternalObjectIdentification. Objects are made only inside the engine
+// ITranslationPreferences2 (and IDispatch over it), ISupportErrorInfo,
+// IInternalObjectIdentification, IPersistStream and IPersistStorage (the
+// stored form of PreferenceSetObject.h, a load counting one change). Objects
+// are made only inside the engine
 // (CreateTranslationPreferences); the class has no class object of its own.
 // Each object holds a lock on its server module for its whole life.
 //
@@ -12,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/common/PreferenceStore.h"
+#include "engine/common/PreferenceSetObject.h"
 #include "engine/ej/service/DecorePrefs.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
@@ -22,15 +24,16 @@ namespace pennaro {
 
 class PENNARO_MODULE_LOCAL TranslationPreferences
     : public CComObjectRootEx<CComMultiThreadModel>,
-      public CComCoClass<TranslationPreferences, &CLSID_TranslationPreferences>,
-      public IDispatchImpl<TranslationPreferences, ITranslationPreferences2>,
+      public CComCoClass<TranslationPreferences, &SorelEJTranslationEngineLib::CLSID_TranslationPreferences>,
+      public PreferenceSetObject<TranslationPreferences>,
       public ISupportErrorInfo,
       public IDispatchImpl<TranslationPreferences, IDictionaryNameInfo>,
-      public IDispatchImpl<TranslationPreferences, IInternalObjectIdentification>,
-      public IPersistStream,
-      public IPersistStorage {
+      public IDispatchImpl<TranslationPreferences, IInternalObjectIdentification> {
   public:
     static constexpr bool kAggregatable = false;
+    // A loaded set replaces the old one with one counted change, so a
+    // decoded record of the old set is not used again.
+    static constexpr LoadedSetRule kLoadedSetRule = ReplaceWithOneCountedChange;
 
     static const InterfaceEntry* GetInterfaceMap();
 
@@ -40,8 +43,6 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     // The object whose GetInternalObjectID gave `token`, if it lives in this
     // process; the caller holds a reference to it.
     static TranslationPreferences* FromToken(std::uint32_t token);
-
-    PreferenceStore& Store() { return store_; }
 
     // The decoded record of this set: built on the first request after a
     // counted change (the building requests are serialised), then the same
@@ -53,14 +54,8 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     std::shared_ptr<const CachedDecorePrefs> GetCachedDecorePrefs(IDispatch* errorInterface,
                                                                   bool noSystemDictionaryAllowed);
 
-    // ITranslationPreferences2
-    HRESULT get_Preference(BSTR prefName, BSTR* prefValue) override;
-    HRESULT put_Preference(BSTR prefName, BSTR value) override;
-    HRESULT ClearPreference(BSTR prefName) override;
-    HRESULT ClearAllPreferences() override;
-    HRESULT get_PreferenceTags(VARIANT* prefsTagNames) override;
-    HRESULT get_ChangeCount(UINT* changeCount) override;
-    HRESULT IncrementChangeCount() override;
+    // ITranslationPreferences2 beyond the plain store operations of
+    // PreferenceSetObject:
     HRESULT Clone(IDispatch** copiedPreferenceObject) override;
     HRESULT MergeInPreferences(IDispatch* copyFromPreferenceObject) override;
     // Validate: empty learning-adjustment and e-mail-prefix switches set to
@@ -101,25 +96,7 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     // IInternalObjectIdentification: the process id and this object's token.
     HRESULT GetInternalObjectID(INT* pid, INT* token) override;
 
-    // IPersistStream and IPersistStorage: the stored form of StoredPreferences.h
-    // (the storage's stream "CONTENTS"). A load replaces the whole set with
-    // one counted change, or leaves it as it was with STG_E_READFAULT; a save
-    // refuses a set that could not be loaded back (E_INVALIDARG); GetSizeMax
-    // is the size a save would write. No storage or stream is kept between
-    // calls, so SaveCompleted and HandsOffStorage have nothing to do.
-    HRESULT GetClassID(CLSID* classId) override;
-    HRESULT IsDirty() override;
-    HRESULT Load(IStream* stream) override;
-    HRESULT Save(IStream* stream, BOOL clearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
-    HRESULT InitNew(IStorage* storage) override;
-    HRESULT Load(IStorage* storage) override;
-    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* storage) override;
-    HRESULT HandsOffStorage() override;
-
   private:
-    PreferenceStore store_;
     std::uint32_t token_ = 0;
     std::mutex cacheLock_;
     std::shared_ptr<const CachedDecorePrefs> record_;

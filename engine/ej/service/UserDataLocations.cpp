@@ -30,11 +30,6 @@ std::optional<std::string> RegistryText(HKEY root, const char* key, const char* 
     return ToNativeSeparators(text);
 }
 
-std::size_t StemStart(std::u16string_view path) {
-    const std::size_t at = path.find_last_of(u"\\/:");
-    return at == std::u16string_view::npos ? 0 : at + 1;
-}
-
 }  // namespace
 
 std::string GetTechnicalDictionaryFolder(std::string_view subfolder) {
@@ -44,11 +39,6 @@ std::string GetTechnicalDictionaryFolder(std::string_view subfolder) {
     const std::string path =
         WithoutTrailingSeparators(folder ? *folder : GetProgramFolder(subfolder));
     return MakeFolderLevels(path) ? path : std::string();
-}
-
-bool HasExtension(std::u16string_view path, std::u16string_view extension) {
-    return path.size() >= extension.size() &&
-           EqualsIgnoringAsciiCase(path.substr(path.size() - extension.size()), extension);
 }
 
 bool IsTechnicalDictionaryFile(std::u16string_view path) {
@@ -80,40 +70,5 @@ std::string GetUserDataFilePath(std::string_view subfolder, std::u16string_view 
                                 std::u16string_view extension) {
     return GetUserDataFolder(subfolder) + '/' + Narrow(GetFileStem(name)) + Narrow(extension);
 }
-
-std::u16string GetFileStem(std::u16string_view path) {
-    std::u16string_view name = path.substr(StemStart(path));
-    const std::size_t dot = name.rfind(u'.');
-    if (dot != std::u16string_view::npos) name = name.substr(0, dot);
-    return std::u16string(name);
-}
-
-std::string GetFileNameWithExtension(std::string_view path) {
-    const std::size_t at = path.find_last_of("\\/:");
-    return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
-}
-
-std::u16string MakeFileLocation(std::u16string_view name) {
-    if (IsFileLocation(name)) return std::u16string(name);
-    return kFileLocationPrefix + std::u16string(name);
-}
-
-std::u16string MakeBuiltInLocation(std::u16string_view name) {
-    return kBuiltInLocationPrefix + std::u16string(name);
-}
-
-bool IsFileLocation(std::u16string_view location) {
-    return location.starts_with(kFileLocationPrefix);
-}
-
-bool IsBuiltInLocation(std::u16string_view location) {
-    return location.starts_with(kBuiltInLocationPrefix);
-}
-
-std::string MakeBuiltinLocation(std::string_view name) { return "builtin://" + std::string(name); }
-
-bool IsFileLocation(std::string_view location) { return location.starts_with("file:///"); }
-
-bool IsBuiltinLocation(std::string_view location) { return location.starts_with("builtin://"); }
 
 }  // namespace pennaro

@@ -35,8 +35,6 @@ std::u16string UpperWide(std::string_view cp932) {
     return wide;
 }
 
-std::mutex gBuiltInLock;
-std::vector<std::u16string> gBuiltInNames;
 
 }  // namespace
 
@@ -123,16 +121,6 @@ std::vector<std::u16string> DivedezEngineWrapper::GetReservedDictionaryNames(
     for (const std::string& value : PossibleValues(option))
         if (EndsWithUnderscore(value)) names.push_back(UpperWide(value));
     return names;
-}
-
-std::vector<std::u16string> BuiltInDictionaryNames() {
-    std::lock_guard<std::mutex> hold(gBuiltInLock);
-    return gBuiltInNames;
-}
-
-void SetBuiltInDictionaryNames(std::vector<std::u16string> names) {
-    std::lock_guard<std::mutex> hold(gBuiltInLock);
-    gBuiltInNames = std::move(names);
 }
 
 }  // namespace pennaro::je

@@ -280,9 +280,4 @@ class DivedezEngineWrapper {
     PrePostTranslateEditor postEdit_;
 };
 
-// The built-in dictionary names appended to every full dictionary list
-// (process-wide; empty until the engine reads its list file).
-std::vector<std::u16string> BuiltInDictionaryNames();
-void SetBuiltInDictionaryNames(std::vector<std::u16string> names);
-
 }  // namespace pennaro::je

@@ -12,6 +12,7 @@ inline constexpr char kJeUserFolder[] = "JETranslation/USER";
 inline constexpr char kJeTemporaryFolder[] = "JETranslation/TEMP";
 inline constexpr char kJePreEditFolder[] = "JETranslation/PRE";
 inline constexpr char kJePostEditFolder[] = "JETranslation/POST";
+inline constexpr char kJeSentenceEndFolder[] = "JETranslation/SEF";
 // The memory folder inside the user folder.
 inline constexpr char kJeMemorySubfolder[] = "tm2_usr";
 // Below HKCU, then HKLM: the value InstallFolder names the technical folder.

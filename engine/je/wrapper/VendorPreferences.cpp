@@ -5,6 +5,7 @@
 #include "engine/common/UserDataFolder.h"
 #include "engine/je/vendor/JeDefaultPreferences.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
+#include "engine/je/wrapper/JeDictionaryInformationFiles.h"
 #include "engine/je/wrapper/JeUserFolders.h"
 #include "engine/je/wrapper/VendorTextForms.h"
 #include "platform/files/PathHelpers.h"
@@ -114,7 +115,7 @@ void DivedezEngineWrapper::ApplyPreferences(const PreferencesAccessor& preferenc
                 if (created == 0 || created == 701) userSet.push_back(name);
             }
         }
-        for (std::u16string& name : BuiltInDictionaryNames()) dictionaryList_.push_back(std::move(name));
+        for (std::u16string& name : ReadBuiltInDictionaryNames()) dictionaryList_.push_back(std::move(name));
         if (preferences.GetBoolPreference("UsePreEdit")) {
             const std::vector<std::u16string> files = NumberedList(preferences, "PreEditFile_");
             if (!files.empty()) {

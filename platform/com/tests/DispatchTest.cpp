@@ -213,7 +213,7 @@ TEST(TypeLibraryTest, RegistrationRoundTrip) {
     EXPECT_EQ(attributes->wMinorVerNum, 1);
     library->ReleaseTLibAttr(attributes);
     ComPtr<ITypeInfo> info;
-    ASSERT_EQ(library->GetTypeInfoOfGuid(CLSID_TestCalc, &info), S_OK);
+    ASSERT_EQ(library->GetTypeInfoOfGuid(PennaroTestAutomationLib::CLSID_TestCalc, &info), S_OK);
     TYPEATTR* typeAttributes = nullptr;
     info->GetTypeAttr(&typeAttributes);
     EXPECT_EQ(typeAttributes->typekind, TKIND_COCLASS);

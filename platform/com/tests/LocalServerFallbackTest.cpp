@@ -37,7 +37,7 @@ std::u16string Utf16(const std::string& text) {
 
 std::u16string Canonical(const char* path) { return Utf16(std::filesystem::canonical(path).string()); }
 
-std::u16string ClassKey() { return u"CLSID\\" + GuidToText(CLSID_Probe); }
+std::u16string ClassKey() { return u"CLSID\\" + GuidToText(PennaroProbeLib::CLSID_Probe); }
 
 int RunProbeProgram(const std::string& command) {
     ChildProcess program(PROBE_SERVER, {command});
@@ -62,7 +62,7 @@ TEST(LocalServerRegistration, NamesTheProgramAndItsModule) {
     ASSERT_EQ(RunProbeProgram("-RegServer"), 0);
     EXPECT_EQ(ReadClassesRootText(ClassKey() + u"\\LocalServer32"), Canonical(PROBE_SERVER));
     EXPECT_EQ(ReadClassesRootText(ClassKey() + u"\\LocalServerLibrary"), Canonical(PROBE_SERVER_MODULE));
-    EXPECT_EQ(ReadClassesRootText(u"PennaroTest.Probe\\CLSID"), GuidToText(CLSID_Probe));
+    EXPECT_EQ(ReadClassesRootText(u"PennaroTest.Probe\\CLSID"), GuidToText(PennaroProbeLib::CLSID_Probe));
     ASSERT_EQ(RunProbeProgram("-UnregServer"), 0);
     EXPECT_FALSE(ReadClassesRootText(ClassKey() + u"\\LocalServerLibrary"));
     EXPECT_FALSE(ReadClassesRootText(u"PennaroTest.Probe\\CLSID"));

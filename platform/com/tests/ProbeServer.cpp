@@ -78,7 +78,7 @@ void NoteExitBegan() {
 }
 
 class Probe : public CComObjectRootEx<CComMultiThreadModel>,
-              public CComCoClass<Probe, &CLSID_Probe>,
+              public CComCoClass<Probe, &PennaroProbeLib::CLSID_Probe>,
               public IProbe {
 public:
     static const InterfaceEntry* GetInterfaceMap() {
@@ -86,7 +86,7 @@ public:
         return map;
     }
     static HRESULT UpdateRegistry(bool registering) {
-        const RegistrarReplacement replacements[] = {{u"ClsID", GuidToText(CLSID_Probe)}};
+        const RegistrarReplacement replacements[] = {{u"ClsID", GuidToText(PennaroProbeLib::CLSID_Probe)}};
         return module.UpdateRegistryFromScript(kScript, registering, replacements);
     }
 
@@ -131,7 +131,7 @@ public:
         ComPtr<IMoniker> byClass, byFile, name;
         ComPtr<IRunningObjectTable> table;
         HRESULT hr = GetRunningObjectTable(0, &table);
-        if (SUCCEEDED(hr)) hr = CreateClassMoniker(CLSID_Probe, &byClass);
+        if (SUCCEEDED(hr)) hr = CreateClassMoniker(PennaroProbeLib::CLSID_Probe, &byClass);
         if (SUCCEEDED(hr)) hr = CreateFileMoniker(file, &byFile);
         if (SUCCEEDED(hr)) hr = CreateGenericComposite(byClass.Get(), byFile.Get(), &name);
         if (FAILED(hr)) return hr;

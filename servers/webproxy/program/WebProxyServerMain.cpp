@@ -28,7 +28,7 @@ HRESULT CreateApplication(IUnknown* outer, REFIID iid, void** object) {
     return application->QueryInterface(iid, object);
 }
 
-const ObjectMapEntry kObjectMap[] = {{&CLSID_WebTranslatorApp, &HTTPProxyTranslationApp::UpdateRegistry,
+const ObjectMapEntry kObjectMap[] = {{&ProxyServerLib::CLSID_WebTranslatorApp, &HTTPProxyTranslationApp::UpdateRegistry,
                                       &CreateApplication, &CComClassFactory::Make}};
 
 // The server program beside this module: what the start-up entry starts.

@@ -123,14 +123,14 @@ TEST_F(ProxyApplication, RunningCountsItsSwitchesAndStopsAtZero) {
     EXPECT_EQ(probe.ReadUntilClose(kProxyBound).substr(0, 5), "HTTP/");
     // Registered strongly while it runs; the start-up entry written.
     ComPtr<IUnknown> active;
-    EXPECT_EQ(GetActiveObject(CLSID_WebTranslatorApp, nullptr, &active), S_OK);
+    EXPECT_EQ(GetActiveObject(ProxyServerLib::CLSID_WebTranslatorApp, nullptr, &active), S_OK);
     active.Reset();
     EXPECT_EQ(RunValue(), "/opt/pennaro/bin/WebProxyTranslator  /Startup");
 
     EXPECT_EQ(app_->put_Running(0), S_OK);
     EXPECT_EQ(Running(), 0);
     EXPECT_EQ(Port(), -1);
-    EXPECT_NE(GetActiveObject(CLSID_WebTranslatorApp, nullptr, &active), S_OK);
+    EXPECT_NE(GetActiveObject(ProxyServerLib::CLSID_WebTranslatorApp, nullptr, &active), S_OK);
     // An extra 0 stays at 0: the next 1 and 0 start and stop it again.
     EXPECT_EQ(app_->put_Running(0), S_OK);
     EXPECT_EQ(app_->RunCount(), 0);

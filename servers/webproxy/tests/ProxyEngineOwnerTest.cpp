@@ -217,7 +217,7 @@ class ProxyEngineOwnerTest : public ::testing::Test {
         ComPtr<ITypeLib> library;
         ASSERT_EQ(TypeLibraryOf(TypeLibrary_TranslationEngineLocatorLib(), &library), S_OK);
         ASSERT_EQ(RegisterTypeLib(library.Get(), program.c_str(), nullptr), S_OK);
-        Register("EngineLocatorServer.Locator", CLSID_TranslationEngineLocator, [] {
+        Register("EngineLocatorServer.Locator", TranslationEngineLocatorLib::CLSID_TranslationEngineLocator, [] {
             CComObject<locator::TranslationEngineLocator>* made = nullptr;
             CComObject<locator::TranslationEngineLocator>::CreateInstance(&made);
             made->AddRef();

@@ -64,11 +64,11 @@ void LocatorFixture::TearDown() {
 
 void LocatorFixture::RegisterLocator() {
     WriteText(HKEY_CLASSES_ROOT, ConvertWideToNarrowAnsi(kEngineLocatorProgId) + "\\CLSID", nullptr,
-              ConvertWideToNarrowAnsi(GuidToText(CLSID_TranslationEngineLocator)));
+              ConvertWideToNarrowAnsi(GuidToText(TranslationEngineLocatorLib::CLSID_TranslationEngineLocator)));
     ComPtr<IClassFactory> factory;
     factory.Attach(new LocatorFactory);
     DWORD cookie = 0;
-    ASSERT_EQ(CoRegisterClassObject(CLSID_TranslationEngineLocator, factory.Get(),
+    ASSERT_EQ(CoRegisterClassObject(TranslationEngineLocatorLib::CLSID_TranslationEngineLocator, factory.Get(),
                                     CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
               S_OK);
     cookie_ = cookie;

@@ -583,9 +583,13 @@ class BrowsingInterfacesLateBindingTest : public ::testing::Test {
         const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
         ASSERT_GT(n, 0);
         const std::u16string path(exe, exe + n);
-        ComPtr<ITypeLib> library;
-        ASSERT_EQ(TypeLibraryOf(TypeLibrary_SorelEJTranslationEngineLib(), &library), S_OK);
-        ASSERT_EQ(RegisterTypeLib(library.Get(), path.c_str(), nullptr), S_OK);
+        // The engine's library and the one of the interfaces both engines share.
+        for (const TypeLibraryDescription* description :
+             {&TypeLibrary_SorelEJTranslationEngineLib(), &TypeLibrary_TranslationEngineInterfacesLib()}) {
+            ComPtr<ITypeLib> library;
+            ASSERT_EQ(TypeLibraryOf(*description, &library), S_OK);
+            ASSERT_EQ(RegisterTypeLib(library.Get(), path.c_str(), nullptr), S_OK);
+        }
         argumentObject_ = MakeStub<ClientStub>().object;
         ASSERT_EQ(argumentObject_->QueryInterface(IID_IDispatch, argument_.AsOutVoid()), S_OK);
     }
@@ -722,9 +726,12 @@ TEST_F(BrowsingInterfacesLateBindingTest, TheClientsCallbacks) {
     }
 }
 
-TEST_F(BrowsingInterfacesLateBindingTest, TheEngineLibraryDescribesEveryFace) {
-    ComPtr<ITypeLib> library;
-    ASSERT_EQ(TypeLibraryOf(TypeLibrary_SorelEJTranslationEngineLib(), &library), S_OK);
+TEST_F(BrowsingInterfacesLateBindingTest, TheEngineLibrariesDescribeEveryFace) {
+    // The family is shared by both engines; the E-to-J faces are the engine's own.
+    ComPtr<ITypeLib> engine;
+    ASSERT_EQ(TypeLibraryOf(TypeLibrary_SorelEJTranslationEngineLib(), &engine), S_OK);
+    ComPtr<ITypeLib> shared;
+    ASSERT_EQ(TypeLibraryOf(TypeLibrary_TranslationEngineInterfacesLib(), &shared), S_OK);
     std::vector<const IID*> iids;
     for (const Face& face : ManagerFaces()) iids.push_back(face.iid);
     for (const IID* iid :
@@ -736,8 +743,13 @@ TEST_F(BrowsingInterfacesLateBindingTest, TheEngineLibraryDescribesEveryFace) {
         iids.push_back(iid);
     }
     for (const IID* iid : iids) {
+        // The engine's own faces, and the caller's progress interface its classes name.
+        const bool own = *iid == IID_IDictionaryLookupResultEntry_UDEntry_EJ ||
+                         *iid == IID_IDictionaryBrowsing_EJUDEditorHelper ||
+                         *iid == IID_ISimpleTranslationProgress;
         ComPtr<ITypeInfo> info;
-        EXPECT_EQ(library->GetTypeInfoOfGuid(*iid, &info), S_OK) << GuidToNarrowText(*iid);
+        EXPECT_EQ((own ? engine : shared)->GetTypeInfoOfGuid(*iid, &info), S_OK) << GuidToNarrowText(*iid);
+        if (own) EXPECT_EQ(shared->GetTypeInfoOfGuid(*iid, &info), TYPE_E_ELEMENTNOTFOUND);
     }
 }
 

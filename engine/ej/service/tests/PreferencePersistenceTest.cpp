@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/common/StoredPreferences.h"
+#include "engine/common/tests/PreferenceStreamBytes.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Storage.h"
@@ -13,36 +14,9 @@
 namespace pennaro::testing {
 namespace {
 
-constexpr DWORD kReadContents = STGM_READ | STGM_SHARE_EXCLUSIVE;
+using Persistent = PersistentSet<TranslationPreferences>;
 
-// A preference object with its two persistence faces.
-struct Persistent {
-    TranslationPreferences* object = nullptr;
-    ComPtr<ITranslationPreferences2> prefs;
-    ComPtr<IPersistStream> stream;
-    ComPtr<IPersistStorage> storage;
-
-    PreferenceStore& Store() { return object->Store(); }
-    HRESULT Put(std::u16string_view tag, std::u16string_view value) {
-        return prefs->put_Preference(Bstr(tag).Get(), Bstr(value).Get());
-    }
-    UINT ChangeCount() {
-        UINT count = 0;
-        EXPECT_EQ(prefs->get_ChangeCount(&count), S_OK);
-        return count;
-    }
-};
-
-Persistent MakePersistent() {
-    Persistent made;
-    CComObject<TranslationPreferences>* object = nullptr;
-    EXPECT_EQ(CComObject<TranslationPreferences>::CreateInstance(&object), S_OK);
-    made.object = object;
-    made.prefs = static_cast<ITranslationPreferences2*>(object);
-    EXPECT_EQ(made.prefs.As(&made.stream), S_OK);
-    EXPECT_EQ(made.prefs.As(&made.storage), S_OK);
-    return made;
-}
+Persistent MakePersistent() { return MakePersistentSet<TranslationPreferences>(); }
 
 // A set that holds one known pair and is clean, to see that failures keep it.
 Persistent MakeLoaded() {
@@ -57,65 +31,6 @@ void ExpectKnownSetKept(Persistent& p, UINT changeCount) {
     EXPECT_EQ(p.Store().Pairs(), known);
     EXPECT_EQ(p.ChangeCount(), changeCount);
     EXPECT_EQ(p.stream->IsDirty(), S_FALSE);
-}
-
-ComPtr<IStream> StreamOf(const std::string& bytes) {
-    ComPtr<IStream> stream;
-    EXPECT_EQ(CreateStreamOnHGlobal(HGLOBAL(), TRUE, &stream), S_OK);
-    if (!bytes.empty()) {
-        EXPECT_EQ(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
-    }
-    EXPECT_EQ(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr), S_OK);
-    return stream;
-}
-
-// The bytes of a stream from `from` to its end.
-std::string BytesOf(IStream* stream, LONGLONG from = 0) {
-    STATSTG stat;
-    EXPECT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
-    EXPECT_EQ(stream->Seek(LARGE_INTEGER{from}, STREAM_SEEK_SET, nullptr), S_OK);
-    std::string bytes(static_cast<std::size_t>(stat.cbSize.QuadPart - from), '\0');
-    ULONG read = 0;
-    if (!bytes.empty()) {
-        EXPECT_EQ(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read), S_OK);
-    }
-    bytes.resize(read);
-    return bytes;
-}
-
-// The stream "CONTENTS" of a storage, or "missing".
-std::string ContentsOf(IStorage* storage) {
-    ComPtr<IStream> contents;
-    if (FAILED(storage->OpenStream(u"CONTENTS", nullptr, kReadContents, 0, &contents))) return "missing";
-    return BytesOf(contents.Get());
-}
-
-void WriteContents(IStorage* storage, const std::string& bytes) {
-    ComPtr<IStream> contents;
-    ASSERT_EQ(storage->CreateStream(u"CONTENTS", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                    &contents),
-              S_OK);
-    ASSERT_EQ(contents->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
-}
-
-ComPtr<IStorage> NewStorage() {
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(CreateMemoryStorage(&storage), S_OK);
-    return storage;
-}
-
-std::string Le32(std::uint32_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
-
-std::string Text(const std::u16string& text) {
-    std::string bytes = Le32(static_cast<std::uint32_t>(text.size()));
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
 }
 
 TEST(PreferencePersistenceTest, ExactBytesThroughStreamAndStorage) {
@@ -335,7 +250,7 @@ TEST(PreferencePersistenceTest, ClassAndInterfaces) {
     ASSERT_EQ(p.stream->GetClassID(&id), S_OK);
     EXPECT_EQ(id, MakeGuid("{9F522F7B-A050-47F7-92E7-3450B5869457}"));
     ASSERT_EQ(p.storage->GetClassID(&id), S_OK);
-    EXPECT_EQ(id, CLSID_TranslationPreferences);
+    EXPECT_EQ(id, SorelEJTranslationEngineLib::CLSID_TranslationPreferences);
     ComPtr<IUnknown> persist;
     EXPECT_EQ(p.prefs->QueryInterface(IID_IPersist, persist.AsOutVoid()), E_NOINTERFACE);
     // Both faces belong to the one object.

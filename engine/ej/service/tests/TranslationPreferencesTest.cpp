@@ -229,8 +229,9 @@ std::string ModulePath() {
 TEST(TranslationPreferencesTest, ReachedLateBound) {
     const std::string exe = ModulePath();
     const std::u16string path(exe.begin(), exe.end());
+    // ITranslationPreferences2 is described by the library both engines share.
     ComPtr<ITypeLib> library;
-    ASSERT_EQ(TypeLibraryOf(TypeLibrary_SorelEJTranslationEngineLib(), &library), S_OK);
+    ASSERT_EQ(TypeLibraryOf(TypeLibrary_TranslationEngineInterfacesLib(), &library), S_OK);
     ASSERT_EQ(RegisterTypeLib(library.Get(), path.c_str(), nullptr), S_OK);
 
     ComPtr<ITranslationPreferences2> prefs = NewPreferences();

@@ -55,7 +55,7 @@ class EngineServerBus : public ::testing::Test {
 
     static ComPtr<ITranslationEngine3> CreateEngine() {
         ComPtr<ITranslationEngine3> engine;
-        EXPECT_EQ(CoCreateInstance(CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER,
+        EXPECT_EQ(CoCreateInstance(SorelEJTranslationEngineLib::CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER,
                                    IID_ITranslationEngine3, engine.AsOutVoid()),
                   S_OK);
         return engine;
@@ -115,7 +115,7 @@ TEST_F(EngineServerBus, DataFolderAndReportTranslateInProcess) {
         EXPECT_FALSE(run.out.empty()) << c.arguments[0];
     }
     EXPECT_EQ(StartsRecorded(starts), 0);
-    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), 0);
+    EXPECT_EQ(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), 0);
 }
 
 TEST_F(EngineServerBus, AServerThatCannotStartLeavesANoticeAndTranslatesInProcess) {
@@ -132,13 +132,13 @@ TEST_F(EngineServerBus, TwoClientsAtOnceShareOneServer) {
     const std::string starts = RecordStarts();
     const ComPtr<ITranslationEngine3> engine = CreateEngine();
     ASSERT_TRUE(engine);
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(server, 0);
     EXPECT_NE(server, getpid());
 
     const ProgramOutput other = CommandLine({kSentence});
     EXPECT_EQ(other.status, 0) << other.err;
-    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
+    EXPECT_EQ(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), server);
     EXPECT_EQ(StartsRecorded(starts), 1);
     EXPECT_EQ(other.out, CommandLine({kSentence}, true).out);
     EXPECT_FALSE(Translate(engine.Get(), u"I read a book.").empty());
@@ -147,7 +147,7 @@ TEST_F(EngineServerBus, TwoClientsAtOnceShareOneServer) {
 TEST_F(EngineServerBus, TheServerEndsWithItsLastEngine) {
     ComPtr<ITranslationEngine3> engine = CreateEngine();
     ASSERT_TRUE(engine);
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(server, 0);
     engine.Reset();
     EXPECT_TRUE(ProcessEnds(server));
@@ -158,7 +158,7 @@ TEST_F(EngineServerBus, AJobOrAPreferencesObjectKeepsTheServer) {
         SCOPED_TRACE(keepJob ? "job" : "preferences");
         ComPtr<ITranslationEngine3> engine = CreateEngine();
         ASSERT_TRUE(engine);
-        const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+        const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
         ASSERT_GT(server, 0);
         ComPtr<IDispatch> kept;
         if (keepJob) {
@@ -171,7 +171,7 @@ TEST_F(EngineServerBus, AJobOrAPreferencesObjectKeepsTheServer) {
         // Still served: a call on the kept object reaches the same process.
         UINT count = 0;
         EXPECT_EQ(kept->GetTypeInfoCount(&count), S_OK);
-        EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
+        EXPECT_EQ(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), server);
         kept.Reset();
         EXPECT_TRUE(ProcessEnds(server));
     }
@@ -184,7 +184,7 @@ TEST_F(EngineServerBus, AKilledClientsObjectsAreReleasedAndTheServerEnds) {
     client.WriteLine(kSentence);
     client.WriteLine(kSentence);
     ASSERT_FALSE(client.ReadLine().empty());
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(server, 0);
     client.Kill();
     EXPECT_TRUE(ProcessEnds(server));
@@ -229,7 +229,7 @@ TEST_F(EngineServerBus, AlternatesReachTheClientsSinkAsInProcess) {
     };
     const ComPtr<ITranslationEngine3> served = CreateEngine();
     ASSERT_TRUE(served);
-    ASSERT_NE(ClassObjectOwner(CLSID_TranslationEngine), getpid());
+    ASSERT_NE(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), getpid());
     const std::vector<std::u16string> bank = alternates(served.Get(), 10, 14);
     const std::vector<std::u16string> whole = alternates(served.Get(), 0xFFFFFFFF, 0xFFFFFFFF);
     ASSERT_GE(bank.size(), 2u);
@@ -254,10 +254,10 @@ TEST_F(EngineServerBus, LateBoundCallsByNameGiveTheVtableCallsResults) {
 TEST_F(EngineServerBus, TheLocatorHandsOutAnEngineThatOutlivesTheLocator) {
     RegisterBuiltServer(ENGINE_LOCATOR_SERVER);
     ComPtr<IDispatch> locator;
-    ASSERT_EQ(CoCreateInstance(CLSID_TranslationEngineLocator, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+    ASSERT_EQ(CoCreateInstance(TranslationEngineLocatorLib::CLSID_TranslationEngineLocator, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
                                locator.AsOutVoid()),
               S_OK);
-    const pid_t locatorProcess = ClassObjectOwner(CLSID_TranslationEngineLocator);
+    const pid_t locatorProcess = ClassObjectOwner(TranslationEngineLocatorLib::CLSID_TranslationEngineLocator);
     ASSERT_GT(locatorProcess, 0);
     Variant name(std::u16string_view(u"Pennaro V6 E to J Translation Engine 6.5"));
     Variant specification;
@@ -270,7 +270,7 @@ TEST_F(EngineServerBus, TheLocatorHandsOutAnEngineThatOutlivesTheLocator) {
     ASSERT_EQ(made.vt, VT_DISPATCH);
     ComPtr<ITranslationEngine3> engine;
     ASSERT_EQ(made.pdispVal->QueryInterface(IID_ITranslationEngine3, engine.AsOutVoid()), S_OK);
-    const pid_t engineProcess = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t engineProcess = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(engineProcess, 0);
     EXPECT_NE(engineProcess, locatorProcess);
 
@@ -279,7 +279,7 @@ TEST_F(EngineServerBus, TheLocatorHandsOutAnEngineThatOutlivesTheLocator) {
     locator.Reset();
     EXPECT_TRUE(ProcessEnds(locatorProcess));
     EXPECT_FALSE(Translate(engine.Get(), u"I read a book.").empty());
-    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), engineProcess);
+    EXPECT_EQ(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), engineProcess);
 }
 
 TEST_F(EngineServerBus, ASwitchFollowedByAnotherWordServesInstead) {
@@ -288,8 +288,8 @@ TEST_F(EngineServerBus, ASwitchFollowedByAnotherWordServesInstead) {
         const CLSID* clsid;
         const char16_t* classKey;
     } cases[] = {
-        {EJ_ENGINE_SERVER, &CLSID_TranslationEngine, u"CLSID\\{37959F43-910B-449F-B07B-A19BE1D3124C}"},
-        {ENGINE_LOCATOR_SERVER, &CLSID_TranslationEngineLocator, u"CLSID\\{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}"},
+        {EJ_ENGINE_SERVER, &SorelEJTranslationEngineLib::CLSID_TranslationEngine, u"CLSID\\{37959F43-910B-449F-B07B-A19BE1D3124C}"},
+        {ENGINE_LOCATOR_SERVER, &TranslationEngineLocatorLib::CLSID_TranslationEngineLocator, u"CLSID\\{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);

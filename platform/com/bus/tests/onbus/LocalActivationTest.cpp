@@ -39,7 +39,7 @@ struct ClassServer {
 HRESULT CreateAndAskProcess(LONG* pid, IRoundTripCallbacks** kept = nullptr) {
     *pid = 0;
     ComPtr<IRoundTripCallbacks> object;
-    HRESULT hr = CoCreateInstance(CLSID_RoundTrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IRoundTripCallbacks,
+    HRESULT hr = CoCreateInstance(PennaroRoundTripLib::CLSID_RoundTrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IRoundTripCallbacks,
                                   object.AsOutVoid());
     if (SUCCEEDED(hr)) hr = object->Process(pid);
     if (kept) *kept = object.Detach();
@@ -107,7 +107,7 @@ TEST_F(LocalActivation, AClassObjectHeldAcrossASuspensionHandsOutNoObject) {
     ClassServer server;
     ASSERT_NE(server.pid, 0);
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(CLSID_RoundTrip, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
+    ASSERT_EQ(CoGetClassObject(PennaroRoundTripLib::CLSID_RoundTrip, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
                                factory.AsOutVoid()),
               S_OK);
     ComPtr<IRoundTripCallbacks> before;
@@ -132,13 +132,13 @@ TEST_F(LocalActivation, AClassObjectHeldAcrossASuspensionHandsOutNoObject) {
 }
 
 TEST_F(LocalActivation, AnotherInstallationsServerIsNotFound) {
-    const std::string ours = ClassBusName(CLSID_RoundTrip);
+    const std::string ours = ClassBusName(PennaroRoundTripLib::CLSID_RoundTrip);
     const char* home = std::getenv("PENNARO_HOME");
     ASSERT_NE(home, nullptr);
     const std::string saved = home;
     // The child inherits the environment as it is when it starts.
     setenv("PENNARO_HOME", (saved + "/elsewhere").c_str(), 1);
-    const std::string theirs = ClassBusName(CLSID_RoundTrip);
+    const std::string theirs = ClassBusName(PennaroRoundTripLib::CLSID_RoundTrip);
     ClassServer other;
     setenv("PENNARO_HOME", saved.c_str(), 1);
     ASSERT_NE(other.pid, 0);

@@ -28,7 +28,7 @@ namespace {
 using testing::ChildProcess;
 
 HRESULT CreateProbe(ComPtr<IProbe>& probe) {
-    return CoCreateInstance(CLSID_Probe, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid());
+    return CoCreateInstance(PennaroProbeLib::CLSID_Probe, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid());
 }
 
 class LocalServerRun : public ::testing::Test {
@@ -97,7 +97,7 @@ TEST_F(LocalServerRun, AServerWhoseClientDiedBeforeConnectingEndsByItself) {
     client.Kill();
     EXPECT_TRUE(ProcessEnds(server)) << "an unused server kept running";
     std::string owner;
-    EXPECT_EQ(BusConnection::ForProcess()->NameOwner(ClassBusName(CLSID_Probe), &owner), S_FALSE);
+    EXPECT_EQ(BusConnection::ForProcess()->NameOwner(ClassBusName(PennaroProbeLib::CLSID_Probe), &owner), S_FALSE);
     ComPtr<IProbe> probe;
     ASSERT_EQ(CreateProbe(probe), S_OK);
     LONG pid = 0;
@@ -111,12 +111,12 @@ TEST_F(LocalServerRun, ASuspendedRegistrationClaimsItsNameOnResume) {
     ASSERT_EQ(registered.rfind("registered ", 0), 0u) << registered;
     const LONG serverPid = std::stol(registered.substr(11));
     ComPtr<IClassFactory> factory;
-    EXPECT_EQ(ConnectToRunningClass(CLSID_RoundTrip, IID_IClassFactory, factory.AsOutVoid()), S_FALSE)
+    EXPECT_EQ(ConnectToRunningClass(PennaroRoundTripLib::CLSID_RoundTrip, IID_IClassFactory, factory.AsOutVoid()), S_FALSE)
         << "a suspended class object was found";
     server.WriteLine("resume");
     ASSERT_EQ(server.ReadLine(), "resumed");
     ComPtr<IRoundTripCallbacks> object;
-    ASSERT_EQ(CoCreateInstance(CLSID_RoundTrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IRoundTripCallbacks,
+    ASSERT_EQ(CoCreateInstance(PennaroRoundTripLib::CLSID_RoundTrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IRoundTripCallbacks,
                                object.AsOutVoid()),
               S_OK);
     LONG pid = 0;
@@ -124,7 +124,7 @@ TEST_F(LocalServerRun, ASuspendedRegistrationClaimsItsNameOnResume) {
     EXPECT_EQ(pid, serverPid);
     server.WriteLine("suspend");
     ASSERT_EQ(server.ReadLine(), "suspended");
-    EXPECT_EQ(ConnectToRunningClass(CLSID_RoundTrip, IID_IClassFactory, factory.AsOutVoid()), S_FALSE);
+    EXPECT_EQ(ConnectToRunningClass(PennaroRoundTripLib::CLSID_RoundTrip, IID_IClassFactory, factory.AsOutVoid()), S_FALSE);
     object.Reset();
     EXPECT_EQ(server.Finish(), 0);
 }

@@ -404,7 +404,7 @@ int ServeClass(DWORD flags, bool forever = false) {
     static RoundTripFactory factory;
     quitWhenUnused = forever;
     DWORD cookie = 0;
-    const HRESULT hr = CoRegisterClassObject(CLSID_RoundTrip, &factory, CLSCTX_LOCAL_SERVER, flags, &cookie);
+    const HRESULT hr = CoRegisterClassObject(PennaroRoundTripLib::CLSID_RoundTrip, &factory, CLSCTX_LOCAL_SERVER, flags, &cookie);
     if (hr == CO_E_OBJISREG) {
         Say("taken");
         return 4;
@@ -457,7 +457,7 @@ int KeepRunning(const char* file) {
     ComPtr<IMoniker> byClass, byFile, name;
     ComPtr<IRunningObjectTable> table;
     std::u16string path;
-    if (!DecodeUtf8(file, path) || FAILED(CreateClassMoniker(CLSID_RoundTrip, &byClass)) ||
+    if (!DecodeUtf8(file, path) || FAILED(CreateClassMoniker(PennaroRoundTripLib::CLSID_RoundTrip, &byClass)) ||
         FAILED(CreateFileMoniker(path.c_str(), &byFile)) ||
         FAILED(CreateGenericComposite(byClass.Get(), byFile.Get(), &name)) ||
         FAILED(GetRunningObjectTable(0, &table))) {

@@ -110,7 +110,7 @@ TEST_F(RunningObjects, AnObjectOfAnotherProcessIsFoundListedAndGoesWithIt) {
     const std::string file = testing::TestHome() + "/Report One.txt";
     ChildProcess registering(ROUND_TRIP_SERVER, {"--running", file});
     ASSERT_EQ(StartRegistration(registering), "00000000");
-    const ComPtr<IMoniker> name = DocumentName(CLSID_RoundTrip, Utf16(file));
+    const ComPtr<IMoniker> name = DocumentName(PennaroRoundTripLib::CLSID_RoundTrip, Utf16(file));
     EXPECT_EQ(Table()->IsRunning(name.Get()), S_OK);
     const LONG pid = RunningProcess(name.Get());
     EXPECT_NE(pid, 0);
@@ -118,9 +118,9 @@ TEST_F(RunningObjects, AnObjectOfAnotherProcessIsFoundListedAndGoesWithIt) {
     // Names compare as monikers do, ASCII case folded.
     std::string upper = file;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(RunningProcess(DocumentName(CLSID_RoundTrip, Utf16(upper)).Get()), pid);
+    EXPECT_EQ(RunningProcess(DocumentName(PennaroRoundTripLib::CLSID_RoundTrip, Utf16(upper)).Get()), pid);
     // Another document of the class is not running.
-    const ComPtr<IMoniker> other = DocumentName(CLSID_RoundTrip, Utf16(file + ".bak"));
+    const ComPtr<IMoniker> other = DocumentName(PennaroRoundTripLib::CLSID_RoundTrip, Utf16(file + ".bak"));
     EXPECT_EQ(Table()->IsRunning(other.Get()), S_FALSE);
     ComPtr<IUnknown> none;
     EXPECT_EQ(Table()->GetObject(other.Get(), &none), MK_E_UNAVAILABLE);
@@ -138,7 +138,7 @@ TEST_F(RunningObjects, AnObjectOfAnotherProcessIsFoundListedAndGoesWithIt) {
 
 TEST_F(RunningObjects, ASecondRegistrationTakesOverWhenTheFirstProcessEnds) {
     const std::string file = testing::TestHome() + "/shared.doc";
-    const ComPtr<IMoniker> name = DocumentName(CLSID_RoundTrip, Utf16(file));
+    const ComPtr<IMoniker> name = DocumentName(PennaroRoundTripLib::CLSID_RoundTrip, Utf16(file));
     ChildProcess first(ROUND_TRIP_SERVER, {"--running", file});
     ASSERT_EQ(StartRegistration(first), "00000000");
     const LONG firstPid = RunningProcess(name.Get());
@@ -163,9 +163,9 @@ TEST_F(RunningObjects, ASecondRegistrationTakesOverWhenTheFirstProcessEnds) {
 
 TEST_F(RunningObjects, AnObjectOfThisProcessComesBackAsItself) {
     const std::string file = testing::TestHome() + "/mine.doc";
-    const ComPtr<IMoniker> name = DocumentName(CLSID_RoundTrip, Utf16(file));
+    const ComPtr<IMoniker> name = DocumentName(PennaroRoundTripLib::CLSID_RoundTrip, Utf16(file));
     ComPtr<IMoniker> byClass;
-    ASSERT_EQ(CreateClassMoniker(CLSID_RoundTrip, &byClass), S_OK);
+    ASSERT_EQ(CreateClassMoniker(PennaroRoundTripLib::CLSID_RoundTrip, &byClass), S_OK);
     DWORD cookie = 0;
     ASSERT_EQ(Table()->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, byClass.Get(), name.Get(), &cookie), S_OK);
     ComPtr<IUnknown> found;
@@ -185,11 +185,11 @@ TEST_F(RunningObjects, AnObjectOfThisProcessComesBackAsItself) {
 TEST_F(RunningObjects, AStrongRegistrationKeepsItsServerRunningUntilRevoked) {
     RegisterProbe();
     const std::u16string file = Utf16(testing::TestHome() + "/kept.doc");
-    const ComPtr<IMoniker> name = DocumentName(CLSID_Probe, file);
+    const ComPtr<IMoniker> name = DocumentName(PennaroProbeLib::CLSID_Probe, file);
     LONG pid = 0;
     {
         ComPtr<IProbe> probe;
-        ASSERT_EQ(CoCreateInstance(CLSID_Probe, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid()), S_OK);
+        ASSERT_EQ(CoCreateInstance(PennaroProbeLib::CLSID_Probe, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid()), S_OK);
         ASSERT_EQ(probe->Process(&pid), S_OK);
         ASSERT_EQ(probe->RegisterRunning(Bstr(std::u16string_view(file)).Get()), S_OK);
     }
@@ -204,7 +204,7 @@ TEST_F(RunningObjects, AStrongRegistrationKeepsItsServerRunningUntilRevoked) {
     EXPECT_EQ(again, pid);
     {
         ComPtr<IProbe> another;
-        ASSERT_EQ(CoCreateInstance(CLSID_Probe, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, another.AsOutVoid()), S_OK);
+        ASSERT_EQ(CoCreateInstance(PennaroProbeLib::CLSID_Probe, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, another.AsOutVoid()), S_OK);
         ASSERT_EQ(another->Process(&again), S_OK);
         EXPECT_EQ(again, pid) << "the server had quit";
     }

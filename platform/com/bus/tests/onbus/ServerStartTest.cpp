@@ -42,7 +42,7 @@ void RegisterProgram(const std::string& program) {
 }
 
 HRESULT Create(ComPtr<IRoundTripCallbacks>& object) {
-    return CoCreateInstance(CLSID_RoundTrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IRoundTripCallbacks,
+    return CoCreateInstance(PennaroRoundTripLib::CLSID_RoundTrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IRoundTripCallbacks,
                             object.AsOutVoid());
 }
 

@@ -28,7 +28,7 @@ ComPtr<IHTTPProxyTranslationApp2> RunningApplication() {
     const auto deadline = std::chrono::steady_clock::now() + kBound;
     while (std::chrono::steady_clock::now() < deadline) {
         ComPtr<IUnknown> active;
-        if (SUCCEEDED(GetActiveObject(CLSID_WebTranslatorApp, nullptr, &active)) && active) {
+        if (SUCCEEDED(GetActiveObject(ProxyServerLib::CLSID_WebTranslatorApp, nullptr, &active)) && active) {
             ComPtr<IHTTPProxyTranslationApp2> app;
             if (SUCCEEDED(active->QueryInterface(IID_IHTTPProxyTranslationApp2, app.AsOutVoid()))) return app;
         }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ej/service/StdfileTool.h"
+#include "engine/common/StdfileTool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> lines;

@@ -1,4 +1,4 @@
-#include "engine/ej/service/StdfileTool.h"
+#include "engine/common/StdfileTool.h"
 
 #include <fstream>
 #include <iterator>

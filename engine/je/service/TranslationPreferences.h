@@ -1,0 +1,83 @@
+#pragma once
+// The J-to-E engine's preference set object: a PreferenceStore offered
+// through ITranslationPreferences2 (and IDispatch over it),
+// IDictionaryNameInfo, ISupportErrorInfo, IPersistStorage and
+// IPersistStream (PreferenceSetObject.h: the stored form, a load counting no
+// change); nothing else. Objects are made inside the engine only
+// (CreateTranslationPreferences: GetDefaultPreferences, Clone); each holds a
+// lock on its server module for its whole life.
+//
+// Null BSTR arguments are the empty text. The store's own lock guards every
+// read and write, never held while another object is called, so calls from
+// several threads are safe.
+#include "engine/common/PreferenceSetObject.h"
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/interfaces/JeTranslationEngine.h"
+
+namespace pennaro::je {
+
+class PENNARO_MODULE_LOCAL TranslationPreferences
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<TranslationPreferences, &ZRJETranslationEngineLib::CLSID_TranslationPreferences>,
+      public PreferenceSetObject<TranslationPreferences>,
+      public IDispatchImpl<TranslationPreferences, IDictionaryNameInfo>,
+      public ISupportErrorInfo {
+  public:
+    static constexpr bool kAggregatable = false;
+    // A loaded set is no change: neither counted nor dirty.
+    static constexpr LoadedSetRule kLoadedSetRule = ReplaceUncounted;
+
+    static const InterfaceEntry* GetInterfaceMap();
+
+    // ITranslationPreferences2 beyond the plain store operations of
+    // PreferenceSetObject:
+    // A new object holding every pair (one counted change per name).
+    HRESULT Clone(IDispatch** copiedPreferenceObject) override;
+    // The argument's pairs put into this object; E_INVALIDARG for a null
+    // argument or one without ITranslationPreferences2.
+    HRESULT MergeInPreferences(IDispatch* copyFromPreferenceObject) override;
+    // An absent or empty HandleInputEMailPrefixes is put to "1" (counted);
+    // then each dictionary of the list in order through ValidateDictionary:
+    // at the first invalid one, severity 3 code 2 with its name, then
+    // severity 3 code 9999, and E_FAIL. Any failure on the way is reported
+    // once through the engine's failure report and gives E_FAIL.
+    HRESULT Validate(IDispatch* errorInterface) override;
+    // S_OK when the dictionary's backing file exists (a system dictionary
+    // always), else E_FAIL; reports nothing.
+    HRESULT ValidateDictionary(BSTR dictionaryName, IDispatch* errorInterface) override;
+    // The seven suffixes of JeDictionaryKinds.h as VT_ARRAY | VT_BSTR.
+    HRESULT get_DictionarySuffixes(VARIANT* suffixes) override;
+    HRESULT IsSystemDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsTechnicalDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsUserDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsTMADictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsSEFDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsPreEditDictionaryName(BSTR name, LONG* valid) override;
+    HRESULT IsPostEditDictionaryName(BSTR name, LONG* valid) override;
+
+    // IDictionaryNameInfo (JeDictionaryKinds.h); always S_OK but for a
+    // failed allocation.
+    HRESULT GetPrettySystemDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyUserDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyUserTMAName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyTechDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettySEFDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyPreDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+    HRESULT GetPrettyPostDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
+
+    // ISupportErrorInfo: S_OK for ITranslationPreferences2 only.
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+
+};
+
+// A new, empty preference set (one reference, handed to `result`).
+HRESULT CreateTranslationPreferences(ITranslationPreferences2** result);
+
+// A new set holding the engine's defaults, in this order: the dictionary
+// list of "Default.zrinf", the system dictionary and the empty end entry,
+// then the fixed defaults (HandleInputEMailPrefixes, learning, fuzzy
+// matching and the library's options).
+HRESULT CreateDefaultPreferences(ITranslationPreferences2** result);
+
+}  // namespace pennaro::je

@@ -1,0 +1,65 @@
+#include "engine/je/service/tests/JeServiceFixture.h"
+
+#include <filesystem>
+
+#include "engine/common/ProgramFolder.h"
+#include "platform/com/SafeArray.h"
+#include "platform/testsupport/TestHome.h"
+
+namespace pennaro::je::testing {
+
+void JeProgramFolderTest::TearDown() { SetEngineProgramFolderOverride(""); }
+
+std::string JeProgramFolderTest::UseProgramFolder(const std::string& name, const char* builtIn,
+                                                  const char* defaults, const char* technical) {
+    const std::string folder = pennaro::testing::MakeTestFolder(name);
+    std::filesystem::create_directories(folder + "/je");
+    const struct {
+        const char* file;
+        const char* bytes;
+    } files[] = {{"BuiltIn.zrinf", builtIn}, {"Default.zrinf", defaults}, {"TechDicts.zrinf", technical}};
+    for (const auto& f : files) {
+        if (f.bytes != nullptr) pennaro::testing::WriteTestFile(folder + "/je/" + f.file, f.bytes);
+    }
+    SetEngineProgramFolderOverride(folder);
+    return folder;
+}
+
+ComPtr<ITranslationPreferences2> NewJePreferences() {
+    ComPtr<ITranslationPreferences2> prefs;
+    EXPECT_EQ(CreateTranslationPreferences(&prefs), S_OK);
+    return prefs;
+}
+
+std::u16string GetPreference(ITranslationPreferences2* prefs, std::u16string_view tag) {
+    Bstr value;
+    EXPECT_EQ(prefs->get_Preference(Bstr(tag).Get(), &value), S_OK) << std::string(tag.begin(), tag.end());
+    return std::u16string(BstrView(value.Get()));
+}
+
+UINT ChangeCountOf(ITranslationPreferences2* prefs) {
+    UINT count = 0;
+    EXPECT_EQ(prefs->get_ChangeCount(&count), S_OK);
+    return count;
+}
+
+bool IsDirtyObject(ITranslationPreferences2* prefs) {
+    ComPtr<IPersistStream> stream;
+    EXPECT_EQ(prefs->QueryInterface(IidOf<IPersistStream>(), stream.AsOutVoid()), S_OK);
+    return stream->IsDirty() == S_OK;
+}
+
+std::vector<std::u16string> TextsOf(const VARIANT& list) {
+    std::vector<std::u16string> texts;
+    EXPECT_EQ(list.vt, VT_ARRAY | VT_BSTR);
+    if (list.vt != (VT_ARRAY | VT_BSTR)) return texts;
+    for (LONG i = 0; i < static_cast<LONG>(SafeArrayElementCount(list.parray)); ++i) {
+        BSTR text = nullptr;
+        EXPECT_EQ(SafeArrayGetElement(list.parray, &i, &text), S_OK);
+        texts.emplace_back(BstrView(text));
+        SysFreeString(text);
+    }
+    return texts;
+}
+
+}  // namespace pennaro::je::testing

@@ -1,0 +1,32 @@
+#pragma once
+// Test support for the J-to-E service: a program folder of the test's own
+// (its je folder with the list files given) made the engine's, and the
+// preference object's methods in test form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/je/service/TranslationPreferences.h"
+#include "platform/com/ComPtr.h"
+
+namespace pennaro::je::testing {
+
+// A fresh program folder named `name` below the test home whose je folder
+// holds the three list files (absent when null), made the engine's program
+// folder until the fixture ends.
+class JeProgramFolderTest : public ::testing::Test {
+  protected:
+    void TearDown() override;
+    std::string UseProgramFolder(const std::string& name, const char* builtIn, const char* defaults,
+                                 const char* technical);
+};
+
+ComPtr<ITranslationPreferences2> NewJePreferences();
+std::u16string GetPreference(ITranslationPreferences2* prefs, std::u16string_view tag);
+UINT ChangeCountOf(ITranslationPreferences2* prefs);
+bool IsDirtyObject(ITranslationPreferences2* prefs);
+// The texts of a VT_ARRAY | VT_BSTR value.
+std::vector<std::u16string> TextsOf(const VARIANT& list);
+
+}  // namespace pennaro::je::testing
