@@ -14,7 +14,7 @@
 #include "apps/translate/TranslateReport.h"
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
-#include "engine/ej/server/MemoryTranslationObjects.h"
+#include "engine/common/MemoryTranslationObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/service/DictionaryLoading.h"
 #include "engine/ej/service/ProgramFolder.h"

@@ -9,7 +9,7 @@
 #include "engine/ej/alternates/AlternateWordsGenerator.h"
 #include "engine/ej/alternates/CaseParticle.h"
 #include "engine/ej/morphology/MorphologyTableFile.h"
-#include "engine/ej/server/MemoryTranslationObjects.h"
+#include "engine/common/MemoryTranslationObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/ProgramFolder.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/common/EMailPrefixes.h"
 #include "engine/common/POSMarkers.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"
@@ -37,8 +38,6 @@ struct OwnedVariants {
         VariantClear(&names);
     }
 };
-
-bool IsEMailPrefixCharacter(char16_t c) { return c == u' ' || c == u'-' || c == u'>'; }
 
 // The marker names stay registered while this reader is in the process.
 const POSMarkerTypesUser kMarkerNames;
@@ -164,16 +163,7 @@ void ProducerFromITranslationSource::KeepSettingsInsideChunk() {
     }
 }
 
-void ProducerFromITranslationSource::PrepareChunk(std::u16string& text) {
-    bool lineStart = true;
-    for (char16_t& c : text) {
-        if (lineStart && IsEMailPrefixCharacter(c)) {
-            c = u' ';
-            continue;
-        }
-        lineStart = c == u'\n';
-    }
-}
+void ProducerFromITranslationSource::PrepareChunk(std::u16string& text) { BlankEMailPrefixes(text); }
 
 void ProducerFromITranslationSource::AdjustOffsets(std::uint32_t position,
                                                    std::int32_t lengthChange, bool widenAtStart) {

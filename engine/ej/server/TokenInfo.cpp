@@ -10,7 +10,7 @@
 #include "engine/ej/core/LinguisticCoreLock.h"
 #include "engine/ej/pipeline/CharacterStreamSources.h"
 #include "engine/ej/pipeline/TokenDetector.h"
-#include "engine/ej/server/MemoryTranslationObjects.h"
+#include "engine/common/MemoryTranslationObjects.h"
 #include "platform/com/SafeArray.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/LocalPreferences.h"

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
+#include "engine/common/MemoryTranslationObjects.h"
 #include "engine/ej/server/AlternateTranslations.h"
-#include "engine/ej/server/MemoryTranslationObjects.h"
 #include "engine/ej/server/SentenceEndFinding.h"
 #include "engine/ej/server/TranslationEngineSpecification.h"
 #include "engine/ej/service/DefaultPreferences.h"
@@ -17,35 +17,6 @@
 #include "platform/sync/Wait.h"
 
 namespace pennaro {
-namespace {
-
-// Closes an event on every way out of a synchronous translation.
-class OwnedEvent {
-  public:
-    OwnedEvent() : handle_(CreateEvent(FALSE, FALSE)) {
-        if (!handle_) throw static_cast<long>(E_FAIL);
-        ResetEvent(handle_);
-    }
-    ~OwnedEvent() { CloseHandle(handle_); }
-    OwnedEvent(const OwnedEvent&) = delete;
-    OwnedEvent& operator=(const OwnedEvent&) = delete;
-
-    HANDLE Get() const { return handle_; }
-
-    // Until the event is set; a wait woken for anything else resumes.
-    void Wait() const {
-        for (;;) {
-            const DWORD result = WaitForMultipleObjectsEx(1, &handle_, FALSE, INFINITE, TRUE);
-            if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0) return;
-            if (result == WAIT_FAILED) throw static_cast<long>(E_FAIL);
-        }
-    }
-
-  private:
-    HANDLE handle_;
-};
-
-}  // namespace
 
 const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
     static constexpr InterfaceEntry map[] = {
@@ -79,33 +50,13 @@ HRESULT TranslationEngine::FinalConstruct() {
     }
 }
 
-void TranslationEngine::FinalRelease() {
-    ComPtr<IDispatch> preferences;
-    ComPtr<IDispatch> errorInterface;
-    {
-        std::lock_guard hold(lock_);
-        preferences.Swap(preferences_);
-        errorInterface.Swap(errorInterface_);
-    }
-}
+void TranslationEngine::FinalRelease() { held_.Clear(); }
 
 ComPtr<IDispatch> TranslationEngine::EnsurePreferences() {
-    {
-        std::lock_guard hold(lock_);
-        if (preferences_) return preferences_;
-    }
-    // Made outside the lock: filling the set calls into another object.
-    ComPtr<IDispatch> defaults;
-    if (FAILED(GetDefaultPreferences(&defaults)) || !defaults) return nullptr;
-    std::lock_guard hold(lock_);
-    if (!preferences_) preferences_ = defaults;  // a set stored meanwhile wins
-    return preferences_;
+    return held_.EnsurePreferences([this](IDispatch** made) { return GetDefaultPreferences(made); });
 }
 
-ComPtr<IDispatch> TranslationEngine::HeldErrorInterface() {
-    std::lock_guard hold(lock_);
-    return errorInterface_;
-}
+ComPtr<IDispatch> TranslationEngine::HeldErrorInterface() { return held_.ErrorInterface(); }
 
 HRESULT TranslationEngine::get_TranslationEngineSpecification(IDispatch** specification) {
     if (specification == nullptr) return E_POINTER;
@@ -127,12 +78,8 @@ HRESULT TranslationEngine::get_Preferences(IDispatch** preferences) {
 }
 
 HRESULT TranslationEngine::put_Preferences(IDispatch* preferences) {
-    ComPtr<IDispatch> given(preferences);
-    {
-        std::lock_guard hold(lock_);
-        preferences_.Swap(given);
-    }
-    return S_OK;  // the old set is released here, outside the lock
+    held_.SetPreferences(preferences);
+    return S_OK;
 }
 
 HRESULT TranslationEngine::get_ErrorInterface(IDispatch** errorInterface) {
@@ -142,11 +89,7 @@ HRESULT TranslationEngine::get_ErrorInterface(IDispatch** errorInterface) {
 }
 
 HRESULT TranslationEngine::put_ErrorInterface(IDispatch* errorInterface) {
-    ComPtr<IDispatch> given(errorInterface);
-    {
-        std::lock_guard hold(lock_);
-        errorInterface_.Swap(given);
-    }
+    held_.SetErrorInterface(errorInterface);
     return S_OK;
 }
 
@@ -205,25 +148,12 @@ HRESULT TranslationEngine::TranslateWithContext(BSTR text, IDispatch* startConte
     *translatedText = nullptr;
     try {
         EnsurePreferences();
-        const ComPtr<MemoryTranslationSource> source = MakeUnlockedObject<MemoryTranslationSource>();
-        source->SetText(std::u16string(BstrView(text)));
-        const ComPtr<MemoryTranslationSink> sink = MakeUnlockedObject<MemoryTranslationSink>();
-        const OwnedEvent done;
-        const ComPtr<TranslationEngineProgress> progress =
-            MakeUnlockedObject<TranslationEngineProgress>();
-        progress->SetDoneEvent(done.Get());
-
-        ComPtr<IDispatch> job;
-        const HRESULT hr = StartTranslation(
-            static_cast<ITranslationSource*>(source.Get()),
-            static_cast<ITranslationSink*>(sink.Get()),
-            static_cast<ISimpleTranslationProgress*>(progress.Get()), startContext, &job);
-        if (FAILED(hr)) return hr;
-        done.Wait();
-        const std::u16string result = sink->Text();
-        *translatedText = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
-        job.Reset();  // returns once the job's worker has ended
-        return *translatedText == nullptr ? E_OUTOFMEMORY : S_OK;
+        return TranslateInMemory(
+            BstrView(text),
+            [&](IDispatch* source, IDispatch* sink, IDispatch* progress, IDispatch** job) {
+                return StartTranslation(source, sink, progress, startContext, job);
+            },
+            translatedText);
     } catch (...) {
         return AutomationResultOf(std::current_exception());
     }

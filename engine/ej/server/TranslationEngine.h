@@ -13,11 +13,8 @@
 // Each live engine holds one lock on its server module.
 //
 // Preferences and error interface: what later translations use, read when a
-// translation starts. Both sit behind the engine's mutex: a getter adds its
-// reference under it, a setter swaps the pointer under it and releases the
-// old object after leaving it, so callers on several threads never see a
-// released object. get_Preferences first makes the default set when none is
-// held (EnsurePreferences).
+// translation starts (EngineHeldObjects.h). get_Preferences first makes the
+// default set when none is held (EnsurePreferences).
 //
 // Translations run as background jobs (CreateBackgroundTranslation) whose
 // worker plans its chain through the engine's job planner.
@@ -33,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/EngineHeldObjects.h"
 #include "engine/ej/pipeline/BackgroundTranslation.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
@@ -201,9 +199,7 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     ComPtr<IDispatch> EnsurePreferences();
     ComPtr<IDispatch> HeldErrorInterface();
 
-    std::mutex lock_;  // guards preferences_ and errorInterface_
-    ComPtr<IDispatch> preferences_;
-    ComPtr<IDispatch> errorInterface_;
+    EngineHeldObjects held_;
     EngineDictionaryLists lists_;
     TranslationJobPlanner planner_;
 };

@@ -1,8 +1,9 @@
 #include "engine/ej/server/TranslationEngineSpecification.h"
 
+#include <new>
 #include <string>
 
-#include "locator/TranslationEngineSpecification.h"
+#include "engine/common/TranslationEngineSpecification.h"
 
 namespace pennaro {
 namespace {
@@ -31,15 +32,8 @@ std::u16string DetailedVersionText() {
 }  // namespace
 
 HRESULT CreateTranslationEngineSpecification(IDispatch* engine, IDispatch** result) {
-    if (result == nullptr) return E_POINTER;
-    *result = nullptr;
     try {
-        ComPtr<locator::TranslationEngineSpecification> made;
-        const HRESULT hr = locator::CreateEngineSpecification(EngineEntry(), made);
-        if (FAILED(hr)) return hr;
-        made->SetOwnEngine(engine, DetailedVersionText());
-        *result = static_cast<ITranslationEngineSpecification*>(made.Detach());
-        return S_OK;
+        return CreateEngineSpecification({EngineEntry(), DetailedVersionText()}, engine, result);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -1,8 +1,7 @@
 #pragma once
-// The description the E-to-J engine gives of itself: the locator's
-// TranslationEngineSpecification over the engine's registry entry (the values its
-// registration writes), answering this engine from
-// GetRemoteTranslationEngine (not a new one; the object keeps it alive).
+// The description the E-to-J engine gives of itself: the shared engine
+// specification (engine/common/TranslationEngineSpecification.h) with this
+// engine's texts.
 #include "platform/com/Unknown.h"
 
 namespace pennaro {

@@ -5,6 +5,7 @@
 // TranslationEngineProgress that sets an event. They live only inside one
 // Translate call and take no module lock. All are free-threaded: the job's
 // worker calls them directly.
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -67,6 +68,20 @@ class PENNARO_MODULE_LOCAL TranslationEngineProgress
   private:
     HANDLE event_ = nullptr;
 };
+
+// How a synchronous translation starts its job: the engine's
+// StartTranslation over the given source, sink and progress object.
+using StartMemoryJob =
+    std::function<HRESULT(IDispatch* source, IDispatch* sink, IDispatch* progress, IDispatch** job)>;
+
+// The synchronous translation of both engines: `text` through a
+// MemoryTranslationSource into a MemoryTranslationSink by a job that `start`
+// starts, waiting (alertably, without a time-out) for the job's Done. S_OK
+// with the text written, also after a failed job (its failure goes to the
+// engine's error interface); a failing start is answered; the job is
+// released (its worker ended) before the call returns. Throws what making
+// the objects or the event throws.
+HRESULT TranslateInMemory(std::u16string_view text, const StartMemoryJob& start, BSTR* translatedText);
 
 // A new object of class T held by the returned pointer (no module lock), or
 // the creation's failure thrown as a `long`.

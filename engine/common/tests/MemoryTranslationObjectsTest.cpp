@@ -1,4 +1,4 @@
-#include "engine/ej/server/MemoryTranslationObjects.h"
+#include "engine/common/MemoryTranslationObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "engine/ej/server/MemoryTranslationObjects.h"
+#include "engine/common/MemoryTranslationObjects.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/sync/Event.h"
+#include "platform/sync/Wait.h"
 
 namespace pennaro {
 
@@ -77,6 +78,58 @@ HRESULT TranslationEngineProgress::Done(LONG) {
     if (!event_) return E_INVALIDARG;
     ::pennaro::SetEvent(event_);
     return S_OK;
+}
+
+namespace {
+
+// Closes an event on every way out of a synchronous translation.
+class OwnedEvent {
+  public:
+    OwnedEvent() : handle_(CreateEvent(FALSE, FALSE)) {
+        if (!handle_) throw static_cast<long>(E_FAIL);
+        ResetEvent(handle_);
+    }
+    ~OwnedEvent() { CloseHandle(handle_); }
+    OwnedEvent(const OwnedEvent&) = delete;
+    OwnedEvent& operator=(const OwnedEvent&) = delete;
+
+    HANDLE Get() const { return handle_; }
+
+    // Until the event is set; a wait woken for anything else resumes.
+    void Wait() const {
+        for (;;) {
+            const DWORD result = WaitForMultipleObjectsEx(1, &handle_, FALSE, INFINITE, TRUE);
+            if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0) return;
+            if (result == WAIT_FAILED) throw static_cast<long>(E_FAIL);
+        }
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
+HRESULT TranslateInMemory(std::u16string_view text, const StartMemoryJob& start, BSTR* translatedText) {
+    if (translatedText == nullptr) return E_POINTER;
+    *translatedText = nullptr;
+    const ComPtr<MemoryTranslationSource> source = MakeUnlockedObject<MemoryTranslationSource>();
+    source->SetText(std::u16string(text));
+    const ComPtr<MemoryTranslationSink> sink = MakeUnlockedObject<MemoryTranslationSink>();
+    const OwnedEvent done;
+    const ComPtr<TranslationEngineProgress> progress = MakeUnlockedObject<TranslationEngineProgress>();
+    progress->SetDoneEvent(done.Get());
+
+    ComPtr<IDispatch> job;
+    const HRESULT hr = start(static_cast<ITranslationSource*>(source.Get()),
+                             static_cast<ITranslationSink*>(sink.Get()),
+                             static_cast<ISimpleTranslationProgress*>(progress.Get()), &job);
+    if (FAILED(hr)) return hr;
+    done.Wait();
+    const std::u16string result = sink->Text();
+    *translatedText = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
+    job.Reset();  // returns once the job's worker has ended
+    return *translatedText == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 
 }  // namespace pennaro
