@@ -71,7 +71,11 @@ void HTTPConnectionThread::Run() noexcept {
     try {
         std::string body;
         ReadRequest(request_, body);
-        HandleRequest(*this, request_, std::move(body));
+        if (runtime_.dispatcher) {
+            runtime_.dispatcher(*this, request_, std::move(body));
+        } else {
+            HandleRequest(*this, request_, std::move(body));
+        }
     } catch (const HeadLimitError& error) {
         SendErrorReply(error.Status(), ErrorPageKind::UnknownError);
     } catch (const RequestRefused& error) {

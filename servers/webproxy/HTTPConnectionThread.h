@@ -54,6 +54,11 @@ enum RequestKind : int {
     kOptions = 5002,
 };
 using RequestClassifier = std::function<int(const HTTPMessageHead& request)>;
+class HTTPConnectionThread;
+// Serves one request in place of the proxy's dispatcher (the page
+// translation server's); failures leave as exceptions.
+using RequestHandler = std::function<void(HTTPConnectionThread& connection, const HTTPMessageHead& request,
+                                          std::string body)>;
 
 // What every connection of one running proxy shares; fixed while it runs.
 struct ProxyRuntime {
@@ -62,6 +67,7 @@ struct ProxyRuntime {
     std::uint16_t listenPort = 0;
     PageModeHandlers* handlers = nullptr;  // null: translating modes relay untranslated
     RequestClassifier classifier;          // empty: by InitialPageTranslation
+    RequestHandler dispatcher;             // empty: the proxy's HandleRequest
 };
 
 class HTTPConnectionThread {
@@ -87,6 +93,15 @@ public:
     // Reply paths: every byte to the browser goes through Send.
     void Send(std::string_view bytes);
     bool ReplyStarted() const { return replyStarted_; }
+
+    // The engine pair and browser window cookie a request named (the page
+    // server's engine selection); empty and 0 until one does.
+    void SetEngineSelection(std::string pair, std::int32_t cookie) {
+        enginePair_ = std::move(pair);
+        browserCookie_ = cookie;
+    }
+    const std::string& EnginePair() const { return enginePair_; }
+    std::int32_t BrowserCookie() const { return browserCookie_; }
 
     // Whether the last response of an ordinary request was exactly text/html.
     bool HtmlResponse() const { return htmlResponse_; }
@@ -114,6 +129,8 @@ private:
     std::atomic<bool> translating_{false};
     bool replyStarted_ = false;
     bool htmlResponse_ = false;
+    std::string enginePair_;
+    std::int32_t browserCookie_ = 0;
 };
 
 }  // namespace pennaro

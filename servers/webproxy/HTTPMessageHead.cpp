@@ -71,6 +71,13 @@ std::string HTTPMessageHead::ReadFrom(LineReader& reader, const HeadLimits& limi
     }
     std::string scheme;  // not kept: the proxy speaks http only
     SplitUrl(url_, &scheme, &host_, &path_, &port_);
+    // A target without any "/" ("http://host", "/prxy|kOptions.gif") is all
+    // host: its path is the root.
+    if (host_.empty() && !path_.empty() && path_.front() != '/' && path_.find('?') == std::string::npos &&
+        method_.rfind("HTTP/", 0) != 0) {
+        std::string host = std::move(path_);
+        SplitUrl(host + "/", &scheme, &host_, &path_, &port_);
+    }
     return reader.TakeLeftover();
 }
 
@@ -158,6 +165,16 @@ void HTTPMessageHead::StripCommandFromHost() {
     EraseFirst(host_, first);
     EraseFirst(firstLine_, first);
     EraseFirst(url_, first);
+}
+
+void HTTPMessageHead::SetHostText(const std::string& host) {
+    if (host == host_) return;
+    const std::string old = host_;
+    for (std::string* text : {&firstLine_, &url_}) {
+        const std::size_t at = text->find(old);
+        if (at != std::string::npos) text->replace(at, old.size(), host);
+    }
+    host_ = host;
 }
 
 std::vector<std::string_view> HTTPMessageHead::ValuesOf(std::string_view lowerName) const {

@@ -109,6 +109,9 @@ public:
     // Takes the first command word and its "|" out of the host, the first
     // line and the URL (where each holds it).
     void StripCommandFromHost();
+    // Puts `host` in place of the host in the host, the first line and the
+    // URL (where each holds it).
+    void SetHostText(const std::string& host);
 
     FramingAmbiguity Ambiguity() const;
     ContentCoding ContentEncoding() const;

@@ -1,16 +1,23 @@
 #include "servers/webproxy/HTTPProxy2PrefFiles.h"
 
+#include <atomic>
+
 namespace pennaro {
 
 namespace {
 constexpr const char* kCompany = "Quillon Corp.";
-constexpr const char* kApplication = "HTTP Proxy";
+std::atomic<const char*> application{kWebProxyPreferenceApplication};
 }  // namespace
 
-HTTPProxy2MainPrefFile::HTTPProxy2MainPrefFile() { SetKeyPath(kCompany, kApplication, "Proxy Server Preferences"); }
+void SetProxyPreferenceApplication(const char* name) { application.store(name); }
+const char* ProxyPreferenceApplication() { return application.load(); }
+
+HTTPProxy2MainPrefFile::HTTPProxy2MainPrefFile() {
+    SetKeyPath(kCompany, application.load(), "Proxy Server Preferences");
+}
 
 HTTPProxy2TranslationPrefFile::HTTPProxy2TranslationPrefFile() {
-    SetKeyPath(kCompany, kApplication, "Translation Engine Preferences");
+    SetKeyPath(kCompany, application.load(), "Translation Engine Preferences");
 }
 
 std::uint32_t ReadProxyListenPort() {

@@ -14,6 +14,14 @@
 
 namespace pennaro {
 
+// The application key the files use: the proxy's own ("HTTP Proxy") unless
+// the process serves the page translation server, whose machinery is the
+// proxy's over keys of its own ("Web Translator"). Set once, at the start.
+inline constexpr const char* kWebProxyPreferenceApplication = "HTTP Proxy";
+inline constexpr const char* kWebPagePreferenceApplication = "Web Translator";
+void SetProxyPreferenceApplication(const char* application);
+const char* ProxyPreferenceApplication();
+
 class HTTPProxy2MainPrefFile : public PrefFile {
 public:
     HTTPProxy2MainPrefFile();

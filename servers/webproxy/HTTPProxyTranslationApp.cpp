@@ -1,9 +1,7 @@
 #include "servers/webproxy/HTTPProxyTranslationApp.h"
 
 #include "platform/com/Guid.h"
-#include "platform/com/RunningObjectTable.h"
 #include "platform/registry/Registry.h"
-#include "platform/text/TextConversions.h"
 #include "servers/webproxy/StartOfBodyFromRequest.h"
 
 namespace pennaro {
@@ -14,6 +12,29 @@ constexpr UINT kRegistryScript = 1103;
 BSTR NewText(const std::u16string& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
 
 }  // namespace
+
+HRESULT AnswerStoredPage(PageCache& pages, BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url) {
+    if (pageText == nullptr || charSet == nullptr || url == nullptr) return E_POINTER;
+    *pageText = *charSet = *url = nullptr;
+    StoredPage page;
+    if (!pages.GetPage(BstrView(name), page)) return E_INVALIDARG;
+    *pageText = NewText(page.text);
+    *charSet = NewText(page.charset);
+    *url = NewText(page.url);
+    return S_OK;
+}
+
+HRESULT StorePage(PageCache& pages, BSTR pageText, BSTR charSet, BSTR url, BSTR* name) {
+    if (name == nullptr) return E_POINTER;
+    const std::u16string stored =
+        pages.SetPage(std::u16string(BstrView(pageText)), std::u16string(BstrView(charSet)), std::u16string(BstrView(url)));
+    if (stored.empty()) {
+        *name = nullptr;
+        return E_FAIL;
+    }
+    *name = NewText(stored);
+    return S_OK;
+}
 
 const InterfaceEntry* HTTPProxyTranslationApp::GetInterfaceMap() {
     static constexpr InterfaceEntry map[] = {
@@ -40,22 +61,11 @@ HRESULT HTTPProxyTranslationApp::UpdateRegistry(bool registering) {
     return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
 }
 
-HTTPProxyTranslationApp::HTTPProxyTranslationApp() = default;
+HTTPProxyTranslationApp::HTTPProxyTranslationApp()
+    : switch_(static_cast<IHTTPProxyTranslationApp2*>(this), ProxyServerLib::CLSID_WebTranslatorApp,
+              {[this] { WriteStartupEntry(); }, [this] { return Start(); }, [this] { Stop(); }}) {}
 
-HTTPProxyTranslationApp::~HTTPProxyTranslationApp() {
-    std::lock_guard hold(runningLock_);
-    Stop();
-}
-
-void HTTPProxyTranslationApp::SetEngineProvider(PageEngineProvider* engines) {
-    std::lock_guard hold(runningLock_);
-    engines_ = engines ? engines : &owner_;
-}
-
-int HTTPProxyTranslationApp::RunCount() const {
-    std::lock_guard hold(runningLock_);
-    return runCount_;
-}
+HTTPProxyTranslationApp::~HTTPProxyTranslationApp() { switch_.StopNow(); }
 
 void HTTPProxyTranslationApp::WriteStartupEntry() {
     HKEY key{};
@@ -72,7 +82,7 @@ void HTTPProxyTranslationApp::WriteStartupEntry() {
     RegCloseKey(key);
 }
 
-void HTTPProxyTranslationApp::Start() {
+int HTTPProxyTranslationApp::Start() {
     EnginePageSettings pageSettings;
     pageSettings.startOfBody = [](HTTPConnectionThread& connection) {
         return StartOfBodyFromRequest(connection.Request());
@@ -83,89 +93,47 @@ void HTTPProxyTranslationApp::Start() {
     options.connection.fetcher.pages = &pages_;
     options.handlers = modes_.get();
     server_ = std::make_unique<ProxyServer>(std::move(options));
-    const bool listening = server_->Start();
-    std::lock_guard hold(portLock_);
-    port_ = listening ? server_->Port() : -1;
+    return server_->Start() ? server_->Port() : -1;
 }
 
 void HTTPProxyTranslationApp::Stop() {
     if (server_) server_->Stop();
     server_.reset();
     modes_.reset();
-    std::lock_guard hold(portLock_);
-    port_ = -1;
 }
 
 HRESULT HTTPProxyTranslationApp::get_Running(LONG* running) {
     if (running == nullptr) return E_POINTER;
-    std::lock_guard hold(runningLock_);
-    *running = server_ ? 1 : 0;
+    *running = switch_.Running() ? 1 : 0;
     return S_OK;
 }
 
 HRESULT HTTPProxyTranslationApp::put_Running(LONG running) {
-    std::lock_guard hold(runningLock_);
     try {
-        if (running != 0) {
-            ++runCount_;
-            if (cookie_ == 0) {
-                WriteStartupEntry();
-                DWORD cookie = 0;
-                if (SUCCEEDED(RegisterActiveObject(static_cast<IHTTPProxyTranslationApp2*>(this),
-                                                   ProxyServerLib::CLSID_WebTranslatorApp, ACTIVEOBJECT_STRONG, &cookie)))
-                    cookie_ = cookie;
-            }
-            if (!server_) Start();
-        } else if (runCount_ > 0 && --runCount_ == 0) {
-            // Stopped before the registration goes: its reference may be
-            // what keeps the server.
-            Stop();
-            if (cookie_ != 0) {
-                const DWORD cookie = cookie_;
-                cookie_ = 0;
-                RevokeActiveObject(cookie, nullptr);
-            }
-        }
+        switch_.Set(running != 0);
     } catch (...) {
-        // A proxy that cannot start leaves Running off; the call still succeeds.
+        // A proxy that cannot start leaves Running as it was; the call still succeeds.
     }
     return S_OK;
 }
 
 HRESULT HTTPProxyTranslationApp::get_ServerPort(INT* port) {
     if (port == nullptr) return E_POINTER;
-    std::lock_guard hold(portLock_);
-    *port = port_;
+    *port = switch_.Port();
     return S_OK;
 }
 
 HRESULT HTTPProxyTranslationApp::put_ServerPort(INT port) {
-    std::lock_guard hold(portLock_);
-    port_ = port;
+    switch_.SetPort(port);
     return S_OK;
 }
 
 HRESULT HTTPProxyTranslationApp::GetPage(BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url) {
-    if (pageText == nullptr || charSet == nullptr || url == nullptr) return E_POINTER;
-    *pageText = *charSet = *url = nullptr;
-    StoredPage page;
-    if (!pages_.GetPage(BstrView(name), page)) return E_INVALIDARG;
-    *pageText = NewText(page.text);
-    *charSet = NewText(page.charset);
-    *url = NewText(page.url);
-    return S_OK;
+    return AnswerStoredPage(pages_, name, pageText, charSet, url);
 }
 
 HRESULT HTTPProxyTranslationApp::SetPage(BSTR pageText, BSTR charSet, BSTR url, BSTR* name) {
-    if (name == nullptr) return E_POINTER;
-    const std::u16string stored = pages_.SetPage(std::u16string(BstrView(pageText)), std::u16string(BstrView(charSet)),
-                                                 std::u16string(BstrView(url)));
-    if (stored.empty()) {
-        *name = nullptr;
-        return E_FAIL;
-    }
-    *name = NewText(stored);
-    return S_OK;
+    return StorePage(pages_, pageText, charSet, url, name);
 }
 
 HRESULT HTTPProxyTranslationApp::InterfaceSupportsErrorInfo(REFIID iid) {

@@ -4,17 +4,16 @@
 // switch the proxy on and off through Running, read its port and hand it
 // pages through the page cache.
 //
-// Running is a count: each 1 adds one, each 0 takes one away, never below
-// 0. The first 1 starts the proxy (its port from ProxyBasedTranslationPort),
-// registers the object strongly in the running object table (which keeps
-// the server alive) and writes the per-user start-up entry; the 0 that
-// brings the count back to 0 revokes the registration and stops the proxy.
+// Running is counted (ServerRunSwitch.h): the first 1 starts the proxy
+// (its port from ProxyBasedTranslationPort), registers the object strongly
+// in the running object table (which keeps the server alive) and writes the
+// per-user start-up entry; the 0 that brings the count back to 0 revokes
+// the registration and stops the proxy; a 0 at 0 changes nothing.
 // ServerPort is the port of the running proxy's last bind, -1 while it is
 // off; a put stores a number until the next bind.
 //
 // Free-threaded: calls come on any thread; Running changes are serialised.
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/com/CoClass.h"
@@ -24,6 +23,7 @@
 #include "servers/webproxy/PageCache.h"
 #include "servers/webproxy/ProxyEngineOwner.h"
 #include "servers/webproxy/ProxyServer.h"
+#include "servers/webproxy/ServerRunSwitch.h"
 
 namespace pennaro {
 
@@ -31,6 +31,10 @@ namespace pennaro {
 // HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run.
 inline constexpr char kRunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr char kRunValueName[] = "WebProxyTranslator.Application";
+
+// Answers a stored page's texts (the page cache members of both servers).
+HRESULT AnswerStoredPage(PageCache& pages, BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url);
+HRESULT StorePage(PageCache& pages, BSTR pageText, BSTR charSet, BSTR url, BSTR* name);
 
 class PENNARO_MODULE_LOCAL HTTPProxyTranslationApp
     : public CComObjectRootEx<CComMultiThreadModel>,
@@ -50,10 +54,10 @@ class PENNARO_MODULE_LOCAL HTTPProxyTranslationApp
     // For tests: the connections' settings (time-outs, the resolver) and
     // the page modes' engine (the owner of the registry's pair by default).
     void SetConnectionSettings(ProxyConnectionSettings settings) { connection_ = std::move(settings); }
-    void SetEngineProvider(PageEngineProvider* engines);
+    void SetEngineProvider(PageEngineProvider* engines) { engines_ = engines ? engines : &owner_; }
     // The program the start-up entry starts (the server program's path).
     void SetProgramPath(std::string path) { programPath_ = std::move(path); }
-    int RunCount() const;
+    int RunCount() const { return switch_.Count(); }
 
     // IHTTPProxyTranslationApp2
     HRESULT get_Running(LONG* running) override;
@@ -68,21 +72,17 @@ class PENNARO_MODULE_LOCAL HTTPProxyTranslationApp
 
   private:
     void WriteStartupEntry();
-    void Start();
+    int Start();
     void Stop();
 
-    mutable std::mutex runningLock_;
-    int runCount_ = 0;
-    DWORD cookie_ = 0;
     std::unique_ptr<ProxyServer> server_;
     std::unique_ptr<EnginePageModes> modes_;
     ProxyEngineOwner owner_;
     PageEngineProvider* engines_ = &owner_;
     ProxyConnectionSettings connection_;
     std::string programPath_;
-    std::mutex portLock_;
-    int port_ = -1;
     PageCache pages_;
+    ServerRunSwitch switch_;  // last: it stops the server before the rest goes
 };
 
 }  // namespace pennaro

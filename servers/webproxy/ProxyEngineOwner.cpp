@@ -150,14 +150,14 @@ void ProxyEngineOwner::DropInvalidDictionaries(IDispatch* preferences) {
 }
 
 void ProxyEngineOwner::ConfigureEngineForPage(const EngineSpecificationRef& specification, IDispatch* preferences,
-                                              bool html) {
+                                              bool html, const std::optional<std::string>& chosenStyle) {
     ComPtr<ITranslationPreferences2> checked;
     if (!preferences) throw static_cast<long>(E_POINTER);
     ThrowIfFailed(preferences->QueryInterface(IID_ITranslationPreferences2, checked.AsOutVoid()));
     const PreferencesAccessor accessor(preferences);
     SetPageFlags(accessor, html);
     const std::string pair = specification.GetLanguagePairA();
-    const std::string style = GetCurrentTranslationStyle(pair);
+    const std::string style = chosenStyle ? *chosenStyle : GetCurrentTranslationStyle(pair);
     if (GetStoreEngineConfigurationLocally()) {
         HTTPProxy2TranslationPrefFile local;
         LoadStylePreferences(preferences, local, specification.GetFullNameA(), style);
@@ -172,13 +172,16 @@ void ProxyEngineOwner::ConfigureEngineForPage(const EngineSpecificationRef& spec
 
 ComPtr<IDispatch> ProxyEngineOwner::StartEngineForPage(HTTPConnectionThread&, bool html) { return StartEngine(html); }
 
-ComPtr<IDispatch> ProxyEngineOwner::StartEngine(bool html) {
+ComPtr<IDispatch> ProxyEngineOwner::StartEngine(bool html, const std::optional<std::string>& chosenPair,
+                                                const std::optional<std::string>& chosenStyle) {
     try {
-        const std::string pair = GetCurrentLanguagePair();
+        const std::string pair = chosenPair ? *chosenPair : GetCurrentLanguagePair();
         EngineSpecificationRef specification;
         if (!pair.empty()) specification = FindEngineForConfiguration(pair);
         if (specification.IsEmpty()) specification = FindDefaultEngine(kDefaultLanguagePair);
-        SetCurrentLanguagePair(specification.GetLanguagePairA());
+        // A pair a request named is the request's; the stored one changes
+        // only when it was the one used.
+        if (!chosenPair) SetCurrentLanguagePair(specification.GetLanguagePairA());
 
         ComPtr<IDispatch> engine = specification.GetRemoteTranslationEngine();
         ComPtr<ITranslationEngine3> translator;
@@ -186,7 +189,7 @@ ComPtr<IDispatch> ProxyEngineOwner::StartEngine(bool html) {
         ComPtr<IDispatch> preferences;
         ThrowIfFailed(translator->GetDefaultPreferences(&preferences));
         if (!preferences) throw static_cast<long>(E_POINTER);
-        ConfigureEngineForPage(specification, preferences.Get(), html);
+        ConfigureEngineForPage(specification, preferences.Get(), html, chosenStyle);
         ThrowIfFailed(translator->put_Preferences(preferences.Get()));
         return engine;
     } catch (...) {

@@ -23,6 +23,7 @@
 // and after the style, so no style can turn them off; dictionaries whose
 // ValidateDictionary fails are dropped (S_FALSE keeps them); a failing
 // Validate ends the start. Every failure is CannotStartEngineException.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ class RegistryInterface;
 class ProxyEngineOwner final : public PageEngineProvider {
   public:
     ComPtr<IDispatch> StartEngineForPage(HTTPConnectionThread& connection, bool html) override;
-    // The same without a connection (the tests', the program's own calls).
-    ComPtr<IDispatch> StartEngine(bool html);
+    // The same without a connection (the tests', the program's own calls);
+    // a pair or a style given here is taken in place of the stored one.
+    ComPtr<IDispatch> StartEngine(bool html, const std::optional<std::string>& pair = std::nullopt,
+                                  const std::optional<std::string>& style = std::nullopt);
 
     static std::string GetCurrentLanguagePair();
     static void SetCurrentLanguagePair(const std::string& pair);
@@ -55,7 +58,7 @@ class ProxyEngineOwner final : public PageEngineProvider {
 
     // Makes the engine's preferences ready for a page (see above); throws.
     static void ConfigureEngineForPage(const EngineSpecificationRef& specification, IDispatch* preferences,
-                                       bool html);
+                                       bool html, const std::optional<std::string>& style = std::nullopt);
     // Loads the style's stored settings; every failure leaves them as they were.
     static void LoadStylePreferences(IDispatch* preferences, RegistryInterface& prefs, const std::string& fullName,
                                      const std::string& style);

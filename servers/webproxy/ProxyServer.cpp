@@ -28,6 +28,7 @@ bool ProxyServer::Start() {
     runtime->language = ReadUiLanguage();
     runtime->handlers = options_.handlers;
     runtime->classifier = options_.classifier;
+    runtime->dispatcher = options_.dispatcher;
     runtime_ = std::move(runtime);
     listener_ = std::make_unique<ProxyListener>(static_cast<std::uint16_t>(port), *runtime_, options_.onPortInUse);
     if (!listener_->IsListening()) {

@@ -20,6 +20,7 @@ struct ProxyServerOptions {
     ProxyConnectionSettings connection;
     PageModeHandlers* handlers = nullptr;  // not owned
     RequestClassifier classifier;          // empty: by InitialPageTranslation
+    RequestHandler dispatcher;             // empty: the proxy's own
     // The port was taken by another program (the tray tells the user).
     std::function<void(std::uint16_t port)> onPortInUse;
 };

@@ -5,7 +5,17 @@
 #include "servers/webproxy/HTTPProxy2PrefFiles.h"
 #include "servers/webproxy/HTTPTokens.h"
 #include "servers/webproxy/HostPatternList.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TokenTextTable.h"
+#include "engine/common/markup/MarkupSchemeReader.h"
+#include "servers/webproxy/BufferedWriteSocketWrapper.h"
+#include "servers/webproxy/CharsetNameTable.h"
+#include "servers/webproxy/HTMLInserterChain.h"
+#include "servers/webproxy/HeadersAndAnchorsChain.h"
 #include "servers/webproxy/PageBodySource.h"
+#include "servers/webproxy/PageTagTranslator.h"
+#include "servers/webproxy/PageTextReader.h"
+#include "servers/webproxy/SocketTerminalConsumer.h"
 #include "servers/webproxy/PageModeHandlers.h"
 #include "servers/webproxy/ProxyExceptions.h"
 
@@ -234,6 +244,45 @@ void RelayResponse(HTTPConnectionThread& connection, SimpleURLFetcher& fetcher, 
         connection.Send(std::string_view(block.data(), got));
         total += got;
     }
+}
+
+void RelayPlain(HTTPConnectionThread& connection, const HTTPMessageHead& request, const std::string& body) {
+    SimpleURLFetcher fetcher(request, body, false, connection.Runtime().settings.fetcher);
+    HandleOrdinaryRequest(connection, fetcher, request);
+}
+
+void RelayWithInsertedText(HTTPConnectionThread& connection, SimpleURLFetcher& fetcher, const HTTPMessageHead& response,
+                           const std::string& text) {
+    connection.Send(MakeTranslatedResponseHead(response));
+    PageBodySource body(fetcher, response);
+    PageTextReader reader(body, ParseContentTypeCharset(response.GetHeader("content-type")), true);
+    TokenIdAllocator allocator;
+    TokenTextTable texts;
+    PageTextProducer producer(reader);
+    producer.SetTokenIdAllocator(&allocator);
+    producer.SetTokenTextTable(&texts);
+    SGMLMarkupTags tags;
+    MarkupSchemeReader().Load(tags, "builtin://HTMLMarkup", &texts, nullptr);
+    HTMLInserterChain chain(&producer, &tags, &allocator, &texts);
+    chain.StartOfBody().SetBodyInsert(std::u16string(text.begin(), text.end()));
+    PageTagTranslator metas(&chain, &tags, &allocator, &texts);
+    class Writer final : public AbstractBufferedWriteSocketWrapper {
+      public:
+        explicit Writer(HTTPConnectionThread& c) : c_(c) {}
+
+      protected:
+        void WriteRaw(std::string_view bytes) override {
+            if (!bytes.empty()) c_.Send(bytes);
+        }
+
+      private:
+        HTTPConnectionThread& c_;
+    } writer(connection);
+    writer.SetFlushThreshold(4096);
+    SocketTerminalConsumer consumer(writer, &metas, &texts);
+    while (consumer.Consume()) {
+    }
+    writer.Flush();
 }
 
 void HandleRequest(HTTPConnectionThread& connection, const HTTPMessageHead& request, std::string body) {

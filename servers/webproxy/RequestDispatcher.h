@@ -73,4 +73,14 @@ HTTPMessageHead ReadResponseHead(SimpleURLFetcher& fetcher);
 
 void RelayResponse(HTTPConnectionThread& connection, SimpleURLFetcher& fetcher, const HTTPMessageHead& response);
 
+// An ordinary request (no command): fetched and relayed as it came, or, for
+// an HTML page, redirected to the command of InitialPageTranslation.
+void RelayPlain(HTTPConnectionThread& connection, const HTTPMessageHead& request, const std::string& body);
+
+// An HTML page relayed untranslated with `text` put at the start of its
+// body (the start-of-body stage), decoded and written in UTF-8 as the
+// translated pages are.
+void RelayWithInsertedText(HTTPConnectionThread& connection, SimpleURLFetcher& fetcher, const HTTPMessageHead& response,
+                           const std::string& text);
+
 }  // namespace pennaro
