@@ -63,8 +63,9 @@ class VendorEngineLock {
     // says what each does).
     using DictionaryLookupResult = DivedezEngineWrapper::DictionaryLookupResult;
     // Mode "ExactMatch" or "RoughMatch" over the preferences' dictionary
-    // list in its order; a dictionary that fails gives nothing and the rest
-    // go on. Any other mode looks nothing up.
+    // list in its order (then the built-in dictionaries when the list holds
+    // a system dictionary); a dictionary that fails gives nothing and the
+    // rest go on. Any other mode looks nothing up.
     std::vector<DictionaryLookupResult> LookUp(const std::u16string& word, std::u16string_view mode);
     // Adds / deletes the entry and brings its dictionary's entry count in
     // line; the result is that of the count (the entry's own failure throws).

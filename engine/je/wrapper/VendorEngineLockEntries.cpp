@@ -1,7 +1,9 @@
 // The holder's dictionary-entry operations: each enters the vendor lock
 // again and works on the process's wrapper.
+#include <algorithm>
 #include <utility>
 
+#include "engine/je/wrapper/JeDictionaryInformationFiles.h"
 #include "engine/je/wrapper/VendorEngineLock.h"
 #include "engine/je/wrapper/VendorTextForms.h"
 #include "platform/com/Bstr.h"
@@ -11,7 +13,11 @@ namespace pennaro::je {
 std::vector<VendorEngineLock::DictionaryLookupResult> VendorEngineLock::LookUp(const std::u16string& word,
                                                                                 std::u16string_view mode) {
     std::lock_guard<std::recursive_mutex> nested(VendorLock());
-    const std::vector<std::u16string> list = preferences_.GetDictionaryList();
+    std::vector<std::u16string> list = preferences_.GetDictionaryList();
+    // A list with a system dictionary is searched through the built-in
+    // dictionaries too, after all listed ones.
+    if (std::any_of(list.begin(), list.end(), [](const std::u16string& l) { return HasDictionarySuffix(l, u".SDJE"); }))
+        for (std::u16string& name : ReadBuiltInDictionaryNames()) list.push_back(std::move(name));
     std::vector<DictionaryLookupResult> results;
     if (mode != u"ExactMatch" && mode != u"RoughMatch") return results;
     const bool exact = mode == u"ExactMatch";
