@@ -246,6 +246,8 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
                               features[0] == form_features::kVerbPast ||
                               features[0] == form_features::kVerbPastParticiple;
         const bool pastAsBase = form == headword && features[0] == form_features::kVerbPast;
+        const bool participle = features[0] == form_features::kVerbPastParticiple;
+        const bool participleAsBase = form == headword && participle;
         if (form.empty()) return;
         if (form != headword && isCore(form) && !(verbForm && !replaced(form, category))) return;
         const LexFinePOS* leader = out.FindLeader(headword, category, key);
@@ -267,11 +269,15 @@ Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const Inflec
         // A form is weighed as its leader is, so book and books agree.
         if (leader) member.weight = leader->weight;
         if (pastAsBase) member.weight += kPastAsBaseWeight;
+        // A participle spelt as its base (come, become, run) is no finite
+        // verb: it weighs less than the base, which is the present (they
+        // come here: kimasu), and wins only where a clause needs it (have
+        // come, was run).
+        if (participleAsBase) member.weight += kParticipleAsBaseWeight;
         // A participle the core holds as a word of another category (closed,
         // tired: adjectives of a state) weighs less, so that after be the
         // core's word wins over the passive (the shop is closed).
-        if (form != headword && isCore(form) && features[0] == form_features::kVerbPastParticiple)
-            member.weight += kCoreOtherCategoryWeight;
+        if (form != headword && isCore(form) && participle) member.weight += kCoreOtherCategoryWeight;
         member.category = category;
         member.features = std::move(features);
         member.leaderHeadword = headword;

@@ -61,6 +61,9 @@ inline constexpr int kCoreOtherCategoryWeight = -4096;
 inline constexpr const char* kParticleCategory = "PRT";
 inline constexpr const char* kPhrasalTransitiveCategory = "VT07";
 inline constexpr int kPastAsBaseWeight = 1024;
+// A participle spelt as its base (come, run) weighs this much less than the
+// base, which is the present.
+inline constexpr int kParticipleAsBaseWeight = -1024;
 Lexicon MergeLexicons(const Lexicon& core, const Lexicon& imported, const InflectionForms& forms,
                       BuildCounts& counts);
 

@@ -291,9 +291,11 @@ TEST(MergeLexiconsForms, ACoreParticipleAdjectiveKeepsTheVerbsPast) {
 
 // A verb whose past is spelt as its base (read, put) keeps that past and
 // its participle as members of its own headword, although the headword is a
-// core word; the past weighs more than the base, which is also the present.
-// A past spelt otherwise (walked, came) weighs as its leader, and a form
-// spelt as another core word still gets no member.
+// core word; the past weighs more than the base, which is also the present,
+// and a participle spelt as the base (read, put, come) less, so that a
+// clause reads it as the present unless it needs a participle (they come
+// here, they have come). A past spelt otherwise (walked, came) weighs as
+// its leader, and a form spelt as another core word still gets no member.
 TEST(MergeLexiconsForms, APastSpeltAsTheBaseIsAMemberThatWeighsMore) {
     const char* text =
         "entry read\n  finepos VT01\n  feature1 P1I0__0000______________\n"
@@ -330,11 +332,11 @@ TEST(MergeLexiconsForms, APastSpeltAsTheBaseIsAMemberThatWeighsMore) {
     };
     const Case cases[] = {
         {"read", "read", form_features::kVerbPast, true, kPastAsBaseWeight},
-        {"read", "read", form_features::kVerbPastParticiple, true, 0},
+        {"read", "read", form_features::kVerbPastParticiple, true, kParticipleAsBaseWeight},
         {"put", "put", "C2_0__0000_____________1", true, -2048 + kPastAsBaseWeight},
-        {"put", "put", "C__D__0000_____________1", true, -2048},
+        {"put", "put", "C__D__0000_____________1", true, -2048 + kParticipleAsBaseWeight},
         {"came", "come", "C2_0__0000_____________1", true, 0},
-        {"come", "come", "C__D__0000_____________1", true, 0},
+        {"come", "come", "C__D__0000_____________1", true, kParticipleAsBaseWeight},
         {"saw", "see", form_features::kVerbPast, false, 0},  // saw is a core verb of its own
     };
     for (const Case& c : cases) {
