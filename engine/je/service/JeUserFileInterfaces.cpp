@@ -105,7 +105,8 @@ HRESULT JeTmaEditing::Export(BSTR dictName, BSTR exportFile, INT dumpFormat, INT
     });
 }
 
-HRESULT JeTmaEditing::AddEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* errCode) {
+template <typename Change>
+HRESULT JeTmaEditing::ChangeEntry(BSTR dictName, INT* errCode, Change change) {
     if (errCode == nullptr) return E_POINTER;
     if (BstrView(dictName).empty()) {
         *errCode = kEmptyMemoryName;
@@ -114,21 +115,17 @@ HRESULT JeTmaEditing::AddEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* e
     return WithJeErrorCode(errCode, [&] {
         VendorEngineLock lock(
             JePreferencesCopy(enginePreferences_().Get(), {MemoryLocationOf(Text(dictName))}).Get());
-        lock.AddMemoryEntry(Text(srcText), Text(trgText));
+        change(lock);
     });
 }
 
+HRESULT JeTmaEditing::AddEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* errCode) {
+    return ChangeEntry(dictName, errCode, [&](VendorEngineLock& lock) { lock.AddMemoryEntry(Text(srcText), Text(trgText)); });
+}
+
 HRESULT JeTmaEditing::DelEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* errCode) {
-    if (errCode == nullptr) return E_POINTER;
-    if (BstrView(dictName).empty()) {
-        *errCode = kEmptyMemoryName;
-        return S_OK;
-    }
-    return WithJeErrorCode(errCode, [&] {
-        VendorEngineLock lock(
-            JePreferencesCopy(enginePreferences_().Get(), {MemoryLocationOf(Text(dictName))}).Get());
-        lock.DeleteMemoryEntry(Text(srcText), Text(trgText));
-    });
+    return ChangeEntry(dictName, errCode,
+                       [&](VendorEngineLock& lock) { lock.DeleteMemoryEntry(Text(srcText), Text(trgText)); });
 }
 
 HRESULT JeTmaEditing::FindSimilarSentences(BSTR srcText, INT nMinSim, INT nMax, VARIANT* varDictNames,

@@ -37,6 +37,10 @@ class JeTmaEditing {
     HRESULT GetFullPath(BSTR fname, BSTR* fullpath, INT* errCode);
 
   private:
+    // AddEntry and DelEntry: a lock on a copy listing only the memory.
+    template <typename Change>
+    HRESULT ChangeEntry(BSTR dictName, INT* errCode, Change change);
+
     JePreferencesSource enginePreferences_;
 };
 

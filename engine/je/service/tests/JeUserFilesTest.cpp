@@ -21,6 +21,7 @@
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 #include "platform/files/PathHelpers.h"
+#include "platform/registry/Registry.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/TextConversions.h"
@@ -218,6 +219,26 @@ TEST_F(JeUserFiles, FilesOfEachKindAreMadeListedAndRemoved) {
     EXPECT_EQ(info.GetDictionaryFilePath(2, name.Get(), &path), S_OK);
     EXPECT_TRUE(BstrView(path).empty());
     SysFreeString(path);
+}
+
+// Technical dictionaries are listed from the technical folder the start-up
+// gives the library (the user's InstallFolder here).
+TEST_F(JeUserFiles, TechnicalDictionariesAreListedFromTheirFolder) {
+    JeDictionaryInformation info(Source());
+    EXPECT_TRUE(Listed(info, 64).empty());
+    DivedezEngineWrapper::Shutdown();
+    const std::string technical = pennaro::testing::MakeTestFolder("technical");
+    std::filesystem::copy_file(std::string(PENNARO_TEST_DATA_DIR) + "/je/SYS/jesystem.jtd", technical + "/MEDICAL.jtd");
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kJeTechnicalDictionaryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "InstallFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(technical.data()),
+                             static_cast<DWORD>(technical.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(EngineStartup().ok);
+    EXPECT_EQ(Listed(info, 64), (std::vector<std::u16string>{u"file:///MEDICAL.MQTJE"}));
 }
 
 // Names come from clients: one that could reach outside its folder is
