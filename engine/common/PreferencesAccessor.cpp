@@ -63,14 +63,6 @@ std::vector<std::u16string> PreferencesAccessor::GetDictionaryList() const {
     return list;
 }
 
-std::vector<std::string> PreferencesAccessor::GetDictionaryListA() const {
-    std::vector<std::string> list;
-    for (const std::u16string& entry : GetDictionaryList()) {
-        list.push_back(ConvertWideToNarrowAnsi(entry));
-    }
-    return list;
-}
-
 void PreferencesAccessor::PutDictionaryList(const std::vector<std::u16string>& list) const {
     for (std::size_t i = 0; i < list.size(); ++i) PutPreference(DictionaryTag(i), list[i]);
     PutPreference(DictionaryTag(list.size()), u"");

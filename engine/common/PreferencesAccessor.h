@@ -40,7 +40,6 @@ class PreferencesAccessor {
     // The list up to the first empty value or the first failing read (the
     // failure is swallowed); empty without the interface.
     std::vector<std::u16string> GetDictionaryList() const;
-    std::vector<std::string> GetDictionaryListA() const;
     // Writes entries 0 .. n-1 and "" at index n; higher tags stay as they
     // are. A failing write is thrown.
     void PutDictionaryList(const std::vector<std::u16string>& list) const;

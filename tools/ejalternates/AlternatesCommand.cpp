@@ -1,19 +1,18 @@
 #include "tools/ejalternates/AlternatesCommand.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 
-#include "engine/common/PreferencesAccessor.h"
-#include "engine/ej/alternates/AlternateWordsGenerator.h"
-#include "engine/ej/alternates/CaseParticle.h"
-#include "engine/ej/morphology/MorphologyTableFile.h"
+#include "apps/translate/CommandLineEngine.h"
 #include "engine/common/MemoryTranslationObjects.h"
-#include "engine/ej/server/TranslationEngine.h"
-#include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
 #include "platform/text/CodePage.h"
@@ -27,12 +26,6 @@ std::string Utf8(std::u16string_view text) {
 }
 std::u16string FromUtf8(const std::string& text) {
     return ConvertNarrowToWide(text, kCodePageUtf8);
-}
-std::string Cp932(std::u16string_view text) {
-    return ConvertWideToNarrow(std::u16string(text), kCodePageShiftJis);
-}
-std::u16string FromCp932(const std::string& text) {
-    return ConvertNarrowToWide(text, kCodePageShiftJis);
 }
 
 // The sentence's text as printed: without its line ends.
@@ -116,14 +109,6 @@ void Check(HRESULT hr) {
     if (FAILED(hr)) throw static_cast<long>(hr);
 }
 
-ComPtr<ITranslationEngine3> MakeEngine() {
-    ComPtr<IClassFactory> factory;
-    Check(GetTranslationEngineClassObject(IID_IClassFactory, factory.AsOutVoid()));
-    ComPtr<ITranslationEngine3> engine;
-    Check(factory->CreateInstance(nullptr, IID_ITranslationEngine3, engine.AsOutVoid()));
-    return engine;
-}
-
 std::vector<TranslatedSentence> Translate(ITranslationEngine3& engine, const std::u16string& text) {
     const ComPtr<MemoryTranslationSource> source = MakeUnlockedObject<MemoryTranslationSource>();
     source->SetText(text);
@@ -146,64 +131,37 @@ std::vector<TranslatedSentence> Translate(ITranslationEngine3& engine, const std
     return sink->Sentences();
 }
 
-// What the automation object will read of the engine's preferences.
-AlternateWordsContext ContextOf(ITranslationEngine3& engine) {
-    ComPtr<IDispatch> preferences;
-    Check(engine.get_Preferences(&preferences));
-    if (!preferences) throw static_cast<long>(E_FAIL);
-    const auto decoded =
-        BuildCachedDecorePrefs(PreferencesAccessor(preferences.Get()), nullptr, false);
-    AlternateWordsContext context;
-    context.dictionaries = decoded->options.dictionaries;
-    context.digitTranslation = decoded->options.options[kDigitTranslationOption];
-    context.tables = LoadMorphologyTableSet(ProgramFolder());
-    return context;
-}
-
-struct Offer {
-    Alternate alternate;
-    TranslationChoice choice;
-};
-
-class OfferList final : public AlternateSink {
-  public:
-    void AddAlternate(const Alternate& alternate,
-                      std::unique_ptr<TranslationChoice> choice) override {
-        offers.push_back({alternate, *choice});
+// The calling thread's error info after a failed call, or the code.
+std::string FailureText(HRESULT hr) {
+    ComPtr<IErrorInfo> error;
+    if (GetErrorInfo(0, &error) == S_OK && error) {
+        Bstr description;
+        if (SUCCEEDED(error->GetDescription(&description)) && description.Length() > 0)
+            return Utf8(description.View());
     }
-    std::vector<Offer> offers;
-};
-
-// The word's description as the translation reported it.
-AltWordInfo InfoOf(const SharedWordEntry& entry) {
-    AltWordInfo info;
-    info.dictionaryId = static_cast<std::uint16_t>(entry.GetDictId());
-    info.targetPOS = static_cast<std::uint16_t>(entry.GetTargetPOS());
-    info.dictionaryWordLength = static_cast<std::uint16_t>(entry.GetDictWordLen());
-    info.sourcePOS = entry.GetSourcePOS();
-    return info;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    return std::string("the engine failed (") + code + ")";
 }
 
-// The sentence with `chosen` in place of the word of entry `index`: put into
-// the word's form, the case particle before it adjusted.
-std::u16string WithChoice(TranslatedSentence sentence, std::size_t index, const std::string& word,
-                          const AltWordInfo& info, const AlternateWordsGenerator& generator,
-                          const TranslationChoice& chosen, const std::vector<Offer>& offers) {
-    std::optional<std::string> inflected;
-    AltWordInfo inflectedInfo;
-    InflectChoice(inflected, inflectedInfo, word, info, generator.analyses, &chosen);
-    std::vector<TranslationChoice> alternatives;
-    for (const Offer& offer : offers) alternatives.push_back(offer.choice);
-    AdjustParticleForChoice(chosen, alternatives, sentence.alignment, index, sentence.text);
-    const TextSpan& span = sentence.alignment.entries[index].targetSpans.front();
-    if (inflected && std::size_t{span.start} + span.length <= sentence.text.size())
-        sentence.text.replace(span.start, span.length, FromCp932(*inflected));
-    return sentence.text;
+std::u16string TextOf(HRESULT (IAlternateWordsInfo2::*get)(INT, BSTR*), IAlternateWordsInfo2& info, INT i) {
+    Bstr text;
+    Check((info.*get)(i, &text));
+    return std::u16string(text.View());
+}
+
+std::size_t Number(const std::string& name, const std::string& text) {
+    std::size_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n == 0)
+        throw std::invalid_argument(name + " takes a number from 1: " + text);
+    return n;
 }
 
 }  // namespace
 
 AlternatesArguments ParseAlternatesArguments(const std::vector<std::string>& arguments) {
+    using Action = AlternatesArguments::Action;
     AlternatesArguments parsed;
     std::vector<std::string> operands;
     bool switches = true;
@@ -213,20 +171,26 @@ AlternatesArguments ParseAlternatesArguments(const std::vector<std::string>& arg
             if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
+        const struct {
+            const char* name;
+            Action action;
+        } actions[] = {{"--choose", Action::Choose},
+                       {"--learn", Action::Learn},
+                       {"--enable", Action::Enable},
+                       {"--disable", Action::Disable}};
+        const auto action = std::find_if(std::begin(actions), std::end(actions),
+                                         [&](const auto& a) { return argument == a.name; });
         if (switches && argument == "--") {
             switches = false;
         } else if (switches && (argument == "--help" || argument == "-h")) {
             parsed.help = true;
         } else if (switches && argument == "--data") {
             parsed.dataFolder = value();
-        } else if (switches && argument == "--choose") {
-            const std::string& number = value();
-            std::size_t n = 0;
-            const auto [end, error] =
-                std::from_chars(number.data(), number.data() + number.size(), n);
-            if (error != std::errc() || end != number.data() + number.size() || n == 0)
-                throw std::invalid_argument("--choose takes a number from 1: " + number);
-            parsed.choose = n;
+        } else if (switches && action != std::end(actions)) {
+            if (parsed.action != Action::List)
+                throw std::invalid_argument("one of --choose, --learn, --enable and --disable at a time");
+            parsed.number = Number(argument, value());
+            parsed.action = action->action;
         } else if (switches && argument.size() > 1 && argument[0] == '-') {
             throw std::invalid_argument("unknown switch " + argument);
         } else {
@@ -246,11 +210,19 @@ std::optional<std::size_t> FindTranslatedWord(const TranslatedSentence& sentence
                                               std::u16string_view word) {
     if (word.empty()) return std::nullopt;
     const auto& entries = sentence.alignment.entries;
+    const auto spanText = [](const std::u16string& text, const std::vector<TextSpan>& spans) {
+        if (spans.empty()) return std::optional<std::u16string_view>();
+        const TextSpan& span = spans.front();
+        if (std::size_t{span.start} + span.length > text.size()) return std::optional<std::u16string_view>();
+        return std::optional<std::u16string_view>(std::u16string_view(text).substr(span.start, span.length));
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].targetSpans.empty() || SourceWordOf(sentence, i).empty()) continue;
-        const TextSpan& span = entries[i].targetSpans.front();
-        if (std::size_t{span.start} + span.length > sentence.text.size()) continue;
-        if (std::u16string_view(sentence.text).substr(span.start, span.length) == word) return i;
+        const auto target = spanText(sentence.text, entries[i].targetSpans);
+        if (target && *target == word && spanText(sentence.source, entries[i].sourceSpans)) return i;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto source = spanText(sentence.source, entries[i].sourceSpans);
+        if (source && *source == word && spanText(sentence.text, entries[i].targetSpans)) return i;
     }
     return std::nullopt;
 }
@@ -265,11 +237,17 @@ std::u16string SourceWordOf(const TranslatedSentence& sentence, std::size_t entr
 }
 
 int RunAlternates(const AlternatesArguments& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.dataFolder)
-        SetProgramFolderOverride(std::filesystem::absolute(*arguments.dataFolder).string());
+    using Action = AlternatesArguments::Action;
+    TranslateArguments engineArguments;
+    if (arguments.dataFolder) {
+        engineArguments.dataFolder = std::filesystem::absolute(*arguments.dataFolder).string();
+        SetProgramFolderOverride(*engineArguments.dataFolder);
+    }
     const Apartment apartment;
     try {
-        const ComPtr<ITranslationEngine3> engine = MakeEngine();
+        const ComPtr<ITranslationEngine3> engine = MakeCommandLineEngine(engineArguments, err).engine;
+        ComPtr<IAlternateWord3> words;
+        Check(engine->QueryInterface(IID_IAlternateWord3, words.AsOutVoid()));
         const std::u16string word = FromUtf8(arguments.word);
         const std::vector<TranslatedSentence> sentences =
             Translate(*engine.Get(), FromUtf8(arguments.sentence));
@@ -277,32 +255,71 @@ int RunAlternates(const AlternatesArguments& arguments, std::ostream& out, std::
             const std::optional<std::size_t> index = FindTranslatedWord(sentence, word);
             if (!index) continue;
             const SharedWordEntry& entry = sentence.alignment.entries[*index];
-            const AltWordInfo info = InfoOf(entry);
-            const std::string english = Cp932(SourceWordOf(sentence, *index));
-            const std::string japanese = Cp932(word);
-
-            OfferList list;
-            const std::unique_ptr<AlternateWordsGenerator> generator =
-                CreateAlternateWordsGenerator(english, japanese, info, ContextOf(*engine.Get()),
-                                              list);
-            out << "translation: " << Printed(sentence.text) << '\n'
-                << "alternates of " << arguments.word << " (" << Utf8(FromCp932(english)) << "):\n";
-            for (std::size_t i = 0; i < list.offers.size(); ++i) {
-                const Alternate& a = list.offers[i].alternate;
-                out << i + 1 << '\t' << Utf8(FromCp932(a.targetText)) << '\t'
-                    << Utf8(FromCp932(a.sourceText)) << '\t' << a.enabled << '\n';
-            }
-            if (!arguments.choose) return 0;
-            if (*arguments.choose > list.offers.size()) {
-                err << "ejalternates: there is no alternate " << *arguments.choose << " of "
-                    << arguments.word << " (" << list.offers.size() << " offered)\n";
+            const TextSpan source = entry.sourceSpans.front(), target = entry.targetSpans.front();
+            const std::u16string english = sentence.source.substr(source.start, source.length);
+            const std::u16string japanese = sentence.text.substr(target.start, target.length);
+            ComPtr<IDispatch> made;
+            const HRESULT generated = words->GenerateAlternateWords(
+                Bstr(sentence.source).Get(), source.start, source.start + source.length, entry.GetSourcePOS(),
+                Bstr(japanese).Get(), entry.GetTargetPOS(), entry.GetDictWordLen(), &made);
+            if (FAILED(generated)) {
+                err << "ejalternates: " << FailureText(generated) << '\n';
                 return 1;
             }
-            const Offer& chosen = list.offers[*arguments.choose - 1];
-            out << "chosen: "
-                << Printed(WithChoice(sentence, *index, japanese, info, *generator, chosen.choice,
-                                      list.offers))
-                << '\n';
+            ComPtr<IAlternateWordsInfo2> info;
+            Check(made->QueryInterface(IID_IAlternateWordsInfo2, info.AsOutVoid()));
+            UINT count = 0;
+            Check(info->get_count(&count));
+            out << "translation: " << Printed(sentence.text) << '\n'
+                << "alternates of " << Utf8(japanese) << " (" << Utf8(english) << "):\n";
+            for (UINT i = 0; i < count; ++i) {
+                LONG enabled = 0;
+                UINT dictionary = 0;
+                Check(info->GetEnabled(INT(i), &enabled));
+                Check(info->GetDictID(INT(i), &dictionary));
+                out << i + 1 << '\t' << Utf8(TextOf(&IAlternateWordsInfo2::GetTrgText, *info, INT(i))) << '\t'
+                    << Utf8(TextOf(&IAlternateWordsInfo2::GetSrcText, *info, INT(i))) << '\t' << enabled << '\t'
+                    << dictionary << '\n';
+            }
+            if (arguments.action == Action::List) return 0;
+            if (*arguments.number > count) {
+                err << "ejalternates: there is no alternate " << *arguments.number << " of "
+                    << arguments.word << " (" << count << " offered)\n";
+                return 1;
+            }
+            const INT chosen = INT(*arguments.number - 1);
+            HRESULT hr = S_OK;
+            switch (arguments.action) {
+                case Action::Choose: {
+                    AlignmentVariants arrays;
+                    sentence.alignment.ToVariantArrays(arrays);
+                    BSTR text = SysAllocStringLen(sentence.text.data(), UINT(sentence.text.size()));
+                    hr = info->FancyGenerateChosenInflection(
+                        Bstr(sentence.source).Get(), INT(source.start), INT(source.start + source.length),
+                        &arrays[0], &arrays[1], &arrays[2], &arrays[3], &arrays[4], &arrays[5], chosen, &text,
+                        &arrays[6], &arrays[7], &arrays[8], &arrays[9]);
+                    if (SUCCEEDED(hr)) out << "chosen: " << Printed(BstrView(text)) << '\n';
+                    SysFreeString(text);
+                    break;
+                }
+                case Action::Learn:
+                    hr = info->LearnChoice(chosen);
+                    if (SUCCEEDED(hr)) out << "learned: " << *arguments.number << '\n';
+                    break;
+                case Action::Enable:
+                case Action::Disable:
+                    hr = info->EnableAlternate(chosen, arguments.action == Action::Enable ? 1 : 0);
+                    if (SUCCEEDED(hr))
+                        out << (arguments.action == Action::Enable ? "enabled: " : "disabled: ") << *arguments.number
+                            << '\n';
+                    break;
+                case Action::List:
+                    break;
+            }
+            if (FAILED(hr)) {
+                err << "ejalternates: " << FailureText(hr) << '\n';
+                return 1;
+            }
             return 0;
         }
         err << "ejalternates: " << arguments.word << " is not a word of the translation";

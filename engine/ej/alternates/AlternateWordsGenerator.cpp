@@ -237,14 +237,23 @@ bool MatchWord(std::string_view sourceWord, std::string_view targetWord, const A
     return true;
 }
 
-bool LearnChoiceOnce(AlternateWordsGenerator& generator, const TranslationChoice& choice) {
-    if (!choice) return false;
+bool QuickMatch(const AltWordInfo& info, bool matchAnyTranslation, const AlternateWordsGenerator& generator) {
+    return matchAnyTranslation || ClassOfTargetPOS(info.targetPOS) == generator.targetPOSClassOrNone;
+}
+
+ChoiceStoring LearnChoiceStep(AlternateWordsGenerator& generator, const TranslationChoice& choice) {
+    if (!choice) return ChoiceStoring::NotKept;
     const auto home = ResolveChoice(choice, generator.dictionary);
-    if (!home) return false;
+    if (!home) return ChoiceStoring::NotKept;
     ChoiceLearningInterface* learning = LearningInterfaceOf(*home);
-    if (!learning || !ReinforceChoice(*learning, *home)) return false;
+    if (!learning) return ChoiceStoring::NotKept;
+    if (!ReinforceChoice(*learning, *home)) return ChoiceStoring::Locked;
     generator.changedStores.Add(*home, learning);
-    return true;
+    return ChoiceStoring::Stored;
+}
+
+bool LearnChoiceOnce(AlternateWordsGenerator& generator, const TranslationChoice& choice) {
+    return LearnChoiceStep(generator, choice) == ChoiceStoring::Stored;
 }
 
 void FlushLearning(AlternateWordsGenerator& generator) {
@@ -258,25 +267,42 @@ bool LearnChoice(AlternateWordsGenerator& generator, const TranslationChoice& ch
     return stored;
 }
 
-bool EnableChoice(AlternateWordsGenerator& generator, const TranslationChoice& choice,
-                  bool enabled) {
+namespace {
+
+// The outcome of several changes: the worst of them, a lock before all.
+ChoiceStoring Worse(ChoiceStoring a, ChoiceStoring b) {
+    if (a == ChoiceStoring::Locked || b == ChoiceStoring::Locked) return ChoiceStoring::Locked;
+    if (a == ChoiceStoring::NotKept || b == ChoiceStoring::NotKept) return ChoiceStoring::NotKept;
+    return ChoiceStoring::Stored;
+}
+
+}  // namespace
+
+ChoiceStoring EnableChoiceStep(AlternateWordsGenerator& generator, const TranslationChoice& choice,
+                               bool enabled) {
     auto enable = [&](const TranslationChoice& one) {
-        if (!one) return false;
+        if (!one) return ChoiceStoring::NotKept;
         const auto home = ResolveChoice(one, generator.dictionary);
-        if (!home) return false;
+        if (!home) return ChoiceStoring::NotKept;
         ChoiceLearningInterface* learning = LearningInterfaceOf(*home);
-        if (!learning || !SetChoiceEnabled(*learning, *home, enabled)) return false;
+        if (!learning) return ChoiceStoring::NotKept;
+        if (!SetChoiceEnabled(*learning, *home, enabled)) return ChoiceStoring::Locked;
         generator.changedStores.Add(*home, learning);
-        return true;
+        return ChoiceStoring::Stored;
     };
-    bool stored = enable(choice);
+    ChoiceStoring outcome = enable(choice);
     for (const AlternateCandidate& candidate : generator.candidates) {
         if (!candidate.choice || !SameChoice(candidate.choice, choice)) continue;
-        for (const TranslationChoice& merged : candidate.mergedChoices)
-            stored = enable(merged) && stored;
+        for (const TranslationChoice& merged : candidate.mergedChoices) outcome = Worse(outcome, enable(merged));
     }
+    return outcome;
+}
+
+bool EnableChoice(AlternateWordsGenerator& generator, const TranslationChoice& choice,
+                  bool enabled) {
+    const ChoiceStoring outcome = EnableChoiceStep(generator, choice, enabled);
     FlushLearning(generator);
-    return stored;
+    return outcome == ChoiceStoring::Stored;
 }
 
 }  // namespace pennaro

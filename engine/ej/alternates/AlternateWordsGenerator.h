@@ -111,6 +111,21 @@ bool MatchWord(std::string_view sourceWord, std::string_view targetWord, const A
 // process. The store is written by FlushLearning.
 bool LearnChoiceOnce(AlternateWordsGenerator& generator, const TranslationChoice& choice);
 
+// What became of one change of a choice's learned value.
+enum class ChoiceStoring {
+    Stored,   // changed; FlushLearning writes it
+    NotKept,  // no learning data keeps the choice (no paraphrase, no active learning interface)
+    Locked,   // its learning data is locked by another process: nothing changed
+};
+
+// LearnChoiceOnce, telling why nothing was stored.
+ChoiceStoring LearnChoiceStep(AlternateWordsGenerator& generator, const TranslationChoice& choice);
+
+// The generator's quick test of another word: false when its target part of
+// speech is of another class than the sentence's word, unless any
+// translation may match.
+bool QuickMatch(const AltWordInfo& info, bool matchAnyTranslation, const AlternateWordsGenerator& generator);
+
 // Writes every learning store changed since the last flush, once each. A
 // store that cannot be written throws (FileException) after the others were
 // written; its changes stay for the next flush.
@@ -121,8 +136,13 @@ void FlushLearning(AlternateWordsGenerator& generator);
 bool LearnChoice(AlternateWordsGenerator& generator, const TranslationChoice& choice, int times);
 
 // Switches the choice on (its learned value forgotten) or off (-1), with the
-// choices folded into its candidate, and writes the changed stores
-// (FlushLearning). True when every value was stored.
+// choices folded into its candidate, without writing: Locked when any of
+// them was locked, else Stored when any was stored, else NotKept.
+ChoiceStoring EnableChoiceStep(AlternateWordsGenerator& generator, const TranslationChoice& choice,
+                               bool enabled);
+
+// EnableChoiceStep, then the changed stores written (FlushLearning). True
+// when every value was stored.
 bool EnableChoice(AlternateWordsGenerator& generator, const TranslationChoice& choice,
                   bool enabled);
 

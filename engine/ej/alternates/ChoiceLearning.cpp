@@ -39,6 +39,7 @@ bool IsChoiceDisabled(ChoiceLearningInterface& learning, const TranslationChoice
 
 bool ReinforceChoice(ChoiceLearningInterface& learning, const TranslationChoice& choice) {
     try {
+        if (learning.LockedElsewhere()) return false;
         float value = 0;
         if (!learning.GetLearned(choice.finePOS, choice.paraphrase, &value)) value = 0;
         learning.SetLearned(choice.finePOS, choice.paraphrase, LearnedUseWeight(value));
@@ -51,6 +52,7 @@ bool ReinforceChoice(ChoiceLearningInterface& learning, const TranslationChoice&
 bool SetChoiceEnabled(ChoiceLearningInterface& learning, const TranslationChoice& choice,
                       bool enabled) {
     try {
+        if (learning.LockedElsewhere()) return false;
         if (enabled)
             learning.Forget(choice.finePOS, choice.paraphrase);
         else

@@ -61,6 +61,11 @@ void Dictionary_EX_70Compiled_LearningInterface_Helper::AttachLearningFileWithDi
     store_ = StatsFileRegistry::Instance().FindOrOpen(path, dictionary);
 }
 
+bool Dictionary_EX_70Compiled_LearningInterface_Helper::LockedElsewhere() {
+    std::lock_guard guard(lock_);
+    return store_ != nullptr && store_->LockedElsewhere();
+}
+
 void Dictionary_EX_70Compiled_LearningInterface_Helper::Flush() {
     std::lock_guard guard(lock_);
     if (store_ != nullptr) store_->Flush();

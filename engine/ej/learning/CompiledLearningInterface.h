@@ -44,6 +44,8 @@ public:
     // Writes the attached store's changes now. Throws a FileException when
     // it cannot; does nothing when inactive.
     void Flush();
+    // Whether another process holds the attached store's lock.
+    bool LockedElsewhere() override;
 
 private:
     void Release();

@@ -87,6 +87,14 @@ void StatsFile::MoveUnreadableAside() {
                          "unreadable learning file kept aside");
 }
 
+bool StatsFile::LockedElsewhere() {
+    const std::string lockPath = path_ + ".lock";
+    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CLOEXEC));
+    // No side file yet: nobody holds it.
+    if (!lock.IsOpen()) return false;
+    return !CanLockRange(lock.Get(), RangeLockKind::Exclusive, 0, 0);
+}
+
 void StatsFile::Flush() {
     std::lock_guard guard(lock_);
     if (changes_.empty() && !cleared_ && fileExists_ && !unreadable_) return;

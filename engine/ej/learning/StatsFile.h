@@ -50,6 +50,10 @@ public:
     // FileException when it cannot; the changes stay for the next flush.
     void Flush();
 
+    // Whether another process holds the lock Flush takes (on the side file
+    // "<path>.lock"), so that a flush now would wait for it.
+    bool LockedElsewhere();
+
     // The number of values held.
     std::size_t Size();
 

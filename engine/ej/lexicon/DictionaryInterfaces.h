@@ -27,6 +27,9 @@ public:
                             float value) = 0;
     virtual bool IsActive() = 0;
     virtual void AttachLearningFile(const char* path) = 0;
+    // Whether another process holds the lock of the store the values are
+    // written to, so that a change made now could not be written.
+    virtual bool LockedElsewhere() { return false; }
 };
 
 // Told by a dictionary lookup that entries under longer keys beginning with

@@ -6,6 +6,7 @@
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/common/MemoryTranslationObjects.h"
 #include "engine/ej/server/AlternateTranslations.h"
+#include "engine/ej/server/AlternateWordsInfo.h"
 #include "engine/ej/server/SentenceEndFinding.h"
 #include "engine/ej/server/TranslationEngineSpecification.h"
 #include "engine/ej/service/DefaultPreferences.h"
@@ -34,7 +35,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IFeaturesSupported>(),
         InterfaceEntryOf<TranslationEngine, ITranslationContextProducer>(),
         InterfaceEntryOf<TranslationEngine, IQuillonFileAnalyzer>(),
-        InterfaceEntryOf<TranslationEngine, IAlternateTranslation2>(), InterfaceMapEnd()};
+        InterfaceEntryOf<TranslationEngine, IAlternateTranslation2>(),
+        InterfaceEntryOf<TranslationEngine, IAlternateWord3>(), InterfaceMapEnd()};
     return map;
 }
 
@@ -188,6 +190,24 @@ HRESULT TranslationEngine::GenerateAlternates(IDispatch* translationSrc, IDispat
     }
     return GenerateAlternateTranslations(planner_, preferences.Get(), translationSrc, translationSink,
                                          translationContext, selStart, selEnd, errorInterface);
+}
+
+HRESULT TranslationEngine::GenerateAlternateWords(BSTR origSrcSentence, UINT srcWordStart, UINT srcWordEnd,
+                                                  UINT srcPOS, BSTR trgWord, UINT trgPOS, UINT dictWordLen,
+                                                  IDispatch** alternateWordsInfo) {
+    if (alternateWordsInfo == nullptr) return E_POINTER;
+    *alternateWordsInfo = nullptr;
+    try {
+        const ComPtr<IDispatch> preferences = EnsurePreferences();
+        if (!preferences) return E_FAIL;
+        const std::optional<std::u16string> word =
+            CutAlternateWord(BstrView(origSrcSentence), srcWordStart, srcWordEnd);
+        if (!word) return E_INVALIDARG;
+        return CreateAlternateWordsInfo(preferences.Get(), *word, srcPOS, BstrView(trgWord), trgPOS, dictWordLen,
+                                        alternateWordsInfo);
+    } catch (...) {
+        return AutomationResultOf(std::current_exception());
+    }
 }
 
 HRESULT GetTranslationEngineClassObject(REFIID iid, void** factory) {

@@ -6,7 +6,8 @@
 // DictionaryInformation.cpp), ISentenceEndFinder3 (SentenceEndFinding.h),
 // the side services IScanForUndefinedWords, IPOSSettingRegistry,
 // IFinePOSInfo, ITokenInfo, IFeaturesSupported, ITranslationContextProducer,
-// IQuillonFileAnalyzer and IAlternateTranslation2 (each in its own file), IDictionaryBrowsingFinder
+// IQuillonFileAnalyzer, IAlternateTranslation2 and IAlternateWord3 (each in
+// its own file), IDictionaryBrowsingFinder
 // and ISupportErrorInfo (S_OK for ITranslationEngine3 alone); the engine's other
 // interfaces come with the services that build them and answer E_NOINTERFACE
 // until then.
@@ -63,7 +64,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, IFeaturesSupported>,
       public IDispatchImpl<TranslationEngine, ITranslationContextProducer>,
       public IDispatchImpl<TranslationEngine, IQuillonFileAnalyzer>,
-      public IDispatchImpl<TranslationEngine, IAlternateTranslation2> {
+      public IDispatchImpl<TranslationEngine, IAlternateTranslation2>,
+      public IDispatchImpl<TranslationEngine, IAlternateWord3> {
   public:
     static constexpr bool kAggregatable = false;
 
@@ -192,6 +194,13 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     HRESULT GenerateAlternates(IDispatch* translationSrc, IDispatch* translationSink,
                                IDispatch* translationContext, UINT maxAlternates, UINT selStart, UINT selEnd,
                                IDispatch* errorInterface) override;
+
+    // IAlternateWord3 (AlternateWordsInfo.h): the alternate words of the
+    // word cut from the sentence (E_INVALIDARG when it is empty), read with
+    // the engine's preferences.
+    HRESULT GenerateAlternateWords(BSTR origSrcSentence, UINT srcWordStart, UINT srcWordEnd, UINT srcPOS,
+                                   BSTR trgWord, UINT trgPOS, UINT dictWordLen,
+                                   IDispatch** alternateWordsInfo) override;
 
   private:
     // The held preferences, the default set made and kept first when none

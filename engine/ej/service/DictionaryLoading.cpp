@@ -20,6 +20,7 @@
 #include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/DictionaryListFiles.h"
 #include "engine/ej/service/DictionaryLocations.h"
+#include "engine/ej/service/DictionaryNames.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "engine/ej/service/PreferenceVocabulary.h"
 #include "engine/ej/service/ProgramFolder.h"
@@ -198,7 +199,7 @@ void LoadDictionaries(CachedDecorePrefs& record, const PreferencesAccessor& pref
     }
     std::uint32_t userCounter = kUserDictionaryCounterStart;
 
-    std::vector<std::string> list = preferences.GetDictionaryListA();
+    std::vector<std::string> list = ConvertWideListToNarrow(preferences.GetDictionaryList());
     const bool allExtras = ReadFlagPreference(preferences, "UseCurrentNewsDictionary");
     std::vector<std::string> extras;
     for (const std::u16string& entry : GetBuiltInDictionaryList()) {

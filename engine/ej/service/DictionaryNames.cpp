@@ -1,5 +1,8 @@
 #include "engine/ej/service/DictionaryNames.h"
 
+#include "engine/common/PreferencesAccessor.h"
+#include "platform/text/TextConversions.h"
+
 namespace pennaro {
 namespace {
 
@@ -86,6 +89,17 @@ std::u16string PrettyTechnicalDictionaryName(std::u16string_view file,
         }
     }
     return std::u16string(stem);
+}
+
+std::vector<std::string> ConvertWideListToNarrow(const std::vector<std::u16string>& list) {
+    std::vector<std::string> narrow;
+    narrow.reserve(list.size());
+    for (const std::u16string& entry : list) narrow.push_back(ConvertWideToNarrowAnsi(entry));
+    return narrow;
+}
+
+std::vector<std::string> GetDictionaryListOfPreferences(IDispatch* preferences) {
+    return ConvertWideListToNarrow(PreferencesAccessor(preferences).GetDictionaryList());
 }
 
 }  // namespace pennaro

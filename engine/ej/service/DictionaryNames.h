@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/Unknown.h"
+
 namespace pennaro {
 
 inline constexpr char16_t kSystemDictionarySuffix[] = u".SDEJ";
@@ -27,6 +29,15 @@ bool HasDictionarySuffix16(std::u16string_view name, std::u16string_view suffix)
 
 // The ten suffixes clients list, in their order (the first three twice).
 const std::vector<std::u16string>& DictionarySuffixes();
+
+// Each text through the ANSI code page (932; characters it lacks in their
+// best-fit form or as '?'), in order.
+std::vector<std::string> ConvertWideListToNarrow(const std::vector<std::u16string>& list);
+
+// The preference set's numbered dictionary list (PreferencesAccessor's
+// reader), narrow. Empty for a null dispatch or an object without
+// ITranslationPreferences2.
+std::vector<std::string> GetDictionaryListOfPreferences(IDispatch* preferences);
 
 // Display names. Japanese texts when `uiLanguage` is exactly "Japanese",
 // English texts otherwise.

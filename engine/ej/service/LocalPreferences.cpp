@@ -4,6 +4,7 @@
 
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/DictionaryLocations.h"
+#include "engine/ej/service/DictionaryNames.h"
 #include "engine/ej/service/PreferenceVocabulary.h"
 #include "engine/ej/service/SgmlCatalog.h"
 #include "engine/ej/service/TranslationPreferences.h"
@@ -70,8 +71,7 @@ DecorePrefs LocalPreferences::GetDecorePrefs() const {
 std::pair<const DictionaryNameTable&, DictionaryNameTable>
 LocalPreferences::GetDictionaryNameTable() const {
     DictionaryNameTable listed;
-    const std::vector<std::string> list =
-        PreferencesAccessor(preferences_.Get()).GetDictionaryListA();
+    const std::vector<std::string> list = GetDictionaryListOfPreferences(preferences_.Get());
     for (std::size_t i = 0; i < list.size(); ++i)
         listed.Add(list[i], static_cast<std::uint32_t>(i));
     return {Record()->names, std::move(listed)};

@@ -1,7 +1,8 @@
 // Any arguments through the command's parser, and any alignment of a
 // sentence through the search for the word: a parse either fails with
 // std::invalid_argument or gives two operands; a word found is the text of
-// its entry's first target span, and a source word lies inside the source.
+// its entry's first target span or first source span, both inside their
+// texts, and a source word lies inside the source.
 //
 // Input: byte 0 the number of entries (low three bits), then four bytes per
 // entry (source start and length, target start and length); then the
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (parsed.help) return 0;
-    Check(!parsed.choose || *parsed.choose >= 1);
+    Check(!parsed.number || *parsed.number >= 1);
+    Check(parsed.number.has_value() == (parsed.action != AlternatesArguments::Action::List));
 
     TranslatedSentence sentence;
     sentence.source = ConvertNarrowToWide(parsed.sentence, kCodePageUtf8);
@@ -59,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::u16string word = ConvertNarrowToWide(parsed.word, kCodePageUtf8);
     if (const auto found = FindTranslatedWord(sentence, word)) {
-        const TextSpan& span = sentence.alignment.entries[*found].targetSpans.front();
-        Check(sentence.text.substr(span.start, span.length) == word);
+        const TextSpan& target = sentence.alignment.entries[*found].targetSpans.front();
+        Check(std::size_t{target.start} + target.length <= sentence.text.size());
+        Check(sentence.text.substr(target.start, target.length) == word || SourceWordOf(sentence, *found) == word);
         Check(!SourceWordOf(sentence, *found).empty());
     }
     for (std::size_t i = 0; i <= entries; ++i)

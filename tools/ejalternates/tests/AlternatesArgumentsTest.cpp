@@ -8,24 +8,30 @@ namespace pennaro {
 namespace {
 
 TEST(AlternatesArguments, SentenceWordAndSwitches) {
+    using Action = AlternatesArguments::Action;
     const struct {
         std::vector<std::string> arguments;
         const char* sentence;
         const char* word;
-        std::optional<std::size_t> choose;
+        Action action;
+        std::optional<std::size_t> number;
         std::optional<std::string> data;
     } cases[] = {
-        {{"I read a book.", "本"}, "I read a book.", "本", std::nullopt, std::nullopt},
-        {{"--choose", "2", "I read.", "読"}, "I read.", "読", 2, std::nullopt},
-        {{"I read.", "読", "--data", "d", "--choose", "10"}, "I read.", "読", 10, "d"},
-        {{"--", "-x", "--choose"}, "-x", "--choose", std::nullopt, std::nullopt},
-        {{"-", "w"}, "-", "w", std::nullopt, std::nullopt},
+        {{"I read a book.", "本"}, "I read a book.", "本", Action::List, std::nullopt, std::nullopt},
+        {{"--choose", "2", "I read.", "読"}, "I read.", "読", Action::Choose, 2, std::nullopt},
+        {{"I read.", "読", "--data", "d", "--choose", "10"}, "I read.", "読", Action::Choose, 10, "d"},
+        {{"--learn", "3", "I read.", "read"}, "I read.", "read", Action::Learn, 3, std::nullopt},
+        {{"I read.", "read", "--enable", "1"}, "I read.", "read", Action::Enable, 1, std::nullopt},
+        {{"--disable", "4", "I read.", "読"}, "I read.", "読", Action::Disable, 4, std::nullopt},
+        {{"--", "-x", "--choose"}, "-x", "--choose", Action::List, std::nullopt, std::nullopt},
+        {{"-", "w"}, "-", "w", Action::List, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         const AlternatesArguments parsed = ParseAlternatesArguments(c.arguments);
         EXPECT_EQ(parsed.sentence, c.sentence);
         EXPECT_EQ(parsed.word, c.word);
-        EXPECT_EQ(parsed.choose, c.choose) << c.sentence;
+        EXPECT_EQ(parsed.action, c.action) << c.sentence;
+        EXPECT_EQ(parsed.number, c.number) << c.sentence;
         EXPECT_EQ(parsed.dataFolder, c.data) << c.sentence;
         EXPECT_FALSE(parsed.help);
     }
@@ -45,6 +51,9 @@ TEST(AlternatesArguments, Faults) {
         {"a", "b", "--choose", ""},
         {"a", "b", "--choose", "99999999999999999999999"},
         {"a", "b", "--frobnicate"},
+        {"a", "b", "--learn"},
+        {"a", "b", "--enable", "0"},
+        {"a", "b", "--choose", "1", "--learn", "2"},
     };
     for (const auto& arguments : faults)
         EXPECT_THROW(ParseAlternatesArguments(arguments), std::invalid_argument)
@@ -77,6 +86,10 @@ TEST(AlternatesArguments, TheWordIsFoundByItsTargetSpan) {
     EXPECT_EQ(FindTranslatedWord(sentence, u"読み"), std::nullopt);
     EXPECT_EQ(FindTranslatedWord(sentence, u""), std::nullopt);
     EXPECT_EQ(FindTranslatedWord(sentence, u"猫"), std::nullopt);
+    // An English word of the sentence finds its entry too.
+    EXPECT_EQ(FindTranslatedWord(sentence, u"book"), 1u);
+    EXPECT_EQ(FindTranslatedWord(sentence, u"read"), 2u);
+    EXPECT_EQ(FindTranslatedWord(sentence, u"boo"), std::nullopt);
     sentence.alignment.entries[1].sourceSpans = {{12, 4}};
     EXPECT_EQ(SourceWordOf(sentence, 1), u"");
     EXPECT_EQ(FindTranslatedWord(sentence, u"本"), std::nullopt);

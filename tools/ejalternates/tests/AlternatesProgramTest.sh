@@ -14,7 +14,8 @@ mkdir "$HOME"
 
 sentence="I read a book."
 
-# The alternates: "N<TAB>target<TAB>source<TAB>enabled" after two header lines.
+# The alternates: "N<TAB>target<TAB>source<TAB>enabled<TAB>dictionary" after two
+# header lines.
 alternates() { grep -P '^\d+\t' "$1"; }
 target_of() { alternates "$1" | awk -F'\t' -v n="$2" '$1 == n { print $2 }'; }
 
@@ -27,8 +28,12 @@ esac
 count="$(alternates "$work/noun" | wc -l)"
 [ "$count" -gt 1 ] || fail "only $count alternate of 本"
 [ "$(target_of "$work/noun" 1)" = 本 ] || fail "the sentence's own word is not offered first"
-alternates "$work/noun" | awk -F'\t' 'NF != 4 || ($4 != 0 && $4 != 1) { exit 1 }' ||
-  fail "a line is not number, target, source, enabled: $(alternates "$work/noun")"
+alternates "$work/noun" | awk -F'\t' 'NF != 5 || ($4 != 0 && $4 != 1) || $5 != 0 { exit 1 }' ||
+  fail "a line is not number, target, source, enabled, dictionary 0: $(alternates "$work/noun")"
+
+# The English word finds the same alternates.
+"$program" "$sentence" book > "$work/english" 2> "$work/err" || fail "exit status $? for book: $(cat "$work/err")"
+[ "$(alternates "$work/english")" = "$(alternates "$work/noun")" ] || fail "book and 本 list different alternates"
 [ "$(alternates "$work/noun" | cut -f2 | sort | uniq -d)" = "" ] || fail "an alternate is offered twice"
 
 # A noun is put in as it is listed.
@@ -60,6 +65,14 @@ else
   [ "$chosen" = "${translation/$verb/$form}" ] ||
     fail "choosing $stem for $verb gave '$chosen', not '${translation/$verb/$form}'"
 fi
+
+# Learning a choice (the default preferences learn) writes the learning file
+# of the system dictionary.
+weights() { find "$PENNARO_HOME" -name '*Weights.xml' -exec cat {} + 2>/dev/null | md5sum; }
+before="$(weights)"
+"$program" --learn 2 "$sentence" 本 > "$work/out" 2> "$work/err" || fail "exit status $? for --learn 2: $(cat "$work/err")"
+grep -q "^learned: 2$" "$work/out" || fail "--learn 2 did not say so: $(cat "$work/out")"
+[ "$(weights)" != "$before" ] || fail "--learn 2 left the weights file as it was"
 
 # Failures: a word the translation lacks, a choice beyond the list, bad use.
 status=0

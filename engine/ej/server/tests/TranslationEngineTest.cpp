@@ -204,14 +204,9 @@ TEST_F(TranslationEngineTest, AnswersOnlyTheInterfacesItOffersSoFar) {
                            &IID_IPOSSettingRegistry, &IID_IFinePOSInfo, &IID_ITokenInfo,
                            &IID_IDictionaryBrowsingFinder, &IID_IFeaturesSupported,
                            &IID_ITranslationContextProducer, &IID_IQuillonFileAnalyzer,
-                           &IID_IAlternateTranslation2}) {
+                           &IID_IAlternateTranslation2, &IID_IAlternateWord3}) {
         ComPtr<IUnknown> answer;
         EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), S_OK);
-    }
-    for (const IID* iid : {&IID_IAlternateWord3}) {
-        ComPtr<IUnknown> answer;
-        EXPECT_EQ(engine_->QueryInterface(*iid, answer.AsOutVoid()), E_NOINTERFACE);
-        EXPECT_FALSE(answer);
     }
     ComPtr<ISupportErrorInfo> support;
     ASSERT_EQ(engine_->QueryInterface(IID_ISupportErrorInfo, support.AsOutVoid()), S_OK);

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/service/DictionaryNames.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 #include "platform/testsupport/Sjis.h"
@@ -190,6 +192,39 @@ TEST_F(PrettyNamesTest, TechnicalNamesFallBackToStemsWithoutAList) {
     EXPECT_EQ(Pretty(info_.Get(), &IDictionaryNameInfo::GetPrettyTechDictName, u"/t/Med.td",
                      u"Japanese"),
               u"Med");
+}
+
+// The preference set's numbered list, narrow: none without a set or without
+// its interface, up to the first empty entry, in order, each entry in code
+// page 932 (a character the code page lacks in its best-fit form or as '?').
+TEST(DictionaryListOfPreferencesTest, ReadsTheNumberedListNarrow) {
+    EXPECT_TRUE(GetDictionaryListOfPreferences(nullptr).empty());
+    const ComPtr<ITranslationPreferences2> prefs = NewPreferences();
+    ComPtr<IDispatch> dispatch;
+    ASSERT_EQ(prefs->QueryInterface(IID_IDispatch, dispatch.AsOutVoid()), S_OK);
+    // An object that is no preference set.
+    ComPtr<ICreateErrorInfo> other;
+    ASSERT_EQ(CreateErrorInfo(&other), S_OK);
+    EXPECT_TRUE(GetDictionaryListOfPreferences(reinterpret_cast<IDispatch*>(other.Get())).empty());
+
+    const PreferencesAccessor accessor(dispatch.Get());
+    struct Case {
+        std::vector<std::pair<std::u16string, std::u16string>> values;
+        std::vector<std::string> list;
+    };
+    const std::vector<Case> cases = {
+        {{{u"Dictionary_0", u"builtin://Quillon E to J Dictionary.sdej"}, {u"Dictionary_1", u""},
+          {u"Dictionary_2", u"file:///later.MQUEJ"}},
+         {"builtin://Quillon E to J Dictionary.sdej"}},
+        {{{u"Dictionary_0", u"file:///\u8F9E\u66F8.MQUEJ"}, {u"Dictionary_1", u"file:///\u00E9t\u00E9.TD"},
+          {u"Dictionary_2", u"file:///\uAC00.TD"}, {u"Dictionary_3", u""}},
+         {"file:///" + test::Sjis("辞書") + ".MQUEJ", "file:///ete.TD", "file:///?.TD"}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [tag, value] : c.values) accessor.PutPreference(tag, value);
+        EXPECT_EQ(GetDictionaryListOfPreferences(dispatch.Get()), c.list);
+    }
+    EXPECT_EQ(ConvertWideListToNarrow({u"b", u"a", u"\u8F9E"}), (std::vector<std::string>{"b", "a", test::Sjis("辞")}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/ej/service/DictionaryNames.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/com/SafeArray.h"
@@ -337,7 +338,7 @@ TEST(PreferencesAccessorTest, DictionaryList) {
     EXPECT_EQ(Get(prefs.Get(), u"Dictionary_3", value), S_OK);
     EXPECT_EQ(value, u"file:///c.td");
     EXPECT_EQ(accessor.GetDictionaryList(), (std::vector<std::u16string>{u"x.sdej", u"y.mquej"}));
-    EXPECT_EQ(accessor.GetDictionaryListA(), (std::vector<std::string>{"x.sdej", "y.mquej"}));
+    EXPECT_EQ(GetDictionaryListOfPreferences(prefs.Get()), (std::vector<std::string>{"x.sdej", "y.mquej"}));
 
     accessor.PutDictionaryList({});
     EXPECT_TRUE(accessor.GetDictionaryList().empty());

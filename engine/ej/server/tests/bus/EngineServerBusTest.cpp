@@ -245,6 +245,84 @@ TEST_F(EngineServerBus, AlternatesReachTheClientsSinkAsInProcess) {
     SetProgramFolderOverride("");
 }
 
+// The alternate words of a word of a translation made by an engine out of
+// process: the list, the chosen word put into the sentence through the
+// caller's arrays (which a failing call leaves as they were), and the
+// server's end once the client let go of the object and the engine.
+TEST_F(EngineServerBus, AlternateWordsOfAServersTranslation) {
+    ComPtr<ITranslationEngine3> served = CreateEngine();
+    ASSERT_TRUE(served);
+    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    ASSERT_GT(server, 0);
+    ASSERT_NE(server, getpid());
+
+    const std::u16string sentence = u"I wrote a letter.";
+    auto source = MakeObject<FakeCharacterSource>();
+    source->chunks = {sentence};
+    auto sink = MakeObject<FancySink>();
+    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(served->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<IFancyTranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    job.Reset();
+    ASSERT_EQ(sink->calls.size(), 1u);
+    const std::u16string translation = sink->calls[0].text;
+    const SentenceAlignment& alignment = sink->calls[0].alignment;
+    std::size_t wrote = alignment.entries.size();
+    for (std::size_t i = 0; i < alignment.entries.size(); ++i) {
+        const auto& spans = alignment.entries[i].sourceSpans;
+        if (!spans.empty() && sentence.substr(spans[0].start, spans[0].length) == u"wrote") wrote = i;
+    }
+    ASSERT_LT(wrote, alignment.entries.size());
+    const SharedWordEntry& entry = alignment.entries[wrote];
+    const TextSpan from = entry.sourceSpans[0], to = entry.targetSpans[0];
+
+    ComPtr<IAlternateWord3> words;
+    ASSERT_EQ(served->QueryInterface(IID_IAlternateWord3, words.AsOutVoid()), S_OK);
+    ComPtr<IDispatch> made;
+    ASSERT_EQ(words->GenerateAlternateWords(Bstr(sentence).Get(), from.start, from.start + from.length,
+                                            entry.GetSourcePOS(), Bstr(translation.substr(to.start, to.length)).Get(),
+                                            entry.GetTargetPOS(), entry.GetDictWordLen(), &made),
+              S_OK);
+    ComPtr<IAlternateWordsInfo2> info;
+    ASSERT_EQ(made->QueryInterface(IID_IAlternateWordsInfo2, info.AsOutVoid()), S_OK);
+    made.Reset();
+    UINT count = 0;
+    ASSERT_EQ(info->get_count(&count), S_OK);
+    ASSERT_GE(count, 2u);
+    Bstr second;
+    ASSERT_EQ(info->GetTrgText(1, &second), S_OK);
+    EXPECT_FALSE(second.View().empty());
+
+    const auto place = [&](INT idx, AlignmentVariants& arrays, BSTR& text) {
+        return info->FancyGenerateChosenInflection(Bstr(sentence).Get(), INT(from.start),
+                                                   INT(from.start + from.length), &arrays[0], &arrays[1],
+                                                   &arrays[2], &arrays[3], &arrays[4], &arrays[5], idx, &text,
+                                                   &arrays[6], &arrays[7], &arrays[8], &arrays[9]);
+    };
+    AlignmentVariants arrays;
+    alignment.ToVariantArrays(arrays);
+    BSTR text = SysAllocStringLen(translation.data(), UINT(translation.size()));
+    EXPECT_EQ(place(INT(count), arrays, text), E_INVALIDARG);
+    EXPECT_EQ(BstrView(text), translation);
+    EXPECT_EQ(SentenceAlignment::FromVariantArrays(arrays).ToFlatArrays(), alignment.ToFlatArrays());
+    ASSERT_EQ(place(1, arrays, text), S_OK);
+    EXPECT_NE(BstrView(text), translation);
+    const SentenceAlignment after = SentenceAlignment::FromVariantArrays(arrays);
+    ASSERT_EQ(after.entries.size(), alignment.entries.size());
+    const TextSpan now = after.entries[wrote].targetSpans.front();
+    EXPECT_EQ(now.start + now.length <= BstrView(text).size(), true);
+    SysFreeString(text);
+
+    info.Reset();
+    words.Reset();
+    served.Reset();
+    EXPECT_TRUE(ProcessEnds(server));
+}
+
 TEST_F(EngineServerBus, LateBoundCallsByNameGiveTheVtableCallsResults) {
     const ComPtr<ITranslationEngine3> engine = CreateEngine();
     ASSERT_TRUE(engine);
