@@ -252,7 +252,7 @@ TEST_F(EngineServerBus, AlternatesReachTheClientsSinkAsInProcess) {
 TEST_F(EngineServerBus, AlternateWordsOfAServersTranslation) {
     ComPtr<ITranslationEngine3> served = CreateEngine();
     ASSERT_TRUE(served);
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(server, 0);
     ASSERT_NE(server, getpid());
 
