@@ -22,6 +22,7 @@
 // this process on a thread of its own; a class without that value gives
 // REGDB_E_CLASSNOTREG then. Such a hosted server ends with its last object,
 // or at the latest when this process exits (EndHostedLocalServers).
+#include <span>
 #include <string>
 
 #include "platform/com/ClassFactory.h"
@@ -75,6 +76,10 @@ HRESULT CoRevokeClassObject(DWORD cookie);
 // Hide / show every class object this process registered.
 HRESULT CoSuspendClassObjects();
 HRESULT CoResumeClassObjects();
+// Hide / show only the registrations of `cookies`: what one server of a
+// process that hosts several uses, so that its quit leaves the others serving.
+HRESULT SuspendClassObjects(std::span<const DWORD> cookies);
+HRESULT ResumeClassObjects(std::span<const DWORD> cookies);
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO* server, REFIID iid,
                          void** object);

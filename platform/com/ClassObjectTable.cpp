@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/com/Activation.h"
@@ -108,46 +110,52 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
 
 namespace {
 
-// The published class objects of the table's entries.
-std::vector<std::shared_ptr<bus::PublishedClass>> PublishedEntries(Table& table) {
+// Hides or shows the entries `chosen` picks; the bus is told outside the
+// table's lock. Resuming reports the first failure of the bus.
+HRESULT SetSuspended(const std::function<bool(const Registration&)>& chosen, bool suspended) {
+    Table& table = TheTable();
     std::vector<std::shared_ptr<bus::PublishedClass>> published;
-    for (const Registration& entry : table.entries) {
-        if (entry.published) published.push_back(entry.published);
+    {
+        std::lock_guard lock(table.mutex);
+        for (Registration& entry : table.entries) {
+            if (!chosen(entry)) continue;
+            entry.suspended = suspended;
+            if (entry.published) published.push_back(entry.published);
+        }
+        table.changed.notify_all();
     }
-    return published;
+    HRESULT result = S_OK;
+    for (const auto& one : published) {
+        if (!suspended) {
+            const HRESULT hr = bus::ResumePublishedClass(*one);
+            if (FAILED(hr) && result == S_OK) result = hr;
+        } else {
+            bus::SuspendPublishedClass(*one);
+        }
+    }
+    return result;
+}
+
+HRESULT SetSuspended(std::span<const DWORD> cookies, bool suspended) {
+    return SetSuspended(
+        [cookies](const Registration& entry) {
+            return std::find(cookies.begin(), cookies.end(), entry.cookie) != cookies.end();
+        },
+        suspended);
 }
 
 }  // namespace
 
 HRESULT CoSuspendClassObjects() {
-    Table& table = TheTable();
-    std::vector<std::shared_ptr<bus::PublishedClass>> published;
-    {
-        std::lock_guard lock(table.mutex);
-        for (Registration& entry : table.entries) entry.suspended = true;
-        published = PublishedEntries(table);
-        table.changed.notify_all();
-    }
-    for (const auto& one : published) bus::SuspendPublishedClass(*one);
-    return S_OK;
+    return SetSuspended([](const Registration&) { return true; }, true);
 }
 
 HRESULT CoResumeClassObjects() {
-    Table& table = TheTable();
-    std::vector<std::shared_ptr<bus::PublishedClass>> published;
-    {
-        std::lock_guard lock(table.mutex);
-        for (Registration& entry : table.entries) entry.suspended = false;
-        published = PublishedEntries(table);
-        table.changed.notify_all();
-    }
-    HRESULT result = S_OK;
-    for (const auto& one : published) {
-        const HRESULT hr = bus::ResumePublishedClass(*one);
-        if (FAILED(hr)) result = hr;
-    }
-    return result;
+    return SetSuspended([](const Registration&) { return true; }, false);
 }
+
+HRESULT SuspendClassObjects(std::span<const DWORD> cookies) { return SetSuspended(cookies, true); }
+HRESULT ResumeClassObjects(std::span<const DWORD> cookies) { return SetSuspended(cookies, false); }
 
 namespace detail {
 

@@ -128,6 +128,10 @@ public:
         }
         return S_OK;
     }
+    // Hide / show this module's registrations only: a process may host the
+    // servers of other modules, which go on serving.
+    HRESULT SuspendClassObjects() { return pennaro::SuspendClassObjects(cookies_); }
+    HRESULT ResumeClassObjects() { return pennaro::ResumeClassObjects(cookies_); }
     HRESULT RevokeClassObjects() {
         HRESULT result = S_OK;
         for (DWORD& cookie : cookies_) {
@@ -248,7 +252,7 @@ public:
         if (left == 0) {
             // The quit goes also when suspending fails: a server that has
             // nothing left to serve ends rather than runs on unseen.
-            CoSuspendClassObjects();
+            SuspendClassObjects();
             PostThreadMessage(m_dwMainThreadID, WM_QUIT, 0, 0);
         }
         return left;
@@ -264,7 +268,7 @@ public:
         m_dwMainThreadID = GetCurrentThreadId();
         EnsureMessageQueue();
         HRESULT hr = RegisterClassObjects(CLSCTX_LOCAL_SERVER, run.flags);
-        if (SUCCEEDED(hr) && (run.flags & REGCLS_SUSPENDED)) hr = CoResumeClassObjects();
+        if (SUCCEEDED(hr) && (run.flags & REGCLS_SUSPENDED)) hr = ResumeClassObjects();
         if (FAILED(hr)) {
             RevokeClassObjects();
             return kServerNotRegisteredStatus;

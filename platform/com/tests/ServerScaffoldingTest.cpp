@@ -310,6 +310,50 @@ TEST(ExeModuleTest, LastUnlockSuspendsClassObjectsAndPostsQuit) {
     CoUninitialize();
 }
 
+// A process may host several servers: one server's quit, and its start from
+// suspended registrations, touch its own class objects only.
+TEST(ExeModuleTest, AServersSuspendAndResumeLeaveTheOtherServersOfItsProcessAlone) {
+    constexpr CLSID kOtherServing = MakeGuid("{5D0C2A41-7E3B-4C61-9A0E-1F2B3C4D5E83}");
+    constexpr CLSID kOtherSuspended = MakeGuid("{5D0C2A41-7E3B-4C61-9A0E-1F2B3C4D5E84}");
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    MSG msg;
+    PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE);
+    CExeModule module;
+    module.Init(kObjectMap);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(module.GetClassObject(CLSID_Memory, IID_IClassFactory, factory.AsOutVoid()), S_OK);
+    DWORD serving = 0;
+    DWORD suspended = 0;
+    ASSERT_EQ(CoRegisterClassObject(kOtherServing, factory.Get(), CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &serving),
+              S_OK);
+    ASSERT_EQ(CoRegisterClassObject(kOtherSuspended, factory.Get(), CLSCTX_LOCAL_SERVER,
+                                    REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED, &suspended),
+              S_OK);
+    auto served = [](REFCLSID clsid) {
+        ComPtr<IClassFactory> got;
+        return CoGetClassObject(clsid, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory, got.AsOutVoid()) == S_OK;
+    };
+
+    ASSERT_EQ(module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED), S_OK);
+    EXPECT_EQ(module.ResumeClassObjects(), S_OK);
+    EXPECT_TRUE(served(CLSID_Memory));
+    EXPECT_FALSE(served(kOtherSuspended)) << "another server's suspended class was shown";
+
+    module.Lock();
+    module.Unlock();
+    ASSERT_TRUE(PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_FALSE(served(CLSID_Memory));
+    EXPECT_TRUE(served(kOtherServing)) << "the quitting server hid another server's class";
+
+    module.RevokeClassObjects();
+    EXPECT_EQ(CoRevokeClassObject(serving), S_OK);
+    EXPECT_EQ(CoRevokeClassObject(suspended), S_OK);
+    factory.Reset();
+    module.Term();
+    CoUninitialize();
+}
+
 TEST(ServerSwitchTest, OnlyASwitchThatEndsTheCommandLineCounts) {
     const struct {
         std::vector<std::string> arguments;
