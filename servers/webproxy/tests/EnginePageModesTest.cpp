@@ -194,6 +194,11 @@ TEST_F(EngineModeJ, ABrowserThatGoesAwayEndsTheJobAndEveryThread) {
     response.holdAfterFirstPiece = true;
     OriginServer origin({{"/long", response}});
     auto modes = Modes();
+    // The late text is written in many pieces, as a real engine writes it
+    // sentence by sentence: the writes after the browser's reset fail, which
+    // is how the page learns the browser went, whether the late words reach
+    // the engine in one read or in many.
+    engines.options.writePiece = 4096;
     TestProxy proxy(modes.get());
     {
         RawClient client(proxy.Port());
