@@ -21,6 +21,7 @@
 #include "engine/common/UserDataFolder.h"
 #include "engine/common/SentenceAlignment.h"
 #include "engine/ej/alternates/ChoiceLearning.h"
+#include "engine/ej/alternates/tests/ChoiceFixtures.h"
 #include "engine/ej/data/CategoryNames.h"
 #include "engine/ej/lexicon/TemporaryDictionary.h"
 #include "engine/ej/pipeline/tests/FakeTranslationSinks.h"
@@ -30,6 +31,7 @@
 #include "engine/ej/server/AlternateWordsInfo.h"
 #include "engine/ej/server/EngineServiceCore.h"
 #include "engine/ej/server/tests/EngineOverDataTest.h"
+#include "engine/ej/service/DictionaryLoading.h"
 #include "engine/ej/service/UserDataLocations.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ErrorInfo.h"
@@ -396,6 +398,62 @@ TEST_F(AlternateWordsTest, TheChosenWordTakesTheFormOfTheSentencesWord) {
     EXPECT_EQ(word.targetSpans.front().length, chosen.text.size());
     EXPECT_EQ(word.GetDictId(), chosen.dictID);
     EXPECT_EQ(word.GetTargetPOS(), chosen.trgPOS);
+}
+
+// A choice whose paraphrase takes another case particle than the sentence
+// shows (a fixture dictionary after the system dictionary): the particle is
+// put in place, and every other word's span still covers its own text.
+TEST_F(AlternateWordsTest, AChoiceTakingAnotherParticleChangesItInTheSentence) {
+    test::ChoiceDictionary frames(7);
+    frames.Add("watch", "VT01", "見送r", "VCr", "(NP =<kara> :PostP)");
+    SetUserDictionaryOpener([&](const std::string&, std::uint16_t) { return frames.Dictionary(); });
+    struct Restore {
+        ~Restore() { SetUserDictionaryOpener({}); }
+    } restore;
+    SetPreference("Dictionary_1", "file:///Frames.MQUEJ");
+    const std::u16string sentence = u"I watch him.";
+    const Translated translated = Translate(sentence);
+    const int entry = translated.EntryOf(u"watch");
+    ASSERT_GE(entry, 0);
+    const TextSpan word = translated.alignment.entries[std::size_t(entry)].targetSpans.front();
+    ASSERT_GE(word.start, 1u);
+    ASSERT_EQ(translated.text[word.start - 1], u'\u3092') << "the sentence shows no を before its verb";
+    const WordRequest request = Request(sentence, u"watch");
+    const ComPtr<IAlternateWordsInfo2> info = Alternates(request);
+    ASSERT_TRUE(info);
+    INT chosen = -1;
+    for (INT i = 0; i < INT(Count(info.Get())); ++i)
+        if (Text(info.Get(), i) == u"\u898B\u9001\u308B") chosen = i;
+    ASSERT_GE(chosen, 0) << "the fixture's translation is not offered";
+
+    AlignmentVariants arrays;
+    translated.alignment.ToVariantArrays(arrays);
+    InOutText text(translated.text);
+    ASSERT_EQ(info->FancyGenerateChosenInflection(Bstr(sentence).Get(), INT(request.start), INT(request.end),
+                                                  &arrays[0], &arrays[1], &arrays[2], &arrays[3], &arrays[4],
+                                                  &arrays[5], chosen, &text.value, &arrays[6], &arrays[7],
+                                                  &arrays[8], &arrays[9]),
+              S_OK);
+    const std::u16string written(text.View());
+    const SentenceAlignment after = SentenceAlignment::FromVariantArrays(arrays);
+    ASSERT_EQ(after.entries.size(), translated.alignment.entries.size());
+    const TextSpan now = after.entries[std::size_t(entry)].targetSpans.front();
+    ASSERT_GE(now.start, 2u);
+    EXPECT_EQ(written.substr(now.start - 2, 2), u"\u304B\u3089") << ConvertWideToNarrowAnsi(written);
+    EXPECT_EQ(written.substr(now.start, 2), u"\u898B\u9001");
+    for (std::size_t i = 0; i < after.entries.size(); ++i) {
+        if (i == std::size_t(entry)) continue;
+        const auto& was = translated.alignment.entries[i].targetSpans;
+        const auto& is = after.entries[i].targetSpans;
+        ASSERT_EQ(is.size(), was.size());
+        for (std::size_t s = 0; s < is.size(); ++s) {
+            // A span that held the particle holds the new one.
+            const std::u16string old = translated.text.substr(was[s].start, was[s].length);
+            const std::u16string mine = written.substr(is[s].start, is[s].length);
+            EXPECT_TRUE(mine == old || (old == u"\u3092" && mine == u"\u304B\u3089"))
+                << i << ": " << ConvertWideToNarrowAnsi(old) << " / " << ConvertWideToNarrowAnsi(mine);
+        }
+    }
 }
 
 // Each failure leaves the caller's arrays and sentence as they were passed.
