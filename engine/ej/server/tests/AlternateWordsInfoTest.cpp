@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -454,6 +455,35 @@ TEST_F(AlternateWordsTest, AChoiceTakingAnotherParticleChangesItInTheSentence) {
                 << i << ": " << ConvertWideToNarrowAnsi(old) << " / " << ConvertWideToNarrowAnsi(mine);
         }
     }
+}
+
+// Dictionary ids are positions in the preferences' numbered list: a fixture
+// dictionary listed first gives 0, the system dictionary after it 1.
+TEST_F(AlternateWordsTest, DictionaryIdsArePositionsInTheList) {
+    test::ChoiceDictionary mine(7);
+    mine.Add("book", "N", "冊子", "N");
+    SetUserDictionaryOpener([&](const std::string&, std::uint16_t) { return mine.Dictionary(); });
+    struct Restore {
+        ~Restore() { SetUserDictionaryOpener({}); }
+    } restore;
+    SetPreference("Dictionary_0", "file:///Mine.MQUEJ");
+    SetPreference("Dictionary_1", "builtin://Quillon E to J Dictionary.sdej");
+    const ComPtr<IAlternateWordsInfo2> info = Alternates(Request(u"I read a book.", u"book"));
+    ASSERT_TRUE(info);
+    std::set<UINT> system;
+    bool found = false;
+    for (INT i = 0; i < INT(Count(info.Get())); ++i) {
+        UINT id = 0;
+        ASSERT_EQ(info->GetDictID(i, &id), S_OK);
+        if (Text(info.Get(), i) == u"\u518A\u5B50") {
+            EXPECT_EQ(id, 0u);
+            found = true;
+        } else {
+            system.insert(id);
+        }
+    }
+    EXPECT_TRUE(found) << "the fixture's translation is not offered";
+    EXPECT_EQ(system, std::set<UINT>{1u});
 }
 
 // Each failure leaves the caller's arrays and sentence as they were passed.
