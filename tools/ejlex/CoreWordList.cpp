@@ -155,6 +155,12 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
                 if (string0.size() <= form_features::kVerbExistencePlace)
                     string0.resize(form_features::kVerbExistencePlace + 1, '_');
                 string0[form_features::kVerbExistencePlace] = '1';
+            } else if (mark == "weather") {
+                if (!verb) fail("only a verb is a verb of the weather");
+                std::string& string0 = fp.features[0];
+                if (string0.size() <= form_features::kVerbWeatherPlace)
+                    string0.resize(form_features::kVerbWeatherPlace + 1, '_');
+                string0[form_features::kVerbWeatherPlace] = '1';
             } else if (mark == "state") {
                 if (!verb) fail("only a verb is a verb of state");
                 fp.features[0][form_features::kVerbStativePlace] = '1';
@@ -171,7 +177,7 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {
-                fail("a mark is dative, motion, existence, state, time, place, present, one case frame particle (ni, "
+                fail("a mark is dative, motion, existence, state, weather, time, place, present, one case frame particle (ni, "
                      "ga, to, kara, de, he) of a VT01 verb or the semantic atom of a noun");
             }
         }

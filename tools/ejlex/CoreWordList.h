@@ -15,7 +15,8 @@
 // 彼女に本をあげる), motion for a verb of motion or position whose place
 // is where one ends up (ここに座る), existence for a verb of being or
 // staying somewhere (live, stay: ここに住む), state for a verb of a state
-// (have, own, love: 持っています), time for a time adverb (yesterday), place for a place adverb, present for
+// (have, own, love: 持っています), weather for a verb of the weather whose
+// subject is an empty it (rain: 雨が降る), time for a time adverb (yesterday), place for a place adverb, present for
 // an adverb that shows its clause is in the present (always, usually, now:
 // "I always read books" is a habit, "I read a book" a past event), and for
 // a noun the semantic atom of its kind where the WordNet file's is too

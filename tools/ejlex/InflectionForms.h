@@ -54,6 +54,9 @@ inline constexpr std::size_t kVerbExistencePlace = 34;
 // The place that marks a verb of a state (have, live, own, love): in
 // Japanese its te-form and iru (持っています, 住んでいます).
 inline constexpr std::size_t kVerbStativePlace = 22;
+// The place that marks a verb of the weather, whose subject is an empty
+// it (it rains: 雨が降る, no それ).
+inline constexpr std::size_t kVerbWeatherPlace = 28;
 // The place that marks a time adverb (yesterday, tomorrow).
 inline constexpr std::size_t kAdverbTimePlace = 7;
 // The place that marks a place adverb (here, outside).

@@ -68,7 +68,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "tomorrow\tADV\t明日\ttime\n"
         "go\t-VT01\n"
         "pen\tN\tペン\tstick_like\n"
-        "own\tVT01\t持つ/VCt\tstate\n");
+        "own\tVT01\t持つ/VCt\tstate\n"
+        "rain\tVI01\t雨が降る/VCr\tweather\n");
     EXPECT_EQ(Senses(lexicon, "dog"), std::vector<std::string>{"N: 犬/N ワンちゃん/N"});
     EXPECT_EQ(Senses(lexicon, "meet"), std::vector<std::string>{"VT01: 会う/VCw"});
     EXPECT_EQ(Senses(lexicon, "study"), std::vector<std::string>{"VT01: 勉強する/Vsu"});
@@ -97,6 +98,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(lexicon.FindLeader("yesterday", "ADV")->features[0], form_features::kAdverb);
     // A time adverb (which the grammar keeps out of the place before a verb).
     EXPECT_EQ(lexicon.FindLeader("tomorrow", "ADV")->features[0], "111100110000____________");
+    // A verb of the weather.
+    EXPECT_EQ(lexicon.FindLeader("rain", "VI01")->features[0], "P1I0__0000__________________1");
     // A verb of a state.
     EXPECT_EQ(lexicon.FindLeader("own", "VT01")->features[0], "P1I0__0000____________1_");
     // A verb of being somewhere.
@@ -157,6 +160,7 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "day\tN\t日\ttime\n",             // a time noun is no time adverb
         "here\tADV\tここ\texistence\n",   // an adverb of existence
         "day\tN\t日\tstate\n",            // a noun of a state
+        "day\tN\t日\tweather\n",          // a noun of the weather
         "meet\tVT01\t会う/VCw\tni to\n",  // two case frames
         "meet\tVT01\t会う/VCw\tni  x\n",  // an unknown mark
         "pen\tN\tペン\tno_such_kind\n",  // no semantic atom
