@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -61,14 +62,16 @@ void EndHostedServersAtExit() {
     if (getpid() == hostingProcess) EndHostedLocalServers(kExitBoundMs);
 }
 
-// The modules' static objects were made as they were loaded, before this
-// registration, so the exit reaches it before it destroys them.
-void EndRunsAtExit() {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        hostingProcess = getpid();
-        std::atexit(&EndHostedServersAtExit);
-    });
+// A module's static objects were made as it was loaded, before its first
+// run registers this, so the exit reaches the handler before it destroys
+// them. Each module registers once (under hostedMutex): a module loaded
+// after another's run started has statics the first registration would
+// not be ahead of.
+void EndRunsAtExit(const std::u16string& library) {
+    static auto* registered = new std::set<std::u16string>;
+    if (!registered->insert(library).second) return;
+    if (hostingProcess == 0) hostingProcess = getpid();
+    std::atexit(&EndHostedServersAtExit);
 }
 
 // Starts the entry on a thread of its own: the server's main thread, whose
@@ -78,7 +81,7 @@ std::shared_ptr<HostedRun> StartRun(LocalServerEntry entry, const std::u16string
     auto run = std::make_shared<HostedRun>();
     std::string path;
     if (!EncodeUtf8(library, path)) path.clear();
-    EndRunsAtExit();
+    EndRunsAtExit(library);
     run->thread = CreateThread(
         [entry, run, path]() mutable -> DWORD {
             {

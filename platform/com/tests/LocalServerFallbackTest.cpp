@@ -166,7 +166,28 @@ enum class Leaving {
     HoldingAnObject,
     // Ended its servers itself: EndHostedLocalServers, with an object held.
     EndedItsServers,
+    // Hosted a second module (a copy of the probe's, loaded after the first
+    // one's server started), and released its object just before the exit.
+    SecondModuleReleasedJustBeforeExit,
 };
+
+// Points the probe's class at a copy of its module, a module of its own.
+std::string UseModuleCopy() {
+    const std::string copy = MakeTestFolder("second-module") + "/libprobe_copy.so";
+    std::error_code error;
+    std::filesystem::copy_file(PROBE_SERVER_MODULE, copy, error);
+    if (error) return "";
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (ClassKey() + u"\\LocalServerLibrary").c_str(), 0, KEY_ALL_ACCESS, &key) !=
+        ERROR_SUCCESS) {
+        return "";
+    }
+    const std::u16string wide = Utf16(copy);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                   static_cast<DWORD>((wide.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    return copy;
+}
 
 // What the client still holds as it exits (reachable, so not a leak).
 IProbe* heldAtExit = nullptr;
@@ -186,6 +207,15 @@ std::string LeavingScenario(const std::string& emptyRuntime, Leaving leaving) {
         return "activation failed";
     }
     switch (leaving) {
+        case Leaving::SecondModuleReleasedJustBeforeExit:
+            probe.Reset();
+            if (UseModuleCopy().empty()) return "cannot copy the module";
+            if (CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IProbe, probe.AsOutVoid()) != S_OK) {
+                return "activation of the copy failed";
+            }
+            if (probe->EndAfterExitBegins() != S_OK) return "cannot hold the copy's end";
+            probe.Reset();
+            break;
         case Leaving::ReleasedJustBeforeExit:
             if (probe->EndAfterExitBegins() != S_OK) return "cannot hold the run's end";
             probe.Reset();
@@ -216,7 +246,8 @@ TEST(LocalServerFallback, TheExitOfTheClientWaitsForItsHostedServersToEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_EQ(RunProbeProgram("-RegServer"), 0);
     const std::string emptyRuntime = MakeTestFolder("runtime");
-    for (const Leaving leaving : {Leaving::ReleasedJustBeforeExit, Leaving::HoldingAnObject, Leaving::EndedItsServers}) {
+    for (const Leaving leaving : {Leaving::ReleasedJustBeforeExit, Leaving::HoldingAnObject, Leaving::EndedItsServers,
+                                  Leaving::SecondModuleReleasedJustBeforeExit}) {
         SCOPED_TRACE(static_cast<int>(leaving));
         // A normal exit, which destroys the static objects of the program
         // and of every module it loaded.
