@@ -14,6 +14,7 @@ std::int32_t FakeEngineSuite::Start(EngineSuiteStartup& out, std::int32_t) {
 }
 
 std::int32_t FakeEngineSuite::SelectLanguagePair(const std::string& pair) {
+    selectedPairs.push_back(pair);
     if (pair != "English to Japanese" && pair != "Japanese to English")
         throw EngineSuiteError(EngineSuiteError::kUnknownPair, 0);
     pair_ = pair;
@@ -21,6 +22,7 @@ std::int32_t FakeEngineSuite::SelectLanguagePair(const std::string& pair) {
 }
 
 std::int32_t FakeEngineSuite::SelectStyle(const std::string& style, bool) {
+    selectedStyles.push_back(style);
     const auto& styles = switches_.styles;
     if (std::find(styles.begin(), styles.end(), style) == styles.end()) return kStyleNotOffered;
     style_ = style;

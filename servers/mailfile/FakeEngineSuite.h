@@ -41,6 +41,8 @@ public:
 
     // What the suite was asked, for tests.
     std::vector<std::string> texts;
+    std::vector<std::string> selectedPairs;
+    std::vector<std::string> selectedStyles;
     std::vector<bool> htmlFlags;
     int terminations = 0;
     bool shutDown = false;

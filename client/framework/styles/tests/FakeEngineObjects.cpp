@@ -1,10 +1,13 @@
 #include "client/framework/styles/tests/FakeEngineObjects.h"
 
+#include <unistd.h>
+
 #include <condition_variable>
 
 #include "engine/common/PreferenceStore.h"
 #include "engine/common/StoredPreferences.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/TypeLibrary.h"
 #include "platform/interfaces/TranslationCaller.h"
 
 namespace pennaro::testing {
@@ -188,9 +191,9 @@ std::vector<std::u16string> FakeEngine::Translated() {
     return translated_;
 }
 
-std::vector<std::u16string> FakeEngine::HtmlModesAtTranslation() {
+std::vector<std::map<std::u16string, std::u16string>> FakeEngine::PreferencesAtTranslation() {
     std::lock_guard guard(lock_);
-    return htmlModes_;
+    return seenPreferences_;
 }
 
 HRESULT FakeEngine::get_TranslationEngineSpecification(IDispatch** specification) {
@@ -219,15 +222,9 @@ HRESULT FakeEngine::GetDefaultPreferences(IDispatch** preferences) {
 
 namespace {
 
-std::u16string HtmlModeOf(IDispatch* preferences) {
-    ComPtr<ITranslationPreferences2> typed;
-    if (preferences == nullptr ||
-        FAILED(preferences->QueryInterface(IID_ITranslationPreferences2, typed.AsOutVoid()))) {
-        return u"<none>";
-    }
-    Bstr value;
-    if (FAILED(typed->get_Preference(Bstr(u"HTML").Get(), &value))) return u"<none>";
-    return std::u16string(value.View());
+std::map<std::u16string, std::u16string> ValuesOf(IDispatch* preferences) {
+    FakePreferences* fake = FakePreferences::Of(preferences);
+    return fake ? fake->Values() : std::map<std::u16string, std::u16string>{};
 }
 
 }  // namespace
@@ -239,7 +236,7 @@ HRESULT FakeEngine::TranslateOneSentence(BSTR source, BSTR* translated) {
     {
         std::lock_guard guard(lock_);
         translated_.push_back(text);
-        htmlModes_.push_back(HtmlModeOf(preferences_.Get()));
+        seenPreferences_.push_back(ValuesOf(preferences_.Get()));
     }
     if (FAILED(behaviour_->translateFails)) return behaviour_->translateFails;
     *translated = NewBstr(behaviour_->translate ? behaviour_->translate(text) : Marked(text));
@@ -263,7 +260,7 @@ HRESULT FakeEngine::StartTranslation(IDispatch* source, IDispatch* sink, IDispat
     const bool hold = behaviour_->holdJobs;
     ++jobsStarted_;
     std::lock_guard guard(lock_);
-    htmlModes_.push_back(HtmlModeOf(preferences_.Get()));
+    seenPreferences_.push_back(ValuesOf(preferences_.Get()));
     jobs_.emplace_back([this, reader, writer, done, started, hold] {
         std::u16string text;
         for (;;) {
@@ -343,6 +340,17 @@ HRESULT FakeSpecification::GetRemoteTranslationEngine(IDispatch** engine) {
     }
     *engine = static_cast<ITranslationEngine3*>(made.Detach());
     return S_OK;
+}
+
+void RegisterSpecificationTypeLibrary() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return;
+    const std::u16string program(path, path + length);
+    ComPtr<ITypeLib> library;
+    if (SUCCEEDED(TypeLibraryOf(TypeLibrary_TranslationEngineLocatorLib(), &library))) {
+        RegisterTypeLib(library.Get(), program.c_str(), nullptr);
+    }
 }
 
 }  // namespace pennaro::testing

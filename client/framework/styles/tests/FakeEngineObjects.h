@@ -102,7 +102,9 @@ class PENNARO_MODULE_LOCAL FakeEngine : public CComObjectRootEx<CComMultiThreadM
     // What the engine was given, for tests.
     ComPtr<IDispatch> CurrentPreferences();
     std::vector<std::u16string> Translated();
-    std::vector<std::u16string> HtmlModesAtTranslation();
+    // The values of the engine's preferences at each TranslateOneSentence
+    // and at each job's start.
+    std::vector<std::map<std::u16string, std::u16string>> PreferencesAtTranslation();
     int JobsStarted() const { return jobsStarted_; }
     // Waits for every job thread to end.
     void JoinJobs();
@@ -125,7 +127,7 @@ class PENNARO_MODULE_LOCAL FakeEngine : public CComObjectRootEx<CComMultiThreadM
     std::mutex lock_;
     ComPtr<IDispatch> preferences_;
     std::vector<std::u16string> translated_;
-    std::vector<std::u16string> htmlModes_;
+    std::vector<std::map<std::u16string, std::u16string>> seenPreferences_;
     std::vector<std::thread> jobs_;
     std::atomic<int> jobsStarted_{0};
 };
@@ -166,6 +168,10 @@ class PENNARO_MODULE_LOCAL FakeSpecification
     std::vector<ComPtr<FakeEngine>> engines_;
     std::atomic<int> enginesMade_{0};
 };
+
+// Registers the locator's type library in the test's configuration: the
+// late-bound calls on a (fake) specification need it.
+void RegisterSpecificationTypeLibrary();
 
 // A new object of a test class, held by the returned pointer.
 template <typename T, typename Held = T>
