@@ -149,6 +149,40 @@ inline int ReportServerFailure(const LocalServerProgram& program, const char* wh
 
 }  // namespace detail
 
+// What keeps a server's type library on unregistration.
+enum class TypeLibraryOnUnregister { Remove, Keep };
+
+// The work of "RegServer" (the type libraries, then every class's
+// registration) and of "UnregServer" (every class's registration removed,
+// then its own type library unless told to keep it, and its registrant
+// name taken off the common library): the exit status, 0 or 1 (the failure
+// printed on standard error).
+inline int RegisterLocalServer(CExeModule& module, const LocalServerProgram& program) {
+    HRESULT hr = detail::RegisterServerTypeLibrary(program.typeLibrary);
+    if (SUCCEEDED(hr)) hr = detail::RegisterServerTypeLibrary(program.sharedTypeLibrary);
+    if (SUCCEEDED(hr)) hr = detail::RegisterCommonTypeLibrary(program, true);
+    if (SUCCEEDED(hr)) hr = module.RegisterServer();
+    return FAILED(hr) ? detail::ReportServerFailure(program, "registration", hr) : 0;
+}
+
+inline int UnregisterLocalServer(CExeModule& module, const LocalServerProgram& program,
+                                 TypeLibraryOnUnregister typeLibrary = TypeLibraryOnUnregister::Remove) {
+    HRESULT hr = module.UnregisterServer();
+    if (SUCCEEDED(hr) && typeLibrary == TypeLibraryOnUnregister::Remove) {
+        hr = detail::UnregisterServerTypeLibrary(program.typeLibrary);
+    }
+    if (SUCCEEDED(hr)) hr = detail::UnregisterCommonTypeLibrary(program);
+    return FAILED(hr) ? detail::ReportServerFailure(program, "unregistration", hr) : 0;
+}
+
+// At every start, so that late-bound calls find the libraries; a failure
+// leaves them failing with it and the classes served.
+inline void RegisterTypeLibrariesAtStart(const LocalServerProgram& program) {
+    detail::RegisterServerTypeLibrary(program.typeLibrary);
+    detail::RegisterServerTypeLibrary(program.sharedTypeLibrary);
+    detail::RegisterCommonTypeLibrary(program, false);
+}
+
 inline int RunLocalServerProgram(CExeModule& module, std::span<const ObjectMapEntry> map,
                                  const LocalServerProgram& program, int argc, char** argv) {
     const HANDLE running = program.mutexName ? CreateMutex(TRUE, program.mutexName) : nullptr;
@@ -156,27 +190,14 @@ inline int RunLocalServerProgram(CExeModule& module, std::span<const ObjectMapEn
     module.Init(map, program.typeLibrary ? program.typeLibrary->libid : nullptr);
     int status = 0;
     switch (ScanServerSwitch(argc, argv)) {
-        case ServerSwitch::RegServer: {
-            HRESULT hr = detail::RegisterServerTypeLibrary(program.typeLibrary);
-            if (SUCCEEDED(hr)) hr = detail::RegisterServerTypeLibrary(program.sharedTypeLibrary);
-            if (SUCCEEDED(hr)) hr = detail::RegisterCommonTypeLibrary(program, true);
-            if (SUCCEEDED(hr)) hr = module.RegisterServer();
-            if (FAILED(hr)) status = detail::ReportServerFailure(program, "registration", hr);
+        case ServerSwitch::RegServer:
+            status = RegisterLocalServer(module, program);
             break;
-        }
-        case ServerSwitch::UnregServer: {
-            HRESULT hr = module.UnregisterServer();
-            if (SUCCEEDED(hr)) hr = detail::UnregisterServerTypeLibrary(program.typeLibrary);
-            if (SUCCEEDED(hr)) hr = detail::UnregisterCommonTypeLibrary(program);
-            if (FAILED(hr)) status = detail::ReportServerFailure(program, "unregistration", hr);
+        case ServerSwitch::UnregServer:
+            status = UnregisterLocalServer(module, program);
             break;
-        }
         case ServerSwitch::Serve: {
-            // At every start, so that late-bound calls find the library; a
-            // failure leaves them failing with it and the class served.
-            detail::RegisterServerTypeLibrary(program.typeLibrary);
-            detail::RegisterServerTypeLibrary(program.sharedTypeLibrary);
-            detail::RegisterCommonTypeLibrary(program, false);
+            RegisterTypeLibrariesAtStart(program);
             LocalServerRun run;
             run.embedding = StartedByActivation(argc, argv);
             status = module.Run(run);

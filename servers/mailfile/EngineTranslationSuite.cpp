@@ -63,10 +63,11 @@ void Guarded(Step step) {
 // Free-threaded: the engine's worker calls it from its own thread (or
 // through the thread that made it, when that thread is bound to its
 // apartment). Detach stops every later call from reaching the receiver.
-class PENNARO_MODULE_LOCAL SuiteTextPipe : public CComObjectRootEx<CComMultiThreadModel>,
-                                           public IDispatchImpl<SuiteTextPipe, ITranslationSource>,
-                                           public IDispatchImpl<SuiteTextPipe, ITranslationSink>,
-                                           public IDispatchImpl<SuiteTextPipe, ISimpleTranslationProgress> {
+class PENNARO_MODULE_LOCAL SuiteTextPipe
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<SuiteTextPipe, ITranslationSource>,
+      public IDispatchImpl<SuiteTextPipe, ITranslationSink>,
+      public IDispatchImpl<SuiteTextPipe, ISimpleTranslationProgress> {
   public:
     static const InterfaceEntry* GetInterfaceMap() {
         static constexpr InterfaceEntry map[] = {
@@ -134,7 +135,9 @@ EngineTranslationSuite::EngineTranslationSuite(EngineFinder finder) : finder_(st
     if (!finder_) finder_ = FindEngineForConfiguration;
 }
 
-EngineTranslationSuite::~EngineTranslationSuite() { ReleaseJob(); }
+EngineTranslationSuite::~EngineTranslationSuite() {
+    ReleaseJob();
+}
 
 std::vector<std::string> EngineTranslationSuite::ListStyles(const std::string& pair) {
     try {
@@ -158,7 +161,8 @@ std::int32_t EngineTranslationSuite::Start(EngineSuiteStartup& out, std::int32_t
     for (const char* pair : kPairs) {
         std::string stored;
         const std::string valueName = std::string(kStyleValuePrefix) + pair;
-        if (!prefs_.ReadString(valueName.c_str(), stored) || !Contains(ListStyles(pair), stored)) stored.clear();
+        if (!prefs_.ReadString(valueName.c_str(), stored) || !Contains(ListStyles(pair), stored))
+            stored.clear();
         styles_[pair] = stored;
     }
     std::string saved;
@@ -228,21 +232,25 @@ void EngineTranslationSuite::ApplyStyle(const std::string& style, bool isHtml) {
     });
 }
 
-void EngineTranslationSuite::StartTranslation(const std::string& text, EngineSuiteReceiver& receiver) {
+void EngineTranslationSuite::StartTranslation(const std::string& text,
+                                              EngineSuiteReceiver& receiver) {
     ReleaseJob();
     if (!engine_) throw EngineSuiteError(EngineSuiteError::kNoEngine, 0);
     CComObjectNoLock<SuiteTextPipe>* made = nullptr;
     HRESULT hr = CComObjectNoLock<SuiteTextPipe>::CreateInstance(&made);
-    if (FAILED(hr)) throw EngineSuiteError(EngineSuiteError::kCallFailed, static_cast<std::uint32_t>(hr));
+    if (FAILED(hr))
+        throw EngineSuiteError(EngineSuiteError::kCallFailed, static_cast<std::uint32_t>(hr));
     ComPtr<ITranslationSource> pipe(static_cast<ITranslationSource*>(made));
     made->Set(WideOfUtf8(text), &receiver);
     IDispatch* dispatch = static_cast<IDispatch*>(static_cast<ITranslationSource*>(made));
     ComPtr<IDispatch> started;
     hr = engine_->StartTranslation(dispatch, static_cast<ITranslationSink*>(made),
-                                   static_cast<ISimpleTranslationProgress*>(made), nullptr, &started);
+                                   static_cast<ISimpleTranslationProgress*>(made), nullptr,
+                                   &started);
     if (FAILED(hr) || !started) {
         made->Detach();
-        throw EngineSuiteError(EngineSuiteError::kCallFailed, static_cast<std::uint32_t>(FAILED(hr) ? hr : E_FAIL));
+        throw EngineSuiteError(EngineSuiteError::kCallFailed,
+                               static_cast<std::uint32_t>(FAILED(hr) ? hr : E_FAIL));
     }
     started->QueryInterface(IID_IBackgroundTranslation2, job_.AsOutVoid());
     pipe_ = pipe;
@@ -293,7 +301,8 @@ void EngineTranslationSuite::Shutdown() {
     ReleaseJob();
     if (!prefs_.SectionName().empty()) {
         prefs_.WriteString(kCurrentPairValue, pair_);
-        for (const auto& [pair, style] : styles_) prefs_.WriteString((kStyleValuePrefix + pair).c_str(), style);
+        for (const auto& [pair, style] : styles_)
+            prefs_.WriteString((kStyleValuePrefix + pair).c_str(), style);
     }
     engine_.Reset();
     preferences_.Reset();

@@ -12,8 +12,12 @@ MailFileApplet* currentApplet = nullptr;
 
 }  // namespace
 
-MailFileApplet* CurrentMailFileApplet() { return currentApplet; }
-void SetCurrentMailFileApplet(MailFileApplet* applet) { currentApplet = applet; }
+MailFileApplet* CurrentMailFileApplet() {
+    return currentApplet;
+}
+void SetCurrentMailFileApplet(MailFileApplet* applet) {
+    currentApplet = applet;
+}
 
 MailFileApplet::MailFileApplet(SuiteFactory makeSuite, MailFileAppletHooks hooks)
     : makeSuite_(std::move(makeSuite)), hooks_(std::move(hooks)) {
@@ -41,13 +45,18 @@ bool MailFileApplet::CreateFrame() {
     return true;
 }
 
-bool MailFileApplet::Busy() const { return run_ && run_->Busy(); }
-
-void MailFileApplet::RestartTicks() {
-    nextTick_ = GetTickCount64() + static_cast<unsigned long long>(SuiteMailTranslator::kTickInterval.count());
+bool MailFileApplet::Busy() const {
+    return run_ && run_->Busy();
 }
 
-bool MailFileApplet::TickDue() const { return run_ && GetTickCount64() >= nextTick_; }
+void MailFileApplet::RestartTicks() {
+    nextTick_ = GetTickCount64() +
+                static_cast<unsigned long long>(SuiteMailTranslator::kTickInterval.count());
+}
+
+bool MailFileApplet::TickDue() const {
+    return run_ && GetTickCount64() >= nextTick_;
+}
 
 bool MailFileApplet::AcceptMail(const std::string& pair, const std::string& style) {
     if (!run_) return false;
@@ -59,7 +68,8 @@ bool MailFileApplet::AcceptMail(const std::string& pair, const std::string& styl
     return true;
 }
 
-void MailFileApplet::QueueMail(std::unique_ptr<EMail2> mail, const std::string& pair, const std::string& style) {
+void MailFileApplet::QueueMail(std::unique_ptr<EMail2> mail, const std::string& pair,
+                               const std::string& style) {
     if (!run_ || !mail) return;
     run_->QueueMail(std::move(mail), pair, style);
 }
@@ -91,7 +101,8 @@ void MailFileApplet::Tick() {
         run_->RunQueued();
         if (run_) {
             const auto& written = run_->Written();
-            written_.insert(written_.end(), written.begin() + static_cast<std::ptrdiff_t>(before), written.end());
+            written_.insert(written_.end(), written.begin() + static_cast<std::ptrdiff_t>(before),
+                            written.end());
         }
         RestartTicks();
         return;

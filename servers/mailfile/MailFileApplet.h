@@ -36,7 +36,7 @@ struct MailFileAppletHooks {
 };
 
 class MailFileApplet {
-public:
+  public:
     using SuiteFactory = std::function<std::unique_ptr<EngineSuite>()>;
 
     static constexpr const char* kPair = "English to Japanese";
@@ -78,7 +78,7 @@ public:
     // The result files written by every frame so far.
     const std::vector<std::string>& Written() const { return written_; }
 
-private:
+  private:
     void Close();
 
     SuiteFactory makeSuite_;

@@ -23,7 +23,9 @@ bool IsActivationSwitch(std::string_view argument) {
     return name == "Embedding" || name == "Automation";
 }
 
-void Notice(const std::string& text) { std::cerr << kProgramName << ": " << text << '\n'; }
+void Notice(const std::string& text) {
+    std::cerr << kProgramName << ": " << text << '\n';
+}
 
 // The mail of `path` ("-": standard input); false when it cannot be read.
 bool ReadMailBytes(const std::string& path, std::string& bytes) {
@@ -45,7 +47,9 @@ void Serve(MailFileApplet& applet) {
     for (;;) {
         DWORD wait = INFINITE;
         if (applet.HasFrame()) {
-            wait = applet.TickDue() ? 0 : static_cast<DWORD>(SuiteMailTranslator::kTickInterval.count());
+            wait = applet.TickDue()
+                       ? 0
+                       : static_cast<DWORD>(SuiteMailTranslator::kTickInterval.count());
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
         MSG msg;
@@ -131,20 +135,14 @@ int RunMailFileTranslator(CExeModule& module, std::span<const ObjectMapEntry> ma
     program.typeLibrary = &TypeLibrary_SorelOEEmlTransLib();
     int status = 0;
     switch (ScanServerSwitch(argc, argv)) {
-        case ServerSwitch::RegServer: {
-            HRESULT hr = detail::RegisterServerTypeLibrary(program.typeLibrary);
-            if (SUCCEEDED(hr)) hr = module.RegisterServer();
-            if (FAILED(hr)) status = detail::ReportServerFailure(program, "registration", hr);
+        case ServerSwitch::RegServer:
+            status = RegisterLocalServer(module, program);
             break;
-        }
-        case ServerSwitch::UnregServer: {
-            HRESULT hr = module.UnregisterServer();
-            if (SUCCEEDED(hr)) hr = detail::UnregisterServerTypeLibrary(program.typeLibrary);
-            if (FAILED(hr)) status = detail::ReportServerFailure(program, "unregistration", hr);
+        case ServerSwitch::UnregServer:
+            status = UnregisterLocalServer(module, program);
             break;
-        }
         case ServerSwitch::Serve:
-            detail::RegisterServerTypeLibrary(program.typeLibrary);
+            RegisterTypeLibrariesAtStart(program);
             status = ServeApplet(module, setup, argc, argv);
             break;
     }

@@ -15,16 +15,18 @@ constexpr const char* kOEInfoKey = "Software\\Quillon Corp.\\PennaroV6\\OEInfo\\
 // empty for anything else.
 std::string ReadMachineString(const std::string& keyPath, const char* valueName) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return {};
     std::string text;
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
-        size > 0) {
+    if (RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ && size > 0) {
         std::vector<BYTE> data(size);
         if (RegQueryValueExA(key, valueName, nullptr, &type, data.data(), &size) == ERROR_SUCCESS &&
             type == REG_SZ) {
-            text.assign(reinterpret_cast<const char*>(data.data()), std::min<std::size_t>(size, data.size()));
+            text.assign(reinterpret_cast<const char*>(data.data()),
+                        std::min<std::size_t>(size, data.size()));
             text = text.substr(0, text.find('\0'));
         }
     }

@@ -30,7 +30,7 @@ HRESULT CSorelOEEmlTrans::UpdateRegistry(bool registering) {
         {u"RegProduct", u"PennaroV6"},
         {u"Product", u"Pennaro V6"},
         {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(CLSID_CSorelOEEmlTrans)},
+        {u"ClsID", GuidToText(SorelOEEmlTransLib::CLSID_CSorelOEEmlTrans)},
         {u"ProgID", u"MailFileTranslator.Application"},
     };
     return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
@@ -66,7 +66,8 @@ HRESULT CSorelOEEmlTrans::CommandEx(LONG, BSTR, BSTR, BSTR style) {
 }
 
 HRESULT CSorelOEEmlTrans::InterfaceSupportsErrorInfo(REFIID iid) {
-    return iid == IID_IPennaroAppletInterface || iid == IID_IPennaroAppletInterface2 ? S_OK : S_FALSE;
+    return iid == IID_IPennaroAppletInterface || iid == IID_IPennaroAppletInterface2 ? S_OK
+                                                                                     : S_FALSE;
 }
 
 }  // namespace pennaro

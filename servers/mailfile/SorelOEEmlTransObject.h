@@ -12,7 +12,7 @@ namespace pennaro {
 
 class PENNARO_MODULE_LOCAL CSorelOEEmlTrans
     : public CComObjectRootEx<CComSingleThreadModel>,
-      public CComCoClass<CSorelOEEmlTrans, &CLSID_CSorelOEEmlTrans>,
+      public CComCoClass<CSorelOEEmlTrans, &SorelOEEmlTransLib::CLSID_CSorelOEEmlTrans>,
       public IDispatchImpl<CSorelOEEmlTrans, IPennaroAppletInterface2>,
       public ISupportErrorInfo {
   public:

@@ -14,12 +14,18 @@ namespace pennaro {
 class MailTranslationEngine {
 public:
     // Engine results below 0.
+    static constexpr int kNoSourceOrDestination = -1;
     static constexpr int kNoEngine = -2;
     static constexpr int kSourceTooLong = -3;
     static constexpr int kTranslationFailed = -4;
     static constexpr int kResultTooLong = -5;
 
     virtual ~MailTranslationEngine() = default;
+    // At the start of a run of the translation thread: an engine of the
+    // pair with the style; true when one serves the pair. May throw.
+    virtual bool SetEngineAndStyle(const std::string& /*pair*/, const std::string& /*style*/) { return true; }
+    // At the end of the run.
+    virtual void ReleaseEngine() {}
     // 0 or more: result holds the translation; below 0: one of the codes.
     virtual int Translate(const std::string& source, std::int32_t limit, std::string& result) = 0;
     virtual void SetHtmlMode(bool on) = 0;

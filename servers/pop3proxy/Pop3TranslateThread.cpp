@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "platform/com/Activation.h"
 #include "servers/mailmodel/MailBodyCoder.h"
 #include "servers/mailmodel/TranslatedMailComposer.h"
 #include "servers/pop3proxy/MailRuleSet.h"
@@ -146,7 +147,24 @@ bool Pop3TranslateThread::Process(EMail2& mail) {
     return coder.EncodeMail(mail);
 }
 
+void Pop3TranslateThread::OnStart() { apartment_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)); }
+
+void Pop3TranslateThread::OnEnd() {
+    if (apartment_) CoUninitialize();
+    apartment_ = false;
+}
+
 void Pop3TranslateThread::DoWork() {
+    // Without an engine every translation fails with the engine's result,
+    // whose report text stands in the mail.
+    try {
+        engine_.SetEngineAndStyle(EnginePair(), EnginePreference());
+    } catch (...) {
+    }
+    struct EndOfRun {
+        MailTranslationEngine& engine;
+        ~EndOfRun() { engine.ReleaseEngine(); }
+    } endOfRun{engine_};
     for (;;) {
         EMail2* front;
         {

@@ -6,7 +6,8 @@
 // logs in again. The relay never waits for it.
 //
 // A mail that is not chosen, or whose decoding, translation or encoding
-// fails, is dropped: the client already has the original.
+// fails, is dropped: the client already has the original. A pair or style
+// given while a run goes on applies from the next run.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -61,8 +62,12 @@ public:
     bool IsEnglishMail(const EMail2& mail);
 
 protected:
-    void OnStart() override {}
+    // The thread joins the multithreaded apartment for its engine's calls.
+    void OnStart() override;
+    // One run: the engine set up with the current pair and style, every
+    // queued mail handled, the engine let go.
     void DoWork() override;
+    void OnEnd() override;
 
 private:
     struct Queued {
@@ -74,6 +79,7 @@ private:
 
     MailTranslationEngine& engine_;
     MailRuleCheck* rules_;
+    bool apartment_ = false;
 
     mutable std::mutex incomingLock_;
     std::deque<Queued> incoming_;

@@ -9,7 +9,8 @@ void DropInvalidDictionaries(IDispatch* preferences) {
     const PreferencesAccessor accessor(preferences);
     if (!accessor.HasPreferences()) return;
     ComPtr<ITranslationPreferences2> checker;
-    if (FAILED(preferences->QueryInterface(IID_ITranslationPreferences2, checker.AsOutVoid()))) return;
+    if (FAILED(preferences->QueryInterface(IID_ITranslationPreferences2, checker.AsOutVoid())))
+        return;
     const std::vector<std::u16string> listed = accessor.GetDictionaryList();
     std::vector<std::u16string> kept;
     for (const std::u16string& location : listed) {

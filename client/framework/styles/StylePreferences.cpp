@@ -6,7 +6,8 @@
 
 namespace pennaro {
 
-ComPtr<IDispatch> MakeStylePreferences(ITranslationEngine3* engine, const std::string& engineFullName,
+ComPtr<IDispatch> MakeStylePreferences(ITranslationEngine3* engine,
+                                       const std::string& engineFullName,
                                        const std::string& styleName) {
     if (engine == nullptr) throw static_cast<long>(E_POINTER);
     ComPtr<IDispatch> preferences;

@@ -12,7 +12,8 @@ namespace pennaro {
 
 // A failing GetDefaultPreferences (or none given) is thrown as its HRESULT
 // (a `long`); a missing or unreadable style leaves the defaults.
-ComPtr<IDispatch> MakeStylePreferences(ITranslationEngine3* engine, const std::string& engineFullName,
+ComPtr<IDispatch> MakeStylePreferences(ITranslationEngine3* engine,
+                                       const std::string& engineFullName,
                                        const std::string& styleName);
 
 }  // namespace pennaro

@@ -18,7 +18,8 @@ constexpr DWORD kValueNameChars = 260;
 class OpenKey {
   public:
     OpenKey(HKEY parent, const std::string& name, REGSAM access) {
-        if (parent != nullptr && RegOpenKeyExA(parent, name.c_str(), 0, access, &key_) != ERROR_SUCCESS) {
+        if (parent != nullptr &&
+            RegOpenKeyExA(parent, name.c_str(), 0, access, &key_) != ERROR_SUCCESS) {
             key_ = nullptr;
         }
     }
@@ -44,7 +45,8 @@ bool ReadStyleBytes(HKEY key, const std::string& styleName, std::vector<BYTE>& b
         return false;
     }
     bytes.resize(size);
-    if (RegQueryValueExA(key, styleName.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(key, styleName.c_str(), nullptr, &type, bytes.data(), &size) !=
+            ERROR_SUCCESS ||
         type != REG_BINARY) {
         return false;
     }
@@ -88,8 +90,8 @@ std::vector<std::string> ListStoredStyles(HKEY parent, const std::string& engine
             for (DWORD index = 0;; ++index) {
                 char name[kValueNameChars] = {};
                 DWORD size = kValueNameChars;
-                if (RegEnumValueA(engine.Get(), index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
-                    ERROR_SUCCESS) {
+                if (RegEnumValueA(engine.Get(), index, name, &size, nullptr, nullptr, nullptr,
+                                  nullptr) != ERROR_SUCCESS) {
                     break;
                 }
                 names.emplace_back(name, size);
@@ -116,7 +118,8 @@ void LoadStoredStyle(IUnknown* preferences, HKEY parent, const std::string& engi
     }
 }
 
-void StoreStyle(IUnknown* preferences, HKEY parent, const std::string& engineName, const std::string& styleName) {
+void StoreStyle(IUnknown* preferences, HKEY parent, const std::string& engineName,
+                const std::string& styleName) {
     if (preferences == nullptr || parent == nullptr) return;
     ComPtr<IPersistStream> persist;
     HRESULT hr = preferences->QueryInterface(IID_IPersistStream, persist.AsOutVoid());
@@ -133,8 +136,8 @@ void StoreStyle(IUnknown* preferences, HKEY parent, const std::string& engineNam
     OpenKey engine(parent, engineName, KEY_ALL_ACCESS);
     if (engine.Get() == nullptr) {
         HKEY made = nullptr;
-        if (RegCreateKeyExA(parent, engineName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                            nullptr, &made, nullptr) != ERROR_SUCCESS) {
+        if (RegCreateKeyExA(parent, engineName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &made, nullptr) != ERROR_SUCCESS) {
             return;
         }
         engine.Take(made);

@@ -36,7 +36,8 @@ void LoadStoredStyle(IUnknown* preferences, HKEY parent, const std::string& engi
 // Saves the preference object's image as the style (the engine key made when
 // missing; nothing written when it can be neither opened nor made). A
 // failing save is thrown as its HRESULT (a `long`).
-void StoreStyle(IUnknown* preferences, HKEY parent, const std::string& engineName, const std::string& styleName);
+void StoreStyle(IUnknown* preferences, HKEY parent, const std::string& engineName,
+                const std::string& styleName);
 
 void DeleteStoredStyle(HKEY parent, const std::string& engineName, const std::string& styleName);
 

@@ -10,10 +10,9 @@
 #include "client/framework/styles/tests/FakeEngineObjects.h"
 #include "platform/prefs/PrefFile.h"
 #include "platform/testsupport/TestHome.h"
-#include "servers/mailmodel/MailBodyCoder.h"
-#include "servers/mailmodel/MailPartCharset.h"
 #include "servers/mailfile/EngineTranslationSuite.h"
 #include "servers/mailfile/tests/MailRunTestKit.h"
+#include "servers/mailmodel/tests/DecodedMail.h"
 
 namespace pennaro::testing {
 namespace {
@@ -54,7 +53,8 @@ class RecordingReceiver : public EngineSuiteReceiver {
     // The job's end; false when it did not come within the bound.
     bool WaitForEnd(std::size_t count = 1) {
         std::unique_lock guard(lock_);
-        return changed_.wait_for(guard, std::chrono::seconds(10), [&] { return finished_.size() >= count; });
+        return changed_.wait_for(guard, std::chrono::seconds(10),
+                                 [&] { return finished_.size() >= count; });
     }
     std::string Text() {
         std::lock_guard guard(lock_);
@@ -81,8 +81,10 @@ class Suite : public ::testing::Test {
         RegisterSpecificationTypeLibrary();
         behaviour = std::make_shared<FakeEngineBehaviour>();
         behaviour->defaults = {{u"Politeness", u"0"}};
-        eToJ = FakeSpecification::Make(u"Pennaro V6 E to J Translation Engine 6.5", u"English to Japanese", behaviour);
-        jToE = FakeSpecification::Make(u"Pennaro V6 J to E Translation Engine 6.5", u"Japanese to English", behaviour);
+        eToJ = FakeSpecification::Make(u"Pennaro V6 E to J Translation Engine 6.5",
+                                       u"English to Japanese", behaviour);
+        jToE = FakeSpecification::Make(u"Pennaro V6 J to E Translation Engine 6.5",
+                                       u"Japanese to English", behaviour);
         StoreStyleValues(kEToJEngine, "Letters", {{u"Politeness", u"2"}});
     }
     void TearDown() override {
@@ -95,7 +97,8 @@ class Suite : public ::testing::Test {
     EngineTranslationSuite& Made(bool withJToE = true) {
         suite = std::make_unique<EngineTranslationSuite>([this, withJToE](const std::string& pair) {
             if (pair == kEToJ) return EngineSpecificationRef(static_cast<IDispatch*>(eToJ.Get()));
-            if (pair == kJToE && withJToE) return EngineSpecificationRef(static_cast<IDispatch*>(jToE.Get()));
+            if (pair == kJToE && withJToE)
+                return EngineSpecificationRef(static_cast<IDispatch*>(jToE.Get()));
             return EngineSpecificationRef();
         });
         EngineSuiteStartup startup;
@@ -208,17 +211,13 @@ TEST_F(Suite, AWholeMailIsTranslatedThroughTheEngines) {
     EXPECT_EQ(run.RunQueued(), 1);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(notices.empty());
-    const std::unique_ptr<EMail2> written = ParseMailText(ReadTestFile(opened[0]));
-    ASSERT_NE(written, nullptr);
-    written->singlePartMode = true;
-    ASSERT_TRUE(MailBodyCoder().DecodeMail(*written));
-    std::vector<std::string> body;
-    written->GetBody(body);
     std::string text;
-    for (const std::string& line : body) text += NarrowToUtf8(line) + "\n";
-    EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"|訳( The meeting starts at ten.)")), std::string::npos)
+    for (const std::string& line : DecodedBodyLines(ReadTestFile(opened[0]))) text += line + "\n";
+    EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"|訳( The meeting starts at ten.)")),
+              std::string::npos)
         << text;
-    EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"|訳( Please bring the report.)")), std::string::npos);
+    EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"|訳( Please bring the report.)")),
+              std::string::npos);
     EXPECT_EQ(EngineValues(*eToJ).at(u"Politeness"), u"2");
 }
 

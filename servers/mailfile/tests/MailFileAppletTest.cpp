@@ -7,6 +7,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/sync/MessageQueue.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/ui/Clipboard.h"
 #include "servers/mailfile/ClipboardMail.h"
 #include "servers/mailfile/MailFileApplet.h"
@@ -17,20 +18,11 @@
 namespace pennaro::testing {
 namespace {
 
-void WriteMachineString(const std::string& path, const char* name, const std::string& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-}
-
 // The mail client's format name for its generation's key.
 void InstallMailClient(const char* keyName, const std::string& formatName) {
-    WriteMachineString(std::string("Software\\Quillon Corp.\\PennaroV6\\OEInfo\\") + keyName, "OEInfo_ClipFormat",
-                       formatName);
+    WriteRegistryText(HKEY_LOCAL_MACHINE,
+                      std::string("Software\\Quillon Corp.\\PennaroV6\\OEInfo\\") + keyName,
+                      "OEInfo_ClipFormat", formatName);
 }
 
 // Leaves `bytes` on the clipboard under the registered format `name`.
@@ -52,9 +44,15 @@ TEST(OEInfoKey, TheBrowserVersionChoosesTheMailClientsKey) {
         const char* version;
         const char* key;
     } cases[] = {
-        {"6.0.2900.5512", "to06"},   {"7.0.5730.13", "to07"},     {"8.0.6001.18702", "to08"},
-        {"9.0.8112.16421", "to09"},  {"10.0.9200.16384", "to10"}, {"9.10.9200.16384", "to06"},
-        {"11.0.9600.16428", "to06"}, {"", "to06"},                {"x.1", "to06"},
+        {"6.0.2900.5512", "to06"},
+        {"7.0.5730.13", "to07"},
+        {"8.0.6001.18702", "to08"},
+        {"9.0.8112.16421", "to09"},
+        {"10.0.9200.16384", "to10"},
+        {"9.10.9200.16384", "to06"},
+        {"11.0.9600.16428", "to06"},
+        {"", "to06"},
+        {"x.1", "to06"},
         {"99999999999.9", "to06"},
     };
     for (const auto& row : cases) {
@@ -69,14 +67,17 @@ TEST(OEInfoKey, TheFormatNameIsReadFromTheChosenKey) {
     InstallMailClient("to06", "Client Six Mail");
     InstallMailClient("to08", "Client Eight Mail");
     EXPECT_EQ(ReadMailClipboardFormatName(), "Client Six Mail");  // no browser version
-    WriteMachineString("SOFTWARE\\Microsoft\\Internet Explorer", "Version", "8.0.6001.18702");
+    WriteRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer", "Version",
+                      "8.0.6001.18702");
     EXPECT_EQ(ReadMailClipboardFormatName(), "Client Eight Mail");
-    WriteMachineString("SOFTWARE\\Microsoft\\Internet Explorer", "Version", "7.0.5730.13");
+    WriteRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer", "Version",
+                      "7.0.5730.13");
     EXPECT_EQ(ReadMailClipboardFormatName(), "");  // that generation's key is missing
 }
 
 TEST(ClipboardMail, TheClientsFormatIsFoundWithoutRegardToCaseAndEndsAtItsFirstNul) {
-    PutOnClipboard(u"Client Mail Format", kTwoParagraphMail + std::string("\0Subject: hidden\r\n", 18));
+    PutOnClipboard(u"Client Mail Format",
+                   kTwoParagraphMail + std::string("\0Subject: hidden\r\n", 18));
     EXPECT_EQ(ReadClipboardMail(HWND(), ""), nullptr);
     EXPECT_EQ(ReadClipboardMail(HWND(), "Another Format"), nullptr);
     const std::unique_ptr<EMail2> mail = ReadClipboardMail(HWND(), "CLIENT MAIL format");
@@ -118,7 +119,9 @@ class Applet : public ::testing::Test {
             },
             std::move(hooks));
         SetCurrentMailFileApplet(applet.get());
-        ASSERT_EQ(CSorelOEEmlTrans::CreateInstance(nullptr, IID_IPennaroAppletInterface2, object.AsOutVoid()), S_OK);
+        ASSERT_EQ(CSorelOEEmlTrans::CreateInstance(nullptr, IID_IPennaroAppletInterface2,
+                                                   object.AsOutVoid()),
+                  S_OK);
     }
     LONG Hwnd() {
         LONG hwnd = -1;
@@ -143,7 +146,8 @@ TEST_F(Applet, CommandsQueueTheClipboardMailAndTicksRunIt) {
     // Whatever pair the client names, the mail goes from English to Japanese;
     // Command is CommandEx without a style.
     EXPECT_EQ(object->CommandEx(0, nullptr, Bstr(u"Japanese to English").Get(), nullptr), S_OK);
-    EXPECT_EQ(object->Command(7, Bstr(u"anything").Get(), Bstr(u"Japanese to English").Get()), S_OK);
+    EXPECT_EQ(object->Command(7, Bstr(u"anything").Get(), Bstr(u"Japanese to English").Get()),
+              S_OK);
     EXPECT_EQ(userControl, 1);
     EXPECT_EQ(Hwnd(), 0);
     ASSERT_NE(suite, nullptr);
@@ -208,7 +212,9 @@ TEST_F(Applet, AFailingEngineStartMakesNoFrameAndEachCommandTriesAgain) {
 TEST_F(Applet, EachCreationGivesANewObjectThatReportsErrorsForItsInterfaces) {
     Make();
     ComPtr<IPennaroAppletInterface> other;
-    ASSERT_EQ(CSorelOEEmlTrans::CreateInstance(nullptr, IID_IPennaroAppletInterface, other.AsOutVoid()), S_OK);
+    ASSERT_EQ(
+        CSorelOEEmlTrans::CreateInstance(nullptr, IID_IPennaroAppletInterface, other.AsOutVoid()),
+        S_OK);
     ComPtr<IUnknown> first;
     ComPtr<IUnknown> second;
     object->QueryInterface(IID_IUnknown, first.AsOutVoid());
@@ -229,7 +235,9 @@ TEST(AppletModule, AClientThatLetsGoWithoutACommandEndsTheProgram) {
         module.Init(map);
         EnsureMessageQueue();
         ComPtr<IPennaroAppletInterface2> object;
-        ASSERT_EQ(CSorelOEEmlTrans::CreateInstance(nullptr, IID_IPennaroAppletInterface2, object.AsOutVoid()), S_OK);
+        ASSERT_EQ(CSorelOEEmlTrans::CreateInstance(nullptr, IID_IPennaroAppletInterface2,
+                                                   object.AsOutVoid()),
+                  S_OK);
         EXPECT_EQ(module.GetLockCount(), 1);
         MSG msg;
         EXPECT_FALSE(PeekMessage(&msg, HWND(), WM_QUIT, WM_QUIT, PM_NOREMOVE));

@@ -6,9 +6,7 @@
 #include "platform/testsupport/ProgramRun.h"
 #include "platform/testsupport/ServerRegistration.h"
 #include "platform/testsupport/TestHome.h"
-#include "servers/mailmodel/EMail2.h"
-#include "servers/mailmodel/MailBodyCoder.h"
-#include "servers/mailmodel/MailPartCharset.h"
+#include "servers/mailmodel/tests/DecodedMail.h"
 
 namespace pennaro::testing {
 namespace {
@@ -25,13 +23,6 @@ const std::string kEnglishMail =
     "\r\n"
     "The cat sleeps.\r\n";
 
-bool HasJapanese(const std::string& utf8) {
-    for (unsigned char c : utf8) {
-        if (c >= 0xE3) return true;  // kana and ideographs start at U+3000
-    }
-    return false;
-}
-
 TEST(MailFileOverTheEngine, AnEnglishMailComesBackWithJapaneseAfterEachParagraph) {
     RegisterBuiltServer(EJ_ENGINE_SERVER);
     RegisterBuiltServer(ENGINE_LOCATOR_SERVER);
@@ -43,18 +34,10 @@ TEST(MailFileOverTheEngine, AnEnglishMailComesBackWithJapaneseAfterEachParagraph
     EXPECT_EQ(run.out, "opened " + result + "\n");
     const std::string written = ReadTestFile(result);
     EXPECT_NE(written.find("Subject: TR: Books\r\n"), std::string::npos) << written;
-    EXPECT_NE(written.find("Content-Type: text/plain; charset=iso-2022-jp\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Content-Type: text/plain; charset=iso-2022-jp\r\n"), std::string::npos)
+        << written;
 
-    std::vector<std::string> lines;
-    EMail2::SplitLines(written, lines);
-    EMail2 translated;
-    ASSERT_TRUE(translated.SetMail(lines));
-    translated.singlePartMode = true;
-    ASSERT_TRUE(MailBodyCoder().DecodeMail(translated));
-    std::vector<std::string> body;
-    translated.GetBody(body);
-    std::vector<std::string> text;
-    for (const std::string& line : body) text.push_back(NarrowToUtf8(line));
+    const std::vector<std::string> text = DecodedBodyLines(written);
     ASSERT_EQ(text.size(), 5u) << written;
     EXPECT_EQ(text[0], "I read a book.");
     EXPECT_EQ(text[1].substr(0, 1), "|");

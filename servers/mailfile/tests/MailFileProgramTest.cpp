@@ -2,15 +2,13 @@
 // PENNARO_HOME: the fixture mails against their golden results over the
 // fake suite, the run's failures as exit statuses, and the registration.
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/ProgramRun.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/testsupport/TestHome.h"
-#include "platform/text/StrictUtf8.h"
 #include "servers/mailfile/tests/MailRunTestKit.h"
 
 namespace pennaro::testing {
@@ -20,7 +18,9 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kClassKey[] = u"CLSID\\{3BE1A665-F4EF-4358-8873-106EF86A4EC8}";
 
-std::string ResultsOf(const std::string& home) { return home + "/data/OEMailTrans"; }
+std::string ResultsOf(const std::string& home) {
+    return home + "/data/OEMailTrans";
+}
 
 TEST(MailFileProgram, EachFixtureMailGivesItsGoldenResult) {
     int mails = 0;
@@ -30,7 +30,8 @@ TEST(MailFileProgram, EachFixtureMailGivesItsGoldenResult) {
         SCOPED_TRACE(name);
         const std::string home = MakeTestFolder("home-" + name);
         const ProgramOutput run =
-            RunProgram(MAILFILE_TEST_TRANSLATOR, {"fake", entry.path().string()}, "", {"PENNARO_HOME=" + home});
+            RunProgram(MAILFILE_TEST_TRANSLATOR, {"fake", entry.path().string()}, "",
+                       {"PENNARO_HOME=" + home});
         const std::string result = ResultsOf(home) + "/OE000000.eml";
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "opened " + result + "\n");
@@ -43,7 +44,8 @@ TEST(MailFileProgram, EachFixtureMailGivesItsGoldenResult) {
 }
 
 TEST(MailFileProgram, StandardInputIsReadAfterADash) {
-    const ProgramOutput run = RunProgram(MAILFILE_TEST_TRANSLATOR, {"fake", "-"}, kTwoParagraphMail);
+    const ProgramOutput run =
+        RunProgram(MAILFILE_TEST_TRANSLATOR, {"fake", "-"}, kTwoParagraphMail);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string written = ReadTestFile(ResultsOf(TestHome()) + "/OE000000.eml");
     EXPECT_NE(written.find("Subject: TR: Hello\r\n"), std::string::npos) << written;
@@ -58,13 +60,16 @@ TEST(MailFileProgram, FailuresEndWithoutAResultAndANonZeroStatus) {
         const char* message;  // on standard error
     } cases[] = {
         {"a stop during the first text", {"fake-stops", mail}, ""},
-        {"a suite that fails to start", {"fake-nostart", mail}, "Initialize: fErrType[101] fHResult[80004005]"},
+        {"a suite that fails to start",
+         {"fake-nostart", mail},
+         "Initialize: fErrType[101] fHResult[80004005]"},
         {"a file that cannot be read", {"fake", mail + ".missing"}, "cannot read"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         const std::string home = MakeTestFolder(std::string("home-") + row.arguments[0]);
-        const ProgramOutput run = RunProgram(MAILFILE_TEST_TRANSLATOR, row.arguments, "", {"PENNARO_HOME=" + home});
+        const ProgramOutput run =
+            RunProgram(MAILFILE_TEST_TRANSLATOR, row.arguments, "", {"PENNARO_HOME=" + home});
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
@@ -72,25 +77,8 @@ TEST(MailFileProgram, FailuresEndWithoutAResultAndANonZeroStatus) {
     }
 }
 
-std::u16string RealPath(const char* path) {
-    char resolved[PATH_MAX];
-    std::u16string wide;
-    EXPECT_NE(realpath(path, resolved), nullptr) << path;
-    EXPECT_TRUE(DecodeUtf8(resolved, wide));
-    return wide;
-}
-
-// The text value (null: the default value), or "<none>".
-std::u16string Text(const std::u16string& path, const char16_t* name = nullptr) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<none>";
-    char16_t buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(char16_t);
-    DWORD type = 0;
-    const LONG error = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS || type != REG_SZ) return u"<none>";
-    return std::u16string(buffer, size / sizeof(char16_t)).c_str();
+std::u16string Text(const std::u16string& path) {
+    return RegistryText(HKEY_CLASSES_ROOT, path);
 }
 
 TEST(MailFileProgram, RegServerWritesTheClassAndUnregServerRemovesIt) {
@@ -99,10 +87,12 @@ TEST(MailFileProgram, RegServerWritesTheClassAndUnregServerRemovesIt) {
     EXPECT_EQ(Text(classKey), u"Pennaro V6 SorelOEEmlTrans Class");
     EXPECT_EQ(Text(classKey + u"\\ProgID"), u"MailFileTranslator.Application.5");
     EXPECT_EQ(Text(classKey + u"\\VersionIndependentProgID"), u"MailFileTranslator.Application");
-    EXPECT_EQ(Text(classKey + u"\\LocalServer32"), RealPath(MAILFILE_TRANSLATOR));
-    EXPECT_EQ(Text(classKey + u"\\LocalServerLibrary"), RealPath(MAILFILE_TRANSLATOR_LIBRARY));
-    EXPECT_EQ(Text(u"MailFileTranslator.Application.5\\CLSID"), u"{3BE1A665-F4EF-4358-8873-106EF86A4EC8}");
-    EXPECT_EQ(Text(u"MailFileTranslator.Application\\CLSID"), u"{3BE1A665-F4EF-4358-8873-106EF86A4EC8}");
+    EXPECT_EQ(Text(classKey + u"\\LocalServer32"), RealPathText(MAILFILE_TRANSLATOR));
+    EXPECT_EQ(Text(classKey + u"\\LocalServerLibrary"), RealPathText(MAILFILE_TRANSLATOR_LIBRARY));
+    EXPECT_EQ(Text(u"MailFileTranslator.Application.5\\CLSID"),
+              u"{3BE1A665-F4EF-4358-8873-106EF86A4EC8}");
+    EXPECT_EQ(Text(u"MailFileTranslator.Application\\CLSID"),
+              u"{3BE1A665-F4EF-4358-8873-106EF86A4EC8}");
     EXPECT_EQ(Text(u"MailFileTranslator.Application\\CurVer"), u"MailFileTranslator.Application.5");
     EXPECT_NE(Text(u"TypeLib\\{9D2A6F43-DFFB-4998-AD97-113270B717E7}\\1.0"), u"<none>");
 
@@ -111,9 +101,7 @@ TEST(MailFileProgram, RegServerWritesTheClassAndUnregServerRemovesIt) {
     EXPECT_EQ(Text(u"MailFileTranslator.Application"), u"<none>");
     EXPECT_EQ(Text(u"MailFileTranslator.Application.5"), u"<none>");
     EXPECT_EQ(Text(u"TypeLib\\{9D2A6F43-DFFB-4998-AD97-113270B717E7}\\1.0"), u"<none>");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &key), ERROR_SUCCESS);
-    RegCloseKey(key);
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"CLSID"));
 }
 
 }  // namespace

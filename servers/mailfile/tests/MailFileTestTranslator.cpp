@@ -23,7 +23,8 @@ const pennaro::ObjectMapEntry kObjectMap[] = {pennaro::ObjectEntry<pennaro::CSor
 int main(int argc, char** argv) {
     using namespace pennaro;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <engines|fake...> [MailFileTranslator arguments]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <engines|fake...> [MailFileTranslator arguments]\n",
+                     argv[0]);
         return 2;
     }
     const std::string suite = argv[1];
@@ -53,5 +54,6 @@ int main(int argc, char** argv) {
     };
     std::vector<char*> arguments{argv[0]};
     for (int i = 2; i < argc; ++i) arguments.push_back(argv[i]);
-    return RunMailFileTranslator(module, kObjectMap, setup, static_cast<int>(arguments.size()), arguments.data());
+    return RunMailFileTranslator(module, kObjectMap, setup, static_cast<int>(arguments.size()),
+                                 arguments.data());
 }

@@ -14,18 +14,22 @@ namespace pennaro::testing {
 
 namespace {
 
-BSTR NewBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+BSTR NewBstr(std::u16string_view text) {
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
 
-std::u16string Marked(std::u16string_view text) { return u"訳(" + std::u16string(text) + u")"; }
+std::u16string Marked(std::u16string_view text) {
+    return u"訳(" + std::u16string(text) + u")";
+}
 
 // The job a fake engine hands back: Terminate ends a held job.
 class PENNARO_MODULE_LOCAL FakeJob : public CComObjectRootEx<CComMultiThreadModel>,
                                      public IDispatchImpl<FakeJob, IBackgroundTranslation2> {
   public:
     static const InterfaceEntry* GetInterfaceMap() {
-        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<FakeJob, IBackgroundTranslation2>(),
-                                                 InterfaceEntryOf<FakeJob, IDispatch, IBackgroundTranslation2>(),
-                                                 InterfaceMapEnd()};
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<FakeJob, IBackgroundTranslation2>(),
+            InterfaceEntryOf<FakeJob, IDispatch, IBackgroundTranslation2>(), InterfaceMapEnd()};
         return map;
     }
     HRESULT Terminate() override {
@@ -67,9 +71,10 @@ const InterfaceEntry* FakePreferences::GetInterfaceMap() {
     return map;
 }
 
-ComPtr<ITranslationPreferences2> FakePreferences::Make(std::map<std::u16string, std::u16string> values,
-                                                       DictionaryChecks checks) {
-    ComPtr<ITranslationPreferences2> made = MakeFakeObject<FakePreferences, ITranslationPreferences2>();
+ComPtr<ITranslationPreferences2> FakePreferences::Make(
+    std::map<std::u16string, std::u16string> values, DictionaryChecks checks) {
+    ComPtr<ITranslationPreferences2> made =
+        MakeFakeObject<FakePreferences, ITranslationPreferences2>();
     Of(made.Get())->values_ = std::move(values);
     Of(made.Get())->checks_ = std::move(checks);
     return made;
@@ -154,13 +159,14 @@ HRESULT FakePreferences::Save(IStream* stream, BOOL) {
 }
 
 const InterfaceEntry* FakeEngine::GetInterfaceMap() {
-    static constexpr InterfaceEntry map[] = {InterfaceEntryOf<FakeEngine, ITranslationEngine3>(),
-                                             InterfaceEntryOf<FakeEngine, IDispatch, ITranslationEngine3>(),
-                                             InterfaceMapEnd()};
+    static constexpr InterfaceEntry map[] = {
+        InterfaceEntryOf<FakeEngine, ITranslationEngine3>(),
+        InterfaceEntryOf<FakeEngine, IDispatch, ITranslationEngine3>(), InterfaceMapEnd()};
     return map;
 }
 
-ComPtr<FakeEngine> FakeEngine::Make(std::shared_ptr<FakeEngineBehaviour> behaviour, IDispatch* specification) {
+ComPtr<FakeEngine> FakeEngine::Make(std::shared_ptr<FakeEngineBehaviour> behaviour,
+                                    IDispatch* specification) {
     ComPtr<FakeEngine> made = MakeFakeObject<FakeEngine>();
     made->behaviour_ = std::move(behaviour);
     made->specification_ = specification;
@@ -170,7 +176,9 @@ ComPtr<FakeEngine> FakeEngine::Make(std::shared_ptr<FakeEngineBehaviour> behavio
     return made;
 }
 
-void FakeEngine::FinalRelease() { JoinJobs(); }
+void FakeEngine::FinalRelease() {
+    JoinJobs();
+}
 
 void FakeEngine::JoinJobs() {
     std::vector<std::thread> jobs;
@@ -243,14 +251,15 @@ HRESULT FakeEngine::TranslateOneSentence(BSTR source, BSTR* translated) {
     return S_OK;
 }
 
-HRESULT FakeEngine::StartTranslation(IDispatch* source, IDispatch* sink, IDispatch* progress, IDispatch*,
-                                     IDispatch** job) {
+HRESULT FakeEngine::StartTranslation(IDispatch* source, IDispatch* sink, IDispatch* progress,
+                                     IDispatch*, IDispatch** job) {
     if (job == nullptr) return E_POINTER;
     *job = nullptr;
     ComPtr<ITranslationSource> reader;
     ComPtr<ITranslationSink> writer;
     ComPtr<ISimpleTranslationProgress> done;
-    if (source == nullptr || FAILED(source->QueryInterface(IID_ITranslationSource, reader.AsOutVoid())) ||
+    if (source == nullptr ||
+        FAILED(source->QueryInterface(IID_ITranslationSource, reader.AsOutVoid())) ||
         sink == nullptr || FAILED(sink->QueryInterface(IID_ITranslationSink, writer.AsOutVoid())) ||
         progress == nullptr ||
         FAILED(progress->QueryInterface(IID_ISimpleTranslationProgress, done.AsOutVoid()))) {
@@ -287,7 +296,8 @@ HRESULT FakeEngine::StartTranslation(IDispatch* source, IDispatch* sink, IDispat
 const InterfaceEntry* FakeSpecification::GetInterfaceMap() {
     static constexpr InterfaceEntry map[] = {
         InterfaceEntryOf<FakeSpecification, ITranslationEngineSpecification>(),
-        InterfaceEntryOf<FakeSpecification, IDispatch, ITranslationEngineSpecification>(), InterfaceMapEnd()};
+        InterfaceEntryOf<FakeSpecification, IDispatch, ITranslationEngineSpecification>(),
+        InterfaceMapEnd()};
     return map;
 }
 
@@ -315,24 +325,53 @@ HRESULT Text(std::u16string_view text, BSTR* value) {
 
 }  // namespace
 
-HRESULT FakeSpecification::get_FullName(BSTR* value) { return Text(fullName_, value); }
-HRESULT FakeSpecification::get_VersionIndependentFullName(BSTR* value) { return Text(fullName_, value); }
-HRESULT FakeSpecification::get_FamilyName(BSTR* value) { return Text(u"PennaroV6", value); }
-HRESULT FakeSpecification::get_MajorVersionName(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_DetailedVersionInfo(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_LanguagePair(BSTR* value) { return Text(pair_, value); }
-HRESULT FakeSpecification::get_SourceLanguage(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_TargetLanguage(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_TranslationEngineProgID(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_PreferencesEditorProgID(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_DictionaryBrowserProgID(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_UserDictionaryEditorProgID(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_REDOzavirProgID(BSTR* value) { return Text(u"", value); }
-HRESULT FakeSpecification::get_FuzzyMatchEditorProgID(BSTR* value) { return Text(u"", value); }
+HRESULT FakeSpecification::get_FullName(BSTR* value) {
+    return Text(fullName_, value);
+}
+HRESULT FakeSpecification::get_VersionIndependentFullName(BSTR* value) {
+    return Text(fullName_, value);
+}
+HRESULT FakeSpecification::get_FamilyName(BSTR* value) {
+    return Text(u"PennaroV6", value);
+}
+HRESULT FakeSpecification::get_MajorVersionName(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_DetailedVersionInfo(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_LanguagePair(BSTR* value) {
+    return Text(pair_, value);
+}
+HRESULT FakeSpecification::get_SourceLanguage(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_TargetLanguage(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_TranslationEngineProgID(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_PreferencesEditorProgID(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_DictionaryBrowserProgID(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_UserDictionaryEditorProgID(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_REDOzavirProgID(BSTR* value) {
+    return Text(u"", value);
+}
+HRESULT FakeSpecification::get_FuzzyMatchEditorProgID(BSTR* value) {
+    return Text(u"", value);
+}
 
 HRESULT FakeSpecification::GetRemoteTranslationEngine(IDispatch** engine) {
     if (engine == nullptr) return E_POINTER;
-    ComPtr<FakeEngine> made = FakeEngine::Make(behaviour_, static_cast<ITranslationEngineSpecification*>(this));
+    ComPtr<FakeEngine> made =
+        FakeEngine::Make(behaviour_, static_cast<ITranslationEngineSpecification*>(this));
     ++enginesMade_;
     {
         std::lock_guard guard(lock_);

@@ -28,14 +28,15 @@ struct DictionaryChecks {
     std::set<std::u16string> notLoaded;  // S_FALSE
 };
 
-class PENNARO_MODULE_LOCAL FakePreferences : public CComObjectRootEx<CComMultiThreadModel>,
-                                             public IDispatchImpl<FakePreferences, ITranslationPreferences2>,
-                                             public IPersistStream {
+class PENNARO_MODULE_LOCAL FakePreferences
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<FakePreferences, ITranslationPreferences2>,
+      public IPersistStream {
   public:
     static const InterfaceEntry* GetInterfaceMap();
     // Held through its preference interface (it has two IUnknowns).
-    static ComPtr<ITranslationPreferences2> Make(std::map<std::u16string, std::u16string> values = {},
-                                                 DictionaryChecks checks = {});
+    static ComPtr<ITranslationPreferences2> Make(
+        std::map<std::u16string, std::u16string> values = {}, DictionaryChecks checks = {});
     // The fake behind a set made by Make (or by a fake engine).
     static FakePreferences* Of(IUnknown* preferences);
 
@@ -96,7 +97,8 @@ class PENNARO_MODULE_LOCAL FakeEngine : public CComObjectRootEx<CComMultiThreadM
                                         public IDispatchImpl<FakeEngine, ITranslationEngine3> {
   public:
     static const InterfaceEntry* GetInterfaceMap();
-    static ComPtr<FakeEngine> Make(std::shared_ptr<FakeEngineBehaviour> behaviour, IDispatch* specification);
+    static ComPtr<FakeEngine> Make(std::shared_ptr<FakeEngineBehaviour> behaviour,
+                                   IDispatch* specification);
     void FinalRelease();
 
     // What the engine was given, for tests.
@@ -118,8 +120,8 @@ class PENNARO_MODULE_LOCAL FakeEngine : public CComObjectRootEx<CComMultiThreadM
     HRESULT GetDefaultPreferences(IDispatch** preferences) override;
     HRESULT Translate(BSTR, BSTR*) override { return E_NOTIMPL; }
     HRESULT TranslateOneSentence(BSTR source, BSTR* translated) override;
-    HRESULT StartTranslation(IDispatch* source, IDispatch* sink, IDispatch* progress, IDispatch* context,
-                             IDispatch** job) override;
+    HRESULT StartTranslation(IDispatch* source, IDispatch* sink, IDispatch* progress,
+                             IDispatch* context, IDispatch** job) override;
 
   private:
     std::shared_ptr<FakeEngineBehaviour> behaviour_;

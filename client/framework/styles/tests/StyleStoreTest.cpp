@@ -30,8 +30,8 @@ class SharedKey {
 void WriteBinary(const std::string& engine, const char* name, const std::string& bytes) {
     const SharedKey shared;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(shared.Get(), engine.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(shared.Get(), engine.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
                    static_cast<DWORD>(bytes.size()));
@@ -51,13 +51,15 @@ TEST(StyleStore, ListsTheDefaultFirstThenTheNamesInByteOrder) {
 
 TEST(StyleStore, AStoredStyleLoadsIntoAnotherSetAndCanBeDeleted) {
     const SharedKey shared;
-    const auto saved = FakePreferences::Make({{u"Dictionary_0", u"tech.dic"}, {u"Politeness", u"2"}});
+    const auto saved =
+        FakePreferences::Make({{u"Dictionary_0", u"tech.dic"}, {u"Politeness", u"2"}});
     StoreStyle(saved.Get(), shared.Get(), kEngine, "Letters");
     EXPECT_EQ(ListStoredStyles(shared.Get(), kEngine), (std::vector<std::string>{"", "Letters"}));
 
     const auto loaded = FakePreferences::Make({{u"Politeness", u"0"}, {u"Extra", u"1"}});
     LoadStoredStyle(loaded.Get(), shared.Get(), kEngine, "Letters");
-    EXPECT_EQ(FakePreferences::Of(loaded.Get())->Values(), FakePreferences::Of(saved.Get())->Values());
+    EXPECT_EQ(FakePreferences::Of(loaded.Get())->Values(),
+              FakePreferences::Of(saved.Get())->Values());
 
     DeleteStoredStyle(shared.Get(), kEngine, "Letters");
     DeleteStoredStyle(shared.Get(), kEngine, "Letters");  // nothing left: silent

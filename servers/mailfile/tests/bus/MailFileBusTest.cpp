@@ -15,12 +15,12 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/registry/Registry.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/testsupport/ServerRegistration.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/ui/Clipboard.h"
 #include "servers/mailfile/SorelOEEmlTrans.h"
-#include "servers/mailmodel/EMail2.h"
-#include "servers/mailmodel/MailBodyCoder.h"
+#include "servers/mailmodel/tests/DecodedMail.h"
 
 namespace pennaro::testing {
 namespace {
@@ -42,7 +42,8 @@ int ProgramsRunning() {
         if (length <= 0 || std::strcmp(exe, program) != 0) continue;
         const std::string environment = ReadTestFile("/proc/" + pid + "/environ");
         std::size_t at = 0;
-        for (std::size_t end; (end = environment.find('\0', at)) != std::string::npos; at = end + 1) {
+        for (std::size_t end; (end = environment.find('\0', at)) != std::string::npos;
+             at = end + 1) {
             if (environment.compare(at, end - at, home) == 0) {
                 ++count;
                 break;
@@ -72,8 +73,8 @@ class MailFileServer : public ::testing::Test {
     void TearDown() override { CoUninitialize(); }
     ComPtr<IPennaroAppletInterface2> Create() {
         ComPtr<IPennaroAppletInterface2> applet;
-        EXPECT_EQ(CoCreateInstance(CLSID_CSorelOEEmlTrans, nullptr, CLSCTX_LOCAL_SERVER, IID_IPennaroAppletInterface2,
-                                   applet.AsOutVoid()),
+        EXPECT_EQ(CoCreateInstance(SorelOEEmlTransLib::CLSID_CSorelOEEmlTrans, nullptr, CLSCTX_LOCAL_SERVER,
+                                   IID_IPennaroAppletInterface2, applet.AsOutVoid()),
                   S_OK);
         return applet;
     }
@@ -94,22 +95,14 @@ TEST_F(MailFileServer, EachCreationStartsItsOwnProcessWhichEndsWhenLetGoWithoutA
     EXPECT_TRUE(ProgramsComeTo(0));
 }
 
-void WriteMachineString(const std::string& path, const char* name, const std::string& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-}
-
 TEST_F(MailFileServer, ACommandKeepsTheProgramUntilTheClipboardMailIsWritten) {
     RegisterBuiltServer(EJ_ENGINE_SERVER);
     RegisterBuiltServer(ENGINE_LOCATOR_SERVER);
-    WriteMachineString("Software\\Quillon Corp.\\PennaroV6\\OEInfo\\to06", "OEInfo_ClipFormat", "Client Mail Format");
+    WriteRegistryText(HKEY_LOCAL_MACHINE, "Software\\Quillon Corp.\\PennaroV6\\OEInfo\\to06",
+                      "OEInfo_ClipFormat", "Client Mail Format");
     const std::string mail =
-        "From: a@example.com\r\nSubject: Books\r\nContent-Type: text/plain\r\n\r\nI read a book.\r\n";
+        "From: a@example.com\r\nSubject: Books\r\nContent-Type: text/plain\r\n\r\nI read a "
+        "book.\r\n";
     const UINT format = RegisterClipboardFormat(u"Client Mail Format");
     const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, mail.size());
     std::memcpy(GlobalLock(block), mail.data(), mail.size());
@@ -127,20 +120,12 @@ TEST_F(MailFileServer, ACommandKeepsTheProgramUntilTheClipboardMailIsWritten) {
     ASSERT_TRUE(ProgramsComeTo(0));
     const std::string written = ReadTestFile(TestHome() + "/data/OEMailTrans/OE000000.eml");
     EXPECT_NE(written.find("Subject: TR: Books\r\n"), std::string::npos) << written;
-    std::vector<std::string> lines;
-    EMail2::SplitLines(written, lines);
-    EMail2 translated;
-    ASSERT_TRUE(translated.SetMail(lines));
-    translated.singlePartMode = true;
-    ASSERT_TRUE(MailBodyCoder().DecodeMail(translated));
-    std::vector<std::string> body;
-    translated.GetBody(body);
+    const std::vector<std::string> body = DecodedBodyLines(written);
     ASSERT_EQ(body.size(), 2u) << written;
     EXPECT_EQ(body[0], "I read a book.");
-    // "|", the paragraph's leading blank, then Shift_JIS text.
-    ASSERT_GT(body[1].size(), 3u);
+    // "|", the paragraph's leading blank, then Japanese.
     EXPECT_EQ(body[1].substr(0, 2), "| ");
-    EXPECT_GE(static_cast<unsigned char>(body[1][2]), 0x81) << body[1];
+    EXPECT_TRUE(HasJapanese(body[1])) << body[1];
 }
 
 }  // namespace
