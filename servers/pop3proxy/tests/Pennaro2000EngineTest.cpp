@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "client/framework/engines/TranslationEnginePrefs.h"
 #include "client/framework/styles/StyleStore.h"
@@ -167,6 +169,36 @@ std::unique_ptr<EMail2> EnglishMail() {
     return mail;
 }
 
+// The holder as the translation thread sees it, telling when a run ends.
+class RunsOf : public MailTranslationEngine {
+  public:
+    explicit RunsOf(Pennaro2000Engine& holder) : holder_(holder) {}
+    bool SetEngineAndStyle(const std::string& pair, const std::string& style) override {
+        return holder_.SetEngineAndStyle(pair, style);
+    }
+    int Translate(const std::string& source, std::int32_t limit, std::string& result) override {
+        return holder_.Translate(source, limit, result);
+    }
+    void SetHtmlMode(bool on) override { holder_.SetHtmlMode(on); }
+    void ReleaseEngine() override {
+        holder_.ReleaseEngine();
+        std::lock_guard guard(lock_);
+        ++ended_;
+        changed_.notify_all();
+    }
+    // Waits until count runs have ended; false at the bound.
+    bool WaitForRuns(int count) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(10), [&] { return ended_ >= count; });
+    }
+
+  private:
+    Pennaro2000Engine& holder_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int ended_ = 0;
+};
+
 TEST_F(EngineHolder, AStyleChosenDuringARunAppliesFromTheNextRun) {
     StoreStyleValues("A", {{u"Politeness", u"1"}});
     StoreStyleValues("B", {{u"Politeness", u"2"}});
@@ -177,11 +209,14 @@ TEST_F(EngineHolder, AStyleChosenDuringARunAppliesFromTheNextRun) {
         if (calls++ == 0) running->SetTranslateEngine(kPair, "B");
         return u"訳" + text;
     };
-    Pop3TranslateThread thread(Holder());
+    RunsOf runs(Holder());
+    Pop3TranslateThread thread(runs);
     running = &thread;
     thread.SetTranslateEngine(kPair, "A");
     thread.QueueMail(EnglishMail(), AccountKey{});
     ASSERT_TRUE(thread.WaitForTranslated(1, 10'000));
+    // A mail queued before the run ends would be part of it.
+    ASSERT_TRUE(runs.WaitForRuns(1));
     thread.QueueMail(EnglishMail(), AccountKey{});
     ASSERT_TRUE(thread.WaitForTranslated(2, 10'000));
     std::vector<std::u16string> styles;

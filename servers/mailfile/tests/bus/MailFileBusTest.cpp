@@ -4,12 +4,13 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
+#include <vector>
 
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
@@ -25,14 +26,14 @@
 namespace pennaro::testing {
 namespace {
 
-constexpr auto kBound = std::chrono::seconds(60);
+constexpr int kBoundMs = 60000;
 
 // The running MailFileTranslator processes of this test's PENNARO_HOME.
-int ProgramsRunning() {
+std::vector<pid_t> Programs() {
+    std::vector<pid_t> found;
     char program[PATH_MAX];
-    if (realpath(MAILFILE_TRANSLATOR, program) == nullptr) return -1;
+    if (realpath(MAILFILE_TRANSLATOR, program) == nullptr) return found;
     const std::string home = "PENNARO_HOME=" + TestHome();
-    int count = 0;
     DIR* proc = opendir("/proc");
     while (dirent* entry = readdir(proc)) {
         const std::string pid = entry->d_name;
@@ -45,23 +46,35 @@ int ProgramsRunning() {
         for (std::size_t end; (end = environment.find('\0', at)) != std::string::npos;
              at = end + 1) {
             if (environment.compare(at, end - at, home) == 0) {
-                ++count;
+                found.push_back(static_cast<pid_t>(std::stoi(pid)));
                 break;
             }
         }
     }
     closedir(proc);
-    return count;
+    return found;
 }
 
-// Waits until `count` programs run; false at the bound.
-bool ProgramsComeTo(int count) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (ProgramsRunning() != count) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// Waits until one of the processes has ended (one already gone counts);
+// the index of one that ended, or -1 at the bound.
+int FirstToEnd(const std::vector<pid_t>& processes) {
+    std::vector<pollfd> watches;
+    for (const pid_t pid : processes) {
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (fd < 0) {
+            for (const pollfd& watch : watches) ::close(watch.fd);
+            return static_cast<int>(watches.size());
+        }
+        watches.push_back({fd, POLLIN, 0});
     }
-    return true;
+    int ended = -1;
+    if (::poll(watches.data(), watches.size(), static_cast<int>(kBoundMs)) > 0) {
+        for (std::size_t i = 0; i < watches.size() && ended < 0; ++i) {
+            if (watches[i].revents & POLLIN) ended = static_cast<int>(i);
+        }
+    }
+    for (const pollfd& watch : watches) ::close(watch.fd);
+    return ended;
 }
 
 class MailFileServer : public ::testing::Test {
@@ -73,9 +86,10 @@ class MailFileServer : public ::testing::Test {
     void TearDown() override { CoUninitialize(); }
     ComPtr<IPennaroAppletInterface2> Create() {
         ComPtr<IPennaroAppletInterface2> applet;
-        EXPECT_EQ(CoCreateInstance(SorelOEEmlTransLib::CLSID_CSorelOEEmlTrans, nullptr, CLSCTX_LOCAL_SERVER,
-                                   IID_IPennaroAppletInterface2, applet.AsOutVoid()),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(SorelOEEmlTransLib::CLSID_CSorelOEEmlTrans, nullptr,
+                             CLSCTX_LOCAL_SERVER, IID_IPennaroAppletInterface2, applet.AsOutVoid()),
+            S_OK);
         return applet;
     }
 };
@@ -84,15 +98,20 @@ TEST_F(MailFileServer, EachCreationStartsItsOwnProcessWhichEndsWhenLetGoWithoutA
     ComPtr<IPennaroAppletInterface2> first = Create();
     ComPtr<IPennaroAppletInterface2> second = Create();
     ASSERT_TRUE(first && second);
-    EXPECT_TRUE(ProgramsComeTo(2));
+    // Each creation found its own process's class object.
+    std::vector<pid_t> processes = Programs();
+    ASSERT_EQ(processes.size(), 2u);
     LONG hwnd = -1;
     EXPECT_EQ(first->GetHwnd(&hwnd), S_OK);
     EXPECT_EQ(hwnd, 0);
     first.Reset();
-    EXPECT_TRUE(ProgramsComeTo(1));
+    const int ended = FirstToEnd(processes);
+    ASSERT_GE(ended, 0);
+    processes.erase(processes.begin() + ended);
+    // The other one still serves its client.
     EXPECT_EQ(second->GetHwnd(&hwnd), S_OK);
     second.Reset();
-    EXPECT_TRUE(ProgramsComeTo(0));
+    EXPECT_EQ(FirstToEnd(processes), 0);
 }
 
 TEST_F(MailFileServer, ACommandKeepsTheProgramUntilTheClipboardMailIsWritten) {
@@ -114,10 +133,12 @@ TEST_F(MailFileServer, ACommandKeepsTheProgramUntilTheClipboardMailIsWritten) {
 
     ComPtr<IPennaroAppletInterface2> applet = Create();
     ASSERT_TRUE(applet);
+    const std::vector<pid_t> processes = Programs();
+    ASSERT_EQ(processes.size(), 1u);
     ASSERT_EQ(applet->CommandEx(0, nullptr, Bstr(u"English to Japanese").Get(), nullptr), S_OK);
     applet.Reset();
     // The program is the user's now: it ends once its mail is done.
-    ASSERT_TRUE(ProgramsComeTo(0));
+    ASSERT_EQ(FirstToEnd(processes), 0);
     const std::string written = ReadTestFile(TestHome() + "/data/OEMailTrans/OE000000.eml");
     EXPECT_NE(written.find("Subject: TR: Books\r\n"), std::string::npos) << written;
     const std::vector<std::string> body = DecodedBodyLines(written);
