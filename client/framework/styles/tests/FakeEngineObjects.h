@@ -125,7 +125,9 @@ class PENNARO_MODULE_LOCAL FakeEngine : public CComObjectRootEx<CComMultiThreadM
 
   private:
     std::shared_ptr<FakeEngineBehaviour> behaviour_;
-    ComPtr<IDispatch> specification_;
+    // The specification that made it, which keeps its engines: not held,
+    // or the two would keep each other.
+    IDispatch* specification_ = nullptr;
     std::mutex lock_;
     ComPtr<IDispatch> preferences_;
     std::vector<std::u16string> translated_;
