@@ -189,7 +189,7 @@ const InterfaceEntry* ErrorLines::GetInterfaceMap() {
 
 HRESULT ErrorLines::LogError(LONG severity, LONG code, VARIANT, VARIANT, VARIANT, VARIANT,
                              BSTR summary) {
-    if (severity >= 3) errorReported_ = true;
+    if (severity >= 3) ++severeReports_;
     std::lock_guard hold(lock_);
     if (out_ == nullptr) return S_OK;
     *out_ << "pennaro-translate: severity " << severity << ", code " << code << ": "

@@ -126,12 +126,14 @@ class PENNARO_MODULE_LOCAL ErrorLines : public CComObjectRootEx<CComMultiThreadM
                      BSTR summary) override;
 
     void SetStream(std::ostream* out) { out_ = out; }
-    bool ErrorReported() const { return errorReported_; }
+    bool ErrorReported() const { return severeReports_ != 0; }
+    // The reports of severity 3 so far.
+    std::size_t SevereReports() const { return severeReports_; }
 
   private:
     std::mutex lock_;
     std::ostream* out_ = nullptr;
-    std::atomic<bool> errorReported_{false};
+    std::atomic<std::size_t> severeReports_{0};
 };
 
 // A new object held by the returned pointer.

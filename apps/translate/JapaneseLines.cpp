@@ -2,21 +2,86 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
 #include "apps/translate/CommandLineObjects.h"
-#include "engine/je/service/TranslationPreferences.h"
+#include "engine/common/MemoryTranslationObjects.h"
+#include "engine/common/SentenceAlignment.h"
+#include "engine/je/service/TranslationEngine.h"
+#include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "engine/je/wrapper/EngineErrorReport.h"
 #include "engine/je/wrapper/JeUserFolders.h"
-#include "engine/je/wrapper/VendorEngineLock.h"
-#include "engine/je/wrapper/VendorTextForms.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/WideCharClass.h"
 
 namespace pennaro {
-namespace {
 
-using je::DivedezEngineWrapper;
+// Collects a line's sentences as the engine writes them, with each word
+// pair's offsets in the line's source and in its whole English.
+class PENNARO_MODULE_LOCAL JapaneseSentenceSink
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public IDispatchImpl<JapaneseSentenceSink, IFancyTranslationSink> {
+  public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        static constexpr InterfaceEntry map[] = {
+            InterfaceEntryOf<JapaneseSentenceSink, IFancyTranslationSink>(),
+            InterfaceEntryOf<JapaneseSentenceSink, IDispatch, IFancyTranslationSink>(), InterfaceMapEnd()};
+        return map;
+    }
+
+    struct Pair {
+        TextSpan source;  // in the line
+        TextSpan target;  // in the English
+        SharedWordEntry entry;
+    };
+
+    HRESULT WriteSentence(VARIANT dictId, VARIANT dictWordLen, VARIANT sourceStart, VARIANT sourceLength,
+                          VARIANT sourcePOS, VARIANT sourceWhich, VARIANT targetStart, VARIANT targetLength,
+                          VARIANT targetPOS, VARIANT targetWhich, INT consumed, BSTR text) override {
+        try {
+            const SentenceAlignment alignment = SentenceAlignment::FromVariantArrays(
+                {&dictId, &dictWordLen, &sourceStart, &sourceLength, &sourcePOS, &sourceWhich, &targetStart,
+                 &targetLength, &targetPOS, &targetWhich});
+            std::lock_guard hold(lock_);
+            for (const SharedWordEntry& entry : alignment.entries) {
+                if (entry.sourceSpans.empty() || entry.targetSpans.empty()) continue;
+                TextSpan source = entry.sourceSpans.front();
+                TextSpan target = entry.targetSpans.front();
+                source.start += static_cast<std::uint32_t>(consumed_);
+                target.start += static_cast<std::uint32_t>(text_.size());
+                pairs_.push_back({source, target, entry});
+            }
+            text_ += BstrView(text);
+            consumed_ += static_cast<std::size_t>(std::max(consumed, 0));
+            return S_OK;
+        } catch (long hr) {
+            return static_cast<HRESULT>(hr);
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
+
+    std::u16string Text() {
+        std::lock_guard hold(lock_);
+        return text_;
+    }
+    std::vector<Pair> Pairs() {
+        std::lock_guard hold(lock_);
+        return pairs_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::u16string text_;
+    std::size_t consumed_ = 0;
+    std::vector<Pair> pairs_;
+};
+
+namespace {
 
 std::string Utf8(std::u16string_view text) {
     return EncodeCodePage(text, kCodePageUtf8).value_or(std::string());
@@ -31,32 +96,64 @@ std::string Quoted(std::u16string_view text, std::size_t start, std::size_t leng
     return "\"" + Utf8(text.substr(start, length)) + "\"";
 }
 
-}  // namespace
-
-ComPtr<IDispatch> MakeJeDefaultPreferences() {
-    ComPtr<ITranslationPreferences2> set;
-    const HRESULT hr = je::CreateDefaultPreferences(&set);
-    if (FAILED(hr)) throw static_cast<long>(hr);
-    ComPtr<IDispatch> dispatch;
-    set->QueryInterface(IID_IDispatch, dispatch.AsOutVoid());
-    return dispatch;
+// The engine's English without the blank after its last sentence.
+std::u16string WithoutTrailingBlanks(std::u16string text) {
+    while (!text.empty() && IsWideSpace(text.back())) text.pop_back();
+    return text;
 }
+
+}  // namespace
 
 JapaneseLines::JapaneseLines(std::ostream& err, std::ostream* alignment)
     : err_(err), alignment_(alignment), errors_(MakeCommandLineObject<ErrorLines>()) {
     errors_->SetStream(&err_);
 }
 
-JapaneseLines::~JapaneseLines() = default;
+JapaneseLines::~JapaneseLines() {
+    // The engine goes while this thread is still in the apartment.
+    engine_.Reset();
+    if (joined_) CoUninitialize();
+}
 
-bool JapaneseLines::Prepare() {
-    if (prepared_) return true;
+void JapaneseLines::Prepare() {
+    if (engine_) return;
+    if (!joined_) joined_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     const je::JeStartupResult startup = je::EngineStartup();
-    if (startup.programFolderIncomplete) throw DivedezEngineWrapper::DivedezDLLsNotFound();
-    if (!startup.ok) throw DivedezEngineWrapper::DivedezConfigurationError();
-    preferences_ = MakeJeDefaultPreferences();
-    prepared_ = true;
-    return true;
+    if (startup.programFolderIncomplete) throw je::DivedezEngineWrapper::DivedezDLLsNotFound();
+    if (!startup.ok) throw je::DivedezEngineWrapper::DivedezConfigurationError();
+    ComPtr<ITranslationEngine3> engine;
+    const HRESULT hr = je::CreateTranslationEngine(&engine);
+    if (FAILED(hr)) throw static_cast<long>(hr);
+    engine->put_ErrorInterface(static_cast<ITranslationError*>(errors_.Get()));
+    engine_ = engine;
+}
+
+std::u16string JapaneseLines::TranslateLine(std::u16string_view line, std::size_t offset) {
+    if (alignment_ == nullptr) {
+        Bstr english;
+        const HRESULT hr = engine_->Translate(Bstr(line).Get(), &english);
+        if (FAILED(hr)) throw static_cast<long>(hr);
+        return WithoutTrailingBlanks(std::u16string(BstrView(english.Get())));
+    }
+    const ComPtr<JapaneseSentenceSink> sink = MakeCommandLineObject<JapaneseSentenceSink>();
+    const HRESULT hr = RunMemoryJob(
+        line, static_cast<IFancyTranslationSink*>(sink.Get()),
+        [this](IDispatch* source, IDispatch* output, IDispatch* progress, IDispatch** job) {
+            return engine_->StartTranslation(source, output, progress, nullptr, job);
+        });
+    if (FAILED(hr)) throw static_cast<long>(hr);
+    const std::u16string english = WithoutTrailingBlanks(sink->Text());
+    for (const JapaneseSentenceSink::Pair& pair : sink->Pairs()) {
+        const SharedWordEntry& entry = pair.entry;
+        *alignment_ << "align: target " << pair.target.start << '+' << pair.target.length << ' '
+                    << Quoted(english, pair.target.start, pair.target.length) << " source "
+                    << offset + pair.source.start << '+' << pair.source.length << ' '
+                    << Quoted(line, pair.source.start, pair.source.length) << " dictionary "
+                    << static_cast<std::int32_t>(entry.GetDictId()) << " target-pos " << entry.GetTargetPOS()
+                    << " word-length " << static_cast<std::int32_t>(entry.GetDictWordLen()) << " source-pos "
+                    << entry.GetSourcePOS() << '\n';
+    }
+    return english;
 }
 
 bool JapaneseLines::Translate(std::u16string_view line, std::size_t lineNumber, std::size_t offset,
@@ -68,50 +165,16 @@ bool JapaneseLines::Translate(std::u16string_view line, std::size_t lineNumber, 
     }
     try {
         Prepare();
-        je::VendorEngineLock holder(preferences_.Get());
-        std::vector<SharedWordEntry> alignment;
-        std::size_t done = 0;
-        while (done < line.size() && je::LeadingBlankCount(line.substr(done)) < line.size() - done) {
-            const std::u16string_view rest = line.substr(done);
-            std::u16string sentence = holder.FirstSentence(rest);
-            if (sentence.empty() || sentence.size() > rest.size()) sentence.assign(rest);
-            std::u16string translation;
-            alignment.clear();
-            holder.TranslateText(sentence, translation, alignment_ ? &alignment : nullptr);
-            const std::size_t lead = je::LeadingBlankCount(translation);
-            std::size_t end = translation.size();
-            while (end > lead && je::IsLeadingBlank(translation[end - 1])) --end;
-            if (end > lead) {
-                if (!english.empty()) english += u' ';
-                const std::size_t base = english.size();
-                english.append(translation, lead, end - lead);
-                if (alignment_ != nullptr) {
-                    for (const SharedWordEntry& entry : alignment) {
-                        if (entry.sourceSpans.empty() || entry.targetSpans.empty()) continue;
-                        const TextSpan& to = entry.targetSpans.front();
-                        const TextSpan& from = entry.sourceSpans.front();
-                        const std::size_t target = base + (to.start >= lead ? to.start - lead : 0);
-                        *alignment_ << "align: target " << target << '+' << to.length << ' '
-                                    << Quoted(english, target, to.length) << " source "
-                                    << offset + done + from.start << '+' << from.length << ' '
-                                    << Quoted(line, done + from.start, from.length) << " dictionary "
-                                    << static_cast<std::int32_t>(entry.GetDictId()) << " target-pos "
-                                    << entry.GetTargetPOS() << " word-length "
-                                    << static_cast<std::int32_t>(entry.GetDictWordLen()) << " source-pos "
-                                    << entry.GetSourcePOS() << '\n';
-                    }
-                }
-            }
-            done += sentence.size();
-        }
-        return true;
+        const std::size_t before = errors_->SevereReports();
+        english = TranslateLine(line, offset);
+        if (errors_->SevereReports() == before) return true;
     } catch (...) {
-        err_ << "pennaro-translate: line " << lineNumber << " was not translated\n";
         je::HandleEngineFailure(static_cast<ITranslationError*>(errors_.Get()), std::current_exception(),
                                 je::EngineMethod::General);
-        english.assign(line);
-        return false;
     }
+    err_ << "pennaro-translate: line " << lineNumber << " was not translated\n";
+    english.assign(line);
+    return false;
 }
 
 }  // namespace pennaro

@@ -1,20 +1,24 @@
 #pragma once
-// Japanese lines to English through the J-to-E engine's wrapper, as the
-// command line needs them: the engine's start-up runs when the first line
-// arrives (never for English-only input), then every line is translated
-// with the engine's default preferences, its sentences (as the library cuts
-// them) joined by one space.
+// Japanese lines to English through the J-to-E engine, as the command line
+// needs them: the engine (in this process) is made when the first Japanese
+// line arrives (never for English-only input), after its start-up has
+// published the translation library's folders; every line then goes to it
+// over a memory source, the library cutting it into sentences. The blank the
+// engine ends each translation with is dropped. A line is a failure when the
+// engine reported a severe error while translating it: it comes back as it
+// was, with a message on the error stream.
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "platform/com/ComPtr.h"
-#include "platform/com/Unknown.h"
+#include "platform/interfaces/TranslationEngineInterfaces.h"
 
 namespace pennaro {
 
 class ErrorLines;
+class JapaneseSentenceSink;
 
 class JapaneseLines {
   public:
@@ -32,16 +36,15 @@ class JapaneseLines {
                    std::u16string& english);
 
   private:
-    bool Prepare();
+    void Prepare();
+    // The engine's English of the line, printing the alignment when asked.
+    std::u16string TranslateLine(std::u16string_view line, std::size_t offset);
 
     std::ostream& err_;
     std::ostream* alignment_;
     ComPtr<ErrorLines> errors_;
-    ComPtr<IDispatch> preferences_;
-    bool prepared_ = false;
+    ComPtr<ITranslationEngine3> engine_;
+    bool joined_ = false;  // this thread joined the multithreaded apartment
 };
-
-// A preference set holding the J-to-E engine's defaults.
-ComPtr<IDispatch> MakeJeDefaultPreferences();
 
 }  // namespace pennaro

@@ -110,25 +110,29 @@ class OwnedEvent {
 
 }  // namespace
 
-HRESULT TranslateInMemory(std::u16string_view text, const StartMemoryJob& start, BSTR* translatedText) {
-    if (translatedText == nullptr) return E_POINTER;
-    *translatedText = nullptr;
+HRESULT RunMemoryJob(std::u16string_view text, IDispatch* sink, const StartMemoryJob& start) {
     const ComPtr<MemoryTranslationSource> source = MakeUnlockedObject<MemoryTranslationSource>();
     source->SetText(std::u16string(text));
-    const ComPtr<MemoryTranslationSink> sink = MakeUnlockedObject<MemoryTranslationSink>();
     const OwnedEvent done;
     const ComPtr<TranslationEngineProgress> progress = MakeUnlockedObject<TranslationEngineProgress>();
     progress->SetDoneEvent(done.Get());
-
     ComPtr<IDispatch> job;
-    const HRESULT hr = start(static_cast<ITranslationSource*>(source.Get()),
-                             static_cast<ITranslationSink*>(sink.Get()),
+    const HRESULT hr = start(static_cast<ITranslationSource*>(source.Get()), sink,
                              static_cast<ISimpleTranslationProgress*>(progress.Get()), &job);
     if (FAILED(hr)) return hr;
     done.Wait();
+    job.Reset();  // returns once the job's worker has ended
+    return S_OK;
+}
+
+HRESULT TranslateInMemory(std::u16string_view text, const StartMemoryJob& start, BSTR* translatedText) {
+    if (translatedText == nullptr) return E_POINTER;
+    *translatedText = nullptr;
+    const ComPtr<MemoryTranslationSink> sink = MakeUnlockedObject<MemoryTranslationSink>();
+    const HRESULT hr = RunMemoryJob(text, static_cast<ITranslationSink*>(sink.Get()), start);
+    if (FAILED(hr)) return hr;
     const std::u16string result = sink->Text();
     *translatedText = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
-    job.Reset();  // returns once the job's worker has ended
     return *translatedText == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 

@@ -82,6 +82,8 @@ using StartMemoryJob =
 // released (its worker ended) before the call returns. Throws what making
 // the objects or the event throws.
 HRESULT TranslateInMemory(std::u16string_view text, const StartMemoryJob& start, BSTR* translatedText);
+// The same job over a memory source into `sink`, waiting for its Done.
+HRESULT RunMemoryJob(std::u16string_view text, IDispatch* sink, const StartMemoryJob& start);
 
 // A new object of class T held by the returned pointer (no module lock), or
 // the creation's failure thrown as a `long`.

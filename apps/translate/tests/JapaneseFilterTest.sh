@@ -52,6 +52,11 @@ printf 'Hello, world.\n\n' | "$program" --from ja > "$work/out" 2>/dev/null || f
 [ "$(sed -n 1p "$work/out")" = "Hello, world." ] || fail "an ASCII line changed: $(sed -n 1p "$work/out")"
 [ "$(wc -l < "$work/out")" -eq 2 ] && [ -z "$(sed -n 2p "$work/out")" ] || fail "the empty line was not kept"
 
+# A line of two sentences: the library cuts it, one line comes out, without
+# the blank the engine ends each sentence with.
+out="$("$program" --from ja "私は学生です。彼は先生です。" 2>/dev/null)" || fail "exit status $? on two sentences"
+[ "$out" = "I am a student. He is a teacher." ] || fail "two sentences gave: [$out]"
+
 # --align prints the J-to-E alignment on standard error.
 "$program" --from ja --align "猫が魚を食べました。" > "$work/out" 2> "$work/err" || fail "exit status $? with --align"
 [ "$(wc -l < "$work/out")" -eq 1 ] || fail "--align changed standard output"

@@ -158,6 +158,15 @@ HRESULT CreateTranslationPreferences(ITranslationPreferences2** result) {
 }
 
 HRESULT CreateDefaultPreferences(ITranslationPreferences2** result) {
+    try {
+        return CreateDefaultPreferences(ReadDefaultDictionaryList(), result);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CreateDefaultPreferences(const std::vector<std::u16string>& defaultDictionaries,
+                                 ITranslationPreferences2** result) {
     if (result == nullptr) return E_POINTER;
     *result = nullptr;
     ComPtr<ITranslationPreferences2> set;
@@ -165,7 +174,7 @@ HRESULT CreateDefaultPreferences(ITranslationPreferences2** result) {
     if (FAILED(hr)) return hr;
     try {
         const PreferencesAccessor accessor(set.Get());
-        std::vector<std::u16string> dictionaries = ReadDefaultDictionaryList();
+        std::vector<std::u16string> dictionaries = defaultDictionaries;
         dictionaries.push_back(Wide(kJeSystemDictionaryLocation));
         accessor.PutDictionaryList(dictionaries);
         for (const JeDefaultPreference& preference : kJeDefaultPreferences) {

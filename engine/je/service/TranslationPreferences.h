@@ -10,6 +10,9 @@
 // Null BSTR arguments are the empty text. The store's own lock guards every
 // read and write, never held while another object is called, so calls from
 // several threads are safe.
+#include <string>
+#include <vector>
+
 #include "engine/common/PreferenceSetObject.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
@@ -79,5 +82,8 @@ HRESULT CreateTranslationPreferences(ITranslationPreferences2** result);
 // then the fixed defaults (HandleInputEMailPrefixes, learning, fuzzy
 // matching and the library's options).
 HRESULT CreateDefaultPreferences(ITranslationPreferences2** result);
+// The same with the given default dictionary list (an engine's copy).
+HRESULT CreateDefaultPreferences(const std::vector<std::u16string>& defaultDictionaries,
+                                 ITranslationPreferences2** result);
 
 }  // namespace pennaro::je

@@ -1,6 +1,7 @@
 #include "engine/je/service/tests/JeServiceFixture.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "engine/common/ProgramFolder.h"
 #include "platform/com/SafeArray.h"
@@ -60,6 +61,16 @@ std::vector<std::u16string> TextsOf(const VARIANT& list) {
         SysFreeString(text);
     }
     return texts;
+}
+
+long CallNumber(const std::string& log, const std::string& prefix, int occurrence) {
+    std::istringstream lines(log);
+    long number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.rfind(prefix, 0) == 0 && --occurrence == 0) return number;
+    }
+    return 0;
 }
 
 }  // namespace pennaro::je::testing

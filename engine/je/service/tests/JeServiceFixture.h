@@ -26,6 +26,10 @@ ComPtr<ITranslationPreferences2> NewJePreferences();
 std::u16string GetPreference(ITranslationPreferences2* prefs, std::u16string_view tag);
 UINT ChangeCountOf(ITranslationPreferences2* prefs);
 bool IsDirtyObject(ITranslationPreferences2* prefs);
+// The number (from 1) of the `occurrence`-th call of the fake's log that
+// starts with `prefix`; 0 when there is none.
+long CallNumber(const std::string& log, const std::string& prefix, int occurrence);
+
 // The texts of a VT_ARRAY | VT_BSTR value.
 std::vector<std::u16string> TextsOf(const VARIANT& list);
 
