@@ -24,4 +24,9 @@ struct CommandLineEngine {
 // Throws the failing HRESULT as a `long` when no engine can be made.
 CommandLineEngine MakeCommandLineEngine(const TranslateArguments& arguments, std::ostream& err);
 
+// The J-to-E engine of the registered JeEngineServer by the same rule (a
+// session bus reachable and the class registered; a failed activation leaves
+// the notice); null when the command line is to make its own.
+ComPtr<ITranslationEngine3> ActivateJapaneseEngineServer(std::ostream& err);
+
 }  // namespace pennaro

@@ -174,7 +174,11 @@ int DirectionalRun::RunEnglish(Unit unit) {
 }
 
 void DirectionalRun::TranslateJapanese(Unit& unit) {
-    if (!japanese_) japanese_ = std::make_unique<JapaneseLines>(err_, arguments_.align ? &err_ : nullptr);
+    if (!japanese_) {
+        // A data folder exists only in this process.
+        japanese_ = std::make_unique<JapaneseLines>(err_, arguments_.align ? &err_ : nullptr,
+                                                    !arguments_.dataFolder);
+    }
     std::string line;
     std::string piece;
     std::size_t start = units_;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/translate/CommandLineEngine.h"
 #include "apps/translate/CommandLineObjects.h"
 #include "engine/common/MemoryTranslationObjects.h"
 #include "engine/common/SentenceAlignment.h"
@@ -104,8 +105,8 @@ std::u16string WithoutTrailingBlanks(std::u16string text) {
 
 }  // namespace
 
-JapaneseLines::JapaneseLines(std::ostream& err, std::ostream* alignment)
-    : err_(err), alignment_(alignment), errors_(MakeCommandLineObject<ErrorLines>()) {
+JapaneseLines::JapaneseLines(std::ostream& err, std::ostream* alignment, bool mayUseServer)
+    : err_(err), alignment_(alignment), errors_(MakeCommandLineObject<ErrorLines>()), mayUseServer_(mayUseServer) {
     errors_->SetStream(&err_);
 }
 
@@ -118,6 +119,13 @@ JapaneseLines::~JapaneseLines() {
 void JapaneseLines::Prepare() {
     if (engine_) return;
     if (!joined_) joined_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    if (mayUseServer_) {
+        if (ComPtr<ITranslationEngine3> served = ActivateJapaneseEngineServer(err_)) {
+            served->put_ErrorInterface(static_cast<ITranslationError*>(errors_.Get()));
+            engine_ = served;
+            return;
+        }
+    }
     const je::JeStartupResult startup = je::EngineStartup();
     if (startup.programFolderIncomplete) throw je::DivedezEngineWrapper::DivedezDLLsNotFound();
     if (!startup.ok) throw je::DivedezEngineWrapper::DivedezConfigurationError();

@@ -1,8 +1,9 @@
 #pragma once
 // Japanese lines to English through the J-to-E engine, as the command line
-// needs them: the engine (in this process) is made when the first Japanese
-// line arrives (never for English-only input), after its start-up has
-// published the translation library's folders; every line then goes to it
+// needs them: the engine is made (or the registered engine server
+// activated) when the first Japanese line arrives (never for English-only
+// input); one made in this process first runs the start-up that publishes
+// the translation library's folders; every line then goes to it
 // over a memory source, the library cutting it into sentences. The blank the
 // engine ends each translation with is dropped. A line is a failure when the
 // engine reported a severe error while translating it: it comes back as it
@@ -23,7 +24,9 @@ class JapaneseSentenceSink;
 class JapaneseLines {
   public:
     // Reports go to `err`; with `alignment`, each word pair is printed there.
-    JapaneseLines(std::ostream& err, std::ostream* alignment);
+    // With `mayUseServer` the registered engine server translates when it
+    // can be reached (CommandLineEngine.h), else this process's own engine.
+    JapaneseLines(std::ostream& err, std::ostream* alignment, bool mayUseServer);
     ~JapaneseLines();
     JapaneseLines(const JapaneseLines&) = delete;
     JapaneseLines& operator=(const JapaneseLines&) = delete;
@@ -45,6 +48,7 @@ class JapaneseLines {
     ComPtr<ErrorLines> errors_;
     ComPtr<ITranslationEngine3> engine_;
     bool joined_ = false;  // this thread joined the multithreaded apartment
+    bool mayUseServer_;
 };
 
 }  // namespace pennaro

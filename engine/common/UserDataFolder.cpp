@@ -50,8 +50,12 @@ std::string GetUserDataFolder(std::string_view subfolder) {
         }
     }
     if (std::optional<std::string> path = Compose(UserDataFolder(), subfolder)) return *path;
-    const std::string path = WithoutTrailingSeparators(JoinPath(UserDataFolder(), subfolder));
+    const std::string path = UserDataFolderPath(subfolder);
     return MakeFolderLevels(path) ? path : std::string();
+}
+
+std::string UserDataFolderPath(std::string_view subfolder) {
+    return WithoutTrailingSeparators(JoinPath(UserDataFolder(), subfolder));
 }
 
 }  // namespace pennaro

@@ -17,6 +17,9 @@ namespace pennaro {
 //     relative path + subfolder, every missing level made;
 //  2. otherwise the suite's user data folder + subfolder.
 std::string GetUserDataFolder(std::string_view subfolder);
+// The folder GetUserDataFolder falls back to last (the suite's user data
+// folder + subfolder), made or not: where a subfolder would be.
+std::string UserDataFolderPath(std::string_view subfolder);
 
 // Makes every missing level of `path`; false when one cannot be made (or the
 // path is empty).

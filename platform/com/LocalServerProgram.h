@@ -12,7 +12,8 @@
 // module's last lock goes. Exit status: 0; 1 when registration or
 // unregistration fails (the code is printed on standard error);
 // kServerNotRegisteredStatus when the class objects cannot be registered,
-// so a server that can serve nothing ends rather than idles.
+// the start-up's status when it fails, so a server that can serve nothing
+// ends rather than idles.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -83,6 +84,8 @@ struct LocalServerProgram {
     // the server's name, and removed when the last server registered with it
     // is unregistered (RegisterSharedTypeLib).
     const TypeLibraryDescription* commonTypeLibrary = nullptr;
+    // Run before serving (LocalServerRun::startUp); null for none.
+    int (*startUp)() = nullptr;
 };
 
 namespace detail {
@@ -200,9 +203,12 @@ inline int RunLocalServerProgram(CExeModule& module, std::span<const ObjectMapEn
             RegisterTypeLibrariesAtStart(program);
             LocalServerRun run;
             run.embedding = StartedByActivation(argc, argv);
+            run.startUp = program.startUp;
             status = module.Run(run);
             if (status == kServerNotRegisteredStatus) {
                 std::fprintf(stderr, "%s: its class objects could not be registered\n", program.name);
+            } else if (status != 0) {
+                std::fprintf(stderr, "%s: its start-up failed\n", program.name);
             }
             break;
         }

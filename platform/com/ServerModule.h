@@ -242,6 +242,10 @@ struct LocalServerRun {
     // taken for `unusedLimitMs` after it registered revokes them and ends.
     bool embedding = false;
     ULONGLONG unusedLimitMs = kUnusedServerLimitMs;
+    // Run before the class objects are registered: a non-zero result ends the
+    // run with that status at once (a server that could not start serves
+    // nothing). Null for none.
+    int (*startUp)() = nullptr;
 };
 
 // The module of a server program.
@@ -267,6 +271,11 @@ public:
     int Run(const LocalServerRun& run) {
         m_dwMainThreadID = GetCurrentThreadId();
         EnsureMessageQueue();
+        // Before any client can reach the class objects: a call must not find
+        // the server half started.
+        if (run.startUp != nullptr) {
+            if (const int status = run.startUp(); status != 0) return status;
+        }
         HRESULT hr = RegisterClassObjects(CLSCTX_LOCAL_SERVER, run.flags);
         if (SUCCEEDED(hr) && (run.flags & REGCLS_SUSPENDED)) hr = ResumeClassObjects();
         if (FAILED(hr)) {

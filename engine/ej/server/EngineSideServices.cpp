@@ -1,6 +1,6 @@
 // The engine object's side services: each method hands the call to the
 // service's own file with the engine's preferences.
-#include "engine/ej/server/FileAnalyzer.h"
+#include "engine/common/markup/SGMLFileAnalyzer.h"
 #include "engine/ej/server/POSSettingRegistry.h"
 #include "engine/ej/server/TokenInfo.h"
 #include "engine/ej/server/TranslationContexts.h"

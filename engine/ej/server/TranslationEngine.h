@@ -185,7 +185,7 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     HRESULT BuildContext(IDispatch* initialContext, IDispatch* translationSource,
                          IDispatch** resultContext) override;
 
-    // IQuillonFileAnalyzer (FileAnalyzer.h)
+    // IQuillonFileAnalyzer (engine/common/markup/SGMLFileAnalyzer.h)
     HRESULT AnalyzeFile(BSTR fileName, IDispatch* translationSrc, IDispatch** docTypeObject) override;
 
     // IAlternateTranslation2 (AlternateTranslations.h): through the engine's

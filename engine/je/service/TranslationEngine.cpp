@@ -36,6 +36,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
     static constexpr InterfaceEntry map[] = {
         InterfaceEntryOf<TranslationEngine, ITranslationEngine3>(),
         InterfaceEntryOf<TranslationEngine, IDispatch, ITranslationEngine3>(),
+        InterfaceEntryOf<TranslationEngine, IFeaturesSupported>(),
+        InterfaceEntryOf<TranslationEngine, IQuillonFileAnalyzer>(),
         InterfaceEntryOf<TranslationEngine, IFinePOSInfo>(),
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(), InterfaceMapEnd()};
     return map;

@@ -1,7 +1,8 @@
 #pragma once
 // The J-to-E engine object every client creates to translate Japanese. It
-// answers ITranslationEngine3 (and IDispatch over it), IFinePOSInfo and
-// ISupportErrorInfo (S_OK for ITranslationEngine3 alone); its other
+// answers ITranslationEngine3 (and IDispatch over it), IFinePOSInfo,
+// IFeaturesSupported, IQuillonFileAnalyzer and ISupportErrorInfo (S_OK for
+// ITranslationEngine3 alone); its other
 // interfaces come with the services that build them. Each live engine holds
 // one lock on its server module.
 //
@@ -48,6 +49,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public CComCoClass<TranslationEngine, &ZRJETranslationEngineLib::CLSID_TranslationEngine>,
       public IDispatchImpl<TranslationEngine, ITranslationEngine3>,
       public IDispatchImpl<TranslationEngine, IFinePOSInfo>,
+      public IDispatchImpl<TranslationEngine, IFeaturesSupported>,
+      public IDispatchImpl<TranslationEngine, IQuillonFileAnalyzer>,
       public ISupportErrorInfo {
   public:
     static constexpr bool kAggregatable = false;
@@ -76,6 +79,14 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     // IFinePOSInfo: the code's name (PartOfSpeechNames.h); always S_OK but
     // for a failed allocation.
     HRESULT GetHighLevelPOSName(UINT fineSrcPosID, BSTR* name) override;
+
+    // IFeaturesSupported: 1 for "TMAs", "UDs", "AddWordToUDCommand",
+    // "AddSentencesToTMA" and "InflectOtherWordFromAlternateWord" (any case),
+    // 0 for any other name and a null one (EngineFileServices.cpp).
+    HRESULT FeatureSupported(BSTR featureName, LONG* supported) override;
+
+    // IQuillonFileAnalyzer (engine/common/markup/SGMLFileAnalyzer.h)
+    HRESULT AnalyzeFile(BSTR fileName, IDispatch* translationSrc, IDispatch** docTypeObject) override;
 
     // ISupportErrorInfo
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;

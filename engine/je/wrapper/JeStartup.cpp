@@ -91,9 +91,13 @@ JeStartupResult EngineStartup() {
         result.programFolderIncomplete = true;
         return result;
     }
-    const std::string control = GetUserDataFolder(kJeControlFolder);
-    const std::string user = GetUserDataFolder(kJeUserFolder);
-    const std::string memory = user.empty() ? std::string() : JoinPath(user, kJeMemorySubfolder);
+    // A folder that cannot be made is no failure: the library still learns
+    // where the control and user folders belong.
+    std::string control = GetUserDataFolder(kJeControlFolder);
+    if (control.empty()) control = UserDataFolderPath(kJeControlFolder);
+    const std::string madeUser = GetUserDataFolder(kJeUserFolder);
+    const std::string user = madeUser.empty() ? UserDataFolderPath(kJeUserFolder) : madeUser;
+    const std::string memory = madeUser.empty() ? std::string() : JoinPath(madeUser, kJeMemorySubfolder);
     const std::string technical = GetTechDictFolder();
     const std::string temporary = JeTemporaryFolder();
 
@@ -114,7 +118,7 @@ JeStartupResult EngineStartup() {
         if (!WriteValue(je.get(), value.name, value.folder)) return result;
 
     if (!memory.empty()) MakeFolderLevels(memory);
-    if (!user.empty()) {
+    if (!madeUser.empty()) {
         const struct {
             const char* from;
             std::string to;

@@ -10,7 +10,7 @@
 
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/ej/pipeline/ProducerFromITranslationSource.h"
-#include "engine/ej/pipeline/SGMLDocTypeReader.h"
+#include "engine/common/markup/SGMLDocTypeReader.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/interfaces/TranslationCaller.h"

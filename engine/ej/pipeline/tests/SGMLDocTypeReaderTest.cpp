@@ -1,6 +1,6 @@
 // The document type reader over a caller's source: which declaration counts
 // and what is read from it.
-#include "engine/ej/pipeline/SGMLDocTypeReader.h"
+#include "engine/common/markup/SGMLDocTypeReader.h"
 
 #include <gtest/gtest.h>
 

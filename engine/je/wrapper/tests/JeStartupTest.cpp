@@ -74,6 +74,23 @@ TEST_F(JeStartupTest, PublishesTheFoldersAndGivesANewUserTheDefaultFiles) {
     EXPECT_EQ(ReadJeValue("JEPATH_USER"), user);
 }
 
+TEST_F(JeStartupTest, FoldersThatCannotBeMadeAreNoFailure) {
+    // A file where the user data root and the user's technical folder must go.
+    const std::string root = pennaro::testing::TestHome() + "/data";
+    fs::remove_all(root);
+    WriteTestFile(root, "not a folder");
+    const std::string blocked = MakeTestFolder("blocked");
+    WriteTestFile(blocked + "/file", "");
+    WriteInstallFolder(HKEY_CURRENT_USER, blocked + "/file/tech");
+    ASSERT_TRUE(EngineStartup().ok);
+    EXPECT_EQ(ReadJeValue("JEPATH_CTL"), root + "/JETranslation/CTL");
+    EXPECT_EQ(ReadJeValue("JEPATH_USER"), root + "/JETranslation/USER");
+    EXPECT_EQ(ReadJeValue("JETMPDIR"), "");
+    EXPECT_EQ(ReadJeValue("JEPATH_TECH"), "");
+    EXPECT_EQ(ReadLibraryFolderValue(), JeLibraryFolder());
+    EXPECT_EQ(ReadJeValue("JEPATH"), JeSystemDataFolder());
+}
+
 TEST_F(JeStartupTest, AValueLeftByAnotherBuildIsCorrected) {
     WriteLibraryFolderValue("/another/build/data/je/DLLs");
     ASSERT_TRUE(EngineStartup().ok);

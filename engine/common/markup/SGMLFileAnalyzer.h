@@ -1,5 +1,5 @@
 #pragma once
-// The engine's file analyzer (IQuillonFileAnalyzer): whether a file to be
+// Both engines' file analyzer (IQuillonFileAnalyzer): whether a file to be
 // translated is SGML, told by its name alone (".sgm" or ".sgml", any case);
 // for an SGML file a document object over the caller's source, whose
 // GetDocType reads the source (once, on the first call) as far as its
@@ -8,13 +8,13 @@
 //
 // AnalyzeFileName gives null (and S_OK) for any other name, also a null one.
 // A document object holds the caller's source and a lock on its server
-// module while it lives; two GetDocType calls on two threads take turns. Failures (of the source's reads among them) are
-// returned as their automation result.
+// module while it lives; two GetDocType calls on two threads take turns.
+// Failures (of the source's reads among them) are returned as HRESULTs. The
+// object describes IQuillonSGMLDocument from the library of the interfaces
+// both engines share, so it is the same object in either engine.
 #include <string>
 
-#include "platform/com/CoClass.h"
-#include "platform/com/DispatchImpl.h"
-#include "platform/interfaces/EjTranslationEngine.h"
+#include "platform/com/Unknown.h"
 
 namespace pennaro {
 

@@ -1,34 +1,45 @@
-#include "engine/ej/server/FileAnalyzer.h"
+#include "engine/common/markup/SGMLFileAnalyzer.h"
 
-#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 
+#include "engine/common/SourceCharacterProducer.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/markup/AsciiCase.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
-#include "engine/ej/pipeline/SGMLDocTypeReader.h"
-#include "engine/ej/service/FailureReport.h"
+#include "engine/common/markup/SGMLDocTypeReader.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/CoClass.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/interfaces/TranslationEngineInterfaces.h"
 
 namespace pennaro {
 namespace {
 
+HRESULT ResultOf(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (long hr) {
+        return static_cast<HRESULT>(hr);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
 class PENNARO_MODULE_LOCAL QuillonSGMLDocument
     : public CComObjectRootEx<CComMultiThreadModel>,
       public IDispatchImpl<QuillonSGMLDocument, IQuillonSGMLDocument> {
-public:
+  public:
     static const InterfaceEntry* GetInterfaceMap() {
         static constexpr InterfaceEntry map[] = {
             InterfaceEntryOf<QuillonSGMLDocument, IQuillonSGMLDocument>(),
-            InterfaceEntryOf<QuillonSGMLDocument, IDispatch, IQuillonSGMLDocument>(),
-            InterfaceMapEnd()};
+            InterfaceEntryOf<QuillonSGMLDocument, IDispatch, IQuillonSGMLDocument>(), InterfaceMapEnd()};
         return map;
     }
 
-    void Open(IDispatch* source) {
-        producer_ = std::make_unique<ProducerFromITranslationSource>(source, &allocator_, false);
-    }
+    void Open(IDispatch* source) { producer_ = std::make_unique<SourceCharacterProducer>(source); }
 
     HRESULT GetDocType(BSTR* publicDocTypeID) override {
         if (publicDocTypeID == nullptr) return E_POINTER;
@@ -41,15 +52,15 @@ public:
             *publicDocTypeID = SysAllocStringLen(docType_.data(), static_cast<UINT>(docType_.size()));
             return *publicDocTypeID ? S_OK : E_OUTOFMEMORY;
         } catch (...) {
-            return AutomationResultOf(std::current_exception());
+            return ResultOf(std::current_exception());
         }
     }
 
-private:
+  private:
     // Keeps two callers on two threads from reading the source at once.
     std::mutex lock_;
     TokenIdAllocator allocator_;
-    std::unique_ptr<ProducerFromITranslationSource> producer_;
+    std::unique_ptr<SourceCharacterProducer> producer_;
     std::u16string docType_;
     bool determined_ = false;
 };
@@ -58,8 +69,7 @@ private:
 
 bool IsSGMLFileName(std::u16string_view fileName) {
     const std::size_t part = fileName.find_last_of(u"/\\");
-    const std::u16string_view name =
-        part == std::u16string_view::npos ? fileName : fileName.substr(part + 1);
+    const std::u16string_view name = part == std::u16string_view::npos ? fileName : fileName.substr(part + 1);
     const std::size_t dot = name.rfind(u'.');
     if (dot == std::u16string_view::npos) return false;
     const std::u16string_view extension = name.substr(dot);
@@ -81,7 +91,7 @@ HRESULT AnalyzeFileName(BSTR fileName, IDispatch* translationSrc, IDispatch** do
         *docTypeObject = ComPtr<IDispatch>(document).Detach();
         return S_OK;
     } catch (...) {
-        return AutomationResultOf(std::current_exception());
+        return ResultOf(std::current_exception());
     }
 }
 

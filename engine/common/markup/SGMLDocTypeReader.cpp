@@ -1,4 +1,4 @@
-#include "engine/ej/pipeline/SGMLDocTypeReader.h"
+#include "engine/common/markup/SGMLDocTypeReader.h"
 
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"

@@ -1,0 +1,200 @@
+// The J-to-E engine as a local server over a private session bus: reached
+// through the locator, serving the command line, calling a client's sink back
+// from its worker, ending with its last object, and never started by an
+// English-only command line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "engine/ej/pipeline/tests/FakeTranslationSinks.h"
+#include "engine/ej/pipeline/tests/JobTestObjects.h"
+#include "engine/ej/server/tests/EngineCalls.h"
+#include "engine/ej/server/tests/bus/ServerProcesses.h"
+#include "platform/com/Activation.h"
+#include "platform/com/SafeArray.h"
+#include "platform/com/Variant.h"
+#include "platform/interfaces/EngineLocator.h"
+#include "platform/interfaces/JeTranslationEngine.h"
+#include "platform/sync/Mutex.h"
+#include "platform/testsupport/ProgramRun.h"
+#include "platform/testsupport/ServerRegistration.h"
+
+namespace pennaro::testing {
+namespace {
+
+constexpr char16_t kEngineClass[] = u"{66751F80-812B-498C-8067-36D242D343E9}";
+constexpr char kSentences[] = "私は学生です。彼は先生です。";
+constexpr char kEnglish[] = "I am a student. He is a teacher.";
+const CLSID& kClass = ZRJETranslationEngineLib::CLSID_TranslationEngine;
+
+class JeEngineServerBus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        RegisterBuiltServer(JE_ENGINE_SERVER);
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    std::string RecordStarts() {
+        const std::string starts = TestHome() + "/starts";
+        SetLocalServer(kEngineClass, StartRecorder(JE_ENGINE_SERVER, starts));
+        return starts;
+    }
+
+    static ComPtr<ITranslationEngine3> CreateEngine() {
+        ComPtr<ITranslationEngine3> engine;
+        EXPECT_EQ(CoCreateInstance(kClass, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,
+                                   engine.AsOutVoid()),
+                  S_OK);
+        return engine;
+    }
+
+    static std::u16string Translate(ITranslationEngine3* engine, std::u16string_view text) {
+        Bstr out;
+        EXPECT_EQ(engine->Translate(Bstr(text).Get(), &out), S_OK);
+        return std::u16string(out.View());
+    }
+
+    static ProgramOutput CommandLine(const std::vector<std::string>& arguments, bool withoutBus = false) {
+        std::vector<std::string> environment;
+        if (withoutBus) environment.push_back("DBUS_SESSION_BUS_ADDRESS");
+        return RunProgram(TRANSLATE_PROGRAM, arguments, {}, environment);
+    }
+};
+
+TEST_F(JeEngineServerBus, TheLocatorHandsOutTheEngineThatTranslatesJapanese) {
+    RegisterBuiltServer(ENGINE_LOCATOR_SERVER);
+    ComPtr<IDispatch> locator;
+    ASSERT_EQ(CoCreateInstance(TranslationEngineLocatorLib::CLSID_TranslationEngineLocator, nullptr,
+                               CLSCTX_LOCAL_SERVER, IID_IDispatch, locator.AsOutVoid()),
+              S_OK);
+    // The locator, another process, lists the pair.
+    Variant pairs;
+    ASSERT_EQ(CallByName(locator.Get(), u"AllLanguagePairs", DISPATCH_PROPERTYGET, nullptr, 0, &pairs), S_OK);
+    ASSERT_EQ(pairs.vt & VT_ARRAY, VT_ARRAY);
+    bool listed = false;
+    for (LONG i = 0; i < static_cast<LONG>(SafeArrayElementCount(pairs.parray)); ++i) {
+        Variant element;
+        ASSERT_EQ(SafeArrayGetElement(pairs.parray, &i, &element), S_OK);
+        const VARIANT* text = &element;
+        listed = listed || (text->vt == VT_BSTR && BstrView(text->bstrVal) == u"Japanese to English");
+    }
+    EXPECT_TRUE(listed);
+
+    Variant name(std::u16string_view(u"Pennaro V6 J to E Translation Engine 6.5"));
+    Variant specification;
+    ASSERT_EQ(CallByName(locator.Get(), u"GetTranslationEngineByName", DISPATCH_METHOD, &name, 1, &specification),
+              S_OK);
+    ASSERT_EQ(specification.vt, VT_DISPATCH);
+    Variant made;
+    ASSERT_EQ(CallByName(specification.pdispVal, u"GetRemoteTranslationEngine", DISPATCH_METHOD, nullptr, 0, &made),
+              S_OK);
+    ASSERT_EQ(made.vt, VT_DISPATCH);
+    ComPtr<ITranslationEngine3> engine;
+    ASSERT_EQ(made.pdispVal->QueryInterface(IID_ITranslationEngine3, engine.AsOutVoid()), S_OK);
+    const pid_t server = ClassObjectOwner(kClass);
+    ASSERT_GT(server, 0);
+    EXPECT_NE(server, getpid());
+    EXPECT_EQ(Translate(engine.Get(), u"私は学生です。彼は先生です。"), u"I am a student. He is a teacher. ");
+}
+
+TEST_F(JeEngineServerBus, TheCommandLineIsServedByAnActivatedServer) {
+    const std::string starts = RecordStarts();
+    const ProgramOutput inProcess = CommandLine({"--from", "ja", kSentences}, true);
+    ASSERT_EQ(inProcess.status, 0) << inProcess.err;
+    EXPECT_EQ(inProcess.out, std::string(kEnglish) + "\n");
+    EXPECT_EQ(StartsRecorded(starts), 0);
+
+    const ProgramOutput served = CommandLine({"--from", "ja", kSentences});
+    EXPECT_EQ(served.status, 0) << served.err;
+    EXPECT_EQ(served.out, inProcess.out);
+    EXPECT_EQ(served.err, "");
+    EXPECT_EQ(StartsRecorded(starts), 1);
+}
+
+TEST_F(JeEngineServerBus, TheRunningServerHoldsItsMarker) {
+    EXPECT_EQ(OpenMutex("JeEngineServer"), nullptr);
+    ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const pid_t server = ClassObjectOwner(kClass);
+    ASSERT_GT(server, 0);
+    const HANDLE marker = OpenMutex("JeEngineServer");
+    EXPECT_NE(marker, nullptr);
+    if (marker != nullptr) CloseHandle(marker);
+    engine.Reset();
+    EXPECT_TRUE(ProcessEnds(server));
+}
+
+TEST_F(JeEngineServerBus, TheSinkIsCalledBackFromTheServersWorker) {
+    const ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const ComPtr<FancySink> sink = MakeHeld<FancySink>();
+    std::set<DWORD> threads;
+    std::mutex threadsLock;
+    sink->onCall = [&] {
+        std::lock_guard hold(threadsLock);
+        threads.insert(GetCurrentThreadId());
+    };
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    source->Give(u"私は学生です。彼は先生です。");
+    source->End();
+    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<IFancyTranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    ASSERT_EQ(sink->calls.size(), 2u);
+    EXPECT_TRUE(sink->calls[0].fancy);
+    EXPECT_EQ(sink->calls[0].text + sink->calls[1].text, u"I am a student. He is a teacher. ");
+    EXPECT_FALSE(sink->calls[0].alignment.entries.empty());
+    std::lock_guard hold(threadsLock);
+    EXPECT_FALSE(threads.empty());
+    EXPECT_EQ(threads.count(GetCurrentThreadId()), 0u);
+}
+
+TEST_F(JeEngineServerBus, TheServerStaysWhileAJobLivesAndEndsWithTheLastObject) {
+    ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const pid_t server = ClassObjectOwner(kClass);
+    ASSERT_GT(server, 0);
+    // A job whose source holds back its text keeps running.
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    const ComPtr<TextSink> sink = MakeHeld<TextSink>();
+    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<ITranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    engine.Reset();
+    // A second client is served meanwhile, by the same server.
+    const ProgramOutput other = CommandLine({"--from", "ja", kSentences});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, std::string(kEnglish) + "\n");
+    EXPECT_EQ(ClassObjectOwner(kClass), server);
+    // The job goes on and ends; only its release ends the server.
+    source->Give(u"猫です。");
+    source->End();
+    ASSERT_TRUE(progress->WaitForDone());
+    EXPECT_EQ(ClassObjectOwner(kClass), server);
+    job.Reset();
+    EXPECT_TRUE(ProcessEnds(server));
+}
+
+TEST_F(JeEngineServerBus, AnEnglishOnlyCommandLineNeverStartsTheServer) {
+    RegisterBuiltServer(EJ_ENGINE_SERVER);
+    const std::string starts = RecordStarts();
+    const ProgramOutput run = CommandLine({"I read a book."});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(run.out.empty());
+    EXPECT_EQ(StartsRecorded(starts), 0);
+    EXPECT_EQ(ClassObjectOwner(kClass), 0);
+}
+
+}  // namespace
+}  // namespace pennaro::testing
