@@ -99,14 +99,15 @@ TEST(JeTranslationPreferencesTest, SuffixesAndClassification) {
     EXPECT_EQ(TextsOf(suffixes),
               (Texts{u".SDJE", u".MQTJE", u".MQUJE", u".MQMJE", u".SEFJE", u".PREJE", u".PSTJE"}));
 
-    using Test = HRESULT (ITranslationPreferences2::*)(BSTR, LONG*);
-    const Test tests[] = {&ITranslationPreferences2::IsSystemDictionaryName,
-                          &ITranslationPreferences2::IsTechnicalDictionaryName,
-                          &ITranslationPreferences2::IsUserDictionaryName,
-                          &ITranslationPreferences2::IsTMADictionaryName,
-                          &ITranslationPreferences2::IsSEFDictionaryName,
-                          &ITranslationPreferences2::IsPreEditDictionaryName,
-                          &ITranslationPreferences2::IsPostEditDictionaryName};
+    using Test = HRESULT (*)(ITranslationPreferences2*, BSTR, LONG*);
+    const Test tests[] = {
+        [](ITranslationPreferences2* p, BSTR n, LONG* v) { return p->IsSystemDictionaryName(n, v); },
+        [](ITranslationPreferences2* p, BSTR n, LONG* v) { return p->IsTechnicalDictionaryName(n, v); },
+        [](ITranslationPreferences2* p, BSTR n, LONG* v) { return p->IsUserDictionaryName(n, v); },
+        [](ITranslationPreferences2* p, BSTR n, LONG* v) { return p->IsTMADictionaryName(n, v); },
+        [](ITranslationPreferences2* p, BSTR n, LONG* v) { return p->IsSEFDictionaryName(n, v); },
+        [](ITranslationPreferences2* p, BSTR n, LONG* v) { return p->IsPreEditDictionaryName(n, v); },
+        [](ITranslationPreferences2* p, BSTR n, LONG* v) { return p->IsPostEditDictionaryName(n, v); }};
     const struct {
         const char16_t* name;
         int kind;  // index of the one test answering 1; -1 for none
@@ -129,7 +130,7 @@ TEST(JeTranslationPreferencesTest, SuffixesAndClassification) {
         for (int k = 0; k < 7; ++k) {
             LONG valid = -1;
             const Bstr name = c.name ? Bstr(c.name) : Bstr();
-            ASSERT_EQ((prefs.Get()->*tests[k])(name.Get(), &valid), S_OK);
+            ASSERT_EQ(tests[k](prefs.Get(), name.Get(), &valid), S_OK);
             EXPECT_EQ(valid, k == c.kind ? 1 : 0)
                 << (c.name ? std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)) : "null")
                 << " test " << k;
