@@ -10,6 +10,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
+#include "platform/ui/WindowTypes.h"
 
 namespace pennaro {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/mfc/Docking.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Fonts.h"
@@ -15,13 +16,83 @@ IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_WM_DESTROY()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
+
+CControlBar::~CControlBar() {
+    if (m_hWnd && ::pennaro::IsWindow(m_hWnd)) {
+        if (m_pDockBar) m_pDockBar->RemoveControlBar(this, FALSE);
+        if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+    }
+    delete m_pDockContext;
+}
 
 BOOL CControlBar::CreateBar(const char16_t* className, DWORD style, CWnd* parent, UINT id, DWORD controlStyle) {
     m_dwStyle = style & CBRS_ALL;
     m_pDockSite = dynamic_cast<CFrameWnd*>(parent);
     const DWORD windowStyle = (style & ~CBRS_ALL) | controlStyle | WS_CHILD;
-    return CreateEx(0, className, u"", windowStyle, 0, 0, 0, 0, AfxSafeHwnd(parent), HMENU{id});
+    if (!CreateEx(0, className, u"", windowStyle, 0, 0, 0, 0, AfxSafeHwnd(parent), HMENU{id})) return FALSE;
+    if (m_pDockSite) m_pDockSite->AddControlBar(this);
+    return TRUE;
+}
+
+void CControlBar::OnDestroy() {
+    if (m_pDockContext) m_pDockContext->CancelDrag();
+    if (m_pDockBar) m_pDockBar->RemoveControlBar(this, FALSE);
+    m_pDockBar = nullptr;
+    if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+    Default();
+}
+
+BOOL CControlBar::IsOnItem(CPoint) const { return FALSE; }
+
+BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const HWND control{static_cast<std::uint64_t>(lParam)};
+    const UINT id = LOWORD(wParam);
+    CFrameWnd* site = GetDockingFrame();
+    if (!control || !site) return CWnd::OnCommand(wParam, lParam);
+    if (ReflectLastMsg(control)) return TRUE;
+    if (id == 0) return FALSE;
+    return site->OnCmdMsg(id, HIWORD(wParam), nullptr, nullptr);
+}
+
+void CControlBar::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_pDockContext && !IsOnItem(point)) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        m_pDockContext->StartDrag(screen, this);
+        return;
+    }
+    CWnd::OnLButtonDown(flags, point);
+}
+
+void CControlBar::OnMouseMove(UINT flags, CPoint point) {
+    if (m_pDockContext && m_pDockContext->IsDragging()) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        m_pDockContext->Move(screen);
+        return;
+    }
+    CWnd::OnMouseMove(flags, point);
+}
+
+void CControlBar::OnLButtonUp(UINT flags, CPoint point) {
+    if (m_pDockContext && m_pDockContext->IsDragging()) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        m_pDockContext->EndDrag(screen, (flags & MK_CONTROL) != 0);
+        return;
+    }
+    CWnd::OnLButtonUp(flags, point);
+}
+
+void CControlBar::OnCaptureChanged(CWnd* window) {
+    if (m_pDockContext && m_pDockContext->IsDragging() && AfxSafeHwnd(window) != m_hWnd) m_pDockContext->CancelDrag();
+    CWnd::OnCaptureChanged(window);
 }
 
 CSize CControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
@@ -59,7 +130,11 @@ CFrameWnd* CControlBar::GetDockingFrame() const {
     return m_pDockSite ? m_pDockSite : GetParentFrame();
 }
 
-void CControlBar::EnableDocking(DWORD style) { m_dwDockStyle = style & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI); }
+void CControlBar::EnableDocking(DWORD style) {
+    m_dwDockStyle = style & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
+    if (m_dwDockStyle && !m_pDockContext) m_pDockContext = new CDockContext(this);
+    if (!m_pDockSite) m_pDockSite = GetParentFrame();
+}
 
 void CControlBar::CalcInsideRect(CRect& rect, BOOL) const {
     rect.left += m_cxLeftBorder;

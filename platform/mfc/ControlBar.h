@@ -49,11 +49,13 @@ inline constexpr DWORD LM_LENGTHY = 0x20;
 inline constexpr DWORD LM_COMMIT = 0x40;
 
 class CDockBar;
+class CDockContext;
 
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 public:
     CControlBar() = default;
+    ~CControlBar() override;
 
     // The room the bar asks for: its whole length along an edge when
     // `stretch` (32767), else its own.
@@ -70,7 +72,14 @@ public:
     virtual void DelayShow(BOOL show);
     // The frame the bar belongs to (its dock site).
     CFrameWnd* GetDockingFrame() const;
+    // Lets the bar be docked on the edges `style` names (CBRS_ALIGN_*) and
+    // dragged: a press on the bar off its items (its gripper) drags it.
     void EnableDocking(DWORD style);
+    // Whether a press at `point` (client) falls on one of the bar's items
+    // (which then take it, rather than the drag).
+    virtual BOOL IsOnItem(CPoint point) const;
+    // Applies a delayed show or hide; TRUE when the visibility changed.
+    BOOL ApplyDelayedShow();
     // The client area less the bar's borders.
     virtual void CalcInsideRect(CRect& rect, BOOL horizontal) const;
 
@@ -78,19 +87,25 @@ public:
     DWORD m_dwDockStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;
     CDockBar* m_pDockBar = nullptr;
+    CDockContext* m_pDockContext = nullptr;
     BOOL m_bAutoDelete = FALSE;
     int m_cxLeftBorder = 0, m_cxRightBorder = 0, m_cyTopBorder = 0, m_cyBottomBorder = 0;
     // The visibility DelayShow asked for: 0 none, 1 show, -1 hide.
     int m_nDelayedShow = 0;
 
     void PostNcDestroy() override;
+    // The commands of the bar's controls (a dialog bar's buttons) go to the frame.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* window);
     DECLARE_MESSAGE_MAP()
 
 protected:
-    // Applies a delayed show or hide; TRUE when the visibility changed.
-    BOOL ApplyDelayedShow();
     // Makes the bar's window of `className` (WS_ and CBRS_ bits split).
     BOOL CreateBar(const char16_t* className, DWORD style, CWnd* parent, UINT id, DWORD controlStyle = 0);
 };

@@ -1,6 +1,7 @@
 #include "platform/mfc/Frame.h"
 
 #include "platform/mfc/ControlBar.h"
+#include "platform/mfc/Docking.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/View.h"
@@ -113,7 +114,11 @@ void CFrameWnd::RepositionBars(UINT firstId, UINT lastId, UINT fillId, CRect* cl
     AFX_SIZEPARENTPARAMS layout;
     GetClientRect(&layout.rect);
     HWND fill;
-    for (HWND child = ::pennaro::GetWindow(m_hWnd, GW_CHILD); child; child = ::pennaro::GetWindow(child, GW_HWNDNEXT)) {
+    // In the order the bars were made (a new window goes to the top of the z
+    // order, so from the bottom up): the first made takes the outermost room.
+    HWND last;
+    if (const HWND top = ::pennaro::GetWindow(m_hWnd, GW_CHILD)) last = ::pennaro::GetWindow(top, GW_HWNDLAST);
+    for (HWND child = last; child; child = ::pennaro::GetWindow(child, GW_HWNDPREV)) {
         const UINT id = static_cast<UINT>(::pennaro::GetDlgCtrlID(child));
         if (id == fillId) fill = child;
         else if (id >= firstId && id <= lastId)
@@ -131,6 +136,14 @@ void CFrameWnd::RecalcLayout(BOOL) {
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
     if (!bar) return;
     bar->DelayShow(show);
+    // A floating bar shows or hides with its floating frame, at once.
+    if (bar->m_pDockBar && bar->m_pDockBar->m_bFloating) {
+        bar->ApplyDelayedShow();
+        if (auto* floating = dynamic_cast<CMiniDockFrameWnd*>(bar->m_pDockBar->GetParent())) {
+            floating->ShowWindow(floating->m_wndDockBar.GetDockedVisibleCount() > 0 ? SW_SHOWNA : SW_HIDE);
+            floating->RecalcLayout();
+        }
+    }
     if (!delay) RecalcLayout();
     else DelayRecalcLayout();
 }
@@ -317,6 +330,14 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (m_bDelayedLayout) RecalcLayout(m_bDelayedNotify);
+    // The floating bars are not among the frame's windows: they update here.
+    const std::vector<CControlBar*> bars = m_listControlBars;
+    for (CControlBar* bar : bars) {
+        auto* dock = dynamic_cast<CDockBar*>(bar);
+        if (!dock || !dock->m_bFloating || !dock->m_hWnd) continue;
+        if (CWnd* floating = dock->GetParent(); floating && floating->IsWindowVisible())
+            floating->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    }
     if (GetStyle() & WS_VISIBLE) OnUpdateFrameTitle(TRUE);
     return 0;
 }

@@ -3,7 +3,10 @@
 // builds), a menu, accelerators and a title, and routes commands: the
 // active view (and through it its document) first, then the frame itself,
 // then the application. Bars take their room first in RecalcLayout: each
-// child is sent WM_SIZEPARENT with the rectangle left, and takes its part.
+// child is sent WM_SIZEPARENT with the rectangle left, and takes its part,
+// in the order the children were made: the first bar made is outermost.
+#include <vector>
+
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Accelerators.h"
 
@@ -62,6 +65,29 @@ public:
     void ShowControlBar(class CControlBar* bar, BOOL show, BOOL delay);
     void RepositionBars(UINT firstId, UINT lastId, UINT fillId, CRect* clientLeft = nullptr);
     void DelayRecalcLayout(BOOL notify = TRUE);
+
+    // Docking (Docking.cpp). EnableDocking makes a dock bar along each edge
+    // `style` names (CBRS_ALIGN_*), in the order top, bottom, left, right,
+    // keeping one the program made itself with that edge's id.
+    void EnableDocking(DWORD style);
+    // Docks `bar` in the dock bar of that id (0: the first of top, bottom,
+    // left, right the bar may dock on), in the row `rect` (screen) falls on.
+    void DockControlBar(class CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+    void DockControlBar(class CControlBar* bar, class CDockBar* dockBar, const RECT* rect = nullptr);
+    // Floats `bar` in a floating frame whose window's top left is `point` (screen).
+    void FloatControlBar(class CControlBar* bar, CPoint point, DWORD style = 0x2000 /* CBRS_ALIGN_TOP */);
+    // The bar of that id among the bars made for this frame, or null.
+    class CControlBar* GetControlBar(UINT id);
+    void AddControlBar(class CControlBar* bar);
+    void RemoveControlBar(class CControlBar* bar);
+    // The bars' arrangement, and the same kept in the registry under `section`.
+    void GetDockState(class CDockState& state) const;
+    void SetDockState(const class CDockState& state);
+    void SaveBarState(const char* section) const;
+    void LoadBarState(const char* section);
+    // The floating frames DockControlBar makes are of this class.
+    const CRuntimeClass* m_pFloatingFrameClass = nullptr;
+    std::vector<class CControlBar*> m_listControlBars;
 
     CView* GetActiveView() const { return m_pViewActive; }
     virtual void SetActiveView(CView* view, BOOL notify = TRUE);

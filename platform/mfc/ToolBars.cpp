@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/mfc/Docking.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/resources/Resources.h"
@@ -97,12 +98,53 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect bor
     SendMessage(WM_SETFONT, GetStockFont(DEFAULT_GUI_FONT).Value());
     // Commands and notifications go to the frame.
     if (m_pDockSite) SendMessage(TB_SETPARENT, AfxSafeHwnd(m_pDockSite).Value());
+    ApplyOrientation();
     return TRUE;
 }
 
 int CToolBar::OnCreate(CREATESTRUCT* create) { return CControlBar::OnCreate(create); }
 
-void CToolBar::SetBarStyle(DWORD style) { CControlBar::SetBarStyle(style); }
+void CToolBar::SetBarStyle(DWORD style) {
+    CControlBar::SetBarStyle(style);
+    ApplyOrientation();
+}
+
+void CToolBar::ApplyOrientation() {
+    if (!m_hWnd) return;
+    const bool column = !IsFloating() && (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ);
+    const bool gripper = (m_dwStyle & CBRS_GRIPPER) && !IsFloating();
+    SendMessage(TB_SETINDENT, gripper && !column ? kGripperWidth : 0);
+    const int wanted = column ? 2 : 1;
+    if (orientation_ == wanted) return;
+    const bool wasColumn = orientation_ == 2;
+    orientation_ = wanted;
+    if (!column && !wasColumn) return;  // a row from the start keeps the program's wraps
+    for (int i = 0; i < GetCount(); ++i) {
+        TBBUTTON button;
+        if (!control_.GetButton(i, &button)) continue;
+        const UINT state = button.fsState;
+        const BYTE changed = static_cast<BYTE>(column ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
+        if (changed == state) continue;
+        if (button.fsStyle & BTNS_SEP) {
+            // A separator has no command to name it by: it is put back changed.
+            button.fsState = changed;
+            control_.DeleteButton(i);
+            control_.InsertButton(i, &button);
+        } else {
+            control_.SetState(static_cast<int>(button.idCommand), changed);
+        }
+    }
+}
+
+BOOL CToolBar::IsOnItem(CPoint point) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        TBBUTTON button;
+        RECT r{};
+        if (!control_.GetButton(i, &button) || (button.fsStyle & BTNS_SEP)) continue;
+        if (control_.GetItemRect(i, &r) && CRect(r).PtInRect(point)) return TRUE;
+    }
+    return FALSE;
+}
 
 BOOL CToolBar::LoadToolBar(UINT id) {
     const ToolBarTemplate* found = FindToolBarTemplate(AfxGetResourceHandle(), ResourceName(static_cast<int>(id)));
@@ -254,8 +296,11 @@ CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
         const LRESULT size = SendMessage(TB_GETBUTTONSIZE);
         extent.cy = HIWORD(static_cast<DWORD>(size));
     }
-    const int gripper = (m_dwStyle & CBRS_GRIPPER) ? kGripperWidth : 0;
-    CSize size(extent.cx + m_cxLeftBorder + m_cxRightBorder + (horizontal ? gripper : 0),
+    // A row's gripper is inside the buttons' extent (the indent); a column's comes after it.
+    const int gripper = (m_dwStyle & CBRS_GRIPPER) && !IsFloating() ? kGripperWidth : 0;
+    const LONG indent = gripper && orientation_ == 1 ? gripper : 0;
+    if (GetCount() == 0) extent.cx = indent;
+    CSize size(extent.cx + m_cxLeftBorder + m_cxRightBorder + (horizontal && !indent ? gripper : 0),
                extent.cy + m_cyTopBorder + m_cyBottomBorder + (horizontal ? 0 : gripper));
     if (stretch) {
         if (horizontal) size.cx = 32767;
@@ -284,6 +329,10 @@ BOOL CToolBar::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* hand
 }
 
 void CToolBar::OnMouseMove(UINT flags, CPoint point) {
+    if (m_pDockContext && m_pDockContext->IsDragging()) {
+        CControlBar::OnMouseMove(flags, point);
+        return;
+    }
     Default();
     if (!(m_dwStyle & CBRS_FLYBY)) return;
     // The button under the pointer gives its prompt to the status bar.

@@ -100,7 +100,11 @@ public:
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    // The bar's edge sets the buttons' arrangement: a row (the gripper, when
+    // CBRS_GRIPPER, first: TB_SETINDENT) or, docked on a side, a column
+    // (each button wrapped).
     void SetBarStyle(DWORD style) override;
+    BOOL IsOnItem(CPoint point) const override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
     afx_msg void OnMouseMove(UINT flags, CPoint point);
@@ -111,6 +115,8 @@ public:
     CImageList m_images;
 
 private:
+    void ApplyOrientation();
+    int orientation_ = 0;  // 1 a row, 2 a column, 0 not yet set
     // The same window seen as the control (not in the handle map: the bar is its object).
     CToolBarCtrl control_;
     UINT flyByCommand_ = 0;

@@ -73,6 +73,7 @@ struct ToolBarState {
     int hot = -1;       // the button under the pointer
     bool inArrow = false;
     int version = 5;
+    int indent = 0;  // TB_SETINDENT: room before the first button of each row
 };
 
 using States = ControlStates<ToolBarState>;
@@ -128,7 +129,7 @@ Layout ComputeLayout(HWND window, const ToolBarState& s) {
         height = std::max(plainHeight, static_cast<LONG>(lineHeight + kToolButtonPadY));
     }
     height = std::max(height, s.least.cy);
-    LONG x = 0, y = 0;
+    LONG x = s.indent, y = 0;
     for (const TBBUTTON& b : s.buttons) {
         if (IsHidden(b)) {
             layout.rects.push_back(RECT{});
@@ -148,7 +149,7 @@ Layout ComputeLayout(HWND window, const ToolBarState& s) {
         x += width;
         if (b.fsState & TBSTATE_WRAP) {
             y += height + (IsSeparator(b) ? width : 0);
-            x = 0;
+            x = s.indent;
             ++layout.rows;
         }
     }
@@ -410,6 +411,12 @@ LRESULT ToolBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case TB_SETBUTTONSIZE: {
             ToolBarState& s = States::Of(window);
             s.least = SIZE{LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam))};
+            Changed(window, s);
+            return TRUE;
+        }
+        case TB_SETINDENT: {
+            ToolBarState& s = States::Of(window);
+            s.indent = std::max(0, static_cast<int>(wParam));
             Changed(window, s);
             return TRUE;
         }

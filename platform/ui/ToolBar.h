@@ -113,6 +113,8 @@ inline constexpr UINT TB_GETROWS = WM_USER + 40;
 inline constexpr UINT TB_SETCMDID = WM_USER + 42;
 inline constexpr UINT TB_CHANGEBITMAP = WM_USER + 43;
 inline constexpr UINT TB_GETBITMAP = WM_USER + 44;
+// The room before the first button of each row (wParam, pixels).
+inline constexpr UINT TB_SETINDENT = WM_USER + 47;
 inline constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
 inline constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
 inline constexpr UINT TB_SETHOTIMAGELIST = WM_USER + 52;

@@ -105,6 +105,10 @@ TEST_F(BarsTest, ButtonRectanglesFollowTheFixedMetrics) {
     EXPECT_EQ(SendMessage(plain, TB_GETROWS, 0, 0), 2);
     SendMessage(plain, TB_SETBUTTONSIZE, 0, MAKELPARAM(30, 26));
     EXPECT_EQ(ItemRect(plain, 0), (RECT{0, 0, 30, 26}));
+    // An indent starts every row that far in.
+    SendMessage(plain, TB_SETINDENT, 8, 0);
+    EXPECT_EQ(ItemRect(plain, 0), (RECT{8, 0, 38, 26}));
+    EXPECT_EQ(ItemRect(plain, 1), (RECT{8, 26, 38, 52}));
 }
 
 TEST_F(BarsTest, AClickSendsTheCommandAndTheArrowTheDropDownWithTheRectangle) {
