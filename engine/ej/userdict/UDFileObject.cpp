@@ -616,6 +616,18 @@ public:
             }
         });
     }
+    HRESULT ReadStored(IUDEntryGroup* group, UDEntryInOSS_EX* entry) {
+        UDFileGate::Shared shared(gate_);
+        if (!store_) return E_FAIL;
+        try {
+            const UDEntryInOSS_EX wanted = UDEntryFromGroup(group);
+            if (!store_->ContainsEqualEntry(wanted)) return S_FALSE;
+            *entry = store_->StoredEntryEqualTo(wanted);
+            return S_OK;
+        } catch (...) {
+            return HResultOf(std::current_exception());
+        }
+    }
     std::uint64_t ChangeCount() const { return changes_.load(std::memory_order_acquire); }
     bool Refresh() {
         UDFileGate::Exclusive exclusive(gate_);
@@ -799,6 +811,12 @@ HRESULT ChangeUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDE
                                     const std::function<void(UDEntryInOSS_EX&)>& change) {
     UDFile* file = FileObjectOf(fileObject);
     return file ? file->ChangeAll(groups, change) : E_INVALIDARG;
+}
+
+HRESULT ReadStoredUserDictionaryEntry(IUnknown* fileObject, IUDEntryGroup* group, UDEntryInOSS_EX* entry) {
+    UDFile* file = FileObjectOf(fileObject);
+    if (file == nullptr || group == nullptr || entry == nullptr) return E_INVALIDARG;
+    return file->ReadStored(group, entry);
 }
 
 IPersistFile* NewUDFileObject() {

@@ -68,6 +68,13 @@ bool RefreshUserDictionaryFile(IUnknown* fileObject);
 HRESULT ChangeUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDEntryGroup*>& groups,
                                     const std::function<void(UDEntryInOSS_EX&)>& change);
 
+// A copy of the stored entry the group stands for (the one comparing equal,
+// learning data and the always-use setting aside), as the file holds it
+// now: S_OK, S_FALSE (and `entry` untouched) when the file holds none,
+// E_INVALIDARG for an object that is no user dictionary file object of this
+// process or a null group.
+HRESULT ReadStoredUserDictionaryEntry(IUnknown* fileObject, IUDEntryGroup* group, UDEntryInOSS_EX* entry);
+
 // A new file object with no file loaded, with one reference (the table
 // makes its objects so; Load enters a loaded one into the table).
 IPersistFile* NewUDFileObject();

@@ -1,0 +1,43 @@
+#include "engine/ej/browse/DictionaryChangeBroadcast.h"
+
+#include <mutex>
+
+namespace pennaro::browse {
+
+namespace {
+
+struct Receiver {
+    std::mutex lock;
+    DictionaryChangeReceiver receiver;
+};
+
+Receiver& TheReceiver() {
+    static Receiver* receiver = new Receiver;  // outlives every static user
+    return *receiver;
+}
+
+}  // namespace
+
+void BroadcastDictionaryChange(std::u16string_view dictionaryName, IDispatch* oldEntry,
+                               IDispatch* newEntry) {
+    DictionaryChangeReceiver receiver;
+    {
+        Receiver& r = TheReceiver();
+        std::lock_guard guard(r.lock);
+        receiver = r.receiver;
+    }
+    if (!receiver) return;
+    try {
+        receiver(dictionaryName, oldEntry, newEntry);
+    } catch (...) {
+        // The change is made; telling the watchers is best effort.
+    }
+}
+
+DictionaryChangeReceiver SetDictionaryChangeReceiver(DictionaryChangeReceiver receiver) {
+    Receiver& r = TheReceiver();
+    std::lock_guard guard(r.lock);
+    return std::exchange(r.receiver, std::move(receiver));
+}
+
+}  // namespace pennaro::browse

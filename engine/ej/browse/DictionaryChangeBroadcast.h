@@ -1,0 +1,23 @@
+#pragma once
+// The one road by which a change to a dictionary reaches the watchers of
+// every browsing manager: the name of the dictionary (as the preferences
+// list it) and the old and new entry objects, either or both null. The
+// managers' registry installs the receiver; until one is installed a change
+// reaches nobody. Failures of watchers never reach the caller.
+#include <functional>
+#include <string_view>
+
+#include "platform/com/Unknown.h"
+
+namespace pennaro::browse {
+
+using DictionaryChangeReceiver =
+    std::function<void(std::u16string_view dictionaryName, IDispatch* oldEntry, IDispatch* newEntry)>;
+
+void BroadcastDictionaryChange(std::u16string_view dictionaryName, IDispatch* oldEntry,
+                               IDispatch* newEntry);
+
+// Replaces the receiver (an empty one tells nobody); answers the old one.
+DictionaryChangeReceiver SetDictionaryChangeReceiver(DictionaryChangeReceiver receiver);
+
+}  // namespace pennaro::browse
