@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/ej/browse/DictionaryBrowsingManager.h"
+
 namespace pennaro::browse {
 
 namespace {
@@ -26,9 +28,9 @@ void BroadcastDictionaryChange(std::u16string_view dictionaryName, IDispatch* ol
         std::lock_guard guard(r.lock);
         receiver = r.receiver;
     }
-    if (!receiver) return;
     try {
-        receiver(dictionaryName, oldEntry, newEntry);
+        BroadcastToLiveManagers(dictionaryName, oldEntry, newEntry);
+        if (receiver) receiver(dictionaryName, oldEntry, newEntry);
     } catch (...) {
         // The change is made; telling the watchers is best effort.
     }

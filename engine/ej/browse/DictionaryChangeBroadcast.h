@@ -1,9 +1,9 @@
 #pragma once
 // The one road by which a change to a dictionary reaches the watchers of
-// every browsing manager: the name of the dictionary (as the preferences
-// list it) and the old and new entry objects, either or both null. The
-// managers' registry installs the receiver; until one is installed a change
-// reaches nobody. Failures of watchers never reach the caller.
+// every live browsing manager: the name of the dictionary (as the
+// preferences list it) and the old and new entry objects, either or both
+// null. A receiver set here (by tests) hears every change as well. Failures
+// of watchers never reach the caller.
 #include <functional>
 #include <string_view>
 

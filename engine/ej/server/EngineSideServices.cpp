@@ -1,6 +1,7 @@
 // The engine object's side services: each method hands the call to the
 // service's own file with the engine's preferences.
 #include "engine/common/markup/SGMLFileAnalyzer.h"
+#include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/server/POSSettingRegistry.h"
 #include "engine/ej/server/TokenInfo.h"
 #include "engine/ej/server/TranslationContexts.h"
@@ -42,10 +43,17 @@ HRESULT TranslationEngine::GetSimpleTokens(BSTR text, VARIANT* tokenIds, VARIANT
     return SimpleTokens(text, tokenIds, tokenTexts);
 }
 
-HRESULT TranslationEngine::GetDictionaryBrowsingInterface(IDispatch* /*preferences*/,
-                                                          IDispatch** result) {
-    if (result) *result = nullptr;
-    return E_NOTIMPL;
+HRESULT TranslationEngine::GetDictionaryBrowsingInterface(IDispatch* preferences, IDispatch** result) {
+    if (preferences == nullptr || result == nullptr) return E_INVALIDARG;
+    *result = nullptr;
+    try {
+        const HRESULT hr = browse::DictionaryBrowsingManager::Create(preferences, result);
+        return hr == ToHResult(0x80040265) ? E_FAIL : hr;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 HRESULT TranslationEngine::FeatureSupported(BSTR featureName, LONG* supported) {

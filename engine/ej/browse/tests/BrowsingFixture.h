@@ -64,6 +64,34 @@ inline void AddUserEntries(const std::string& path, const std::vector<UDEntryInO
     }
 }
 
+// "zebra" (a noun), "zebrahelp" (a helper verb category that is never
+// reported, and a noun), "zebrablank" (a noun without translation text) and
+// "zebrathing" (a category outside the parts of speech).
+inline FixtureDictionary OtherDictionary() {
+    FixtureDictionary other;
+    other.id = 2;
+    auto add = [&](const char* headword, std::vector<std::pair<const char*, const char*>> readings) {
+        FixtureEntry entry;
+        entry.headword = headword;
+        for (const auto& [category, target] : readings) {
+            FixtureFinePOS fp;
+            fp.pos = CategoryCodeOfName(category);
+            FixtureParaphrase translation;
+            translation.target = target;
+            translation.serial = static_cast<std::uint32_t>(other.entries.size() * 10 + entry.finePOSes.size() + 1);
+            fp.paraphrases.push_back(translation);
+            entry.finePOSes.push_back(fp);
+        }
+        other.keys.push_back({headword, static_cast<int>(other.entries.size())});
+        other.entries.push_back(entry);
+    };
+    add("zebra", {{"N", "sima"}});
+    add("zebrablank", {{"N", ""}});
+    add("zebrahelp", {{"VT31", "tasuke"}, {"VI16", "tasuke"}, {"VI19", "tasuke"}, {"N", "hoka"}});
+    add("zebrathing", {{"ADJUNCT", "mono"}});
+    return other;
+}
+
 class BrowsingFixture : public ::testing::Test {
   protected:
     static constexpr char16_t kMainLocation[] = u"builtin://Quillon E to J Dictionary.sdej";
@@ -76,19 +104,7 @@ class BrowsingFixture : public ::testing::Test {
         const std::string data = PENNARO_EJ_DATA_DIR;
         for (const char* file : {"EJMorphology.dat", "Quillon E to J Dictionary.sdej", "EJFeatures.dat"})
             fs::create_symlink(data + "/" + file, program_ + "/" + file);
-        FixtureDictionary other;
-        other.id = 2;
-        FixtureEntry entry;
-        entry.headword = "zebra";
-        FixtureFinePOS noun;
-        noun.pos = CategoryCodeOfName("N");
-        FixtureParaphrase translation;
-        translation.target = "sima";
-        noun.paraphrases.push_back(translation);
-        entry.finePOSes.push_back(noun);
-        other.entries.push_back(entry);
-        other.keys.push_back({"zebra", 0});
-        WriteTestFile(program_ + "/Other.sdej", WriteFixtureDictionary(other));
+        WriteTestFile(program_ + "/Other.sdej", WriteFixtureDictionary(OtherDictionary()));
         SetProgramFolderOverride(program_);
         users_ = GetUserDataFolder(kUserDictionaryFolder);
         EnsureFolder(users_);

@@ -381,13 +381,23 @@ TEST_F(SideServicesTest, SimpleTokensCoverTheText) {
     for (LONG type : types) EXPECT_NE(type, TokenType::Eof);
 }
 
-TEST_F(SideServicesTest, BrowsingFinderIsNotThereYet) {
+TEST_F(SideServicesTest, BrowsingFinderMakesAManagerPerCall) {
     ComPtr<IDictionaryBrowsingFinder> finder;
     ASSERT_EQ(engine_->QueryInterface(IID_IDictionaryBrowsingFinder, finder.AsOutVoid()), S_OK);
     int marker = 0;
     IDispatch* result = reinterpret_cast<IDispatch*>(&marker);
-    EXPECT_EQ(finder->GetDictionaryBrowsingInterface(preferences_.Get(), &result), E_NOTIMPL);
-    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(finder->GetDictionaryBrowsingInterface(nullptr, &result), E_INVALIDARG);
+    EXPECT_EQ(finder->GetDictionaryBrowsingInterface(preferences_.Get(), nullptr), E_INVALIDARG);
+    ComPtr<IDispatch> first, second;
+    ASSERT_EQ(finder->GetDictionaryBrowsingInterface(preferences_.Get(), &first), S_OK);
+    ASSERT_EQ(finder->GetDictionaryBrowsingInterface(preferences_.Get(), &second), S_OK);
+    EXPECT_NE(first.Get(), second.Get());
+    ComPtr<IDictionaryBrowsing_Lookup> lookup;
+    ASSERT_EQ(first->QueryInterface(IID_IDictionaryBrowsing_Lookup, lookup.AsOutVoid()), S_OK);
+    EXPECT_EQ(static_cast<IDispatch*>(lookup.Get()), first.Get());
+    ComPtr<IDispatch> held;
+    ASSERT_EQ(lookup->get_TranslationPreferencesObject(&held), S_OK);
+    EXPECT_EQ(held.Get(), preferences_.Get());
 }
 
 }  // namespace
