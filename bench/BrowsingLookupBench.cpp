@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <string>
 
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
@@ -18,7 +19,6 @@
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
-#include "platform/testsupport/ProgramRun.h"
 
 namespace {
 
@@ -104,13 +104,13 @@ void BM_LookupToACallbackInAnotherProcess(benchmark::State& state) {
         state.SkipWithError("no session bus (run under dbus-run-session)");
         return;
     }
-    const testing::ProgramOutput registered = testing::RunProgram(EJ_ENGINE_SERVER, {"-RegServer"});
-    if (registered.status != 0) {
+    const std::string registration = std::string("'") + EJ_ENGINE_SERVER + "' -RegServer";
+    if (std::system(registration.c_str()) != 0) {
         state.SkipWithError("the engine server cannot be registered");
         return;
     }
     browse::bus::BrowsingClient client;
-    client.Connect();
+    client.Connect({browse::bus::kMainLocation});
     if (FAILED(client.failure)) {
         state.SkipWithError("no engine server");
         return;

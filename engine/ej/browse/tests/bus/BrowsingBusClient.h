@@ -23,9 +23,10 @@ struct BrowsingClient {
     ComPtr<IDispatch> manager;
     HRESULT failure = S_OK;
 
-    // Engine, preferences (main and user dictionary, or the user dictionary
-    // alone; learning on) and manager; `failure` holds the first failing call.
-    void Connect(bool withMain = true) {
+    // Engine, preferences (these dictionaries, learning on) and manager;
+    // `failure` holds the first failing call.
+    void Connect(std::vector<std::u16string> dictionaries = {kMainLocation, kUserLocation}) {
+        dictionaries.resize(3);
         failure = CoCreateInstance(CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,
                                    engine.AsOutVoid());
         if (FAILED(failure)) return;
@@ -35,9 +36,9 @@ struct BrowsingClient {
         failure = preferences->QueryInterface(IID_ITranslationPreferences2, set.AsOutVoid());
         if (FAILED(failure)) return;
         const std::pair<const char16_t*, const char16_t*> values[] = {
-            {u"Dictionary_0", withMain ? kMainLocation : kUserLocation},
-            {u"Dictionary_1", withMain ? kUserLocation : u""},
-            {u"Dictionary_2", u""},
+            {u"Dictionary_0", dictionaries[0].c_str()},
+            {u"Dictionary_1", dictionaries[1].c_str()},
+            {u"Dictionary_2", dictionaries[2].c_str()},
             {u"UseLearning", u"1"},             {u"LearningDirectory", u"file:///_PENNAROUSER"}};
         for (const auto& [name, value] : values) {
             failure = set->put_Preference(Bstr(name).Get(), Bstr(value).Get());

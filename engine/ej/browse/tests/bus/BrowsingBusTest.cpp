@@ -99,7 +99,7 @@ TEST_F(BrowsingBus, AClientLooksUpInEveryMode) {
     // Every entry, of a set that lists the user dictionary alone (the main
     // dictionary's every translation is for the benchmark).
     BrowsingClient userOnly;
-    userOnly.Connect(false);
+    userOnly.Connect({bus::kUserLocation});
     ASSERT_EQ(userOnly.failure, S_OK);
     EXPECT_EQ(LookUp(userOnly, u"look", u"AllEntries"), std::vector<std::u16string>{user});
 }
