@@ -143,17 +143,19 @@ TEST_F(BrowsingBus, TheServerStaysWhileAManagerIsHeld) {
 }
 
 TEST_F(BrowsingBus, AClientKilledInALookupLeavesTheServerServing) {
+    // The next client is there first, so the server that served the killed
+    // one has to serve it too.
+    BrowsingClient next;
+    next.Connect();
+    ASSERT_EQ(next.failure, S_OK);
+    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
     ChildProcess staller(BROWSING_BUS_CLIENT, {});
     ASSERT_EQ(staller.ReadLine(), "ready");
     staller.WriteLine("stall look");
     ASSERT_EQ(staller.ReadLine(), "stalled");
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
     staller.Kill();
-    BrowsingClient next;
-    next.Connect();
-    ASSERT_EQ(next.failure, S_OK);
-    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
     EXPECT_TRUE(Holds(LookUp(next, u"look", u"ExactMatch"), u"look|Verb|builtin://Quillon E to J Dictionary.sdej"));
+    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
 }
 
 }  // namespace
