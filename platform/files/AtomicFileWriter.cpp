@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFileWriter.h"
 
+#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,6 +86,24 @@ void AtomicFileWriter::Write(std::string_view bytes) {
     }
 }
 
+namespace {
+
+std::mutex& RenameHookLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::function<void(const std::string&)>& RenameHook() {
+    static auto* hook = new std::function<void(const std::string&)>;
+    return *hook;
+}
+
+}  // namespace
+
+void SetAtomicFileRenameTestHook(std::function<void(const std::string& target)> hook) {
+    std::lock_guard guard(RenameHookLock());
+    RenameHook() = std::move(hook);
+}
+
 void AtomicFileWriter::Commit() {
     if (committed_ || !fd_.IsOpen()) throw FileException(path_, EBADF);
     if (::fsync(fd_.Get()) != 0) ThrowFileExceptionForErrno(path_);
@@ -97,6 +116,14 @@ void AtomicFileWriter::Commit() {
         ::unlink(temporaryPath_.c_str());
         errno = error;
         ThrowFileExceptionForErrno(path_);
+    }
+    {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard guard(RenameHookLock());
+            hook = RenameHook();
+        }
+        if (hook) hook(path_);
     }
     if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
         const int error = errno;

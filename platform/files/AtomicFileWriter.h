@@ -9,6 +9,7 @@
 // successful rewrite removes the latter.
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ private:
     FileDescriptor fd_;
     bool committed_ = false;
 };
+
+// For crash tests: called by every Commit of the process after the new
+// contents are on disk and before the rename, with the target path; an empty
+// function removes it.
+void SetAtomicFileRenameTestHook(std::function<void(const std::string& target)> hook);
 
 // Writes the whole file through an AtomicFileWriter.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,

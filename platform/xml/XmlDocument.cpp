@@ -186,6 +186,24 @@ std::u16string XmlNode::Text() const {
     return text;
 }
 
+std::size_t XmlNode::MarkupLength() const {
+    if (node_ == nullptr || node_->doc == nullptr) return 0;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (buffer == nullptr) return 0;
+    xmlNodeDump(buffer, node_->doc, const_cast<xmlNode*>(node_), 0, 0);
+    const std::size_t length = FromUtf8(xmlBufferContent(buffer)).size();
+    xmlBufferFree(buffer);
+    return length;
+}
+
+bool XmlNode::DocumentHasTypeDeclaration() const {
+    if (node_ == nullptr || node_->doc == nullptr) return false;
+    if (node_->doc->intSubset != nullptr || node_->doc->extSubset != nullptr) return true;
+    for (const xmlNode* child = node_->doc->children; child != nullptr; child = child->next)
+        if (child->type == XML_DTD_NODE) return true;
+    return false;
+}
+
 XmlNode XmlNode::FirstChild() const {
     if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return XmlNode();
     return XmlNode(node_->children);

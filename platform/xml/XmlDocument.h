@@ -57,6 +57,13 @@ public:
     // references contribute nothing.
     std::u16string Text() const;
 
+    // The length, in UTF-16 units, of the node's markup as the document
+    // holds it (its start and end tags and everything between).
+    std::size_t MarkupLength() const;
+    // Whether the node's document has a document type declaration (an
+    // internal or external subset, entities or none).
+    bool DocumentHasTypeDeclaration() const;
+
     XmlNode FirstChild() const;
     XmlNode NextSibling() const;
     // The direct children in document order.

@@ -1,4 +1,5 @@
 #include "tools/ejuserdict/UserDictCommands.h"
+#include "tools/ejuserdict/ExchangeCommands.h"
 
 #include <cstring>
 #include <exception>
@@ -26,6 +27,8 @@ const char kUserDictUsage[] =
     "       ejuserdict remove FILE WORD [--pos POS]\n"
     "       ejuserdict update FILE WORD --translation TEXT\n"
     "       ejuserdict check FILE\n"
+    "       ejuserdict export FILE [WORD...]\n"
+    "       ejuserdict import FILE XMLFILE\n"
     "Makes, changes and inspects user dictionary files (.MQUEJ). POS is one of\n"
     "Adjective, Adverb, Noun, Verb, Conjunction, Preposition, PrepositionalPhrase;\n"
     "TYPE a verb sub-type (VT, VT_prep, VT_part, VT_part_prep, VI, VI_prep, VI_part,\n"
@@ -37,7 +40,9 @@ const char kUserDictUsage[] =
     "する (研究する) needs none, and one of a single way must not have it.\n"
     "remove and update take every entry whose first form is WORD (without case).\n"
     "find and remove exit 1 when nothing matches; check exits 1 when the file\n"
-    "holds entries it cannot use.\n";
+    "holds entries it cannot use. export writes the entries (all, or those whose\n"
+    "forms are the words) as the exchange text to standard output; import adds\n"
+    "the entries of such a text, reporting the ones it refuses.\n";
 
 namespace {
 
@@ -364,6 +369,8 @@ int RunUserDictCommand(const std::vector<std::string>& args, std::FILE* out, std
         if (command == "remove") return Remove(path, args, err);
         if (command == "update") return Update(path, args, err);
         if (command == "check" && args.size() == 2) return Check(path, out);
+        if (command == "export") return ExportUserEntries(path, {args.begin() + 2, args.end()}, out, err);
+        if (command == "import" && args.size() == 3) return ImportUserEntries(path, args[2], err);
         throw Usage("unknown command or wrong number of arguments: " + command);
     } catch (const Usage& e) {
         std::fprintf(err, "ejuserdict: %s\n%s", e.what(), kUserDictUsage);

@@ -210,36 +210,4 @@ HRESULT DictionaryBrowsingManager::NewEntry(IDispatch** udEntry) {
     return UDStandaloneEntry::Create(nullptr, udEntry);
 }
 
-// The operations of the next steps of the service.
-HRESULT DictionaryBrowsingManager::CreateNewUserDictionary(BSTR) { return E_NOTIMPL; }
-HRESULT DictionaryBrowsingManager::ValidateEntry(IDispatch*, IDispatch*) { return E_NOTIMPL; }
-HRESULT DictionaryBrowsingManager::UpdateEntry(BSTR, IDispatch*, IDispatch*, IDispatch*) { return E_NOTIMPL; }
-HRESULT DictionaryBrowsingManager::Export(VARIANT, IDispatch*, BSTR* exportText) {
-    if (exportText != nullptr) *exportText = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT DictionaryBrowsingManager::Import(BSTR, BSTR, IDispatch*, IDispatch*) { return E_NOTIMPL; }
-HRESULT DictionaryBrowsingManager::get_FileSuffix(BSTR* suffix) {
-    if (suffix != nullptr) *suffix = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT DictionaryBrowsingManager::ExportOneEntry(IDispatch*, BSTR* exportText) {
-    if (exportText != nullptr) *exportText = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT DictionaryBrowsingManager::GetExportHeader(BSTR* exportText) {
-    if (exportText != nullptr) *exportText = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT DictionaryBrowsingManager::GetExportFooter(BSTR* exportText) {
-    if (exportText != nullptr) *exportText = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT DictionaryBrowsingManager::GetKanaPostpositionMenuForPOS(BSTR, BSTR, BSTR, BSTR, VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT DictionaryBrowsingManager::GetJPOSMenu(BSTR, BSTR, BSTR, BSTR, BSTR, LONG*, VARIANT*) {
-    return E_NOTIMPL;
-}
-
 }  // namespace pennaro::browse

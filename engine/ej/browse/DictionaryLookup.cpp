@@ -2,6 +2,7 @@
 
 #include "engine/ej/browse/DictionaryBrowsingSingleEntry.h"
 #include "engine/ej/browse/EntryAttributeNames.h"
+#include "engine/ej/browse/ProgramTables.h"
 #include "engine/ej/browse/UDStandaloneEntry.h"
 #include "engine/ej/features/FeatureTableFile.h"
 #include "engine/ej/morphology/CompositeDictionary.h"
@@ -25,24 +26,6 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
 
 bool IsUserDictionaryNumber(int number) {
     return number >= 10000 && number <= 30000;
-}
-
-// The feature design and morphology of the program folder, for the
-// rewriting dictionaries of a rough match; read once per folder.
-MorphologyTableSet RewritingTables() {
-    static std::mutex lock;
-    static std::string folder;
-    static MorphologyTableSet tables;
-    const std::string here = GetProgramFolder();
-    std::lock_guard guard(lock);
-    if (!tables.morphology || folder != here) {
-        MorphologyTableSet read;
-        read.features = LoadFeatureTable(here + "/EJFeatures.dat");
-        read.morphology = LoadMorphologyTables(here + "/EJMorphology.dat");
-        tables = std::move(read);
-        folder = here;
-    }
-    return tables;
 }
 
 }  // namespace
@@ -147,7 +130,7 @@ void LookupRequest::LookupKeys(const std::vector<Dictionary_EX>& dictionaries, b
 void LookupRequest::LookupByRewriting(const std::vector<Dictionary_EX>& dictionaries) {
     const std::string narrow = ConvertWideToCp932String(arguments_.text.c_str());
     if (narrow.size() >= Dictionary_EX::kLookupKeyLimit) return;
-    const Dictionary_EX composite = MakeRewritingComposite(dictionaries, RewritingTables());
+    const Dictionary_EX composite = MakeRewritingComposite(dictionaries, ProgramRewritingTables());
     SetRememberingRewrites(composite, true);
     for (auto found = composite.Lookup(narrow); !found.AtEnd(); found.Advance())
         ReportEntry(BaseEntryOf(found.Current(), composite), true);

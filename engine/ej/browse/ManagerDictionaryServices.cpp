@@ -7,6 +7,7 @@
 #include "engine/ej/browse/BrowsingPreferences.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/browse/DictionaryChangeBroadcast.h"
+#include "engine/ej/browse/ProgramTables.h"
 #include "engine/ej/compiled/WordListInterfaces.h"
 #include "engine/ej/features/FeatureTableFile.h"
 #include "engine/ej/learning/CompiledLearningInterface.h"
@@ -33,20 +34,6 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-// The morphology tables of the program folder, read once per folder.
-std::shared_ptr<const MorphologyTables> ProgramMorphology() {
-    static std::mutex lock;
-    static std::string folder;
-    static std::shared_ptr<const MorphologyTables> tables;
-    const std::string path = GetProgramFolder("EJMorphology.dat");
-    std::lock_guard guard(lock);
-    if (!tables || folder != path) {
-        tables = LoadMorphologyTables(path);
-        folder = path;
-    }
-    return tables;
 }
 
 int InflectionCodeOfName(std::u16string_view name) {
@@ -187,7 +174,7 @@ HRESULT DictionaryBrowsingManager::POSGuess(BSTR originalWord, BSTR* guessedPOS,
     *guessedBaseForm = nullptr;
     return RunAutomationCall([&] {
         const std::string word = ConvertWideToCp932String(std::u16string(BstrView(originalWord)).c_str());
-        const pennaro::POSGuess guess = GuessPOS(*ProgramMorphology(), word);
+        const pennaro::POSGuess guess = GuessPOS(*ProgramMorphologyTables(), word);
         Bstr posText(GuessedPOSName(guess.mask));
         Bstr base;
         if (guess.baseForm) base.Attach(Cp932ToBstr(guess.baseForm->c_str()));

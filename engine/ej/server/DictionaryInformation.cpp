@@ -1,6 +1,7 @@
 // The engine's IZRDictionaryInformation: the user's files of every kind by a
 // kind code (UserFileOperations.h), and the engine's operations on them. The
 // archive kind goes through the engine's ITMAEditing.
+#include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include <new>
 
 #include "platform/com/SafeArray.h"
@@ -139,7 +140,15 @@ HRESULT TranslationEngine::IsValidNewFileName(LONG, BSTR, INT* errCode) {
 
 HRESULT TranslationEngine::CreateUserDictionaryFile(BSTR name, INT* errCode) {
     return RunFileOperation(name, errCode, [](std::u16string_view n) -> std::optional<INT> {
-        return pennaro::CreateUserDictionaryFile(n);
+        return pennaro::CreateUserDictionaryFile(n, [](const std::u16string& path) -> HRESULT {
+            ComPtr<IDispatch> manager;
+            HRESULT hr = browse::DictionaryBrowsingManager::Create(nullptr, &manager);
+            if (FAILED(hr)) return hr;
+            ComPtr<IDictionaryBrowsing_UDEditing> editing;
+            hr = manager->QueryInterface(IID_IDictionaryBrowsing_UDEditing, editing.AsOutVoid());
+            if (FAILED(hr)) return hr;
+            return editing->CreateNewUserDictionary(Bstr(path).Get());
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ej/service/UserFileOperations.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -172,10 +173,16 @@ bool IsUserDictionaryInUse(std::u16string_view name) {
     return path && IsUserDictionaryFileOpen(Wide(*path));
 }
 
-INT CreateUserDictionaryFile(std::u16string_view name) {
+INT CreateUserDictionaryFile(std::u16string_view name,
+                             const std::function<HRESULT(const std::u16string& path)>& create) {
     try {
         const std::optional<std::string> path = UserDictionaryPath(name);
         if (!path) return kNewUserDictionaryFailed;
+        if (create) {
+            struct stat status {};
+            if (::stat(path->c_str(), &status) == 0) return static_cast<INT>(ERROR_FILE_EXISTS);  // left alone
+            return SUCCEEDED(create(Wide(*path))) ? 0 : kNewUserDictionaryFailed;
+        }
         // Made new, never over an existing file, and released at once.
         ComPtr<IDispatch> file;
         OpenEJUserDictionaryFile(&file, Wide(*path), 0);

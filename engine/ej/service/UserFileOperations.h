@@ -11,11 +11,13 @@
 // counts by what follows it); learning folders take the last element of the
 // name and refuse one that is empty, "." or "..".
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/com/AutomationTypes.h"
+#include "platform/com/HResult.h"
 #include "platform/sync/WinTypes.h"
 
 namespace pennaro {
@@ -69,7 +71,10 @@ std::u16string GetMangledDictionaryName(std::u16string_view name, std::u16string
 // gives kNewUserDictionaryFailed. Deleting a file this process has open gives
 // ERROR_SHARING_VIOLATION and leaves it (its opener would go on writing into
 // a deleted file).
-INT CreateUserDictionaryFile(std::u16string_view name);
+// `create` (when given) makes the new file at the path it is handed and
+// answers S_OK or a failure code; without it the file objects make it.
+INT CreateUserDictionaryFile(std::u16string_view name,
+                             const std::function<HRESULT(const std::u16string& path)>& create = {});
 INT DeleteUserDictionaryFile(std::u16string_view name);
 // Whether this process has the user dictionary of that name open.
 bool IsUserDictionaryInUse(std::u16string_view name);

@@ -339,11 +339,30 @@ void UDEntryInOSS_EX::Normalize() {
     Changed();
 }
 
+namespace {
+
+// An empty slot text and "automatic" both say the slot has no atoms of its
+// own (entries made by the tools leave it empty, the editors write the
+// word): they compare as one.
+const std::u16string& ComparedSlotText(const std::u16string& text) {
+    static const std::u16string automatic = u"automatic";
+    return text.empty() ? automatic : text;
+}
+
+bool SameSlots(const std::array<std::u16string, kUDEntrySemanticSlots>& a,
+               const std::array<std::u16string, kUDEntrySemanticSlots>& b) {
+    for (int i = 0; i < kUDEntrySemanticSlots; ++i)
+        if (ComparedSlotText(a[i]) != ComparedSlotText(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 bool UDEntryInOSS_EX::Equals(const UDEntryInOSS_EX& other) const {
     return grossPOS_ == other.grossPOS_ && verbSubtype_ == other.verbSubtype_ &&
            prepositionSubtype_ == other.prepositionSubtype_ &&
            adjectiveSubtype_ == other.adjectiveSubtype_ && sourceForms_ == other.sourceForms_ &&
-           semantics_ == other.semantics_ && translation_ == other.translation_ &&
+           SameSlots(semantics_, other.semantics_) && translation_ == other.translation_ &&
            inflectedTranslation_ == other.inflectedTranslation_ &&
            postpositions_ == other.postpositions_;
 }
@@ -370,7 +389,7 @@ int CompareUDEntries(const UDEntryInOSS_EX& a, const UDEntryInOSS_EX& b) {
     if (int c = CompareNumbers(a.prepositionSubtype_, b.prepositionSubtype_)) return c;
     if (int c = CompareNumbers(a.adjectiveSubtype_, b.adjectiveSubtype_)) return c;
     for (int i = 0; i < a.SemanticSlotCount(); ++i)
-        if (int c = CompareExactly(a.semantics_[i], b.semantics_[i])) return c;
+        if (int c = CompareExactly(ComparedSlotText(a.semantics_[i]), ComparedSlotText(b.semantics_[i]))) return c;
     if (int c = CompareExactly(a.inflectedTranslation_, b.inflectedTranslation_)) return c;
     for (int i = 0; i < kUDEntryPostpositionSlots; ++i)
         if (int c = CompareExactly(a.postpositions_[i], b.postpositions_[i])) return c;

@@ -616,6 +616,36 @@ public:
             }
         });
     }
+    HRESULT AddAll(const std::vector<IUDEntryGroup*>& groups, std::vector<HRESULT>& results) {
+        {
+            UDFileGate::Shared shared(gate_);
+            if (!store_) return Failed(E_FAIL, u"No user dictionary file is loaded");
+            if (!store_->IsWritable()) return Failed(E_ACCESSDENIED, u"The user dictionary file is read-only");
+        }
+        std::vector<HRESULT> answers(groups.size(), S_OK);
+        const HRESULT hr = Change([&] {
+            store_->BeginChangeBatch();
+            try {
+                for (std::size_t i = 0; i < groups.size(); ++i) {
+                    UDEntryInOSS_EX entry = UDEntryFromGroup(GroupOf(groups[i]).Get());
+                    entry.Normalize();
+                    if (!entry.Validate(nullptr)) {
+                        answers[i] = E_INVALIDARG;
+                    } else if (store_->ContainsEqualEntry(entry)) {
+                        answers[i] = UD_E_NONUNIQUEENTRY;
+                    } else {
+                        store_->AddEntry(entry);
+                    }
+                }
+                store_->EndChangeBatch();
+            } catch (...) {
+                store_->AbandonChangeBatch();
+                throw;
+            }
+        });
+        if (SUCCEEDED(hr)) results = std::move(answers);
+        return hr;
+    }
     HRESULT ReadStored(IUDEntryGroup* group, UDEntryInOSS_EX* entry) {
         UDFileGate::Shared shared(gate_);
         if (!store_) return E_FAIL;
@@ -811,6 +841,12 @@ HRESULT ChangeUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDE
                                     const std::function<void(UDEntryInOSS_EX&)>& change) {
     UDFile* file = FileObjectOf(fileObject);
     return file ? file->ChangeAll(groups, change) : E_INVALIDARG;
+}
+
+HRESULT AddUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDEntryGroup*>& groups,
+                                 std::vector<HRESULT>& results) {
+    UDFile* file = FileObjectOf(fileObject);
+    return file ? file->AddAll(groups, results) : E_INVALIDARG;
 }
 
 HRESULT ReadStoredUserDictionaryEntry(IUnknown* fileObject, IUDEntryGroup* group, UDEntryInOSS_EX* entry) {

@@ -75,6 +75,16 @@ HRESULT ChangeUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDE
 // process or a null group.
 HRESULT ReadStoredUserDictionaryEntry(IUnknown* fileObject, IUDEntryGroup* group, UDEntryInOSS_EX* entry);
 
+// Adds the groups' entries in one commit of the file. Each group's answer
+// goes to `results`, in order: S_OK (added), UD_E_NONUNIQUEENTRY (an equal
+// entry is stored, or was added earlier in the call: left out), E_INVALIDARG
+// (the entry is not valid: left out). Answers S_OK, or the failure of the
+// commit, the file and the store then as before the call (E_ACCESSDENIED for
+// a read-only file, STG_E_MEDIUMFULL for a full disk; E_INVALIDARG for an
+// object that is no user dictionary file object of this process).
+HRESULT AddUserDictionaryEntries(IUnknown* fileObject, const std::vector<IUDEntryGroup*>& groups,
+                                 std::vector<HRESULT>& results);
+
 // A new file object with no file loaded, with one reference (the table
 // makes its objects so; Load enters a loaded one into the table).
 IPersistFile* NewUDFileObject();

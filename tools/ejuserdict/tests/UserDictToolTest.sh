@@ -5,6 +5,7 @@ set -u
 tool="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+export PENNARO_HOME="$dir/home"  # the suite writes nothing anywhere else
 file="$dir/USER.MQUEJ"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -51,6 +52,26 @@ grep -q "探す\" conjugates in one way only: leave out --inflected" "$dir/err" 
 [ "$("$tool" list "$file" | wc -l)" = 1 ] || fail "one entry left"
 "$tool" check "$file" >"$dir/out" || fail "check"
 grep -q "^1 entries" "$dir/out" || fail "check count"
+
+# Entries move between files as the exchange text; the same again is refused
+# entry by entry, the file left as it was.
+"$tool" add "$file" --pos Verb --subtype VT --forms read read read reads reading --translation 読む \
+    --postposition を || fail "add read"
+"$tool" export "$file" >"$dir/all.xml" 2>"$dir/err" || fail "export: $(cat "$dir/err")"
+grep -q "exported 2 entries" "$dir/err" || fail "export count: $(cat "$dir/err")"
+grep -q "<Infinitive>read</Infinitive>" "$dir/all.xml" || fail "exported verb"
+"$tool" export "$file" reads >"$dir/one.xml" 2>/dev/null || fail "export of a word"
+[ "$(grep -c "<Entry>" "$dir/one.xml")" = 1 ] || fail "one entry exported"
+"$tool" create "$dir/OTHER.MQUEJ" || fail "create other"
+"$tool" import "$dir/OTHER.MQUEJ" "$dir/all.xml" 2>"$dir/err" || fail "import: $(cat "$dir/err")"
+grep -q "0 entries refused" "$dir/err" || fail "import report: $(cat "$dir/err")"
+[ "$("$tool" list "$dir/OTHER.MQUEJ" | wc -l)" = 2 ] || fail "two entries imported"
+"$tool" import "$dir/OTHER.MQUEJ" "$dir/all.xml" 2>"$dir/err" || fail "import again"
+grep -q "2 entries refused" "$dir/err" || fail "equal entries: $(cat "$dir/err")"
+printf '<!DOCTYPE x [<!ENTITY a "b">]><DictEntryExportData>&a;</DictEntryExportData>' >"$dir/bad.xml"
+"$tool" import "$dir/OTHER.MQUEJ" "$dir/bad.xml" 2>"$dir/err" && fail "import of a hostile text"
+[ "$("$tool" list "$dir/OTHER.MQUEJ" | wc -l)" = 2 ] || fail "a refused import changed the file"
+"$tool" remove "$file" read || fail "remove read"
 
 "$tool" list "$dir/missing.MQUEJ" 2>"$dir/err" && fail "list of a missing file"
 grep -q "missing.MQUEJ: no such file" "$dir/err" || fail "missing: $(cat "$dir/err")"

@@ -130,6 +130,8 @@ class PENNARO_MODULE_LOCAL RecordingWatcher
         {
             std::lock_guard guard(lock_);
             changes.push_back({std::u16string(BstrView(dictionaryName)), oldEntry, newEntry});
+            kept.emplace_back(oldEntry);  // the entries stay readable after the event
+            kept.emplace_back(newEntry);
         }
         if (onChange) onChange();
         return S_OK;
@@ -140,17 +142,20 @@ class PENNARO_MODULE_LOCAL RecordingWatcher
     }
 
     std::vector<SeenChange> changes;
+    std::vector<ComPtr<IDispatch>> kept;
     std::function<void()> onChange;
 
   private:
     std::mutex lock_;
 };
 
+// The object itself, counted through its concrete class (whose IUnknown
+// members are the final ones, whatever faces T has).
 template <typename T>
-ComPtr<T> MakeTestObject() {
+ComPtr<CComObject<T>> MakeTestObject() {
     CComObject<T>* made = nullptr;
     CComObject<T>::CreateInstance(&made);
-    return ComPtr<T>(made);
+    return ComPtr<CComObject<T>>(made);
 }
 
 }  // namespace pennaro::browse::testing

@@ -1,0 +1,116 @@
+// The manager's export and import of dictionary entries as the exchange
+// text.
+#include "engine/ej/browse/AutomationCall.h"
+#include "engine/ej/browse/DictionaryBrowsingManager.h"
+#include "engine/ej/browse/DictionaryBrowsingSchema.h"
+#include "engine/ej/browse/DictionaryEntriesExporter.h"
+#include "engine/ej/browse/ManagerImporter.h"
+#include "engine/ej/browse/UserDictionaryEditing.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/SafeArray.h"
+
+namespace pennaro::browse {
+
+namespace {
+
+ComPtr<IDispatch> NewSchema() {
+    ComPtr<IDispatch> schema;
+    const HRESULT hr = CreateDictionaryBrowsingSchema(&schema);
+    if (FAILED(hr)) throw static_cast<long>(hr);
+    return schema;
+}
+
+HRESULT AnswerText(const std::u16string& text, BSTR* out) {
+    *out = Bstr(std::u16string_view(text)).Detach();
+    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+}  // namespace
+
+std::vector<ComPtr<IUnknown>> ObjectsFromSafeArray(const VARIANT& list) {
+    if ((list.vt & VT_ARRAY) == 0 || (list.vt & VT_BYREF) != 0 || list.parray == nullptr ||
+        SafeArrayGetDim(list.parray) != 1)
+        throw static_cast<long>(E_INVALIDARG);
+    VARTYPE type = VT_EMPTY;
+    if (FAILED(SafeArrayGetVartype(list.parray, &type)) || (type != VT_DISPATCH && type != VT_UNKNOWN))
+        throw static_cast<long>(E_INVALIDARG);
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(list.parray, 1, &low);
+    SafeArrayGetUBound(list.parray, 1, &high);
+    void* data = nullptr;
+    const HRESULT hr = SafeArrayAccessData(list.parray, &data);
+    if (FAILED(hr)) throw static_cast<long>(hr);
+    std::vector<ComPtr<IUnknown>> objects;
+    auto* elements = static_cast<IUnknown**>(data);
+    for (LONG i = 0; i <= high - low; ++i) objects.emplace_back(elements[i]);
+    SafeArrayUnaccessData(list.parray);
+    return objects;
+}
+
+HRESULT DictionaryBrowsingManager::Export(VARIANT arrayOfEntries, IDispatch* progressInterface, BSTR* exportText) {
+    if (exportText == nullptr) return E_POINTER;
+    *exportText = nullptr;
+    std::u16string text;
+    const HRESULT hr = RunAutomationCall([&] {
+        const std::vector<ComPtr<IUnknown>> entries = ObjectsFromSafeArray(arrayOfEntries);
+        MyExporter exporter(NewSchema().Get(), progressInterface);
+        text = exporter.ExportEntries(entries);
+    });
+    if (FAILED(hr)) return hr;
+    const HRESULT answered = AnswerText(text, exportText);
+    if (progressInterface != nullptr) ProgressNotifier(progressInterface).Done(true);
+    return answered;
+}
+
+HRESULT DictionaryBrowsingManager::ExportOneEntry(IDispatch* entryInterface, BSTR* exportText) {
+    if (exportText == nullptr) return E_POINTER;
+    *exportText = nullptr;
+    std::u16string text;
+    const HRESULT hr = RunAutomationCall([&] { text = MyExporter(NewSchema().Get(), nullptr).ExportEntry(entryInterface); });
+    return FAILED(hr) ? hr : AnswerText(text, exportText);
+}
+
+HRESULT DictionaryBrowsingManager::GetExportHeader(BSTR* exportText) {
+    if (exportText == nullptr) return E_POINTER;
+    *exportText = nullptr;
+    std::u16string text;
+    const HRESULT hr = RunAutomationCall([&] { text = MyExporter(NewSchema().Get(), nullptr).ExportHeader(); });
+    return FAILED(hr) ? hr : AnswerText(text, exportText);
+}
+
+HRESULT DictionaryBrowsingManager::GetExportFooter(BSTR* exportText) {
+    if (exportText == nullptr) return E_POINTER;
+    *exportText = nullptr;
+    std::u16string text;
+    const HRESULT hr = RunAutomationCall([&] { text = MyExporter(NewSchema().Get(), nullptr).ExportFooter(); });
+    return FAILED(hr) ? hr : AnswerText(text, exportText);
+}
+
+HRESULT DictionaryBrowsingManager::get_FileSuffix(BSTR* suffix) {
+    if (suffix == nullptr) return E_POINTER;
+    return AnswerText(u".xml", suffix);
+}
+
+HRESULT DictionaryBrowsingManager::Import(BSTR dictionaryName, BSTR importText, IDispatch* progressInterface,
+                                          IDispatch* errorInterface) {
+    std::unique_ptr<MyImporter> importer;
+    const HRESULT found = RunAutomationCall([&] {
+        const std::u16string name(BstrView(dictionaryName));
+        importer = std::make_unique<MyImporter>(static_cast<IDictionaryBrowsing_Lookup*>(this),
+                                                FindUserDictionaryFile(preferences_.Get(), name), name,
+                                                errorInterface, progressInterface);
+    });
+    if (FAILED(found)) return found;  // before any entry is read
+    HRESULT hr = RunAutomationCall([&] { importer->ImportText(BstrView(importText)); });
+    // What was read before the end (a cancel or a failure) is kept.
+    const HRESULT committed = RunAutomationCall([&] { importer->CommitBatch(); });
+    if (SUCCEEDED(hr)) hr = committed;
+    if (hr == E_ABORT) {
+        importer->Progress().Done(false);
+        return S_OK;
+    }
+    if (SUCCEEDED(hr)) importer->Progress().Done(true);
+    return hr;
+}
+
+}  // namespace pennaro::browse
