@@ -27,7 +27,7 @@ struct BrowsingClient {
     // `failure` holds the first failing call.
     void Connect(std::vector<std::u16string> dictionaries = {kMainLocation, kUserLocation}) {
         dictionaries.resize(3);
-        failure = CoCreateInstance(CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,
+        failure = CoCreateInstance(SorelEJTranslationEngineLib::CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,
                                    engine.AsOutVoid());
         if (FAILED(failure)) return;
         failure = engine->get_Preferences(&preferences);

@@ -81,7 +81,7 @@ TEST_F(BrowsingBus, AClientLooksUpInEveryMode) {
     BrowsingClient client;
     client.Connect();
     ASSERT_EQ(client.failure, S_OK);
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(server, 0);
     EXPECT_NE(server, getpid());
     const std::u16string verb = u"look|Verb|builtin://Quillon E to J Dictionary.sdej";
@@ -131,13 +131,13 @@ TEST_F(BrowsingBus, TheServerStaysWhileAManagerIsHeld) {
     BrowsingClient client;
     client.Connect();
     ASSERT_EQ(client.failure, S_OK);
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(server, 0);
     client.engine.Reset();
     client.preferences.Reset();
     Bstr progID;
     ASSERT_EQ(client.Face<IDictionaryBrowsing_EntryDetailsView>()->get_EditorProgID(&progID), S_OK);
-    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
+    EXPECT_EQ(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), server);
     client.manager.Reset();
     EXPECT_TRUE(ProcessEnds(server));
 }
@@ -148,14 +148,14 @@ TEST_F(BrowsingBus, AClientKilledInALookupLeavesTheServerServing) {
     BrowsingClient next;
     next.Connect();
     ASSERT_EQ(next.failure, S_OK);
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ChildProcess staller(BROWSING_BUS_CLIENT, {});
     ASSERT_EQ(staller.ReadLine(), "ready");
     staller.WriteLine("stall look");
     ASSERT_EQ(staller.ReadLine(), "stalled");
     staller.Kill();
     EXPECT_TRUE(Holds(LookUp(next, u"look", u"ExactMatch"), u"look|Verb|builtin://Quillon E to J Dictionary.sdej"));
-    EXPECT_EQ(ClassObjectOwner(CLSID_TranslationEngine), server);
+    EXPECT_EQ(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), server);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(EditingBus, AKilledServerLosesNoAnsweredChange) {
     ASSERT_EQ(editor.ReadLine(), "ready");
     editor.WriteLine("create");
     ASSERT_EQ(editor.ReadLine(), "created 00000000");
-    const pid_t server = ClassObjectOwner(CLSID_TranslationEngine);
+    const pid_t server = ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine);
     ASSERT_GT(server, 0);
     editor.WriteLine("addmany kill 400");
     std::vector<std::u16string> answered;
@@ -96,7 +96,7 @@ TEST_F(EditingBus, AKilledServerLosesNoAnsweredChange) {
     ASSERT_EQ(next.ReadLine(), "ready");
     next.WriteLine("add survivor 生存者");
     EXPECT_EQ(next.ReadLine(), "added 00000000");
-    EXPECT_NE(ClassObjectOwner(CLSID_TranslationEngine), server);
+    EXPECT_NE(ClassObjectOwner(SorelEJTranslationEngineLib::CLSID_TranslationEngine), server);
     EXPECT_TRUE(Has(Stored(), u"survivor"));
 }
 
