@@ -40,6 +40,34 @@ std::u16string Utf16(std::string_view utf8) {
 
 using TableEntry = ComPtr<CComObject<TableResultEntry>>;
 
+// A progress object that records what it is told and answers `answer`.
+class PENNARO_MODULE_LOCAL RecordingProgress : public CComObjectRootEx<CComMultiThreadModel>,
+                                               public IDispatchImpl<RecordingProgress, ISimpleTranslationProgress> {
+  public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        using S = RecordingProgress;
+        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<S, ISimpleTranslationProgress>(),
+                                                 InterfaceEntryOf<S, IDispatch, ISimpleTranslationProgress>(),
+                                                 InterfaceMapEnd()};
+        return map;
+    }
+    HRESULT get_NotificationFrequency(FLOAT* s) override {
+        *s = 0;
+        return S_OK;
+    }
+    HRESULT NoteBytesProcessed(INT n) override {
+        noted.push_back(n);
+        return answer;
+    }
+    HRESULT Done(LONG normally) override {
+        done.push_back(normally);
+        return S_OK;
+    }
+    std::vector<INT> noted;
+    std::vector<LONG> done;
+    HRESULT answer = S_OK;
+};
+
 TableEntry Walk() {
     auto e = MakeTestObject<TableResultEntry>();
     e->texts = {{u"SourcePartOfSpeech", u"Verb"}, {u"TranslationPartOfSpeech", u"Verb"}};
@@ -132,30 +160,8 @@ TEST_F(ExchangeWriter, Lines) {
 }
 
 TEST_F(ExchangeWriter, ProgressCountsEveryObject) {
-    struct Progress : public CComObjectRootEx<CComMultiThreadModel>,
-                      public IDispatchImpl<Progress, ISimpleTranslationProgress> {
-        static const InterfaceEntry* GetInterfaceMap() {
-            static constexpr InterfaceEntry map[] = {InterfaceEntryOf<Progress, ISimpleTranslationProgress>(),
-                                                     InterfaceEntryOf<Progress, IDispatch, ISimpleTranslationProgress>(),
-                                                     InterfaceMapEnd()};
-            return map;
-        }
-        HRESULT get_NotificationFrequency(FLOAT* s) override {
-            *s = 0;
-            return S_OK;
-        }
-        HRESULT NoteBytesProcessed(INT n) override {
-            noted.push_back(n);
-            return E_FAIL;  // never stops an export
-        }
-        HRESULT Done(LONG normally) override {
-            done.push_back(normally);
-            return S_OK;
-        }
-        std::vector<INT> noted;
-        std::vector<LONG> done;
-    };
-    auto progress = MakeTestObject<Progress>();
+    auto progress = MakeTestObject<RecordingProgress>();
+    progress->answer = E_FAIL;  // never stops an export
     auto entry = Walk();
     ComPtr<IDispatch> notAnEntry;
     ASSERT_EQ(CreateDictionaryBrowsingSchema(&notAnEntry), S_OK);
@@ -427,31 +433,7 @@ TEST_F(ExchangeThroughManager, ExportedLearningComesBack) {
 }
 
 TEST_F(ExchangeThroughManager, ProgressAndCancel) {
-    struct Progress : public CComObjectRootEx<CComMultiThreadModel>,
-                      public IDispatchImpl<Progress, ISimpleTranslationProgress> {
-        static const InterfaceEntry* GetInterfaceMap() {
-            static constexpr InterfaceEntry map[] = {InterfaceEntryOf<Progress, ISimpleTranslationProgress>(),
-                                                     InterfaceEntryOf<Progress, IDispatch, ISimpleTranslationProgress>(),
-                                                     InterfaceMapEnd()};
-            return map;
-        }
-        HRESULT get_NotificationFrequency(FLOAT* s) override {
-            *s = 0;
-            return S_OK;
-        }
-        HRESULT NoteBytesProcessed(INT n) override {
-            noted.push_back(n);
-            return answer;
-        }
-        HRESULT Done(LONG normally) override {
-            done.push_back(normally);
-            return S_OK;
-        }
-        std::vector<INT> noted;
-        std::vector<LONG> done;
-        HRESULT answer = S_OK;
-    };
-    auto progress = MakeTestObject<Progress>();
+    auto progress = MakeTestObject<RecordingProgress>();
     progress->answer = E_ABORT;
     IDispatch* p = static_cast<ISimpleTranslationProgress*>(progress.Get());
     const std::u16string text = Document(NounEntry(u"cat", u"猫") + NounEntry(u"dog", u"犬"));
@@ -461,6 +443,16 @@ TEST_F(ExchangeThroughManager, ProgressAndCancel) {
     EXPECT_EQ(progress->done, std::vector<LONG>{0});
     EXPECT_EQ(progress->noted.size(), 1u);
     EXPECT_LE(static_cast<std::size_t>(progress->noted[0]), text.size());
+
+    // An export's progress object cannot stop it, and hears Done(1).
+    auto exporting = MakeTestObject<RecordingProgress>();
+    exporting->answer = E_FAIL;
+    Variant list;
+    list.vt = VT_ARRAY | VT_DISPATCH;
+    list.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 0);
+    Bstr out;
+    EXPECT_EQ(Exchange()->Export(list, static_cast<ISimpleTranslationProgress*>(exporting.Get()), &out), S_OK);
+    EXPECT_EQ(exporting->done, std::vector<LONG>{1});
 }
 
 }  // namespace
