@@ -171,7 +171,6 @@ void UDEntryInOSS_EX::SetLearningFlags(int form, std::uint32_t value) {
 }
 void UDEntryInOSS_EX::SetSourceForm(int form, std::u16string text) {
     sourceForms_.at(form) = std::move(text);
-    headFormKnown_ = false;
     Changed();
 }
 void UDEntryInOSS_EX::SetSemantics(int slot, std::u16string text) {
@@ -213,18 +212,13 @@ int UDEntryInOSS_EX::TrailingParticleWordCount() const {
     return UseOf(grossPOS_, verbSubtype_, adjectiveSubtype_).trailingWords;
 }
 
+// Found afresh on every call: a cache written by a const reader would race
+// when entry bodies are read from several threads at once (lookup results
+// are), and five emptiness tests cost nothing.
 int UDEntryInOSS_EX::HeadFormIndex() const {
-    if (!headFormKnown_) {
-        headFormIndex_ = 0;
-        for (int i = 0; i < kUDEntryFormSlots; ++i) {
-            if (!sourceForms_[i].empty()) {
-                headFormIndex_ = i;
-                break;
-            }
-        }
-        headFormKnown_ = true;
-    }
-    return headFormIndex_;
+    for (int i = 0; i < kUDEntryFormSlots; ++i)
+        if (!sourceForms_[i].empty()) return i;
+    return 0;
 }
 
 std::u16string ReadUtf8String(UDEntrySource& source) {
@@ -274,7 +268,6 @@ void UDEntryInOSS_EX::Read(UDEntrySource& source) {
     translation_ = ReadUtf8String(source);
     inflectedTranslation_ = ReadUtf8String(source);
     for (auto& postposition : postpositions_) postposition = ReadUtf8String(source);
-    headFormKnown_ = false;
     Changed();
 }
 
@@ -316,10 +309,8 @@ void UDEntryInOSS_EX::Normalize() {
             std::u16string tidy = NormalizeSourceForm(sourceForms_[i]);
             if (tidy != sourceForms_[i]) {
                 sourceForms_[i] = std::move(tidy);
-                headFormKnown_ = false;
-            }
+                        }
         } else {
-            if (!sourceForms_[i].empty()) headFormKnown_ = false;
             sourceForms_[i].clear();
             learningCounts_[i] = 0;
             learningFlags_[i] = 0;

@@ -5,8 +5,7 @@
 // postpositions, and learning data per source form.
 //
 // Strings are UTF-16; a missing string and an empty one are the same. Any
-// change of a stored field clears the cached validation verdict, and a change
-// of a source form also the cached group-leader index.
+// change of a stored field clears the cached validation verdict.
 //
 // Stored form (the whole content of the entry's stream, little-endian, no
 // padding): learning counts 5 x 4 bytes, learning flags 5 x 4, always-use 4,
@@ -167,8 +166,6 @@ private:
 
     bool validated_ = false;
     bool validationResult_ = false;
-    mutable bool headFormKnown_ = false;
-    mutable int headFormIndex_ = 0;
 };
 
 // The total order of entries: group leaders (case-free, then exactly), part
