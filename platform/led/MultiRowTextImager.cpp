@@ -107,8 +107,11 @@ void MultiRowTextImager::BreakElementIntoRows(PartitionMarker* element, std::vec
     rowStarts.assign(1, element->GetStart());
 }
 
-Distance MultiRowTextImager::MeasureRowHeight(PartitionMarker*, std::size_t, std::size_t) {
-    return font_metrics::Metrics(GetDefaultLogFont()).tmHeight;
+Distance MultiRowTextImager::MeasureRowHeight(PartitionMarker*, std::size_t rowStart, std::size_t rowEnd) {
+    Distance height = 0;
+    Distance baseline = 0;
+    MeasureStyledRowHeight(rowStart, rowEnd, &height, &baseline);
+    return height;
 }
 
 Distance MultiRowTextImager::CalculateInterLineSpace(PartitionMarker*) { return 0; }
@@ -119,19 +122,11 @@ const TabStopList& MultiRowTextImager::GetTabStopList(std::size_t) { return fDef
 
 void MultiRowTextImager::MeasureSegmentWidth(std::size_t from, std::size_t to, const char16_t* text,
                                              Distance* results) {
-    const std::u16string_view segment(text, to - from);
-    const std::vector<LONG> widths = font_metrics::UnitWidths(GetDefaultLogFont(), segment);
-    const TabStopList& tabs = GetTabStopList(from);
-    Distance x = 0;
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        const char16_t c = segment[i];
-        if (c == u'\t') {
-            x = tabs.ComputeTabStopAfterPosition(x);
-        } else if (c != u'\n' && c != u'\r') {
-            x += widths[i];
-        }
-        results[i] = x;
-    }
+    MeasureStyledSegmentWidth(from, to, text, results);
+}
+
+Distance MultiRowTextImager::TabStopAfter(std::size_t position, Distance x) const {
+    return const_cast<MultiRowTextImager*>(this)->GetTabStopList(position).ComputeTabStopAfterPosition(x);
 }
 
 // Rows.
@@ -443,27 +438,13 @@ void MultiRowTextImager::DrawInterLineSpace(HDC, const RowReference&, const RECT
 void MultiRowTextImager::DrawRow(HDC dc, const RowReference& row, const RECT& rowRect) {
     const std::size_t start = GetStartOfRow(row);
     const std::vector<Distance> extents = MeasureRow(row);
+    if (extents.empty()) return;
     const std::u16string text = GetTextStore().GetText(start, start + extents.size());
-    const Distance origin = rowRect.left + GetRowLeftOffset(row);
-    // Runs of characters that show: no control characters, nothing measured
-    // as zero wide (the second half of a surrogate pair goes with the first).
-    auto shows = [&](std::size_t i) {
-        if (text[i] < 0x20) return false;
-        if (text[i] >= 0xDC00 && text[i] <= 0xDFFF) return i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
-        return extents[i] > (i == 0 ? 0 : extents[i - 1]);
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!shows(i)) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        while (j < text.size() && shows(j)) ++j;
-        const Distance x = origin + (i == 0 ? 0 : extents[i - 1]);
-        TextOut(dc, static_cast<int>(x), rowRect.top, text.data() + i, static_cast<int>(j - i));
-        i = j;
-    }
+    Distance height = 0;
+    Distance baseline = 0;
+    MeasureStyledRowHeight(start, GetEndOfRow(row), &height, &baseline);
+    DrawStyledSegment(dc, start, text, extents, rowRect.left + GetRowLeftOffset(row), rowRect.top, rowRect.bottom,
+                      baseline);
 }
 
 void MultiRowTextImager::Draw(HDC dc) {

@@ -13,6 +13,9 @@
 // costs the layout of the elements it touched only. The last row of an
 // element may carry extra space below it (CalculateInterLineSpace).
 //
+// Style markers (StyledTextImager.h) measure and draw the runs they cover;
+// a row is as high as its runs need.
+//
 // Hooks for derived imagers: MeasureSegmentWidth (character extents; may
 // give chosen characters zero width), GetTabStopList, MeasureRowHeight,
 // CalculateInterLineSpace, ComputeRelativePosition (caret movement) and
@@ -25,7 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/led/TextImager.h"
+#include "platform/led/StyledTextImager.h"
 
 namespace pennaro::Led {
 
@@ -46,7 +49,7 @@ private:
     Distance fEvery;
 };
 
-class MultiRowTextImager : public TextImager {
+class MultiRowTextImager : public StyledTextImager {
 public:
     class MultiRowPartition;
 
@@ -193,9 +196,11 @@ public:
     std::size_t FindPreviousCharacter(std::size_t position) const;
 
     // Extents after each character of [from, to) measured from `from`
-    // (results has to - from entries). Default: the font's widths; tabs up
-    // to the next stop; line feeds and carriage returns zero wide.
+    // (results has to - from entries). Default: run by run (style
+    // markers, else the default font's widths); tabs up to the next stop;
+    // line feeds and carriage returns zero wide.
     virtual void MeasureSegmentWidth(std::size_t from, std::size_t to, const char16_t* text, Distance* results);
+    Distance TabStopAfter(std::size_t position, Distance x) const override;
 
 protected:
     virtual const TabStopList& GetTabStopList(std::size_t containingPosition);

@@ -52,7 +52,18 @@ void CView::OnPaint() {
     OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*, void*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* printInfo) {
+    // Printing goes on past the last page only when the view says so.
+    if (printInfo != nullptr && printInfo->m_nCurPage > printInfo->GetMaxPage()) printInfo->m_bContinuePrinting = FALSE;
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo*) { return TRUE; }
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 

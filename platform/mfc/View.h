@@ -2,6 +2,7 @@
 // Views: the windows that show a document inside a frame. A view routes
 // commands to itself, then to its document.
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/PrintInfo.h"
 
 namespace pennaro {
 
@@ -21,7 +22,13 @@ public:
 
     // Drawing through the paint device context.
     virtual void OnDraw(CDC* dc) = 0;
-    virtual void OnPrepareDC(CDC* dc, void* printInfo = nullptr);
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* printInfo = nullptr);
+    // Printing: prepared, begun, each page prepared (OnPrepareDC with the
+    // page's information) and printed, ended.
+    virtual BOOL OnPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
     virtual void OnInitialUpdate();
     // What the document changed (UpdateAllViews): by default, repaint.
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);

@@ -45,7 +45,7 @@ void CScrollView::ScrollToPosition(POINT position) {
     if (x != before.x || y != before.y) ScrollWindow(m_hWnd, before.x - x, before.y - y, nullptr, nullptr);
 }
 
-void CScrollView::OnPrepareDC(CDC* dc, void* printInfo) {
+void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* printInfo) {
     CView::OnPrepareDC(dc, printInfo);
     const CPoint at = GetScrollPosition();
     SetViewportOrgEx(dc->GetSafeHdc(), -at.x, -at.y, nullptr);

@@ -20,7 +20,7 @@ public:
     void ScrollToPosition(POINT position);
     CSize GetTotalSize() const { return m_totalLog; }
     // The device context's origin follows the scroll position.
-    void OnPrepareDC(CDC* dc, void* printInfo = nullptr) override;
+    void OnPrepareDC(CDC* dc, CPrintInfo* printInfo = nullptr) override;
 
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);

@@ -28,6 +28,12 @@ bool IsWideDigit(char16_t c);
 // U+FFE0-U+FFE6) and half-width katakana (U+FF61-U+FF9F).
 bool IsJapaneseCharacter(char16_t c);
 
+// Word classes for moving and selecting by words: a word ends where the
+// class changes, so that Japanese text (kana and kanji runs) moves in
+// sensible steps. Surrogates count as kanji (the supplementary ideographs).
+enum class WordClass { Space, Break, Letter, Hiragana, Katakana, Kanji, Punctuation };
+WordClass WordClassOf(char16_t c);
+
 // Upper-case and lower-case letters (Unicode categories Lu and Ll).
 bool IsWideUpper(char16_t c);
 bool IsWideLower(char16_t c);

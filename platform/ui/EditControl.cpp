@@ -67,21 +67,7 @@ std::size_t PreviousOffset(const std::u16string& text, std::size_t at) {
     return at - 1;
 }
 
-// Word classes: a word ends where the class changes, so that Japanese text
-// (kana and kanji runs) moves in sensible steps.
-enum class WordClass { Space, Break, Letter, Hiragana, Katakana, Kanji, Punctuation };
-
-WordClass ClassOf(char16_t c) {
-    if (c == u'\r' || c == u'\n') return WordClass::Break;
-    if (IsWideSpace(c)) return WordClass::Space;
-    if (c >= 0x3040 && c <= 0x309F) return WordClass::Hiragana;
-    if ((c >= 0x30A0 && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9F)) return WordClass::Katakana;
-    if ((c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xD800 && c <= 0xDFFF) ||
-        c == 0x3005)
-        return WordClass::Kanji;
-    if (IsWideAlpha(c) || IsWideDigit(c) || c == u'_') return WordClass::Letter;
-    return WordClass::Punctuation;
-}
+WordClass ClassOf(char16_t c) { return WordClassOf(c); }
 
 // The start of the next word (after the run at `at` and the spaces after it).
 std::size_t NextWord(const std::u16string& text, std::size_t at) {

@@ -1,0 +1,81 @@
+#pragma once
+// The text kit in the class framework's windows: Led_MFC_X<CView> is a view
+// and Led_MFC_X<CWnd> a plain window whose messages go to a word-wrapped
+// interactor.
+//
+// The kit's handling is the window's default processing: a derived class's
+// message map sees each message first, and what it passes on (Default(),
+// or no entry at all) reaches the kit (InteractorWindow.h), then the
+// window's own default procedure. Edit commands (cut, copy, paste, clear,
+// select all, undo, redo) are answered with their update handlers after
+// the derived class's own map and before the command goes on (a view's to
+// its document).
+//
+// The view prints page by page: OnBeginPrinting makes a printing state,
+// each OnPrepareDC lays the rows out on the printer's context up to the
+// page asked for (rows never split across pages; a page holds the rows
+// that fit in GetPrintRect), OnPrint draws that page's rows, and
+// OnEndPrinting ends the state and puts the window's layout back.
+#include <memory>
+#include <vector>
+
+#include "platform/led/InteractorWindow.h"
+#include "platform/mfc/DeviceContext.h"
+#include "platform/mfc/View.h"
+#include "platform/mfc/Wnd.h"
+
+namespace pennaro::Led {
+
+template <typename BASE>
+class Led_MFC_X : public BASE, public WordWrappedTextInteractor {
+public:
+    Led_MFC_X();
+    ~Led_MFC_X() override;
+
+    // Names both halves have.
+    using BASE::GetWindowRect;
+    using WordWrappedTextInteractor::GetWindowRect;
+    using BASE::SetFocus;
+    using WordWrappedTextInteractor::GetTextStore;
+    using WordWrappedTextInteractor::Draw;
+
+    InteractorWindowHelper& GetWindowHelper() { return *fHelper; }
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
+    // The kit draws the window (views: also their OnDraw).
+    virtual void OnDraw(CDC* dc);
+
+    // Printing (see above). The area of the printer's page the rows go
+    // into: by default the printable area less a half-inch margin.
+    virtual RECT GetPrintRect(CDC* printerDC);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    bool IsPrinting() const { return fPrinting != nullptr; }
+    // The first text position of each page laid out so far.
+    std::vector<std::size_t> GetPageStarts() const;
+
+private:
+    struct PrintingState {
+        RECT savedWindowRect;
+        std::size_t savedTopRow = 0;
+        std::vector<std::size_t> pageStartRows{0};
+        bool complete = false;  // the last page is known
+    };
+    // Rows from `firstRow` that fit in `height` (at least one).
+    std::size_t RowsThatFit(std::size_t firstRow, Distance height);
+
+    std::unique_ptr<InteractorWindowHelper> fHelper;
+    std::unique_ptr<PrintingState> fPrinting;
+};
+
+using Led_MFC_WordWrappedView = Led_MFC_X<CView>;
+using Led_MFC_WordWrappedWindow = Led_MFC_X<CWnd>;
+
+extern template class Led_MFC_X<CView>;
+extern template class Led_MFC_X<CWnd>;
+
+}  // namespace pennaro::Led
