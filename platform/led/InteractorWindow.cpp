@@ -46,14 +46,14 @@ InteractorWindowHelper::InteractorWindowHelper(WordWrappedTextInteractor& intera
 InteractorWindowHelper::~InteractorWindowHelper() { fInteractor.SetListener(nullptr); }
 
 bool InteractorWindowHelper::IsMultiLine() const {
-    return fWindow && (ui_detail::WindowStyle(fWindow) & ES_MULTILINE) != 0;
+    return fAlwaysMultiLine || (fWindow && (ui_detail::WindowStyle(fWindow) & ES_MULTILINE) != 0);
 }
 
 void InteractorWindowHelper::SyncStyleFlags() {
     if (!fWindow) return;
     const DWORD style = ui_detail::WindowStyle(fWindow);
     fInteractor.SetReadOnly((style & ES_READONLY) != 0);
-    fInteractor.SetSingleLine((style & ES_MULTILINE) == 0);
+    fInteractor.SetSingleLine(!IsMultiLine());
 }
 
 void InteractorWindowHelper::LayoutFromClientArea(HWND window) {
@@ -152,6 +152,13 @@ bool InteractorWindowHelper::HandleMessage(HWND window, UINT message, WPARAM wPa
         Depth depth(*this);
         try {
             switch (message) {
+                case WM_CREATE: {
+                    LayoutFromClientArea(window);
+                    const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+                    if (create && create->lpszName && *create->lpszName) SetWindowText(window, create->lpszName);
+                    handled = false;  // the window's own creation goes on
+                    break;
+                }
                 case WM_SIZE:
                     LayoutFromClientArea(window);
                     handled = false;  // the window's own size handling goes on

@@ -47,6 +47,10 @@ public:
     // Replaces the whole text (window form), without undo.
     void SetWindowText(HWND window, std::u16string_view text);
 
+    // Views take line ends whatever their style says (the edit styles
+    // still make them read-only).
+    void SetAlwaysMultiLine(bool on) { fAlwaysMultiLine = on; }
+
     bool GetModified() const { return fModified; }
     void SetModified(bool modified) { fModified = modified; }
 
@@ -71,6 +75,7 @@ private:
     WordWrappedTextInteractor& fInteractor;
     HFONT fFont;
     bool fModified = false;
+    bool fAlwaysMultiLine = false;
     bool fChangePending = false;
     bool fLimitReached = false;
     int fDepth = 0;

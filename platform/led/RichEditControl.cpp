@@ -72,6 +72,7 @@ struct RichEditState {
         interactor.SpecifyTextStore(&store);
         interactor.SetCommandHandler(&handler);
         interactor.SetMaxLength(32767);
+        interactor.SetSmartCutAndPasteMode(false);
         const Led::FontSpecification gui(FontRecord(GetStockFont(DEFAULT_GUI_FONT)));
         interactor.SetDefaultFont(IncrementalFontSpecification(gui));
     }
@@ -231,13 +232,6 @@ LRESULT RichEditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     Led::WordWrappedTextInteractor& i = s.interactor;
     s.interactor.SetHWND(window);
     switch (message) {
-        case WM_CREATE:
-            s.helper.LayoutFromClientArea(window);
-            if (lParam) {
-                const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-                if (create->lpszName && *create->lpszName) s.helper.SetWindowText(window, create->lpszName);
-            }
-            return 0;
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(window, &client);

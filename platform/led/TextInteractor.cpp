@@ -791,7 +791,14 @@ void TextInteractor::SetScrollBarType(ScrollBarType type) {
 }
 
 void TextInteractor::UpdateScrollBars() {
-    if (!fWindow || fImager.PeekAtTextStore() == nullptr) return;
+    // Showing or hiding the bar resizes the client area, which lays the
+    // text out again and comes back here: that inner call does nothing.
+    if (!fWindow || fImager.PeekAtTextStore() == nullptr || fUpdatingScrollBars) return;
+    fUpdatingScrollBars = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{fUpdatingScrollBars};
     const std::size_t rows = fImager.GetRowCount();
     const std::size_t inWindow = fImager.GetRowsInWindow();
     const bool needed = fImager.GetHeightOfAllRows() > fImager.GetWindowRect().bottom - fImager.GetWindowRect().top ||

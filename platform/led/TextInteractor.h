@@ -223,10 +223,11 @@ public:
     // Invalidates (or repaints) the window.
     void RefreshWindow(UpdateMode mode = eDefaultUpdate);
 
-protected:
-    // The insertion the interactor's own edits make, through its editor
-    // (recorded as commands when a handler is attached).
+    // The editor the interactor's own edits go through (recorded as
+    // commands when a handler is attached); internalizers insert with it.
     UndoableTextEditor& Editor();
+
+protected:
     // Cut to the limit; HookTextLimitReached when it cut.
     std::u16string FitToLimit(std::u16string_view text, std::size_t replacedLength);
     // The word-class step used by Control+arrows.
@@ -263,6 +264,7 @@ private:
     std::size_t fMaxLength = static_cast<std::size_t>(-1);
     ScrollBarType fVScrollBar = eScrollBarAsNeeded;
     InteractorListener* fListener = nullptr;
+    bool fUpdatingScrollBars = false;
     std::uint64_t fTextChanges = 0;
 
     // Mouse.

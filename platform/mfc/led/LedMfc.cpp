@@ -10,7 +10,15 @@
 namespace pennaro::Led {
 
 template <typename BASE>
-Led_MFC_X<BASE>::Led_MFC_X() : fHelper(std::make_unique<InteractorWindowHelper>(*this)) {}
+Led_MFC_X<BASE>::Led_MFC_X() : fHelper(std::make_unique<InteractorWindowHelper>(*this)) {
+    // Views take line ends and paste smartly; edit windows answer as the
+    // standard edit control does.
+    if constexpr (std::is_base_of_v<CView, BASE>) {
+        fHelper->SetAlwaysMultiLine(true);
+    } else {
+        SetSmartCutAndPasteMode(false);
+    }
+}
 
 template <typename BASE>
 Led_MFC_X<BASE>::~Led_MFC_X() {
