@@ -22,6 +22,7 @@
 #include "platform/sync/TickCount.h"
 #include "platform/testsupport/ChildProcess.h"
 #include "platform/testsupport/ProgramRun.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/testsupport/ServerRegistration.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/text/StrictUtf8.h"
@@ -34,34 +35,6 @@ constexpr char16_t kEngineKey[] =
     u"Software\\Quillon Corp.\\PennaroV6\\TranslationEngines\\Pennaro V6 E to J Translation Engine 6.5";
 constexpr char16_t kEngineClassKey[] = u"CLSID\\{37959F43-910B-449F-B07B-A19BE1D3124C}";
 constexpr char16_t kLocatorClassKey[] = u"CLSID\\{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}";
-
-std::u16string RealPath(const char* path) {
-    char resolved[PATH_MAX];
-    std::u16string wide;
-    EXPECT_NE(realpath(path, resolved), nullptr) << path;
-    EXPECT_TRUE(DecodeUtf8(resolved, wide));
-    return wide;
-}
-
-bool Exists(HKEY root, const std::u16string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-// The text value (null: the default value), or "<none>".
-std::u16string Text(HKEY root, const std::u16string& path, const char16_t* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<none>";
-    char16_t buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(char16_t);
-    DWORD type = 0;
-    const LONG error = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS || type != REG_SZ) return u"<none>";
-    return std::u16string(buffer, size / sizeof(char16_t)).c_str();
-}
 
 std::vector<std::u16string> ValueNames(HKEY root, const std::u16string& path) {
     std::vector<std::u16string> names;
@@ -88,23 +61,23 @@ TEST(EngineServerRegistration, RegServerWritesTheEngineKeyAndTheClassWithItsLibr
     const std::vector<std::u16string> names = ValueNames(HKEY_LOCAL_MACHINE, kEngineKey);
     ASSERT_EQ(names.size(), 11u);
     int empty = 0;
-    for (const std::u16string& name : names) empty += Text(HKEY_LOCAL_MACHINE, kEngineKey, name.c_str()).empty();
+    for (const std::u16string& name : names) empty += RegistryText(HKEY_LOCAL_MACHINE, kEngineKey, name.c_str()).empty();
     EXPECT_EQ(empty, 5);
-    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kEngineKey, u"TranslationEngine"), u"EjEngineServer.TranslationEngine.1");
-    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kEngineKey, u"SourceLanguage"), u"English");
-    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kEngineKey, u"TranslationLanguage"), u"Japanese");
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kEngineKey, u"TranslationEngine"), u"EjEngineServer.TranslationEngine.1");
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kEngineKey, u"SourceLanguage"), u"English");
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kEngineKey, u"TranslationLanguage"), u"Japanese");
 
     const std::u16string classKey = kEngineClassKey;
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\LocalServer32", nullptr), RealPath(EJ_ENGINE_SERVER));
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\LocalServerLibrary", nullptr),
-              RealPath(EJ_ENGINE_SERVER_LIBRARY));
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\ProgID", nullptr), u"EjEngineServer.TranslationEngine.1");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\LocalServer32", nullptr), RealPathText(EJ_ENGINE_SERVER));
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\LocalServerLibrary", nullptr),
+              RealPathText(EJ_ENGINE_SERVER_LIBRARY));
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\ProgID", nullptr), u"EjEngineServer.TranslationEngine.1");
     for (const char16_t* progId : {u"EjEngineServer.TranslationEngine", u"EjEngineServer.TranslationEngine.1"}) {
-        EXPECT_EQ(Text(HKEY_CLASSES_ROOT, std::u16string(progId) + u"\\CLSID", nullptr),
+        EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, std::u16string(progId) + u"\\CLSID", nullptr),
                   u"{37959F43-910B-449F-B07B-A19BE1D3124C}");
     }
     // The type library with it, so late-bound callers find the engine's names.
-    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"TypeLib\\{BFF0EE47-DAD7-4B0C-95AB-45E8DD90B01A}\\6.5"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"TypeLib\\{BFF0EE47-DAD7-4B0C-95AB-45E8DD90B01A}\\6.5"));
 }
 
 TEST(EngineServerRegistration, UnregServerRemovesOnlyTheEnginesOwnKeys) {
@@ -117,13 +90,13 @@ TEST(EngineServerRegistration, UnregServerRemovesOnlyTheEnginesOwnKeys) {
     RegCloseKey(key);
 
     ASSERT_EQ(StatusOf(EJ_ENGINE_SERVER, {"/UNREGSERVER"}), 0);
-    EXPECT_FALSE(Exists(HKEY_LOCAL_MACHINE, kEngineKey));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, kEngineClassKey));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"EjEngineServer.TranslationEngine"));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"EjEngineServer.TranslationEngine.1"));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"TypeLib\\{BFF0EE47-DAD7-4B0C-95AB-45E8DD90B01A}\\6.5"));
-    EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, kEngines));
-    EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, other));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEngineKey));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, kEngineClassKey));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"EjEngineServer.TranslationEngine"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"EjEngineServer.TranslationEngine.1"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"TypeLib\\{BFF0EE47-DAD7-4B0C-95AB-45E8DD90B01A}\\6.5"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEngines));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, other));
     // Nothing left to remove is no failure.
     EXPECT_EQ(StatusOf(EJ_ENGINE_SERVER, {"-unregserver"}), 0);
 }
@@ -131,17 +104,17 @@ TEST(EngineServerRegistration, UnregServerRemovesOnlyTheEnginesOwnKeys) {
 TEST(EngineServerRegistration, TheLocatorRegistersAndUnregistersLikewise) {
     ASSERT_EQ(StatusOf(ENGINE_LOCATOR_SERVER, {"/regserver"}), 0);
     const std::u16string classKey = kLocatorClassKey;
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\LocalServer32", nullptr), RealPath(ENGINE_LOCATOR_SERVER));
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\LocalServerLibrary", nullptr),
-              RealPath(ENGINE_LOCATOR_SERVER_LIBRARY));
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, u"EngineLocatorServer.Locator\\CLSID", nullptr),
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\LocalServer32", nullptr), RealPathText(ENGINE_LOCATOR_SERVER));
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\LocalServerLibrary", nullptr),
+              RealPathText(ENGINE_LOCATOR_SERVER_LIBRARY));
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"EngineLocatorServer.Locator\\CLSID", nullptr),
               u"{AE6DF448-F093-4FCA-AC1A-99B7A412DF89}");
-    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"TypeLib\\{30ADC5D2-59B0-4E28-8545-2C73D467E23F}\\1.0"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"TypeLib\\{30ADC5D2-59B0-4E28-8545-2C73D467E23F}\\1.0"));
 
     ASSERT_EQ(StatusOf(ENGINE_LOCATOR_SERVER, {"-UnregServer"}), 0);
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, classKey));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"EngineLocatorServer.Locator"));
-    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"CLSID"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, classKey));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"EngineLocatorServer.Locator"));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"CLSID"));
 }
 
 // The module at `path`, loaded into this process (its entry's address
@@ -204,7 +177,7 @@ TEST_F(HostedEngine, WithoutABusTheRegisteredEngineIsLoadedFromItsLibraryAndTran
               S_OK);
     // The module is loaded into this process.
     std::string module;
-    ASSERT_TRUE(EncodeUtf8(RealPath(EJ_ENGINE_SERVER_LIBRARY), module));
+    ASSERT_TRUE(EncodeUtf8(RealPathText(EJ_ENGINE_SERVER_LIBRARY), module));
     EXPECT_NE(ReadTestFile("/proc/self/maps").find(module), std::string::npos);
     Bstr fromModule;
     ASSERT_EQ(hosted->Translate(Bstr(u"I read a book.").Get(), &fromModule), S_OK);

@@ -14,6 +14,7 @@
 #include "platform/interfaces/JeTranslationEngine.h"
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/ProgramRun.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/text/StrictUtf8.h"
 
 namespace pennaro::testing {
@@ -26,34 +27,6 @@ constexpr char16_t kEjEngineKey[] =
     u"Software\\Quillon Corp.\\PennaroV6\\TranslationEngines\\Pennaro V6 E to J Translation Engine 6.5";
 constexpr char16_t kClassKey[] = u"CLSID\\{66751F80-812B-498C-8067-36D242D343E9}";
 constexpr char16_t kTypeLibrary[] = u"TypeLib\\{7AC61723-15C6-42DE-9BB4-EAB56628B890}\\6.5";
-
-std::u16string RealPath(const char* path) {
-    char resolved[PATH_MAX];
-    std::u16string wide;
-    EXPECT_NE(realpath(path, resolved), nullptr) << path;
-    EXPECT_TRUE(DecodeUtf8(resolved, wide));
-    return wide;
-}
-
-bool Exists(HKEY root, const std::u16string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-// The text value (null: the default value), or "<none>".
-std::u16string Text(HKEY root, const std::u16string& path, const char16_t* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<none>";
-    char16_t buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(char16_t);
-    DWORD type = 0;
-    const LONG error = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS || type != REG_SZ) return u"<none>";
-    return std::u16string(buffer, size / sizeof(char16_t)).c_str();
-}
 
 std::u16string InterfaceKey(REFIID iid) { return u"Interface\\" + GuidToText(iid); }
 
@@ -87,39 +60,39 @@ TEST(JeEngineServerRegistration, RegServerWritesTheEngineKeyAndTheClassWithItsLi
     RegCloseKey(key);
     EXPECT_EQ(count, 11u);
     for (const auto& v : values) {
-        EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kEngineKey, v.name), std::u16string_view(v.value))
+        EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kEngineKey, v.name), std::u16string_view(v.value))
             << std::string(v.name, v.name + std::char_traits<char16_t>::length(v.name));
     }
     const std::u16string classKey = kClassKey;
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey, nullptr), u"Pennaro V6 J to E TranslationEngine Class");
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\LocalServer32", nullptr), RealPath(JE_ENGINE_SERVER));
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\LocalServerLibrary", nullptr),
-              RealPath(JE_ENGINE_SERVER_LIBRARY));
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\ProgID", nullptr), u"JeEngineServer.TranslationEngine.1");
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, classKey + u"\\VersionIndependentProgID", nullptr),
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey, nullptr), u"Pennaro V6 J to E TranslationEngine Class");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\LocalServer32", nullptr), RealPathText(JE_ENGINE_SERVER));
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\LocalServerLibrary", nullptr),
+              RealPathText(JE_ENGINE_SERVER_LIBRARY));
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\ProgID", nullptr), u"JeEngineServer.TranslationEngine.1");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, classKey + u"\\VersionIndependentProgID", nullptr),
               u"JeEngineServer.TranslationEngine");
     for (const char16_t* progId : {u"JeEngineServer.TranslationEngine", u"JeEngineServer.TranslationEngine.1"}) {
-        EXPECT_EQ(Text(HKEY_CLASSES_ROOT, std::u16string(progId) + u"\\CLSID", nullptr),
+        EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, std::u16string(progId) + u"\\CLSID", nullptr),
                   u"{66751F80-812B-498C-8067-36D242D343E9}");
     }
-    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, kTypeLibrary));
-    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, InterfaceKey(IID_ITranslationEngine3)));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, kTypeLibrary));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, InterfaceKey(IID_ITranslationEngine3)));
 }
 
 TEST(JeEngineServerRegistration, UnregServerKeepsTheOtherEngineAndWhatItShares) {
     ASSERT_EQ(StatusOf(EJ_ENGINE_SERVER, {"-RegServer"}), 0);
     ASSERT_EQ(StatusOf(JE_ENGINE_SERVER, {"-RegServer"}), 0);
     ASSERT_EQ(StatusOf(JE_ENGINE_SERVER, {"/UNREGSERVER"}), 0);
-    EXPECT_FALSE(Exists(HKEY_LOCAL_MACHINE, kEngineKey));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, kClassKey));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"JeEngineServer.TranslationEngine"));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"JeEngineServer.TranslationEngine.1"));
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, kTypeLibrary));
-    EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, kEngines));
-    EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, kEjEngineKey));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEngineKey));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, kClassKey));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"JeEngineServer.TranslationEngine"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"JeEngineServer.TranslationEngine.1"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, kTypeLibrary));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEngines));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEjEngineKey));
     // The interfaces both engines share stay registered for the E-to-J one.
     for (const IID* iid : {&IID_ITranslationEngine3, &IID_ITranslationPreferences2, &IID_IBackgroundTranslation2}) {
-        EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, InterfaceKey(*iid))) << GuidToNarrowText(*iid);
+        EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, InterfaceKey(*iid))) << GuidToNarrowText(*iid);
     }
     const TypeLibraryDescription& shared = TypeLibrary_TranslationEngineInterfacesLib();
     ComPtr<ITypeLib> loaded;
@@ -127,7 +100,7 @@ TEST(JeEngineServerRegistration, UnregServerKeepsTheOtherEngineAndWhatItShares) 
     // Nothing left to remove is no failure; the last engine takes the shared ones.
     EXPECT_EQ(StatusOf(JE_ENGINE_SERVER, {"-unregserver"}), 0);
     ASSERT_EQ(StatusOf(EJ_ENGINE_SERVER, {"-UnregServer"}), 0);
-    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, InterfaceKey(IID_ITranslationEngine3)));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, InterfaceKey(IID_ITranslationEngine3)));
     EXPECT_EQ(LoadRegTypeLib(*shared.libid, shared.major, shared.minor, shared.lcid, &loaded),
               TYPE_E_LIBNOTREGISTERED);
 }

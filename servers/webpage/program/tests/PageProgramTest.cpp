@@ -6,6 +6,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/ProgramRun.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/text/StrictUtf8.h"
 
 namespace pennaro::testing {
@@ -18,32 +19,9 @@ constexpr char16_t kProxyClass[] = u"CLSID\\{7C53CBDB-89E7-4A13-BCBE-FA1CB4ABB2D
 constexpr char16_t kProxyLibrary[] = u"TypeLib\\{05F243AB-B3BA-4408-86F2-C6C197507EA3}";
 constexpr char16_t kProxyInterface[] = u"Interface\\{318D2B18-0A98-4186-8641-874B83490540}";
 
-std::u16string RealPath(const char* path) {
-    char resolved[PATH_MAX];
-    std::u16string wide;
-    EXPECT_NE(realpath(path, resolved), nullptr) << path;
-    EXPECT_TRUE(DecodeUtf8(resolved, wide));
-    return wide;
-}
-
-bool Exists(const std::u16string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-std::u16string Text(const std::u16string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<none>";
-    char16_t buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(char16_t);
-    DWORD type = 0;
-    const LONG error = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS || type != REG_SZ) return u"<none>";
-    return std::u16string(buffer, size / sizeof(char16_t)).c_str();
-}
+// Keys and default values under HKEY_CLASSES_ROOT, where the registrar writes.
+bool Exists(const std::u16string& path) { return RegistryKeyExists(HKEY_CLASSES_ROOT, path); }
+std::u16string Text(const std::u16string& path) { return RegistryText(HKEY_CLASSES_ROOT, path); }
 
 int StatusOf(const char* program, const char* argument) {
     const ProgramOutput run = RunProgram(program, {argument});
@@ -76,8 +54,8 @@ TEST(PageProgramRegistration, RegServerWritesExactlyItsKeys) {
     EXPECT_EQ(Text(classKey), name);
     EXPECT_EQ(Text(classKey + u"\\ProgID"), u"WebPageTranslator.Application.1");
     EXPECT_EQ(Text(classKey + u"\\VersionIndependentProgID"), u"WebPageTranslator.Application");
-    EXPECT_EQ(Text(classKey + u"\\LocalServer32"), RealPath(WEB_PAGE_TRANSLATOR));
-    EXPECT_EQ(Text(classKey + u"\\LocalServerLibrary"), RealPath(WEB_PAGE_TRANSLATOR_LIBRARY));
+    EXPECT_EQ(Text(classKey + u"\\LocalServer32"), RealPathText(WEB_PAGE_TRANSLATOR));
+    EXPECT_EQ(Text(classKey + u"\\LocalServerLibrary"), RealPathText(WEB_PAGE_TRANSLATOR_LIBRARY));
     EXPECT_TRUE(Exists(std::u16string(kPageLibrary) + u"\\1.0"));
     EXPECT_EQ(Text(std::u16string(kPageInterface) + u"\\TypeLib"), u"{43181F3D-89D8-460A-9468-74CE9A7369E4}");
     // The proxy's keys are not written by it.

@@ -9,6 +9,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/ProgramRun.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/text/StrictUtf8.h"
 
@@ -22,31 +23,10 @@ constexpr char16_t kAppInterfaceKey[] = u"Interface\\{318D2B18-0A98-4186-8641-87
 constexpr char16_t kSharedInterfaceKey[] = u"Interface\\{4C69161F-7F70-4AB8-9ED4-B6760B9864D8}";
 constexpr char16_t kEngineLibrary[] = u"{BFF0EE47-DAD7-4B0C-95AB-45E8DD90B01A}";
 
-std::u16string RealPath(const char* path) {
-    char resolved[PATH_MAX];
-    std::u16string wide;
-    EXPECT_NE(realpath(path, resolved), nullptr) << path;
-    EXPECT_TRUE(DecodeUtf8(resolved, wide));
-    return wide;
-}
-
-bool Exists(const std::u16string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
+// Keys and default values under HKEY_CLASSES_ROOT, where the registrar writes.
+bool Exists(const std::u16string& path) { return RegistryKeyExists(HKEY_CLASSES_ROOT, path); }
 std::u16string Text(const std::u16string& path, const char16_t* name = nullptr) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<none>";
-    char16_t buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(char16_t);
-    DWORD type = 0;
-    const LONG error = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS || type != REG_SZ) return u"<none>";
-    return std::u16string(buffer, size / sizeof(char16_t)).c_str();
+    return RegistryText(HKEY_CLASSES_ROOT, path, name);
 }
 
 int StatusOf(const std::string& program, const std::vector<std::string>& arguments) {
@@ -66,8 +46,8 @@ TEST(ProxyProgramRegistration, RegServerWritesTheClassItsNamesAndItsLibrary) {
     EXPECT_EQ(Text(classKey), name);
     EXPECT_EQ(Text(classKey + u"\\ProgID"), u"WebProxyTranslator.Application.1");
     EXPECT_EQ(Text(classKey + u"\\VersionIndependentProgID"), u"WebProxyTranslator.Application");
-    EXPECT_EQ(Text(classKey + u"\\LocalServer32"), RealPath(WEB_PROXY_TRANSLATOR));
-    EXPECT_EQ(Text(classKey + u"\\LocalServerLibrary"), RealPath(WEB_PROXY_TRANSLATOR_LIBRARY));
+    EXPECT_EQ(Text(classKey + u"\\LocalServer32"), RealPathText(WEB_PROXY_TRANSLATOR));
+    EXPECT_EQ(Text(classKey + u"\\LocalServerLibrary"), RealPathText(WEB_PROXY_TRANSLATOR_LIBRARY));
     EXPECT_TRUE(Exists(std::u16string(kLibraryKey) + u"\\1.0"));
     EXPECT_EQ(Text(std::u16string(kAppInterfaceKey) + u"\\TypeLib"), u"{05F243AB-B3BA-4408-86F2-C6C197507EA3}");
 }
