@@ -8,6 +8,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/ServerModule.h"
+#include "platform/com/SuiteRegistrar.h"
 #include "platform/com/Variant.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
@@ -141,17 +142,9 @@ const InterfaceEntry* TranslationEngineLocator::GetInterfaceMap() {
 }
 
 HRESULT TranslationEngineLocator::UpdateRegistry(bool registering) {
-    CComModule* module = ActiveModule();
-    if (module == nullptr) return E_UNEXPECTED;
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(TranslationEngineLocatorLib::CLSID_TranslationEngineLocator)},
-        {u"ProgID", u"EngineLocatorServer.Locator"},
-    };
-    return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+    return UpdateSuiteRegistry(kRegistryScript, registering,
+                               TranslationEngineLocatorLib::CLSID_TranslationEngineLocator,
+                               u"EngineLocatorServer.Locator");
 }
 
 HRESULT TranslationEngineLocator::FinalConstruct() {

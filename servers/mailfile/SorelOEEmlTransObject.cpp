@@ -2,6 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ServerModule.h"
+#include "platform/com/SuiteRegistrar.h"
 #include "platform/text/StrictUtf8.h"
 #include "servers/mailfile/MailFileApplet.h"
 
@@ -23,17 +24,9 @@ const InterfaceEntry* CSorelOEEmlTrans::GetInterfaceMap() {
 }
 
 HRESULT CSorelOEEmlTrans::UpdateRegistry(bool registering) {
-    CComModule* module = ActiveModule();
-    if (module == nullptr) return E_UNEXPECTED;
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(SorelOEEmlTransLib::CLSID_CSorelOEEmlTrans)},
-        {u"ProgID", u"MailFileTranslator.Application"},
-    };
-    return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+    return UpdateSuiteRegistry(kRegistryScript, registering,
+                               SorelOEEmlTransLib::CLSID_CSorelOEEmlTrans,
+                               u"MailFileTranslator.Application");
 }
 
 HRESULT CSorelOEEmlTrans::Command(LONG command, BSTR commandText, BSTR enginePair) {

@@ -4,6 +4,7 @@
 
 #include "platform/com/RunningObjectTable.h"
 #include "platform/com/ServerModule.h"
+#include "platform/com/SuiteRegistrar.h"
 #include "platform/text/TextConversions.h"
 #include "servers/pop3proxy/Pop3ProxySettings.h"
 
@@ -29,17 +30,9 @@ const InterfaceEntry* ComNQPop3ProxyServer::GetInterfaceMap() {
 }
 
 HRESULT ComNQPop3ProxyServer::UpdateRegistry(bool registering) {
-    CComModule* module = ActiveModule();
-    if (module == nullptr) return E_UNEXPECTED;
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(NQPOP3PROXYSERVERLib::CLSID_ComNQPop3ProxyServer)},
-        {u"ProgID", u"MailProxyTranslator.Application"},
-    };
-    return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+    return UpdateSuiteRegistry(kRegistryScript, registering,
+                               NQPOP3PROXYSERVERLib::CLSID_ComNQPop3ProxyServer,
+                               u"MailProxyTranslator.Application");
 }
 
 void ComNQPop3ProxyServer::SetParts(Pop3ProxyParts parts) {

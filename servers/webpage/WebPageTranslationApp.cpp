@@ -1,6 +1,7 @@
 #include "servers/webpage/WebPageTranslationApp.h"
 
 #include "platform/com/Guid.h"
+#include "platform/com/SuiteRegistrar.h"
 #include "servers/webpage/PageServerCommands.h"
 #include "servers/webpage/PageServerDispatcher.h"
 #include "servers/webpage/PageServerScripts.h"
@@ -41,17 +42,9 @@ const InterfaceEntry* WebPageTranslationApp::GetInterfaceMap() {
 }
 
 HRESULT WebPageTranslationApp::UpdateRegistry(bool registering) {
-    CComModule* module = ActiveModule();
-    if (module == nullptr) return E_UNEXPECTED;
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(WebPageServerLib::CLSID_WebPageTranslatorApp)},
-        {u"ProgID", u"WebPageTranslator.Application"},
-    };
-    return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+    return UpdateSuiteRegistry(kRegistryScript, registering,
+                               WebPageServerLib::CLSID_WebPageTranslatorApp,
+                               u"WebPageTranslator.Application");
 }
 
 WebPageTranslationApp::WebPageTranslationApp()

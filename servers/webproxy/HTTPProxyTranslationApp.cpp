@@ -1,6 +1,7 @@
 #include "servers/webproxy/HTTPProxyTranslationApp.h"
 
 #include "platform/com/Guid.h"
+#include "platform/com/SuiteRegistrar.h"
 #include "platform/registry/Registry.h"
 #include "servers/webproxy/StartOfBodyFromRequest.h"
 
@@ -48,17 +49,8 @@ const InterfaceEntry* HTTPProxyTranslationApp::GetInterfaceMap() {
 }
 
 HRESULT HTTPProxyTranslationApp::UpdateRegistry(bool registering) {
-    CComModule* module = ActiveModule();
-    if (module == nullptr) return E_UNEXPECTED;
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(ProxyServerLib::CLSID_WebTranslatorApp)},
-        {u"ProgID", u"WebProxyTranslator.Application"},
-    };
-    return module->UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+    return UpdateSuiteRegistry(kRegistryScript, registering, ProxyServerLib::CLSID_WebTranslatorApp,
+                               u"WebProxyTranslator.Application");
 }
 
 HTTPProxyTranslationApp::HTTPProxyTranslationApp()

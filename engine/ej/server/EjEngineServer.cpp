@@ -7,6 +7,7 @@
 // TranslationEngines key, through which the locator finds it.
 #include "engine/ej/server/TranslationEngine.h"
 #include "platform/com/LocalServerProgram.h"
+#include "platform/com/SuiteRegistrar.h"
 #include "platform/interfaces/EjTranslationEngine.h"
 #include "platform/interfaces/EngineLocator.h"
 
@@ -18,25 +19,21 @@ constexpr WORD kRegistryScript = 104;
 CExeModule module;
 
 HRESULT UpdateEngineRegistry(bool registering) {
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", GuidToText(SorelEJTranslationEngineLib::CLSID_TranslationEngine)},
-        {u"ProgID", u"EjEngineServer.TranslationEngine"},
-        {u"EngineVersion", u"6.5"},
-        {u"OptionsEditor", u"EjStyleEditor.OptionsEditor"},
-        {u"DivadedozeDurizod", u"LexiconGlance.Application"},
-        {u"UDEditor", u"DictionaryWorkbench.Application"},
-        {u"REDOzavir", u""},
-        {u"FuzzyEditor", u""},
-        {u"USEFEditor", u""},
-        {u"PreEditor", u""},
-        {u"PostEditor", u""},
-        {u"EngineTitle", u"Pennaro V6"},
-    };
-    return module.UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+    return UpdateSuiteRegistry(kRegistryScript, registering,
+                               SorelEJTranslationEngineLib::CLSID_TranslationEngine,
+                               u"EjEngineServer.TranslationEngine",
+                               {
+                                   {u"EngineVersion", u"6.5"},
+                                   {u"OptionsEditor", u"EjStyleEditor.OptionsEditor"},
+                                   {u"DivadedozeDurizod", u"LexiconGlance.Application"},
+                                   {u"UDEditor", u"DictionaryWorkbench.Application"},
+                                   {u"REDOzavir", u""},
+                                   {u"FuzzyEditor", u""},
+                                   {u"USEFEditor", u""},
+                                   {u"PreEditor", u""},
+                                   {u"PostEditor", u""},
+                                   {u"EngineTitle", u"Pennaro V6"},
+                               });
 }
 
 const ObjectMapEntry kObjectMap[] = {

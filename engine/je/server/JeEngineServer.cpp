@@ -14,6 +14,7 @@
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "engine/je/wrapper/JeUserFolders.h"
 #include "platform/com/LocalServerProgram.h"
+#include "platform/com/SuiteRegistrar.h"
 #include "platform/interfaces/EngineLocator.h"
 #include "platform/interfaces/JeTranslationEngine.h"
 
@@ -25,26 +26,21 @@ constexpr WORD kRegistryScript = 101;
 CExeModule module;
 
 HRESULT UpdateEngineRegistry(bool registering) {
-    const std::u16string classId = GuidToText(ZRJETranslationEngineLib::CLSID_TranslationEngine);
-    const RegistrarReplacement replacements[] = {
-        {u"RegCompany", u"Quillon Corp."},
-        {u"RegProduct", u"PennaroV6"},
-        {u"Product", u"Pennaro V6"},
-        {u"ProductJ", u"Pennaro！V6"},
-        {u"ClsID", classId},
-        {u"ProgID", u"JeEngineServer.TranslationEngine"},
-        {u"EngineVersion", u"6.5"},
-        {u"OptionsEditor", u"JeStyleEditor.OptionsEditor"},
-        {u"DivadedozeDurizod", u"LexiconGlance.Application"},
-        {u"UDEditor", u"DictionaryWorkbench.Application"},
-        {u"REDOzavir", u"ExampleBankEditor.Application"},
-        {u"FuzzyEditor", u""},
-        {u"USEFEditor", u""},
-        {u"PreEditor", u""},
-        {u"PostEditor", u""},
-        {u"EngineTitle", u"Pennaro V6"},
-    };
-    return module.UpdateRegistryFromResource(kRegistryScript, registering, replacements);
+    return UpdateSuiteRegistry(kRegistryScript, registering,
+                               ZRJETranslationEngineLib::CLSID_TranslationEngine,
+                               u"JeEngineServer.TranslationEngine",
+                               {
+                                   {u"EngineVersion", u"6.5"},
+                                   {u"OptionsEditor", u"JeStyleEditor.OptionsEditor"},
+                                   {u"DivadedozeDurizod", u"LexiconGlance.Application"},
+                                   {u"UDEditor", u"DictionaryWorkbench.Application"},
+                                   {u"REDOzavir", u"ExampleBankEditor.Application"},
+                                   {u"FuzzyEditor", u""},
+                                   {u"USEFEditor", u""},
+                                   {u"PreEditor", u""},
+                                   {u"PostEditor", u""},
+                                   {u"EngineTitle", u"Pennaro V6"},
+                               });
 }
 
 const ObjectMapEntry kObjectMap[] = {
