@@ -4,15 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <vector>
 
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/common/UserDataFolder.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
+#include "engine/ej/browse/LookupResultCollector.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "engine/ej/service/UserDataLocations.h"
@@ -28,39 +27,6 @@ namespace {
 using namespace pennaro;
 
 constexpr int kEntries = 10000;
-
-// Keeps every result of a lookup.
-class Collector : public CComObjectRootEx<CComMultiThreadModel>,
-                  public IDispatchImpl<Collector, IDictionaryBrowsingLookupResultCallback> {
-  public:
-    static const InterfaceEntry* GetInterfaceMap() {
-        using S = Collector;
-        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<S, IDictionaryBrowsingLookupResultCallback>(),
-                                                 InterfaceEntryOf<S, IDispatch, IDictionaryBrowsingLookupResultCallback>(),
-                                                 InterfaceMapEnd()};
-        return map;
-    }
-    HRESULT LookupResult(IDispatch* item) override {
-        std::lock_guard guard(lock_);
-        if (item == nullptr) {
-            ended_ = true;
-            changed_.notify_all();
-        } else {
-            results.emplace_back(item);
-        }
-        return S_OK;
-    }
-    void WaitForEnd() {
-        std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return ended_; });
-    }
-    std::vector<ComPtr<IDispatch>> results;
-
-  private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    bool ended_ = false;
-};
 
 struct Exchange {
     Exchange() {
@@ -91,15 +57,12 @@ struct Exchange {
         preferences = ComPtr<IDispatch>(static_cast<ITranslationPreferences2*>(made));
         PreferencesAccessor(preferences.Get()).PutDictionaryList({u"file:///source.MQUEJ"});
         browse::DictionaryBrowsingManager::Create(preferences.Get(), &manager);
-        CComObject<Collector>* collector = nullptr;
-        CComObject<Collector>::CreateInstance(&collector);
-        ComPtr<Collector> held(collector);
+        const auto collector = browse::LookupResultCollector::Make();
         ComPtr<IDictionaryBrowsing_Lookup> lookup;
         manager->QueryInterface(IID_IDictionaryBrowsing_Lookup, lookup.AsOutVoid());
         lookup->Lookup(Bstr(u"").Get(), Bstr(u"SourceText").Get(), Bstr(u"AllEntries").Get(), Bstr(u"AnyPOS").Get(),
-                       static_cast<IDictionaryBrowsingLookupResultCallback*>(collector));
-        collector->WaitForEnd();
-        results = collector->results;
+                       collector->AsCallback());
+        results = collector->WaitForEnd();
         manager->QueryInterface(IID_IDictionaryBrowsing_ExportImport, exchange.AsOutVoid());
     }
     std::string users;

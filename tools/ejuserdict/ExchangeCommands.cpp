@@ -1,13 +1,12 @@
 #include "tools/ejuserdict/ExchangeCommands.h"
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
+#include "engine/ej/browse/LookupResultCollector.h"
 #include "engine/ej/service/DictionaryLoading.h"
 #include "engine/ej/service/TranslationPreferences.h"
 #include "platform/com/Activation.h"
@@ -28,39 +27,6 @@ std::string Utf8(std::u16string_view text) {
     EncodeUtf8(text, out);
     return out;
 }
-
-class Collector : public CComObjectRootEx<CComMultiThreadModel>,
-                  public IDispatchImpl<Collector, IDictionaryBrowsingLookupResultCallback> {
-  public:
-    static const InterfaceEntry* GetInterfaceMap() {
-        using S = Collector;
-        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<S, IDictionaryBrowsingLookupResultCallback>(),
-                                                 InterfaceEntryOf<S, IDispatch, IDictionaryBrowsingLookupResultCallback>(),
-                                                 InterfaceMapEnd()};
-        return map;
-    }
-    HRESULT LookupResult(IDispatch* item) override {
-        std::lock_guard guard(lock_);
-        if (item == nullptr) {
-            ended_ = true;
-            changed_.notify_all();
-        } else {
-            results.emplace_back(item);
-        }
-        return S_OK;
-    }
-    void WaitForEnd() {
-        std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return ended_; });
-        ended_ = false;
-    }
-    std::vector<ComPtr<IDispatch>> results;
-
-  private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    bool ended_ = false;
-};
 
 // The import's progress and faults, as lines on standard error.
 class Reporter : public CComObjectRootEx<CComMultiThreadModel>,
@@ -122,25 +88,24 @@ int ExportUserEntries(const std::string& file, const std::vector<std::string>& w
         const ComPtr<IDispatch> manager = ManagerOver(path);
         ComPtr<IDictionaryBrowsing_Lookup> lookup;
         manager->QueryInterface(IID_IDictionaryBrowsing_Lookup, lookup.AsOutVoid());
-        CComObject<Collector>* made = nullptr;
-        CComObject<Collector>::CreateInstance(&made);
-        ComPtr<CComObject<Collector>> collector(made);
-        IDispatch* callback = static_cast<IDictionaryBrowsingLookupResultCallback*>(made);
+        const auto collector = browse::LookupResultCollector::Make();
+        IDispatch* callback = collector->AsCallback();
+        std::vector<ComPtr<IDispatch>> results;
         if (words.empty()) {
             lookup->Lookup(Bstr(u"").Get(), Bstr(u"SourceText").Get(), Bstr(u"AllEntries").Get(),
                            Bstr(u"AnyPOS").Get(), callback);
-            collector->WaitForEnd();
+            results = collector->WaitForEnd();
         }
         for (const std::string& word : words) {
             std::u16string wide;
             DecodeUtf8(word, wide);
             lookup->Lookup(Bstr(wide).Get(), Bstr(u"SourceText").Get(), Bstr(u"ExactMatch").Get(),
                            Bstr(u"AnyPOS").Get(), callback);
-            collector->WaitForEnd();
+            for (ComPtr<IDispatch>& result : collector->WaitForEnd()) results.push_back(std::move(result));
         }
-        SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(collector->results.size()));
-        for (LONG i = 0; i < static_cast<LONG>(collector->results.size()); ++i)
-            SafeArrayPutElement(array, &i, collector->results[i].Get());
+        SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(results.size()));
+        for (LONG i = 0; i < static_cast<LONG>(results.size()); ++i)
+            SafeArrayPutElement(array, &i, results[i].Get());
         VARIANT list;
         list.vt = VT_ARRAY | VT_DISPATCH;
         list.parray = array;
@@ -152,7 +117,7 @@ int ExportUserEntries(const std::string& file, const std::vector<std::string>& w
         if (SUCCEEDED(hr)) {
             const std::string bytes = Utf8(text.View());
             std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fprintf(err, "ejuserdict: exported %zu entries\n", collector->results.size());
+            std::fprintf(err, "ejuserdict: exported %zu entries\n", results.size());
             status = 0;
         } else {
             std::fprintf(err, "ejuserdict: %s: the export failed (%08x)\n", path.c_str(), static_cast<unsigned>(hr));
