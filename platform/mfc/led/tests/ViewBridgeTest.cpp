@@ -180,6 +180,64 @@ TEST_F(ViewBridgeTest, EditCommandsGoThroughTheSharedClipboardWithTheirUndoNames
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
 }
 
+TEST_F(ViewBridgeTest, ClicksSelectWordsAndRowsAndADragBelowTheWindowScrollsOnTheTimer) {
+    std::u16string text = u"first 日本語 row";
+    for (int i = 1; i < 40; ++i) text += u"\nrow " + ConvertNarrowToWide(std::to_string(i), 932);
+    view->fStore.Replace(0, 0, text);
+    driver.RunUntilIdle();
+    // 6-pixel halves: x 40 is inside "日本語" (from 36 to 72).
+    driver.Click(view->m_hWnd, POINT{40, 5});
+    driver.RunUntilIdle();
+    EXPECT_EQ(view->GetClickCount(), 1);
+    EXPECT_EQ(Selection(), (std::pair<std::size_t, std::size_t>{6, 6}));
+    driver.Click(view->m_hWnd, POINT{40, 5});
+    driver.RunUntilIdle();
+    EXPECT_EQ(view->GetSelectedText(), u"日本語");
+    driver.Click(view->m_hWnd, POINT{40, 5});
+    driver.RunUntilIdle();
+    EXPECT_EQ(view->GetClickCount(), 3);
+    EXPECT_EQ(view->GetSelectedText(), u"first 日本語 row\n");
+    // Past the double-click time a click counts as a first one again.
+    driver.AdvanceClock(Led::kDoubleClickTimeMs + 1);
+    driver.Click(view->m_hWnd, POINT{40, 5});
+    driver.RunUntilIdle();
+    EXPECT_EQ(view->GetClickCount(), 1);
+
+    // A press, then the mouse held below the window: each timer tick
+    // scrolls a row and the selection follows; the release stops it.
+    RECT client;
+    GetClientRect(view->m_hWnd, &client);
+    const std::size_t rowsShown = static_cast<std::size_t>(client.bottom / 15);
+    ASSERT_LT(rowsShown + 5, 40u);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 5));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, static_cast<WORD>(client.bottom + 10)));
+    EXPECT_TRUE(view->IsDragSelecting());
+    EXPECT_EQ(view->GetTopRowInWindow(), 0u);
+    driver.AdvanceClock(3 * Led::TextInteractor::kAutoScrollIntervalMs);
+    EXPECT_EQ(view->GetTopRowInWindow(), 3u);
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(0, static_cast<WORD>(client.bottom + 10)));
+    driver.RunUntilIdle();
+    EXPECT_FALSE(view->IsDragSelecting());
+    // The selection runs from the press to the bottom of the scrolled window.
+    EXPECT_EQ(view->GetSelectionStart(), 0u);
+    EXPECT_GE(view->GetImager().GetRowContainingPosition(view->GetSelectionEnd()), 3 + rowsShown - 1);
+    driver.AdvanceClock(10 * Led::TextInteractor::kAutoScrollIntervalMs);
+    EXPECT_EQ(view->GetTopRowInWindow(), 3u);
+}
+
+TEST_F(ViewBridgeTest, AReplaceInTheViewIsUndoneByOneUndoCommand) {
+    Type(u"a cat, a Cat, a cattle");
+    Led::SearchParameters cat{u"cat", true, true, false};
+    EXPECT_EQ(view->InteractiveReplace(cat, u"dog", true), 2u);
+    EXPECT_EQ(Text(), u"a dog, a dog, a cattle");
+    EXPECT_EQ(UndoName(), u"Replace");
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(), u"a cat, a Cat, a cattle");
+    EXPECT_EQ(UndoName(), u"Typing");
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ(Text(), u"a dog, a dog, a cattle");
+}
+
 // Reads files through the hook, and records which.
 class RecordingInternalizer : public Led::FlavorPackageInternalizer {
 public:
