@@ -681,7 +681,8 @@ std::size_t TextInteractor::ComputeRelativePosition(std::size_t from, CursorMove
             const bool moved = forward ? fImager.GetNextRowReference(other) : fImager.GetPreviousRowReference(other);
             if (!moved) return forward ? length : 0;
             const RECT there = fImager.GetCharWindowLocation(fImager.GetStartOfRow(other));
-            return fImager.GetCharAtWindowLocation(POINT{fGoalColumn, (there.top + there.bottom) / 2});
+            return fImager.GetCharAtWindowLocation(
+                POINT{static_cast<LONG>(fGoalColumn), (there.top + there.bottom) / 2});
         }
         case eCursorByWindow: {
             const std::size_t rows = std::max<std::size_t>(fImager.GetRowsInWindow(), 2) - 1;
