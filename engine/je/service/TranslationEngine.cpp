@@ -39,6 +39,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IFeaturesSupported>(),
         InterfaceEntryOf<TranslationEngine, IQuillonFileAnalyzer>(),
         InterfaceEntryOf<TranslationEngine, IFinePOSInfo>(),
+        InterfaceEntryOf<TranslationEngine, ITMAEditing>(),
+        InterfaceEntryOf<TranslationEngine, IZRDictionaryInformation>(),
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(), InterfaceMapEnd()};
     return map;
 }

@@ -2,9 +2,12 @@
 // The J-to-E engine object every client creates to translate Japanese. It
 // answers ITranslationEngine3 (and IDispatch over it), IFinePOSInfo,
 // IFeaturesSupported, IQuillonFileAnalyzer and ISupportErrorInfo (S_OK for
-// ITranslationEngine3 alone); its other
-// interfaces come with the services that build them. Each live engine holds
-// one lock on its server module.
+// ITranslationEngine3 alone), ITMAEditing (the user's translation memories)
+// and IZRDictionaryInformation (the user's files of every kind by a kind
+// code), both over the engine's current preferences
+// (JeUserFileInterfaces.h, forwarded in TranslationEngineUserFiles.cpp);
+// its other interfaces come with the services that build them. Each live
+// engine holds one lock on its server module.
 //
 // At construction it copies the program folder's dictionary lists
 // (JeDictionaryInformationFiles.h) and makes its default preferences (a
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "engine/common/EngineHeldObjects.h"
+#include "engine/je/service/JeUserFileInterfaces.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/interfaces/JeTranslationEngine.h"
@@ -51,6 +55,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, IFinePOSInfo>,
       public IDispatchImpl<TranslationEngine, IFeaturesSupported>,
       public IDispatchImpl<TranslationEngine, IQuillonFileAnalyzer>,
+      public IDispatchImpl<TranslationEngine, ITMAEditing>,
+      public IDispatchImpl<TranslationEngine, IZRDictionaryInformation>,
       public ISupportErrorInfo {
   public:
     static constexpr bool kAggregatable = false;
@@ -91,11 +97,42 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     // ISupportErrorInfo
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
+    // ITMAEditing
+    HRESULT GetErrorMessage(INT errCode, BSTR* errMsg) override;
+    HRESULT GetDictionariesList(VARIANT* varDicts, INT* errCode) override;
+    HRESULT CreateDictionary(BSTR dictName, INT* errCode) override;
+    HRESULT RemoveDictionary(BSTR dictName, INT* errCode) override;
+    HRESULT Import(BSTR dictName, BSTR importFile, BSTR errLogFile, IDispatch* dispProgress,
+                   INT* errCode) override;
+    HRESULT Export(BSTR dictName, BSTR exportFile, INT dumpFormat, INT* dumpItems, INT* errCode) override;
+    HRESULT AddEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* errCode) override;
+    HRESULT DelEntry(BSTR dictName, BSTR srcText, BSTR trgText, INT* errCode) override;
+    HRESULT FindSimilarSentences(BSTR srcText, INT nMinSim, INT nMax, VARIANT* varDictNames, VARIANT* varSims,
+                                 VARIANT* varSimSrcs, VARIANT* varSimTgts, INT* errCode) override;
+    HRESULT MakeTargetBySim(BSTR srcText, BSTR srcSimText, BSTR trgSimText, BSTR* trgText,
+                            INT* errCode) override;
+    HRESULT GetFullPath(BSTR fname, BSTR* fullpath, INT* errCode) override;
+
+    // IZRDictionaryInformation
+    HRESULT GetErrorMessage(INT errCode, BSTR UILanguage, BSTR* errMsg) override;
+    HRESULT GetAvailableDictionaries(LONG typeDict, VARIANT* varMangledNameDicts, INT* errCode) override;
+    HRESULT CreateDictionary(LONG typeDict, BSTR dictName, INT* errCode) override;
+    HRESULT DeleteDictionary(LONG typeDict, BSTR dictName, INT* errCode) override;
+    HRESULT RenameDictionary(LONG typeDict, BSTR dictNewName, BSTR dictOldName, INT* errCode) override;
+    HRESULT GetDictionaryFilePath(LONG typeDict, BSTR dictName, BSTR* bstrFullPath) override;
+    HRESULT GetDictionaryMangledName(LONG typeDict, BSTR dictName, BSTR* bstrMangledName) override;
+    HRESULT LimitNewFileName(LONG typeDict, INT* nLimit) override;
+    HRESULT IsValidNewFileName(LONG typeDict, BSTR prettyName, INT* errCode) override;
+
   private:
     ComPtr<IDispatch> EnsurePreferences();
 
     EngineHeldObjects held_;
     JeEngineDictionaryLists lists_;
+    // The user-file interfaces' bodies; each engine object keeps its own
+    // name-check result.
+    JeTmaEditing memories_{[this] { return EnsurePreferences(); }};
+    JeDictionaryInformation userFiles_{[this] { return EnsurePreferences(); }};
 };
 
 // A new engine in this process (one reference, handed to `result`).

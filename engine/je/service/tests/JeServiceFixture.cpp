@@ -63,6 +63,20 @@ std::vector<std::u16string> TextsOf(const VARIANT& list) {
     return texts;
 }
 
+std::vector<std::u16string> NamesOf(const VARIANT& list) {
+    std::vector<std::u16string> names;
+    EXPECT_EQ(list.vt, VT_ARRAY | VT_VARIANT);
+    if (list.vt != (VT_ARRAY | VT_VARIANT)) return names;
+    for (LONG i = 0; i < static_cast<LONG>(SafeArrayElementCount(list.parray)); ++i) {
+        VARIANT item{};
+        EXPECT_EQ(SafeArrayGetElement(list.parray, &i, &item), S_OK);
+        EXPECT_EQ(item.vt, VT_BSTR);
+        if (item.vt == VT_BSTR) names.emplace_back(BstrView(item.bstrVal));
+        VariantClear(&item);
+    }
+    return names;
+}
+
 long CallNumber(const std::string& log, const std::string& prefix, int occurrence) {
     std::istringstream lines(log);
     long number = 0;

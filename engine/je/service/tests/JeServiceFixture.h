@@ -32,5 +32,8 @@ long CallNumber(const std::string& log, const std::string& prefix, int occurrenc
 
 // The texts of a VT_ARRAY | VT_BSTR value.
 std::vector<std::u16string> TextsOf(const VARIANT& list);
+// The texts of a VT_ARRAY | VT_VARIANT value of BSTRs (the engine's file
+// listings).
+std::vector<std::u16string> NamesOf(const VARIANT& list);
 
 }  // namespace pennaro::je::testing

@@ -15,6 +15,7 @@
 #include "engine/je/service/JeUserFileInterfaces.h"
 #include "engine/je/service/JeUserFiles.h"
 #include "engine/je/service/TranslationPreferences.h"
+#include "engine/je/service/tests/JeServiceFixture.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "engine/je/wrapper/JeUserFolders.h"
 #include "platform/com/Bstr.h"
@@ -28,20 +29,6 @@
 
 namespace pennaro::je::testing {
 namespace {
-
-std::vector<std::u16string> NamesOf(const VARIANT& list) {
-    std::vector<std::u16string> names;
-    EXPECT_EQ(list.vt, VT_ARRAY | VT_VARIANT);
-    if (list.vt != (VT_ARRAY | VT_VARIANT)) return names;
-    const auto count = static_cast<LONG>(SafeArrayElementCount(list.parray));
-    for (LONG i = 0; i < count; ++i) {
-        VARIANT item{};
-        EXPECT_EQ(SafeArrayGetElement(list.parray, &i, &item), S_OK);
-        names.emplace_back(BstrView(item.bstrVal));
-        VariantClear(&item);
-    }
-    return names;
-}
 
 std::vector<std::int32_t> NumbersOf(const VARIANT& list) {
     std::vector<std::int32_t> numbers;

@@ -1,7 +1,8 @@
 // The J-to-E engine as a local server over a private session bus: reached
 // through the locator, serving the command line, calling a client's sink back
 // from its worker, ending with its last object, and never started by an
-// English-only command line.
+// English-only command line; a memory a client makes and fills there
+// serving the next translation.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/tests/EngineCalls.h"
 #include "engine/ej/server/tests/bus/ServerProcesses.h"
+#include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "platform/com/Activation.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
@@ -194,6 +196,73 @@ TEST_F(JeEngineServerBus, AnEnglishOnlyCommandLineNeverStartsTheServer) {
     EXPECT_FALSE(run.out.empty());
     EXPECT_EQ(StartsRecorded(starts), 0);
     EXPECT_EQ(ClassObjectOwner(kClass), 0);
+}
+
+TEST_F(JeEngineServerBus, APairAClientAddsIsTheNextTranslationsExactMatch) {
+    const ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    ASSERT_NE(ClassObjectOwner(kClass), getpid());
+    ComPtr<ITMAEditing> memories;
+    ASSERT_EQ(engine.As(&memories), S_OK);
+    INT code = -1;
+    Bstr memory(u"EXAMPLES");
+    ASSERT_EQ(memories->CreateDictionary(memory.Get(), &code), S_OK);
+    ASSERT_EQ(code, 0);
+    Bstr sentence(u"猫が好きです。"), pair(u"Cats are what I like.");
+    ASSERT_EQ(memories->AddEntry(memory.Get(), sentence.Get(), pair.Get(), &code), S_OK);
+    ASSERT_EQ(code, 0);
+    // The same engine's other management interface lists the memory.
+    ComPtr<IZRDictionaryInformation> files;
+    ASSERT_EQ(engine.As(&files), S_OK);
+    Variant listed;
+    ASSERT_EQ(files->GetAvailableDictionaries(4, &listed, &code), S_OK);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(listed.vt, VT_ARRAY | VT_VARIANT);
+    std::vector<std::u16string> names;
+    for (LONG i = 0; i < static_cast<LONG>(SafeArrayElementCount(listed.parray)); ++i) {
+        Variant name;
+        ASSERT_EQ(SafeArrayGetElement(listed.parray, &i, &name), S_OK);
+        const VARIANT* text = &name;
+        if (text->vt == VT_BSTR) names.emplace_back(BstrView(text->bstrVal));
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"file:///EXAMPLES.MQMJE", u"file:///_PENNAROUSER.MQMJE"}));
+
+    // The engine's preferences, an object in the server, list the memory
+    // first with memory matching on.
+    ComPtr<IDispatch> held;
+    ASSERT_EQ(engine->get_Preferences(&held), S_OK);
+    ComPtr<ITranslationPreferences2> preferences;
+    ASSERT_EQ(held.As(&preferences), S_OK);
+    const std::pair<const char16_t*, const char16_t*> values[] = {
+        {u"UseFuzzy", u"1"},
+        {u"Dictionary_0", u"file:///EXAMPLES.MQMJE"},
+        {u"Dictionary_1", u"file:///_PENNAROUSER.MQUJE"},
+        {u"Dictionary_2", u""},
+    };
+    for (const auto& [tag, value] : values)
+        ASSERT_EQ(preferences->put_Preference(Bstr(tag).Get(), Bstr(value).Get()), S_OK);
+
+    const ComPtr<FancySink> sink = MakeHeld<FancySink>();
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    source->Give(u"猫が好きです。");
+    source->End();
+    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
+    ComPtr<IDispatch> job;
+    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<IFancyTranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    ASSERT_TRUE(progress->WaitForDone());
+    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    ASSERT_EQ(sink->calls.size(), 1u);
+    EXPECT_EQ(sink->calls[0].text, u"Cats are what I like. ");
+    const std::vector<SharedWordEntry>& entries = sink->calls[0].alignment.entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].GetSourcePOS(), je::kExactMemoryMatchPartOfSpeech);
+    EXPECT_EQ(entries[0].GetDictId(), 0u);  // the memory's place in the list
+
+    ASSERT_EQ(memories->RemoveDictionary(memory.Get(), &code), S_OK);
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
