@@ -1,6 +1,6 @@
 # Shared helpers for declaring tests and fuzz targets.
 
-# pennaro_add_gtest(<name> LABEL <label> [BUS] SOURCES <files...> [LIBS <targets...>])
+# pennaro_add_gtest(<name> LABEL <label> [BUS] [DISPLAY] SOURCES <files...> [LIBS <targets...>])
 # Builds a GoogleTest program over the shared test main (which gives every
 # test its own PENNARO_HOME and removes the session bus and display
 # variables) and registers each test case with CTest.
@@ -9,8 +9,13 @@
 # none touches the developer's. Keep bus tests in small programs of their
 # own, in a folder of their own (every test of that folder is labelled `bus`),
 # beside the ones that need no bus.
+# DISPLAY: the program needs an X server. CTest runs it under xvfb-run, so
+# each test has a headless server of its own (one test at a time: the
+# servers' numbers are picked from what is free) and CI needs no desktop;
+# the test main leaves that DISPLAY in place. The folder's tests are
+# labelled `display`, so such a program too keeps a folder of its own.
 function(pennaro_add_gtest name)
-  cmake_parse_arguments(ARG "BUS" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BUS;DISPLAY" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "pennaro_add_gtest(${name}): LABEL is required")
   endif()
@@ -23,9 +28,17 @@ function(pennaro_add_gtest name)
     # the folder, so a bus program keeps a tests folder of its own.
     set_property(DIRECTORY APPEND PROPERTY LABELS bus)
   endif()
+  set(extra_properties)
+  if(ARG_DISPLAY)
+    target_link_libraries(${name} PRIVATE pennaro_testsupport_display)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+      "xvfb-run;-a;-s;-screen 0 1280x1024x24 -nolisten tcp")
+    set_property(DIRECTORY APPEND PROPERTY LABELS display)
+    set(extra_properties RESOURCE_LOCK xvfb)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES LABELS ${ARG_LABEL} ${extra_properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

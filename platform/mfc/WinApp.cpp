@@ -15,6 +15,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/LoopStep.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/x11/X11Display.h"
 
 namespace pennaro {
 namespace {
@@ -238,6 +239,9 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char* appName) {
     TheApp() = this;
+    // A program on a desktop shows its windows there; under the test
+    // driver, or with no DISPLAY, it stays headless.
+    x11::ChooseDisplayBackEnd();
     if (appName) {
         appName_ = appName;
         m_pszAppName = appName_.c_str();

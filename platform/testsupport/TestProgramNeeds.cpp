@@ -14,9 +14,10 @@ void HideWhatThisProgramDoesNotNeed() {
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
         unsetenv("XDG_RUNTIME_DIR");
     }
-    // No test uses a display yet.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    if (!NeedsOfThisProgram().display) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
 }
 
 }  // namespace pennaro::testing

@@ -7,11 +7,15 @@
 //
 // A program built with the BUS flag of pennaro_add_gtest links a marker that
 // sets `sessionBus`, so it behaves alike under ctest (which runs it under
-// dbus-run-session, with a private bus per test) and run by hand.
+// dbus-run-session, with a private bus per test) and run by hand. The
+// DISPLAY flag links the marker that sets `display` (ctest runs such a
+// program under an X server of its own, so the display it keeps is never
+// the developer's desktop).
 namespace pennaro::testing {
 
 struct TestProgramNeeds {
     bool sessionBus = false;
+    bool display = false;  // the DISPLAY flag: runs under its own X server
 };
 
 TestProgramNeeds& NeedsOfThisProgram();

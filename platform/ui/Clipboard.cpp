@@ -15,6 +15,7 @@
 #include "platform/sync/LastError.h"
 #include "platform/sync/Thread.h"
 #include "platform/text/TextConversions.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/SessionDesktop.h"
 #include "platform/ui/Windows.h"
@@ -312,6 +313,7 @@ BOOL CloseClipboard() {
     // The viewers hear of the change; each passes it on along the chain.
     if (changed) {
         if (const HWND head = ChainHeadNow()) SendMessage(head, WM_DRAWCLIPBOARD, 0, 0);
+        if (DisplayLink* link = CurrentDisplayLink()) link->ClipboardChanged();
     }
     return TRUE;
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/DisplayList.h"
+#include "platform/ui/DisplayLink.h"
 
 #include <atomic>
 #include <cstdio>
@@ -67,6 +68,8 @@ Recorder& TheRecorder() {
 }
 
 std::atomic<DrawingBackEnd*> installed{nullptr};
+std::atomic<DisplayLink*> installedLink{nullptr};
+std::atomic<int> testDrivers{0};
 
 }  // namespace
 
@@ -106,6 +109,14 @@ DrawingBackEnd& CurrentBackEnd() {
 }
 
 void SetDrawingBackEnd(DrawingBackEnd* backEnd) { installed.store(backEnd); }
+
+bool TestDriverRunning() { return testDrivers.load() > 0; }
+
+void NoteTestDriver(bool running) { testDrivers += running ? 1 : -1; }
+
+DisplayLink* CurrentDisplayLink() { return installedLink.load(); }
+
+void SetDisplayLink(DisplayLink* link) { installedLink.store(link); }
 
 std::vector<DrawCommand> RecordedDisplayList(HWND window) { return TheRecorder().ListOf(window); }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Fonts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,13 @@ LOGFONTW FontRecord(HFONT font) {
 }
 
 namespace font_metrics {
+namespace {
+
+std::atomic<FontMetricsSource*> installedSource{nullptr};
+
+}  // namespace
+
+void SetFontMetricsSource(FontMetricsSource* source) { installedSource.store(source); }
 
 LONG EmSize(const LOGFONTW& font) {
     if (font.lfHeight < 0) return -font.lfHeight;
@@ -211,6 +219,7 @@ bool IsHalfWidth(char32_t c) {
 }
 
 LONG CharWidth(const LOGFONTW& font, char32_t c) {
+    if (FontMetricsSource* source = installedSource.load()) return source->CharWidth(font, c);
     const LONG em = EmSize(font);
     const bool half = IsHalfWidth(c);
     LONG width = font.lfWidth > 0 ? (half ? font.lfWidth : 2 * font.lfWidth) : (half ? (em + 1) / 2 : em);
@@ -240,6 +249,7 @@ LONG TextWidth(const LOGFONTW& font, std::u16string_view text) {
 }
 
 TEXTMETRIC Metrics(const LOGFONTW& font) {
+    if (FontMetricsSource* source = installedSource.load()) return source->Metrics(font);
     const LONG em = EmSize(font);
     TEXTMETRIC m;
     m.tmHeight = em + 3;

@@ -3,7 +3,8 @@
 // metrics every font measures text with.
 //
 // The metrics are deterministic integers, so that a test can compute any
-// extent by hand. For a font of em size E (|lfHeight| when it is negative;
+// extent by hand (a display back end may put its real fonts' metrics in
+// their place: see FontMetricsSource). For a font of em size E (|lfHeight| when it is negative;
 // lfHeight - 3 when positive, lfHeight being then the cell height; 12 when
 // 0):
 // - a half-width character (U+0000-U+024F, half-width katakana
@@ -129,6 +130,17 @@ LONG CharWidth(const LOGFONTW& font, char32_t character);
 std::vector<LONG> UnitWidths(const LOGFONTW& font, std::u16string_view text);
 LONG TextWidth(const LOGFONTW& font, std::u16string_view text);
 TEXTMETRIC Metrics(const LOGFONTW& font);
+
+// A display back end's fonts measure in place of the fixed metrics while
+// one is installed (null puts the fixed metrics back), so layout follows
+// the fonts shown. Called from any thread.
+class FontMetricsSource {
+public:
+    virtual ~FontMetricsSource() = default;
+    virtual LONG CharWidth(const LOGFONTW& font, char32_t character) = 0;
+    virtual TEXTMETRIC Metrics(const LOGFONTW& font) = 0;
+};
+void SetFontMetricsSource(FontMetricsSource* source);
 
 }  // namespace font_metrics
 

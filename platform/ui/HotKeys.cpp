@@ -14,6 +14,7 @@
 #include "platform/sync/LastError.h"
 #include "platform/sync/MessageQueue.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/SessionDesktop.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/detail/DesktopChannel.h"
@@ -169,6 +170,7 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) {
         std::lock_guard guard(RegisteredLock());
         WindowsWithHotKeys().insert(entry.window);
     }
+    if (DisplayLink* link = CurrentDisplayLink()) link->HotKeysChanged();
     return TRUE;
 }
 
@@ -184,7 +186,18 @@ BOOL UnregisterHotKey(HWND window, int id) {
         return removed;
     });
     if (!removed) SetLastError(ERROR_HOTKEY_NOT_REGISTERED);
+    if (DisplayLink* link = CurrentDisplayLink(); link && removed) link->HotKeysChanged();
     return removed ? TRUE : FALSE;
+}
+
+std::vector<RegisteredHotKey> HotKeysOfThisProcess() {
+    std::vector<RegisteredHotKey> keys;
+    UpdateHotKeys([&](std::vector<HotKeyEntry>& entries) {
+        for (const HotKeyEntry& e : entries)
+            if (e.process == getpid()) keys.push_back({e.modifiers, e.virtualKey});
+        return false;
+    });
+    return keys;
 }
 
 }  // namespace pennaro

@@ -10,6 +10,7 @@
 #include "platform/sync/MessageQueue.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Menus.h"
@@ -408,8 +409,13 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    std::lock_guard guard(TableLock());
-    return std::exchange(State().cursor, cursor);
+    HCURSOR previous;
+    {
+        std::lock_guard guard(TableLock());
+        previous = std::exchange(State().cursor, cursor);
+    }
+    if (DisplayLink* link = CurrentDisplayLink(); link && previous != cursor) link->CursorChanged(cursor);
+    return previous;
 }
 
 HCURSOR GetCursor() {

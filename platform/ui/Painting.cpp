@@ -7,6 +7,7 @@
 #include "platform/sync/LastError.h"
 #include "platform/sync/Thread.h"
 #include "platform/ui/DeviceContexts.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/Windows.h"
 #include "platform/ui/detail/Timers.h"
@@ -184,6 +185,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
         erase = w->invalid && w->eraseBackground;
         Validate(*w, nullptr);
     }
+    if (DisplayLink* link = CurrentDisplayLink(); link && erase) link->ErasingBackground(window, paint->rcPaint);
     paint->fErase = erase && !SendMessage(window, WM_ERASEBKGND, 0, 0) ? TRUE : FALSE;
     paint->hdc = GetDC(window);
     BeginPaintContext(paint->hdc, paint->rcPaint);

@@ -5,6 +5,7 @@
 
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/HotKeyTable.h"
@@ -44,13 +45,22 @@ const bool installed = [] {
 }  // namespace
 
 void WindowCreated(HWND window) {
-    std::lock_guard guard(TableLock());
-    if (Window* w = FindWindowEntry(window)) UpdateQueueStatus(w->thread);
+    bool visible = false;
+    {
+        std::lock_guard guard(TableLock());
+        if (Window* w = FindWindowEntry(window)) {
+            UpdateQueueStatus(w->thread);
+            visible = (w->style & WS_VISIBLE) != 0;
+        }
+    }
+    // Made visible: a display shows it now (ShowWindow was not called).
+    if (DisplayLink* link = CurrentDisplayLink(); link && visible) link->WindowShown(window, true);
 }
 
 void WindowDestroying(HWND /*window*/) {}
 
 void WindowDestroyed(HWND window) {
+    if (DisplayLink* link = CurrentDisplayLink()) link->WindowGone(window);
     {
         std::lock_guard guard(TableLock());
         // The timers' thread is the window's, which may be ending (not the

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/sync/LastError.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowMessages.h"
@@ -207,6 +208,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     }
     if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOWNA);
     if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+    if (DisplayLink* link = CurrentDisplayLink(); link && (moved || sized)) link->WindowPlaced(window);
     SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (moved) SendMessage(window, WM_MOVE, 0, MakePointParam(clientOrigin.x, clientOrigin.y));
     if (sized) {
@@ -246,6 +248,7 @@ BOOL ShowWindow(HWND window, int command) {
     }
     ChangeShowState(window, command);
     if (!show) ForgetHiddenOrDisabled(window);
+    if (DisplayLink* link = CurrentDisplayLink(); link && wasVisible != show) link->WindowShown(window, show);
     return wasVisible ? TRUE : FALSE;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/sync/Wait.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/WindowGeometry.h"
@@ -259,11 +260,14 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_SETTEXT: {
-            std::lock_guard guard(TableLock());
-            Window* w = FindWindowOrFail(window);
-            if (!w) return FALSE;
-            const auto* text = reinterpret_cast<const char16_t*>(lParam);
-            w->text = text ? text : u"";
+            {
+                std::lock_guard guard(TableLock());
+                Window* w = FindWindowOrFail(window);
+                if (!w) return FALSE;
+                const auto* text = reinterpret_cast<const char16_t*>(lParam);
+                w->text = text ? text : u"";
+            }
+            if (DisplayLink* link = CurrentDisplayLink()) link->WindowRetitled(window);
             return TRUE;
         }
         case WM_GETTEXT: {

@@ -10,6 +10,7 @@
 #include "platform/sync/Thread.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/InputMethod.h"
@@ -72,9 +73,10 @@ std::string Narrow(const std::u16string& text) {
 
 UiDriver::UiDriver(std::uint64_t startMs) : clock_(startMs), scoped_(clock_) {
     EnsureMessageQueue();
+    NoteTestDriver(true);
 }
 
-UiDriver::~UiDriver() = default;
+UiDriver::~UiDriver() { NoteTestDriver(false); }
 
 bool UiDriver::PostKey(UINT message, UINT virtualKey, LPARAM extra) {
     return ui_detail::InjectKey(message, virtualKey, extra);
