@@ -19,7 +19,6 @@
 #include <tuple>
 
 #include "platform/sync/MessageQueue.h"
-#include "platform/sync/Thread.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/TextConversions.h"
 #include "platform/ui/Clipboard.h"
@@ -112,7 +111,7 @@ struct PostedEvent {
 
 class X11BackEnd : public DrawingBackEnd, public DisplayLink, public font_metrics::FontMetricsSource {
 public:
-    X11BackEnd(Display* display, DWORD ownerThread);
+    explicit X11BackEnd(Display* display);
     ~X11BackEnd() override;
 
     bool Start();
@@ -159,7 +158,6 @@ private:
     void TakeSelectionText();
 
     Display* display_;
-    const DWORD ownerThread_;
     HWND events_;
     // Every Xlib call, and the tables below; recursive, as asking the layer
     // about a window may run its procedure, which may draw.
@@ -206,8 +204,7 @@ LRESULT EventWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-X11BackEnd::X11BackEnd(Display* display, DWORD ownerThread)
-    : display_(display), ownerThread_(ownerThread), fonts_(display) {
+X11BackEnd::X11BackEnd(Display* display) : display_(display), fonts_(display) {
     protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
     deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
@@ -1034,7 +1031,7 @@ bool UseX11Display(const char* displayName) {
         return false;
     }
     EnsureMessageQueue();
-    auto backEnd = std::make_unique<X11BackEnd>(display, GetCurrentThreadId());
+    auto backEnd = std::make_unique<X11BackEnd>(display);
     gBackEnd = backEnd.get();
     if (!backEnd->Start()) {
         gBackEnd = nullptr;

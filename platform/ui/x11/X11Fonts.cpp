@@ -34,7 +34,7 @@ std::string FamilyForFace(const std::u16string& face) {
         if (mincho) return "Noto Serif CJK JP";
         return fixed ? "Noto Sans Mono CJK JP" : "Noto Sans CJK JP";
     }
-    if (Contains(name, u"times") || Contains(name, u"serif") && !Contains(name, u"sans")) return "serif";
+    if (Contains(name, u"times") || (Contains(name, u"serif") && !Contains(name, u"sans"))) return "serif";
     if (Contains(name, u"courier") || Contains(name, u"mono")) return "monospace";
     return "sans-serif";
 }

@@ -642,5 +642,41 @@ TEST_F(X11DisplayTest, WmDeleteWindowDeliversWmCloseAndAGrabbedHotKeyPostsWmHotK
     UnregisterClass(u"X11Closing", HINSTANCE{});
 }
 
+TEST_F(X11DisplayTest, APlacementByTheDesktopsWindowManagerMovesAndSizesTheWindow) {
+    static std::vector<std::pair<int, int>> sizes;
+    sizes.clear();
+    WNDCLASSEX wc;
+    wc.lpszClassName = u"X11Placed";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_SIZE) sizes.emplace_back(static_cast<int>(lp & 0xFFFF), static_cast<int>((lp >> 16) & 0xFFFF));
+        return DefWindowProc(w, m, wp, lp);
+    };
+    wc.hbrBackground = GetStockBrush(WHITE_BRUSH);
+    RegisterClassEx(&wc);
+    const HWND window = CreateWindowEx(0, u"X11Placed", u"Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                       100, HWND{}, HMENU{}, {}, nullptr);
+    made_.push_back(window);
+    ASSERT_TRUE(x11::WaitUntilShown(window, 5000));
+    sizes.clear();
+    // What a window manager tells of a window it framed: where its area is
+    // on the screen (a synthetic event, in root coordinates).
+    XEvent placed{};
+    placed.xconfigure.type = ConfigureNotify;
+    placed.xconfigure.send_event = True;
+    placed.xconfigure.event = placed.xconfigure.window = x11::XWindowOf(window);
+    placed.xconfigure.x = 150;
+    placed.xconfigure.y = 120;
+    placed.xconfigure.width = 320;
+    placed.xconfigure.height = 180;
+    XSendEvent(client_, placed.xconfigure.window, False, StructureNotifyMask, &placed);
+    XFlush(client_);
+    EXPECT_TRUE(PumpUntil([] { return !sizes.empty(); }));
+    EXPECT_EQ(x11::ShownRect(window), (RECT{150, 120, 470, 300}));
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes.front(), (std::pair<int, int>{320, 180}));
+    DestroyWindow(window);
+    UnregisterClass(u"X11Placed", HINSTANCE{});
+}
+
 }  // namespace
 }  // namespace pennaro
