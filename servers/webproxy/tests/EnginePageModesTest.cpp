@@ -193,11 +193,13 @@ TEST_F(EngineModeJ, ABrowserThatGoesAwayEndsTheJobAndEveryThread) {
     response.pieces = 2;
     response.holdAfterFirstPiece = true;
     OriginServer origin({{"/long", response}});
-    auto modes = Modes();
+    // The page can end only through the browser's going away: the engine
+    // never says it is done and the idle bound is far beyond the waits below.
+    auto modes = Modes(Milliseconds(120'000));
+    engines.options.neverDone = true;
     // The late text is written in many pieces, as a real engine writes it
-    // sentence by sentence: the writes after the browser's reset fail, which
-    // is how the page learns the browser went, whether the late words reach
-    // the engine in one read or in many.
+    // sentence by sentence: the chain's writes after the browser's reset
+    // fail, which is how the page learns the browser went.
     engines.options.writePiece = 4096;
     TestProxy proxy(modes.get());
     {
@@ -207,12 +209,12 @@ TEST_F(EngineModeJ, ABrowserThatGoesAwayEndsTheJobAndEveryThread) {
         client.Close();
     }
     origin.ReleaseHeld();
-    EXPECT_TRUE(engines.record->WaitForWorkers(std::chrono::milliseconds(20'000)));
-    EXPECT_EQ(engines.record->jobsTerminated.load(), 1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (modes->RunningPages() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(modes->RunningPages(), 0u);
+    EXPECT_EQ(engines.record->jobsTerminated.load(), 1);
+    EXPECT_TRUE(engines.record->WaitForWorkers(std::chrono::milliseconds(20'000)));
     EXPECT_TRUE(SimpleURLFetcherProxyAgent::WaitForLiveCount(0, Milliseconds(20'000)));
 }
 
