@@ -34,7 +34,8 @@ function(pennaro_add_gtest name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
       "xvfb-run;-a;-s;-screen 0 1280x1024x24 -nolisten tcp")
     set_property(DIRECTORY APPEND PROPERTY LABELS display)
-    set(extra_properties RESOURCE_LOCK xvfb)
+    set(extra_properties RESOURCE_LOCK xvfb
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/DisplayLeaks.supp")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

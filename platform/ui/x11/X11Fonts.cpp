@@ -78,7 +78,9 @@ XftFont* XftFontCache::Open(const std::string& family, const LOGFONTW& font, boo
     FcPattern* match = XftFontMatch(display_, DefaultScreen(display_), pattern, &result);
     FcPatternDestroy(pattern);
     XftFont* opened = match ? XftFontOpenPattern(display_, match) : nullptr;
-    if (!opened && match) FcPatternDestroy(match);  // owned by the font once opened
+    // A font Xft opened before is handed out again without taking the
+    // pattern; a new one owns it.
+    if (match && (!opened || opened->pattern != match)) FcPatternDestroy(match);
     fonts_[key] = opened;
     return opened;
 }
