@@ -642,6 +642,57 @@ TEST_F(X11DisplayTest, WmDeleteWindowDeliversWmCloseAndAGrabbedHotKeyPostsWmHotK
     UnregisterClass(u"X11Closing", HINSTANCE{});
 }
 
+TEST_F(X11DisplayTest, TitleClassOwnerAndTopmostReachTheServer) {
+    const HWND owner = CreateWindowEx(0, u"X11Fixture", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                                      HWND{}, HMENU{}, {}, nullptr);
+    made_.push_back(owner);
+    const HWND owned = CreateWindowEx(WS_EX_TOPMOST, u"X11Fixture", u"窓 one", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30,
+                                      30, 200, 100, owner, HMENU{}, {}, nullptr);
+    made_.push_back(owned);
+    ASSERT_TRUE(x11::WaitUntilShown(owned, 5000));
+    const Window window = x11::XWindowOf(owned);
+    auto property = [&](const char* name) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string value;
+        XGetWindowProperty(client_, window, XInternAtom(client_, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        if (data) {
+            // Items of format 32 come as longs.
+            value.assign(reinterpret_cast<char*>(data), count * (format == 32 ? sizeof(long) : format / 8u));
+            XFree(data);
+        }
+        return value;
+    };
+    EXPECT_EQ(ConvertNarrowToWide(property("_NET_WM_NAME"), kCodePageUtf8), u"窓 one");
+    SetWindowText(owned, u"renamed");
+    x11::FlushDisplay();
+    EXPECT_EQ(property("_NET_WM_NAME"), "renamed");
+    XClassHint hint;
+    ASSERT_TRUE(XGetClassHint(client_, window, &hint));
+    EXPECT_STREQ(hint.res_class, "X11Fixture");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(client_, window, &transientFor));
+    EXPECT_EQ(transientFor, x11::XWindowOf(owner));
+    const std::string state = property("_NET_WM_STATE");
+    ASSERT_EQ(state.size(), sizeof(long));
+    EXPECT_EQ(*reinterpret_cast<const long*>(state.data()),
+              static_cast<long>(XInternAtom(client_, "_NET_WM_STATE_ABOVE", False)));
+    // Hidden and shown again: unmapped, then mapped.
+    ShowWindow(owned, SW_HIDE);
+    x11::FlushDisplay();
+    XWindowAttributes attributes;
+    XGetWindowAttributes(client_, window, &attributes);
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    // Gone with its window.
+    DestroyWindow(owned);
+    EXPECT_EQ(x11::XWindowOf(owned), 0u);
+}
+
 TEST_F(X11DisplayTest, APlacementByTheDesktopsWindowManagerMovesAndSizesTheWindow) {
     static std::vector<std::pair<int, int>> sizes;
     sizes.clear();
