@@ -14,6 +14,7 @@
 #include "platform/net/testing/RawClient.h"
 #include "platform/prefs/UiLanguage.h"
 #include "platform/testsupport/ChildProcess.h"
+#include "platform/testsupport/RegistryText.h"
 #include "platform/testsupport/ServerRegistration.h"
 #include "servers/webproxy/HTTPProxy2PrefFiles.h"
 
@@ -110,6 +111,32 @@ TEST_F(ProxyProgramOnTheBus, StartupListensServesAndEndsWhenSwitchedOff) {
         app.Reset();
         EXPECT_EQ(server.Finish(), 0);
     }
+}
+
+
+// A switch followed by another word is no switch: the program starts as
+// without one, writes no class keys and serves its object, its proxy off.
+TEST(ProxyProgramStart, ASwitchWithMoreWordsStartsTheProgramNormally) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    {
+        ChildProcess server(WEB_PROXY_TRANSLATOR, {"/regserver", "extra"});
+        // Nothing is registered, so only the running program can answer.
+        ComPtr<IHTTPProxyTranslationApp2> app;
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        while (!app && std::chrono::steady_clock::now() < deadline) {
+            if (FAILED(CoCreateInstance(ProxyServerLib::CLSID_WebTranslatorApp, nullptr, CLSCTX_LOCAL_SERVER,
+                                        IID_IHTTPProxyTranslationApp2, app.AsOutVoid())))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(app);
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{7C53CBDB-89E7-4A13-BCBE-FA1CB4ABB2DC}"));
+        LONG running = 1;
+        EXPECT_EQ(app->get_Running(&running), S_OK);
+        EXPECT_EQ(running, 0);
+        app.Reset();
+        EXPECT_EQ(server.Finish(), 0);
+    }
+    CoUninitialize();
 }
 
 }  // namespace
