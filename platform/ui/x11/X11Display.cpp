@@ -156,6 +156,8 @@ private:
     void MouseEvent(const XEvent& event);
     void AnswerSelectionRequest(const XSelectionRequestEvent& request);
     void TakeSelectionText();
+    void TakeSelectionPiece();
+    void StoreSelectionText(const std::string& text);
 
     Display* display_;
     HWND events_;
@@ -175,7 +177,10 @@ private:
     std::vector<std::pair<int, unsigned int>> grabs_;
     Cursor cursor_ = 0;
     Atom protocols_, deleteWindow_, netWmName_, utf8_, netWmState_, netWmStateAbove_, clipboard_, targets_,
-        property_;
+        property_, incr_;
+    // A text another program sends in pieces (INCR), as far as it came.
+    bool receiving_ = false;
+    std::string received_;
     bool fromServer_ = false;      // a change the server made: not sent back to it
     bool fromSelection_ = false;   // the clipboard is being filled from the selection
     // The last button press, for double clicks on the real clock.
@@ -214,6 +219,7 @@ X11BackEnd::X11BackEnd(Display* display) : display_(display), fonts_(display) {
     clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
     targets_ = XInternAtom(display_, "TARGETS", False);
     property_ = XInternAtom(display_, "PENNARO_SELECTION", False);
+    incr_ = XInternAtom(display_, "INCR", False);
 }
 
 bool X11BackEnd::Start() {
@@ -847,6 +853,11 @@ void X11BackEnd::Handle(const PostedEvent& posted) {
         case SelectionNotify:
             if (event.xselection.selection == clipboard_ && event.xselection.property != None) TakeSelectionText();
             break;
+        case PropertyNotify:
+            if (receiving_ && event.xproperty.window == helper_ && event.xproperty.atom == property_ &&
+                event.xproperty.state == PropertyNewValue)
+                TakeSelectionPiece();
+            break;
         default:
             break;
     }
@@ -992,6 +1003,7 @@ void X11BackEnd::AnswerSelectionRequest(const XSelectionRequestEvent& request) {
 
 void X11BackEnd::TakeSelectionText() {
     std::string text;
+    bool incremental = false;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         Atom type;
@@ -1002,9 +1014,47 @@ void X11BackEnd::TakeSelectionText() {
                                &count, &after, &data) == Success &&
             data) {
             if (format == 8 && (type == utf8_ || type == XA_STRING)) text.assign(reinterpret_cast<char*>(data), count);
+            incremental = type == incr_;
             XFree(data);
         }
+        XFlush(display_);  // the deleted property is the owner's cue to send the first piece
     }
+    if (incremental) {
+        // A large text comes in pieces, each a new value of the property.
+        receiving_ = true;
+        received_.clear();
+        return;
+    }
+    StoreSelectionText(text);
+}
+
+void X11BackEnd::TakeSelectionPiece() {
+    std::string piece;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, helper_, property_, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+            if (format == 8) piece.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        XFlush(display_);
+    }
+    if (!piece.empty()) {
+        received_ += piece;
+        return;
+    }
+    // The empty piece ends the text.
+    receiving_ = false;
+    StoreSelectionText(received_);
+    received_.clear();
+}
+
+void X11BackEnd::StoreSelectionText(const std::string& text) {
     fromSelection_ = true;
     WriteClipboardText(events_, Wide(text));
     fromSelection_ = false;

@@ -591,6 +591,50 @@ TEST_F(X11DisplayTest, TheClipboardIsTheDesktopsClipboardSelectionBothWays) {
         }
         return ReadClipboardText(owner) == ConvertNarrowToWide(theirs, kCodePageUtf8);
     }));
+
+    // A large text sent in pieces (INCR): each piece once the requestor
+    // deleted the one before, an empty piece at the end.
+    WriteClipboardText(owner, u"ours again");
+    std::string large;
+    for (int i = 0; large.size() < 50000; ++i) large += "line " + std::to_string(i) + " \xE6\x97\xA5\n";
+    const Atom incr = XInternAtom(client_, "INCR", False);
+    XSetSelectionOwner(client_, clipboard, clientWindow, CurrentTime);
+    XFlush(client_);
+    Window requestor = 0;
+    Atom requested = None;
+    std::size_t sent = 0;
+    bool ended = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (XCheckTypedWindowEvent(client_, clientWindow, SelectionRequest, &event)) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            requestor = request.requestor;
+            requested = request.property;
+            XSelectInput(client_, requestor, PropertyChangeMask);
+            const long size = static_cast<long>(large.size());
+            XChangeProperty(client_, requestor, requested, incr, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&size), 1);
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = requestor;
+            reply.selection = request.selection;
+            reply.target = request.target;
+            reply.time = request.time;
+            reply.property = requested;
+            XSendEvent(client_, requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+            XFlush(client_);
+        }
+        while (requestor && !ended && XCheckTypedWindowEvent(client_, requestor, PropertyNotify, &event)) {
+            if (event.xproperty.atom != requested || event.xproperty.state != PropertyDelete) continue;
+            const std::size_t piece = std::min<std::size_t>(16000, large.size() - sent);
+            XChangeProperty(client_, requestor, requested, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(large.data() + sent), static_cast<int>(piece));
+            XFlush(client_);
+            sent += piece;
+            ended = piece == 0;
+        }
+        return ended && ReadClipboardText(owner) == ConvertNarrowToWide(large, kCodePageUtf8);
+    }));
+    EXPECT_GT(sent, 3u * 16000);
     XDestroyWindow(client_, clientWindow);
 }
 
