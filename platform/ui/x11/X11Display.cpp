@@ -193,6 +193,15 @@ private:
     std::thread reader_;
 };
 
+// An error the server reports (a window that went, a request too large) is
+// said on standard error; the default handler would end the program.
+int ReportXError(Display* display, XErrorEvent* error) {
+    char text[128] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "pennaro: X error: %s (request %d)\n", text, static_cast<int>(error->request_code));
+    return 0;
+}
+
 X11BackEnd* gBackEnd = nullptr;
 std::mutex gBackEndLock;
 // The process's one connection, kept open once made (a back end closed and
@@ -991,7 +1000,11 @@ void X11BackEnd::AnswerSelectionRequest(const XSelectionRequestEvent& request) {
             XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(offered), 3);
             reply.property = property;
-        } else if (request.target == utf8_ || request.target == XA_STRING) {
+        } else if ((request.target == utf8_ || request.target == XA_STRING) &&
+                   text.size() / 4 + 64 < static_cast<std::size_t>(XExtendedMaxRequestSize(display_) > 0
+                                                                       ? XExtendedMaxRequestSize(display_)
+                                                                       : XMaxRequestSize(display_))) {
+            // (A text too large for one request is refused.)
             XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
             reply.property = property;
@@ -1067,6 +1080,7 @@ bool UseX11Display(const char* displayName) {
     if (gBackEnd) return true;
     static const bool threads = XInitThreads() != 0;
     (void)threads;
+    XSetErrorHandler(ReportXError);
     std::setlocale(LC_CTYPE, "");
     const char* name = displayName ? displayName : std::getenv("DISPLAY");
     Display* display = gConnection && gConnectionName == (name ? name : "") ? gConnection : XOpenDisplay(name);

@@ -554,6 +554,21 @@ TEST_F(X11DisplayTest, TheClipboardIsTheDesktopsClipboardSelectionBothWays) {
     const Atom property = XInternAtom(client_, "TEST_PASTE", False);
     const std::u16string copied = u"copied 日本語";
     ASSERT_TRUE(WriteClipboardText(owner, copied));
+    // A request from a window that has gone: the answer fails at the
+    // server, which is said and survived.
+    const Window gone = XCreateSimpleWindow(client_, DefaultRootWindow(client_), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(client_, gone);
+    XEvent stale{};
+    stale.xselectionrequest.type = SelectionRequest;
+    stale.xselectionrequest.owner = XGetSelectionOwner(client_, clipboard);
+    stale.xselectionrequest.requestor = gone;
+    stale.xselectionrequest.selection = clipboard;
+    stale.xselectionrequest.target = utf8;
+    stale.xselectionrequest.property = property;
+    stale.xselectionrequest.time = CurrentTime;
+    ASSERT_NE(stale.xselectionrequest.owner, 0u);
+    XSendEvent(client_, stale.xselectionrequest.owner, False, NoEventMask, &stale);
+    XFlush(client_);
     // A plain client pastes it.
     XConvertSelection(client_, clipboard, utf8, property, clientWindow, CurrentTime);
     XFlush(client_);
