@@ -12,6 +12,7 @@
 #include "platform/com/Storage.h"
 #include "platform/com/Stream.h"
 #include "platform/com/TaskMemory.h"
+#include "platform/com/storage/MemoryStorageImage.h"
 #include "platform/text/WideCharClass.h"
 
 namespace pennaro {
@@ -598,6 +599,8 @@ private:
         return written.QuadPart == size.cbSize.QuadPart ? S_OK : STG_E_WRITEFAULT;
     }
 
+    friend HRESULT ImageOf(IStorage* storage, compound_file::StorageImage* image);
+
     std::shared_ptr<Tree> tree_;
     std::shared_ptr<StorageNode> node_;
     std::shared_ptr<OpenMark> mark_;  // null for the root and for copies' views
@@ -605,7 +608,102 @@ private:
     DWORD mode_;
 };
 
+void NodeFromImage(const compound_file::StorageImage& image, StorageNode* node) {
+    node->clsid = image.clsid;
+    node->stateBits = image.stateBits;
+    node->times.created = image.created;
+    node->times.modified = image.modified;
+    for (const compound_file::StorageImage& child : image.children) {
+        Element element;
+        element.name = child.name;
+        element.times.created = child.created;
+        element.times.modified = child.modified;
+        if (child.isStream) {
+            element.type = STGTY_STREAM;
+            ComPtr<IStream> content;
+            if (FAILED(CreateStreamOnHGlobal(HGLOBAL(), TRUE, &content))) throw std::bad_alloc();
+            ULONG written = 0;
+            for (std::size_t at = 0; at < child.bytes.size();) {
+                const ULONG piece = static_cast<ULONG>(std::min<std::size_t>(child.bytes.size() - at, 1u << 30));
+                if (FAILED(content->Write(child.bytes.data() + at, piece, &written)) || written != piece)
+                    throw std::bad_alloc();
+                at += piece;
+            }
+            element.content = std::move(content);
+        } else {
+            element.type = STGTY_STORAGE;
+            element.storage = std::make_shared<StorageNode>();
+            NodeFromImage(child, element.storage.get());
+        }
+        node->elements.emplace(Folded(child.name), std::move(element));
+    }
+}
+
+// Under the tree's lock.
+HRESULT ImageFromNode(const StorageNode& node, compound_file::StorageImage* image) {
+    image->isStream = false;
+    image->clsid = node.clsid;
+    image->stateBits = node.stateBits;
+    image->created = node.times.created;
+    image->modified = node.times.modified;
+    for (const auto& [key, element] : node.elements) {
+        compound_file::StorageImage child;
+        child.name = element.name;
+        if (element.storage) {
+            if (const HRESULT hr = ImageFromNode(*element.storage, &child); FAILED(hr)) return hr;
+        } else {
+            child.isStream = true;
+            ComPtr<IStream> reader;
+            if (const HRESULT hr = element.content->Clone(&reader); FAILED(hr)) return hr;
+            STATSTG stat;
+            if (const HRESULT hr = reader->Stat(&stat, STATFLAG_NONAME); FAILED(hr)) return hr;
+            if (const HRESULT hr = reader->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr); FAILED(hr)) return hr;
+            child.bytes.resize(static_cast<std::size_t>(stat.cbSize.QuadPart));
+            for (std::size_t at = 0; at < child.bytes.size();) {
+                const ULONG piece = static_cast<ULONG>(std::min<std::size_t>(child.bytes.size() - at, 1u << 30));
+                ULONG read = 0;
+                if (const HRESULT hr = reader->Read(child.bytes.data() + at, piece, &read); FAILED(hr)) return hr;
+                if (read == 0) return STG_E_READFAULT;
+                at += read;
+            }
+        }
+        image->children.push_back(std::move(child));
+    }
+    return S_OK;
+}
+
+HRESULT ImageOf(IStorage* storage, compound_file::StorageImage* image) {
+    MemoryStorage* ours = MemoryStorage::Behind(storage);
+    if (ours == nullptr) return E_INVALIDARG;
+    compound_file::StorageImage taken;
+    {
+        std::lock_guard lock(ours->tree_->mutex);
+        if (const HRESULT hr = ImageFromNode(*ours->node_, &taken); FAILED(hr)) return hr;
+    }
+    *image = std::move(taken);
+    return S_OK;
+}
+
 }  // namespace
+
+HRESULT CreateMemoryStorageFromImage(const compound_file::StorageImage& image, IStorage** storage) {
+    if (storage == nullptr) return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    auto node = std::make_shared<StorageNode>();
+    try {
+        NodeFromImage(image, node.get());
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    *storage = new MemoryStorage(std::make_shared<Tree>(), std::move(node), nullptr, std::u16string(),
+                                 STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    return S_OK;
+}
+
+HRESULT ImageOfMemoryStorage(IStorage* storage, compound_file::StorageImage* image) {
+    if (storage == nullptr || image == nullptr) return E_POINTER;
+    return ImageOf(storage, image);
+}
 
 HRESULT CreateMemoryStorage(IStorage** storage) {
     if (storage == nullptr) return STG_E_INVALIDPOINTER;

@@ -34,3 +34,36 @@ namespace pennaro {
 HRESULT CreateMemoryStorage(IStorage** storage);
 
 }  // namespace pennaro
+
+namespace pennaro {
+
+// Storages on files, in the compound-file format. A file is read and checked
+// whole before anything of it is used (STG_E_INVALIDHEADER,
+// STG_E_DOCFILECORRUPT); its elements then live in memory, with the rules
+// of the memory storage above, and go back to disk only as a whole new file
+// written beside the old one and renamed over it:
+// - transacted (STGM_TRANSACTED): by Commit; Revert, or the last release
+//   without a commit, leaves the file as it was. Commit(STGC_ONLYIFCURRENT)
+//   answers STG_E_NOTCURRENT when another opener committed since this one
+//   opened or last committed;
+// - direct: by the last release of the root storage (and by Commit).
+// Share modes hold across processes (STG_E_SHAREVIOLATION) until the root
+// storage's last release or the end of the process.
+//
+// StgCreateDocfile needs write access. Without STGM_CREATE or STGM_CONVERT
+// an existing file answers STG_E_FILEALREADYEXISTS; with STGM_CREATE the new
+// storage starts empty; with STGM_CONVERT it holds the file's bytes as the
+// stream "CONTENTS". A missing file is created at once, empty; an existing
+// one is replaced only when the storage writes.
+//
+// StgOpenStorage: a missing file answers STG_E_FILENOTFOUND, a file that is
+// not a compound file STG_E_INVALIDHEADER, unless STGM_CONVERT is given
+// (then as above). Opening for writing a file or folder that cannot be
+// written answers STG_E_ACCESSDENIED. No priority mode, no exclusions.
+HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD reserved, IStorage** storage);
+HRESULT StgOpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD reserved,
+                       IStorage** storage);
+// S_OK for a compound file, S_FALSE for another file, STG_E_FILENOTFOUND.
+HRESULT StgIsStorageFile(LPCOLESTR name);
+
+}  // namespace pennaro

@@ -11,7 +11,6 @@ namespace pennaro {
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 IMPLEMENT_DYNAMIC(CFormView, CScrollView)
-IMPLEMENT_DYNAMIC(COleDocument, CDocument)
 
 BEGIN_MESSAGE_MAP(CScrollView, CView)
     ON_WM_SIZE()

@@ -1,8 +1,9 @@
 #pragma once
 // The framework's views beyond the plain one: a view that scrolls its
-// content (CScrollView), a view made from a dialog template (CFormView),
-// and the document that will hold compound files (COleDocument).
+// content (CScrollView) and a view made from a dialog template (CFormView)
+// (and, through OleDocument.h, the document kept in a compound file).
 #include "platform/mfc/Document.h"
+#include "platform/mfc/OleDocument.h"
 #include "platform/mfc/View.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceContexts.h"
@@ -49,17 +50,6 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     ResourceName m_lpszTemplateName;
-};
-
-// A document that will keep its data in a compound file; until then it
-// behaves as a plain document.
-class COleDocument : public CDocument {
-    DECLARE_DYNAMIC(COleDocument)
-public:
-    // Asked for by the programs before their documents open; the compound
-    // file itself is not kept yet.
-    void EnableCompoundFile(BOOL enable = TRUE) { m_bCompoundFile = enable; }
-    BOOL m_bCompoundFile = FALSE;
 };
 
 }  // namespace pennaro
