@@ -21,10 +21,6 @@ int Call(Work work) {
     }
 }
 
-int NotAvailableYet(int context) {
-    return Call([&](VendorSession& s) { return s.NotAvailableYet(context); });
-}
-
 }  // namespace
 
 extern "C" {
@@ -65,17 +61,22 @@ int VMT_CALL mt_exc_trans(int context, int, VendorSentenceResult* result) {
     return Call([&](VendorSession& s) { return s.Translate(context, result); });
 }
 
-int VMT_CALL mt_exc_trans_mx(int context, int, VendorSentenceResult*, int, int*) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_exc_trans_mx(int context, int, VendorSentenceResult* results, int capacity, int* count) {
+    return Call([&](VendorSession& s) { return s.TranslateAlternatives(context, results, capacity, count); });
 }
 
-int VMT_CALL mt_get_twcand_mx(int context, int, uint32_t, const VendorWordCandidate**) {
-    return NotAvailableYet(context);
+int VMT_CALL mt_get_twcand_mx(int context, int sentenceIndex, uint32_t wordId,
+                              const VendorWordCandidate** candidates) {
+    return Call([&](VendorSession& s) { return s.WordCandidates(context, sentenceIndex, wordId, candidates); });
 }
 
-int VMT_CALL mt_memorize_tw_preference(int context, int, int32_t, const char*, int32_t, int32_t,
-                                       int32_t, int32_t, int32_t) {
-    return NotAvailableYet(context);
+// The word is known by its own value, the candidate by the two values its
+// list gave it; the label and the target word's values are not needed.
+int VMT_CALL mt_memorize_tw_preference(int context, int, int32_t wordValue, const char*, int32_t, int32_t,
+                                       int32_t candidateNumber, int32_t candidateSerial, int32_t) {
+    return Call([&](VendorSession& s) {
+        return s.MemorizePreference(context, wordValue, candidateNumber, candidateSerial);
+    });
 }
 
 int VMT_CALL mt_dic_show_ex(int context, const char* word, const VendorDictionaryRow** table) {

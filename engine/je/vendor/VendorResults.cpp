@@ -44,8 +44,8 @@ void SentenceResultHolder::Fill(std::string sentence, SentenceTransfer transfer,
 
     sourceWords_.clear();
     for (std::size_t i = 0; i < kept.words.size(); ++i)
-        sourceWords_.push_back({static_cast<uint32_t>(i + 1), kept.words[i].text.c_str(), 0,
-                                kept.words[i].label.c_str(), 0});
+        sourceWords_.push_back({static_cast<uint32_t>(i + 1), kept.words[i].text.c_str(),
+                                static_cast<int32_t>(i + 1), kept.words[i].label.c_str(), 0});
     sourceWords_.push_back({VMT_END_OF_WORDS, nullptr, 0, nullptr, 0});
 
     targetWords_.clear();

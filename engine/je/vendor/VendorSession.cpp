@@ -318,16 +318,23 @@ TransferredSentence VendorSession::TransferSentence(const Context& c, const std:
 }
 
 bool VendorSession::GenerateSentence(const Context& c, const TransferredSentence& sentence,
-                                     std::vector<TargetPiece>& english, int& code) {
+                                     std::vector<TargetPiece>& english, int& code, OtherReading other) {
     const ClauseRules* rules = Rules(code);
     if (!rules) return false;
     std::string documentKind;
     c.environment.Get("DOCU_KIND", documentKind);
     StructureOptions structure;
     structure.technical = documentKind == "manual";
+    structure.otherRareruReading = other.rareru;
     const Clause tree = BuildClauseTree(sentence.words, ChunkWords(sentence.words, analyzer_.get()),
                                         sentence.transfer, *rules, structure);
-    english = GenerateEnglish(tree, *rules, EnglishForms(systemIndex_.get()), GenerationOptionsOf(c.environment));
+    GenerationOptions options = GenerationOptionsOf(c.environment);
+    if (other.teiru) {
+        using Teiru = GenerationOptions::Teiru;
+        options.actionTeiru = options.actionTeiru == Teiru::kProgressive ? Teiru::kPerfect : Teiru::kProgressive;
+        options.changeTeiru = options.changeTeiru == Teiru::kPerfect ? Teiru::kProgressive : Teiru::kPerfect;
+    }
+    english = GenerateEnglish(tree, *rules, EnglishForms(systemIndex_.get()), options);
     return true;
 }
 
@@ -626,12 +633,6 @@ int VendorSession::DumpMemory(int context, const char* name, const char* file, i
     }
     *count = written;
     return kVendorSuccess;
-}
-
-int VendorSession::NotAvailableYet(int context) {
-    int code = 0;
-    if (!ContextOf(context, code)) return code;
-    return Fail(kNotAvailableYet);
 }
 
 int VendorSession::NotSupported(int context) {

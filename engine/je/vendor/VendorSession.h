@@ -3,6 +3,7 @@
 // started with, its customisation context and the last failure. Every entry
 // point runs as one call on the session, under its lock, so calls from many
 // threads are taken one at a time and nothing is bound to a thread.
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,12 @@
 #include "engine/je/vendor/rules/ClauseRules.h"
 
 namespace pennaro::je {
+
+// What an alternative translation reads the other way.
+struct OtherReading {
+    bool rareru = false;  // られる: passive for potential and back
+    bool teiru = false;   // ている: the other aspect
+};
 
 class VendorSession {
 public:
@@ -51,6 +58,28 @@ public:
     // similar pair at least that many percent alike is given beside the
     // machine translation (similarity, similar source and target).
     int Translate(int context, VendorSentenceResult* result, const int* strength = nullptr);
+    // mt_exc_trans_mx (VendorAlternatives.cpp): the next sentence as up to
+    // `capacity` records (at most 4). Record 0 is what Translate gives
+    // without a memory; the others are alternatives that read differently:
+    // another sense of the most ambiguous content word (the one with the
+    // most senses), the other reading of られる, the other ている aspect,
+    // then further senses of that word. `count` gets the number filled.
+    int TranslateAlternatives(int context, VendorSentenceResult* results, int capacity, int* count);
+    // mt_get_twcand_mx: the other senses of word `wordId` of record
+    // `sentenceIndex` of the last mt_exc_trans_mx, best first, each with its
+    // dictionary's "(tag)", ended by a null text; the word's own English is
+    // not among them. Each carries its number and the list's serial number,
+    // which mt_memorize_tw_preference takes back.
+    int WordCandidates(int context, int sentenceIndex, std::uint32_t wordId,
+                       const VendorWordCandidate** candidates);
+    // mt_memorize_tw_preference: candidate `number` of the list `serial`
+    // (the last one handed out, for word `wordId`) becomes the word's
+    // translation in the learning dictionary, the first of DICT_USER whose
+    // name ends in "_": an ordinary entry (headword, the word's part of
+    // speech, the candidate), replacing one it learnt before for the same
+    // headword and part of speech. The learning dictionary is searched first,
+    // so later translations, in this and other processes, take it.
+    int MemorizePreference(int context, std::int32_t wordId, std::int32_t number, std::int32_t serial);
     // mt_tm_make_tgt: the translation of `source` made from the similar pair
     // (TargetFromSimilar.h), else the machine translation of `source`.
     int MakeTarget(int context, const char* source, const char** target, const char* similarSource,
@@ -90,8 +119,7 @@ public:
     // mt_tm_dump: the named memory's pairs to the file in the text format
     // (MemoryTextFile.h); count gets the number written.
     int DumpMemory(int context, const char* name, const char* file, int format, int* count);
-    // An entry point whose work the library does not offer yet / never.
-    int NotAvailableYet(int context);
+    // An entry point whose work the library never offers.
     int NotSupported(int context);
     // Any other failure (an exception out of the work).
     int InternalError();
@@ -120,6 +148,19 @@ private:
         SimilarPair memoryMatch;  // of the last translation checked against the memory
         std::string madeTarget;   // mt_tm_make_tgt's text
         std::unique_ptr<MemoryImport> import;
+        // The records of the last mt_exc_trans_mx and the sentences they
+        // were made from; the word candidates last handed out.
+        std::array<SentenceResultHolder, 4> matrixResults;
+        std::vector<TransferredSentence> matrix;
+        struct Candidates {
+            std::int32_t serial = 0;
+            std::uint32_t wordId = 0;
+            std::string key;           // the word's dictionary key
+            std::string partOfSpeech;  // its Japanese part of speech
+            std::vector<std::string> texts;
+            std::vector<std::string> information;
+            std::vector<VendorWordCandidate> list;
+        } candidates;
     };
 
     int Fail(int code);
@@ -143,7 +184,7 @@ private:
                                          const JeDictionaries& dictionaries);
     // The English of a transferred sentence; false with the failure recorded.
     bool GenerateSentence(const Context& c, const TransferredSentence& sentence, std::vector<TargetPiece>& english,
-                          int& code);
+                          int& code, OtherReading other = {});
     // The clause rules of the system folder, read on first use; null with the
     // failure recorded.
     const ClauseRules* Rules(int& code);

@@ -138,6 +138,14 @@ class DivedezEngineWrapper {
     // that candidate instead and the list is empty.
     std::vector<AlternateWordRecord> AlternateWords(int sentenceIndex, std::u16string_view sentence,
                                                     std::size_t position, int chosen);
+    // Up to three other translations of `sentence` (the records after the
+    // first of mt_exc_trans_mx, asked for at most `maximum`, at most four),
+    // each appended to `translations` with its alignment to `alignments`
+    // (an empty one when a pre- or post-edit rule applied); a record without
+    // text adds to neither, so the two stay parallel.
+    void GetAlternateTranslations(std::size_t maximum, std::u16string_view sentence,
+                                  std::vector<std::u16string>& translations,
+                                  std::vector<std::vector<SharedWordEntry>>& alignments);
 
     // Dictionary entries (DictionaryEntryRecords.h). Dictionaries are named
     // by their locations; the library knows user and technical ones by the

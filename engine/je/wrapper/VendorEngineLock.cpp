@@ -112,4 +112,15 @@ void VendorEngineLock::ChooseAlternateWord(std::u16string_view sentence, std::si
     wrapper_->AlternateWords(sentenceIndex, text, at, chosen);
 }
 
+void VendorEngineLock::GetAlternateTranslations(std::size_t maximum, std::u16string_view sentence,
+                                                std::vector<std::u16string>& translations,
+                                                std::vector<std::vector<SharedWordEntry>>& alignments) {
+    std::lock_guard<std::recursive_mutex> nested(VendorLock());
+    translations.clear();
+    alignments.clear();
+    if (sentence.empty() || std::all_of(sentence.begin(), sentence.end(), [](char16_t c) { return c < 0x80; }))
+        return;
+    wrapper_->GetAlternateTranslations(maximum, sentence, translations, alignments);
+}
+
 }  // namespace pennaro::je

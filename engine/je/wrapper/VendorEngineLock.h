@@ -58,6 +58,11 @@ class VendorEngineLock {
                                                        std::size_t position, int sentenceIndex);
     void ChooseAlternateWord(std::u16string_view sentence, std::size_t position,
                              int sentenceIndex, int chosen);
+    // Empties both lists; for a sentence that is not empty and not all
+    // below U+0080, the wrapper's alternative translations.
+    void GetAlternateTranslations(std::size_t maximum, std::u16string_view sentence,
+                                  std::vector<std::u16string>& translations,
+                                  std::vector<std::vector<SharedWordEntry>>& alignments);
 
     // Dictionary entries (VendorEngineLockEntries.cpp; DivedezEngineWrapper
     // says what each does).

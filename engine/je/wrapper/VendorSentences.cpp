@@ -300,4 +300,32 @@ std::vector<AlternateWordRecord> DivedezEngineWrapper::AlternateWords(int senten
     return records;
 }
 
+void DivedezEngineWrapper::GetAlternateTranslations(std::size_t maximum, std::u16string_view sentence,
+                                                    std::vector<std::u16string>& translations,
+                                                    std::vector<std::vector<SharedWordEntry>>& alignments) {
+    std::lock_guard<std::recursive_mutex> hold(objectLock_);
+    const VendorEntryPoints& c = library_->Calls();
+    std::u16string preEdited;
+    const bool preEditApplied = preEdit_.ApplyPreEditRules(sentence, preEdited);
+    const std::u16string_view edited = preEditApplied ? std::u16string_view(preEdited) : sentence;
+    // The markers are replaced character by character, as for a translation:
+    // a marker's bytes inside two characters (ヤｰ) are no marker.
+    const std::string narrow = WithVendorMarkers(Narrow(edited));
+    Check(c.mt_set_src(VMT_CONTEXT, narrow.c_str()));
+    VendorSentenceResult results[4]{};
+    int count = 0;
+    Check(c.mt_exc_trans_mx(VMT_CONTEXT, 0, results, static_cast<int>(std::min<std::size_t>(maximum, 4)), &count));
+    count = std::clamp(count, 0, 4);
+    for (int i = 1; i < count; ++i) {
+        std::vector<SharedWordEntry> alignment;
+        std::u16string translation = ConvertSentenceResult(edited, narrow, i, results[i], &alignment);
+        if (translation.empty()) continue;
+        std::u16string postEdited;
+        const bool postEditApplied = postEdit_.ApplyPostEditRules(edited, translation, postEdited);
+        translations.push_back(postEditApplied ? std::move(postEdited) : std::move(translation));
+        if (preEditApplied || postEditApplied) alignment.clear();
+        alignments.push_back(std::move(alignment));
+    }
+}
+
 }  // namespace pennaro::je

@@ -260,7 +260,7 @@ private:
             return count;
         }
         if (count > 1) {
-            Choose(dictionaries_.Find(key), w, false, out);
+            ChooseByKey(key, dictionaries_.Find(key), w, out);
         } else {
             TranslateWord(w, out);
         }
@@ -291,6 +291,13 @@ private:
         out.dictionary = out.english.empty() ? nullptr : choice.found->dictionary;
     }
 
+    // Choose for a content word: the key is kept, for the word's other senses.
+    void ChooseByKey(const std::string& key, const std::vector<FoundEntry>& found, const JapaneseWord& w,
+                     TransferredWord& out) {
+        Choose(found, w, false, out);
+        if (!out.english.empty()) out.key = key;
+    }
+
     void TranslateWord(const JapaneseWord& w, TransferredWord& out) {
         if (CarryAsWritten(w, out)) return;
         if (w.label.empty() && !w.markerSpan) return;  // a blank
@@ -303,19 +310,20 @@ private:
             Choose(dictionaries_.Find(BaseFormKey(w)), w, true, out);
             return;
         }
-        auto found = dictionaries_.Find(BaseFormKey(w));
-        if (found.empty() && !w.text.empty()) found = dictionaries_.Find(w.text);
+        std::string key = BaseFormKey(w);
+        auto found = dictionaries_.Find(key);
+        if (found.empty() && !w.text.empty()) found = dictionaries_.Find(key = w.text);
         if (found.empty()) {
-            const std::string reading = ReadingKey(w);
-            if (!reading.empty()) found = dictionaries_.Find(reading);
+            key = ReadingKey(w);
+            if (!key.empty()) found = dictionaries_.Find(key);
         }
         if (found.empty()) {
             // 泳げる: can swim; the clause reads the potential, the word is 泳ぐ.
-            const std::string fiveRow = FiveRowKeyOfPotential(w);
-            if (!fiveRow.empty()) found = dictionaries_.Find(fiveRow);
+            key = FiveRowKeyOfPotential(w);
+            if (!key.empty()) found = dictionaries_.Find(key);
         }
         if (!found.empty()) {
-            Choose(found, w, false, out);
+            ChooseByKey(key, found, w, out);
             return;
         }
         if (w.subclass == "非自立") return;
@@ -458,6 +466,38 @@ std::string HiraganaOfKatakana(std::string_view cp932) {
 SentenceTransfer TransferWords(const std::vector<JapaneseWord>& words,
                                const JeDictionaries& dictionaries, const TransferOptions& options) {
     return Transfer(words, dictionaries, options).Run();
+}
+
+std::vector<WordSense> SensesOfWord(const std::vector<JapaneseWord>& words, const TransferredWord& word,
+                                    const JeDictionaries& dictionaries) {
+    std::vector<WordSense> senses;
+    if (word.key.empty() || word.firstWord >= words.size()) return senses;
+    const JapaneseWord& w = words[word.firstWord];
+    const std::vector<FoundEntry> found = dictionaries.Find(word.key);
+    const std::vector<const TaggedDictionary*> order = dictionaries.All();
+    using Key = std::tuple<std::size_t, int, int, int, std::uint32_t, std::size_t, std::size_t>;
+    std::vector<std::pair<Key, WordSense>> ranked;
+    for (const auto& f : found) {
+        const auto at = std::find(order.begin(), order.end(), f.dictionary);
+        const auto position = static_cast<std::size_t>(at - order.begin());
+        for (std::size_t s = 0; s < f.entry.senses.size(); ++s) {
+            const LexiconSense& sense = f.entry.senses[s];
+            for (std::size_t g = 0; g < sense.glosses.size(); ++g) {
+                if (sense.glosses[g].text.empty()) continue;
+                const Key key{position, f.entry.core ? 0 : 1, f.entry.common ? 0 : 1, Agrees(w, sense.tags) ? 0 : 1,
+                              f.entry.order, s, g};
+                ranked.push_back({key, WordSense{sense.glosses[g].text, f.dictionary}});
+            }
+        }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, sense] : ranked) {
+        const bool seen = std::any_of(senses.begin(), senses.end(),
+                                      [&](const WordSense& s) { return s.english == sense.english; });
+        if (!seen) senses.push_back(std::move(sense));
+    }
+    return senses;
 }
 
 std::vector<std::string> TargetTexts(const SentenceTransfer& transfer) {

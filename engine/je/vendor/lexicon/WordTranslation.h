@@ -40,6 +40,10 @@ struct TransferredWord {
     std::string label;  // the first analysed word's label
     std::string english;  // code page 932; empty: no target word
     const TaggedDictionary* dictionary = nullptr;  // null: the translator's own word
+    // The key whose dictionary entries gave the English of a content word;
+    // empty when no sense was chosen among entries (names, numbers, function
+    // words, the translator's own words).
+    std::string key;
     enum class Spacing { kWord, kClosing, kOpening };
     Spacing spacing = Spacing::kWord;  // closing: no space before; opening: none after
 };
@@ -52,6 +56,18 @@ struct SentenceTransfer {
 
 SentenceTransfer TransferWords(const std::vector<JapaneseWord>& words,
                                const JeDictionaries& dictionaries, const TransferOptions& options);
+
+// One English word a source word may take: a gloss and its dictionary.
+struct WordSense {
+    std::string english;  // code page 932
+    const TaggedDictionary* dictionary = nullptr;
+};
+
+// Every gloss the dictionaries give the word's key, best first as the
+// transfer ranks them (dictionaries in search order, then the ranking of
+// senses, then gloss order), each text once; empty without a key.
+std::vector<WordSense> SensesOfWord(const std::vector<JapaneseWord>& words, const TransferredWord& word,
+                                    const JeDictionaries& dictionaries);
 
 // The English text of the target words: spaced, punctuation attached, the
 // first letter upper case.

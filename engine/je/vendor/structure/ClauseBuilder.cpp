@@ -971,9 +971,10 @@ private:
                                        [](const Argument& a) { return a.role == CaseRole::kGoal; });
         // 窓は開けられない with no one who acts: what cannot be done.
         const bool rareru = voice == Voice::PassiveOrPotential;
-        if (voice == Voice::PassiveOrPotential)
-            voice = (hasTopic && hasGa) || (clause.features.negative && !hasNi && !hasGa) ? Voice::Potential
-                                                                                           : Voice::Passive;
+        if (voice == Voice::PassiveOrPotential) {
+            const bool potential = (hasTopic && hasGa) || (clause.features.negative && !hasNi && !hasGa);
+            voice = potential != options_.otherRareruReading ? Voice::Potential : Voice::Passive;
+        }
         if (voice == Voice::Potential && !rareru && !clause.explicitPotential && !gaObject && (hasWo || clause.imperative) &&
             clause.predicate.english != "can do")
             voice = Voice::Active;

@@ -25,6 +25,9 @@ struct StructureOptions {
     // Technical documents (DOCU_KIND manual): interface words take their
     // technical sense (選択: select, 設定: settings).
     bool technical = false;
+    // られる read the other way: passive where the clause reads potential,
+    // and potential where it reads passive (an alternative translation).
+    bool otherRareruReading = false;
 };
 
 Clause BuildClauseTree(const std::vector<JapaneseWord>& words, const std::vector<Chunk>& chunks,

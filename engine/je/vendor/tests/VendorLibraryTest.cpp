@@ -191,7 +191,8 @@ TEST_F(VendorLibraryTest, LaterWorkFailsCleanly) {
     int count = 0;
     const auto translateMany = library_->Resolve<decltype(&mt_exc_trans_mx)>("mt_exc_trans_mx");
     ASSERT_NE(translateMany, nullptr);
-    ExpectKnownFailure(translateMany(VMT_CONTEXT, 0, results, 4, &count), kNotAvailableYet, "alternatives");
+    ExpectKnownFailure(translateMany(VMT_CONTEXT, 0, nullptr, 4, &count), kInvalidArgument, "no result records");
+    ExpectKnownFailure(translateMany(VMT_CONTEXT, 0, results, 0, &count), kInvalidArgument, "no room");
     ExpectKnownFailure(library_->translate(VMT_CONTEXT, 0, nullptr), kInvalidArgument, "no result record");
     VendorSimilarSentence found{};
     ExpectKnownFailure(library_->searchMemory(VMT_CONTEXT, "x", &found), kNotSupported, "search");

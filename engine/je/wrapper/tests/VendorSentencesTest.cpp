@@ -251,3 +251,66 @@ TEST_F(VendorSentencesTest, AlternateWordsOnlyAtAWordsStart) {
 
 }  // namespace
 }  // namespace pennaro::je::testing
+
+namespace pennaro::je::testing {
+namespace {
+
+TEST(VendorMarkers, AreReplacedCharacterByCharacter) {
+    const struct {
+        const char* name;
+        std::string text, expected;
+    } cases[] = {
+        {"a marker alone", Sjis("┣"), "\x81\xB2"},
+        {"the closing marker alone", Sjis("┫"), "\x81\xB3"},
+        {"a marker after a double-byte character", Sjis("猫┣犬┫"),
+         Sjis("猫") + "\x81\xB2" + Sjis("犬") + "\x81\xB3"},
+        {"ヤｰ holds 84 B0 across two characters", Sjis("ヤｰ"), Sjis("ヤｰ")},
+        {"ヤｲ holds 84 B2 across two characters", Sjis("ヤｲ"), Sjis("ヤｲ")},
+        {"single-byte text", "abc", "abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithVendorMarkers(c.text), c.expected) << c.name;
+}
+
+TEST_F(VendorSentencesTest, AlternateTranslationsAreTheRecordsAfterTheFirst) {
+    Script("sentence\t猫が鳴く\tThe cat mews\n"
+           "source-word\t1\t猫が\t5\t名\n"
+           "target-word\t1\tThe cat\t(c1)\t0\t0\n"
+           "tag\tc1\tgeneral\n"
+           "sentence\t猫が鳴く\tThe cat cries\n"
+           "source-word\t1\t猫が\t5\t名\n"
+           "target-word\t1\tThe cat\t(c1)\t0\t0\n"
+           "tag\tc1\tgeneral\n"
+           "sentence\t猫が鳴く\tA cat mews\n"
+           "source-word\t1\t猫が\t5\t名\n"
+           "target-word\t1\tA cat\t(c1)\t0\t0\n"
+           "tag\tc1\tgeneral\n");
+    std::vector<std::u16string> translations{u"left over"};
+    std::vector<std::vector<SharedWordEntry>> alignments(3);
+    Holder().GetAlternateTranslations(5, Utf16("猫が鳴くヤｰ┣"), translations, alignments);
+    EXPECT_EQ(translations, (std::vector<std::u16string>{u"The cat cries", u"A cat mews"}));
+    ASSERT_EQ(alignments.size(), 2u);
+    // The word length of an alternative's entries is its number.
+    EXPECT_EQ(Entries(alignments[0]), (std::vector<Entry>{{0, 2, 0, 7, 0, 1, 0, 1}}));
+    EXPECT_EQ(Entries(alignments[1]), (std::vector<Entry>{{0, 2, 0, 5, 0, 1, 0, 2}}));
+    EXPECT_EQ(SetSources(), std::vector<std::string>{"mt_set_src(1, \"" + Sjis("猫が鳴くヤｰ") + "\x81\xB2\")"});
+    // At most four records are asked for.
+    EXPECT_EQ(CallsStartingWith(Log(), "mt_exc_trans_mx"), std::vector<std::string>{"mt_exc_trans_mx(1, 0, 4)"});
+}
+
+TEST_F(VendorSentencesTest, AlternateTranslationsOfOneRecordOrPlainTextAreNone) {
+    Script("sentence\t猫\tcat\n"
+           "source-word\t1\t猫\t5\t名\n"
+           "target-word\t1\tcat\t(c1)\t0\t0\n");
+    std::vector<std::u16string> translations;
+    std::vector<std::vector<SharedWordEntry>> alignments;
+    Holder().GetAlternateTranslations(3, Utf16("猫"), translations, alignments);
+    EXPECT_TRUE(translations.empty());
+    EXPECT_TRUE(alignments.empty());
+    Holder().GetAlternateTranslations(3, u"plain words", translations, alignments);
+    Holder().GetAlternateTranslations(3, u"", translations, alignments);
+    EXPECT_TRUE(translations.empty());
+    EXPECT_EQ(CallsStartingWith(Log(), "mt_exc_trans_mx").size(), 1u);
+}
+
+}  // namespace
+}  // namespace pennaro::je::testing
