@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "engine/common/ChosenWordPlacement.h"
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/common/SentenceAlignment.h"
 #include "engine/ej/alternates/CaseParticle.h"
@@ -244,9 +245,8 @@ HRESULT AlternateWordsInfoObject::FancyGenerateChosenInflection(
     VARIANT* sourceStarts, VARIANT* sourceLengths, VARIANT* sourcePOSes, VARIANT* sourceWhich, INT idx,
     BSTR* translationSentence, VARIANT* targetStarts, VARIANT* targetLengths, VARIANT* targetPOSes,
     VARIANT* targetWhich) {
-    VARIANT* const arrays[kAlignmentArrayCount] = {dictIds,       dictWordLens, sourceStarts, sourceLengths,
-                                                   sourcePOSes,   sourceWhich,  targetStarts, targetLengths,
-                                                   targetPOSes,   targetWhich};
+    const ChosenWordArrays arrays = {dictIds,     dictWordLens, sourceStarts, sourceLengths, sourcePOSes,
+                                     sourceWhich, targetStarts, targetLengths, targetPOSes,  targetWhich};
     if (translationSentence == nullptr || std::find(std::begin(arrays), std::end(arrays), nullptr) != std::end(arrays))
         return E_POINTER;
     try {
@@ -259,24 +259,12 @@ HRESULT AlternateWordsInfoObject::FancyGenerateChosenInflection(
         const std::u16string_view source = BstrView(srcSentence);
         if (srcWordStart < 0 || srcWordEnd < srcWordStart || static_cast<std::size_t>(srcWordEnd) > source.size())
             throw HRESULT{E_INVALIDARG};
-        const auto start = static_cast<std::uint32_t>(srcWordStart);
-        const auto owner = std::find_if(alignment.entries.begin(), alignment.entries.end(),
-                                        [&](const SharedWordEntry& entry) {
-                                            return std::any_of(entry.sourceSpans.begin(), entry.sourceSpans.end(),
-                                                               [&](const TextSpan& span) {
-                                                                   return span.start <= start &&
-                                                                          start - span.start < span.length;
-                                                               });
-                                        });
-        if (owner == alignment.entries.end() || owner->targetSpans.empty()) throw HRESULT{E_INVALIDARG};
-        const std::size_t wordIndex = static_cast<std::size_t>(owner - alignment.entries.begin());
+        const std::size_t wordIndex = EntryOwningSource(alignment, static_cast<std::uint32_t>(srcWordStart));
         std::u16string sentence(BstrView(*translationSentence));
-        const TextSpan oldSpan = owner->targetSpans.front();
-        if (oldSpan.start > sentence.size() || oldSpan.length > sentence.size() - oldSpan.start)
-            throw HRESULT{E_INVALIDARG};
-        const std::u16string oldTarget = sentence.substr(oldSpan.start, oldSpan.length);
-        const Inflected inflected = InflectChosen(idx, oldTarget, owner->GetSourcePOS(), owner->GetTargetPOS(),
-                                                  owner->GetDictWordLen());
+        const std::u16string oldTarget = FirstTargetText(alignment, wordIndex, sentence);
+        const SharedWordEntry& owner = alignment.entries[wordIndex];
+        const Inflected inflected = InflectChosen(idx, oldTarget, owner.GetSourcePOS(), owner.GetTargetPOS(),
+                                                  owner.GetDictWordLen());
 
         // The case particle before the word, judged by the entry as it was.
         std::vector<TranslationChoice> senses;
@@ -284,39 +272,13 @@ HRESULT AlternateWordsInfoObject::FancyGenerateChosenInflection(
         const TranslationChoice chosen = senses[static_cast<std::size_t>(idx)];
         AdjustParticleForChoice(chosen, senses, alignment, wordIndex, sentence);
 
+        ReplaceFirstTargetSpan(alignment, wordIndex, sentence, inflected.text);
         SharedWordEntry& entry = alignment.entries[wordIndex];
-        const TextSpan span = entry.targetSpans.front();
-        const auto newLength = static_cast<std::uint32_t>(inflected.text.size());
-        const std::int64_t growth = std::int64_t{newLength} - span.length;
-        sentence.replace(span.start, span.length, inflected.text);
-        entry.targetSpans = {{span.start, newLength}};
         entry.SetSourcePOS(inflected.sourcePOS);
         entry.SetTargetPOS(inflected.targetPOS);
         entry.SetDictWordLen(inflected.dictWordLen);
         entry.SetDictId(inflected.dictID);
-        if (growth != 0) {
-            for (std::size_t i = 0; i < alignment.entries.size(); ++i) {
-                for (TextSpan& other : alignment.entries[i].targetSpans) {
-                    if (i == wordIndex && other.start == span.start) continue;
-                    // A span that began inside the replaced text stays inside the new one.
-                    if (other.start > span.start)
-                        other.start = static_cast<std::uint32_t>(
-                            std::max<std::int64_t>(span.start, std::int64_t{other.start} + growth));
-                }
-            }
-        }
-
-        AlignmentVariants written;
-        alignment.ToVariantArrays(written);
-        BSTR text = nullptr;
-        if (FAILED(PutText(&text, sentence))) return E_OUTOFMEMORY;
-        for (std::size_t i = 0; i < kAlignmentArrayCount; ++i) {
-            VariantClear(arrays[i]);
-            written[i].Detach(arrays[i]);
-        }
-        SysFreeString(*translationSentence);
-        *translationSentence = text;
-        return S_OK;
+        return WriteChosenWordResult(alignment, sentence, arrays, translationSentence);
     } catch (...) {
         return AutomationResultOf(std::current_exception());
     }

@@ -41,6 +41,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IFinePOSInfo>(),
         InterfaceEntryOf<TranslationEngine, ITMAEditing>(),
         InterfaceEntryOf<TranslationEngine, IZRDictionaryInformation>(),
+        InterfaceEntryOf<TranslationEngine, IAlternateWord3>(),
+        InterfaceEntryOf<TranslationEngine, IAlternateTranslation2>(),
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(), InterfaceMapEnd()};
     return map;
 }

@@ -57,6 +57,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, IQuillonFileAnalyzer>,
       public IDispatchImpl<TranslationEngine, ITMAEditing>,
       public IDispatchImpl<TranslationEngine, IZRDictionaryInformation>,
+      public IDispatchImpl<TranslationEngine, IAlternateWord3>,
+      public IDispatchImpl<TranslationEngine, IAlternateTranslation2>,
       public ISupportErrorInfo {
   public:
     static constexpr bool kAggregatable = false;
@@ -123,6 +125,18 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     HRESULT GetDictionaryMangledName(LONG typeDict, BSTR dictName, BSTR* bstrMangledName) override;
     HRESULT LimitNewFileName(LONG typeDict, INT* nLimit) override;
     HRESULT IsValidNewFileName(LONG typeDict, BSTR prettyName, INT* errCode) override;
+
+    // IAlternateWord3 (TranslationEngineAlternates.cpp): a JeAlternateWordsInfo
+    // for the word at srcWordStart of the sentence, of matrix record
+    // dictWordLen (0xFFFFFFFF: none); an empty sentence gives E_INVALIDARG.
+    HRESULT GenerateAlternateWords(BSTR origSrcSentence, UINT srcWordStart, UINT srcWordEnd, UINT srcPOS,
+                                   BSTR trgWord, UINT trgPOS, UINT dictWordLen,
+                                   IDispatch** alternateWordsInfo) override;
+    // IAlternateTranslation2: one sentence of the source, its translation and
+    // then up to maxAlternates - 1 (at most three) alternative translations
+    // to the sink; maxAlternates below 2 gives E_INVALIDARG.
+    HRESULT GenerateAlternates(IDispatch* translationSrc, IDispatch* translationSink, IDispatch* translationContext,
+                               UINT maxAlternates, UINT selStart, UINT selEnd, IDispatch* ErrorInterface) override;
 
   private:
     ComPtr<IDispatch> EnsurePreferences();

@@ -66,6 +66,7 @@ int VendorSession::TranslateAlternatives(int context, VendorSentenceResult* resu
     const JeDictionaries* dictionaries = DictionariesFor(*c, code);
     if (!dictionaries) return code;
     c->matrix.clear();
+    c->matrixReadings.clear();
     const SourceSentence sentence = NextSentence(c->source, c->sentenceCursor);
     if (sentence.normalised.empty()) {
         c->sentenceCursor = c->source.size();
@@ -77,6 +78,7 @@ int VendorSession::TranslateAlternatives(int context, VendorSentenceResult* resu
     struct Made {
         TransferredSentence sentence;
         std::vector<TargetPiece> english;
+        OtherReading reading;
     };
     std::vector<Made> made;
     std::vector<std::string> texts;
@@ -88,7 +90,7 @@ int VendorSession::TranslateAlternatives(int context, VendorSentenceResult* resu
         std::string text = JoinedEnglish(english);
         if (std::find(texts.begin(), texts.end(), text) != texts.end()) return true;
         texts.push_back(std::move(text));
-        made.push_back({std::move(transferred), std::move(english)});
+        made.push_back({std::move(transferred), std::move(english), other});
         return true;
     };
 
@@ -118,6 +120,7 @@ int VendorSession::TranslateAlternatives(int context, VendorSentenceResult* resu
     c->sentenceCursor = sentence.end;
     for (std::size_t i = 0; i < made.size(); ++i) {
         c->matrix.push_back(made[i].sentence);
+        c->matrixReadings.push_back(made[i].reading);
         c->matrixResults[i].Fill(sentence.normalised, std::move(made[i].sentence.transfer),
                                  std::move(made[i].english), results[i]);
     }
@@ -146,8 +149,22 @@ int VendorSession::WordCandidates(int context, int sentenceIndex, std::uint32_t 
     list.key = word.key;
     const std::string& partOfSpeech = sentence.words[word.firstWord].partOfSpeech;
     list.partOfSpeech = partOfSpeech.empty() ? Cp932Literal("名詞") : Cp932OfUtf8(partOfSpeech);
+    const OtherReading reading = c->matrixReadings[static_cast<std::size_t>(sentenceIndex)];
     for (const WordSense& sense : OtherSenses(sentence, word, *dictionaries)) {
-        list.texts.push_back(sense.english);
+        // The word as the sentence would have it with this sense.
+        TransferredSentence changed = sentence;
+        changed.transfer.words[wordId - 1].english = sense.english;
+        std::vector<TargetPiece> english;
+        if (!GenerateSentence(*c, changed, english, code, reading)) return code;
+        const std::vector<std::string> pieces = SpacedTexts(english);
+        std::string text = sense.english;
+        for (std::size_t p = 0; p < english.size(); ++p) {
+            if (english[p].source != wordId - 1) continue;
+            text = pieces[p];
+            break;
+        }
+        list.senses.push_back(sense.english);
+        list.texts.push_back(std::move(text));
         list.information.push_back(sense.dictionary ? "(" + sense.dictionary->tag + ")" : std::string());
     }
     for (std::size_t i = 0; i < list.texts.size(); ++i) {
@@ -176,7 +193,7 @@ int VendorSession::MemorizePreference(int context, std::int32_t wordId, std::int
     VendorEntry learned;
     learned.headword = WideOfCp932(list.key);
     learned.partOfSpeech = WideOfCp932(list.partOfSpeech);
-    learned.translations.push_back({WideOfCp932(list.texts[static_cast<std::size_t>(number) - 1]), {}});
+    learned.translations.push_back({WideOfCp932(list.senses[static_cast<std::size_t>(number) - 1]), {}});
     const std::optional<std::u16string> line = WriteEntryLine(learned);
     if (!line) return Fail(kEntryDelimiterInField);
 

@@ -68,7 +68,9 @@ public:
     // mt_get_twcand_mx: the other senses of word `wordId` of record
     // `sentenceIndex` of the last mt_exc_trans_mx, best first, each with its
     // dictionary's "(tag)", ended by a null text; the word's own English is
-    // not among them. Each carries its number and the list's serial number,
+    // not among them. Each reads as the word would in the record's
+    // translation (inflected, spaced and capitalised as the generator puts
+    // it there). Each carries its number and the list's serial number,
     // which mt_memorize_tw_preference takes back.
     int WordCandidates(int context, int sentenceIndex, std::uint32_t wordId,
                        const VendorWordCandidate** candidates);
@@ -152,12 +154,14 @@ private:
         // were made from; the word candidates last handed out.
         std::array<SentenceResultHolder, 4> matrixResults;
         std::vector<TransferredSentence> matrix;
+        std::vector<OtherReading> matrixReadings;
         struct Candidates {
             std::int32_t serial = 0;
             std::uint32_t wordId = 0;
             std::string key;           // the word's dictionary key
             std::string partOfSpeech;  // its Japanese part of speech
-            std::vector<std::string> texts;
+            std::vector<std::string> senses;  // the glosses, as learning stores them
+            std::vector<std::string> texts;   // as the word reads in the sentence
             std::vector<std::string> information;
             std::vector<VendorWordCandidate> list;
         } candidates;

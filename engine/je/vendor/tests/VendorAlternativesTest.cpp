@@ -126,17 +126,22 @@ TEST_F(VendorAlternatives, ThePassiveOfRareruReadsAsThePotentialToo) {
 }
 
 TEST_F(VendorAlternatives, CandidatesAreTheOtherSensesWithTheirDictionary) {
-    const std::vector<Record> records = Matrix("この道は狭い。");
+    std::vector<Record> records = Matrix("この道は狭い。");
     ASSERT_FALSE(records.empty());
     const std::uint32_t road = WordId(records[0], "道");
     const std::vector<Candidate> candidates = Candidates(0, road);
     ASSERT_GE(candidates.size(), 2u);
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        EXPECT_NE(candidates[i].text, "road");
+        EXPECT_NE(candidates[i].text, " road");
         EXPECT_EQ(candidates[i].information, "(c1)");
         EXPECT_EQ(candidates[i].number, static_cast<std::int32_t>(i + 1));
     }
-    EXPECT_EQ(candidates[0].text, "path");
+    // Each reads as the word would in the sentence: spaced, inflected.
+    EXPECT_EQ(candidates[0].text, " path");
+    records = Matrix("彼は手紙を書いている。");
+    const std::vector<Candidate> writing = Candidates(0, WordId(records[0], "書い"));
+    ASSERT_FALSE(writing.empty());
+    for (const Candidate& c : writing) EXPECT_TRUE(c.text.ends_with("ing")) << c.text;
     // A word without English and words outside the record have none.
     const VendorWordCandidate* list = nullptr;
     EXPECT_EQ(candidates_(VMT_CONTEXT, 9, road, &list), kInvalidArgument);
@@ -166,18 +171,18 @@ TEST_F(VendorAlternatives, ALearntSenseIsTheNextTranslationAndStaysAfterARestart
     EXPECT_EQ(Translation(sentence), before);
 
     ASSERT_EQ(memorize_(VMT_CONTEXT, 0, wordValue, "", 0, 0, street.number, street.serial, 0), 0);
-    const std::string learnt = "This " + street.text + " is narrow.";
+    const std::string learnt = "This" + street.text + " is narrow.";
     EXPECT_EQ(Translation(sentence), learnt);
     records = Matrix(sentence);
     EXPECT_EQ(records[0].translation, learnt);
     // The word's candidates now hold the sense it had.
     candidates = Candidates(0, WordId(records[0], "道"));
-    EXPECT_NE(std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.text == "road"; }),
+    EXPECT_NE(std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.text == " road"; }),
               candidates.end());
 
     // Another choice replaces the first; both hold after the library restarts.
     const Candidate path = *std::find_if(candidates.begin(), candidates.end(),
-                                         [](const Candidate& c) { return c.text == "path"; });
+                                         [](const Candidate& c) { return c.text == " path"; });
     road = WordId(records[0], "道");
     ASSERT_EQ(memorize_(VMT_CONTEXT, 0, records[0].sourceValues[road - 1], "", 0, 0, path.number, path.serial, 0), 0);
     EXPECT_EQ(Translation(sentence), "This path is narrow.");

@@ -2,10 +2,12 @@
 // through the locator, serving the command line, calling a client's sink back
 // from its worker, ending with its last object, and never started by an
 // English-only command line; a memory a client makes and fills there
-// serving the next translation.
+// serving the next translation; a word's alternates, and a choice learnt
+// there still taken by the next server.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 #include <thread>
 
@@ -263,6 +265,114 @@ TEST_F(JeEngineServerBus, APairAClientAddsIsTheNextTranslationsExactMatch) {
 
     ASSERT_EQ(memories->RemoveDictionary(memory.Get(), &code), S_OK);
     EXPECT_EQ(code, 0);
+}
+
+// The alternates of 道 in "この道は狭い。" from the engine in the server.
+ComPtr<IAlternateWordsInfo2> RoadAlternates(ITranslationEngine3* engine) {
+    ComPtr<IAlternateWord3> words;
+    EXPECT_EQ(engine->QueryInterface(IID_IAlternateWord3, words.AsOutVoid()), S_OK);
+    if (!words) return {};
+    ComPtr<IDispatch> made;
+    EXPECT_EQ(words->GenerateAlternateWords(Bstr(u"この道は狭い。").Get(), 2, 3, 0, nullptr, 0, 0, &made), S_OK);
+    ComPtr<IAlternateWordsInfo2> info;
+    if (made) EXPECT_EQ(made.As(&info), S_OK);
+    return info;
+}
+
+std::u16string TargetOf(IAlternateWordsInfo2* info, INT idx) {
+    Bstr text;
+    EXPECT_EQ(info->GetTrgText(idx, &text), S_OK);
+    return std::u16string(text.View());
+}
+
+void PutPreference(ITranslationEngine3* engine, const char16_t* tag, const char16_t* value) {
+    ComPtr<IDispatch> held;
+    ASSERT_EQ(engine->get_Preferences(&held), S_OK);
+    ComPtr<ITranslationPreferences2> preferences;
+    ASSERT_EQ(held.As(&preferences), S_OK);
+    ASSERT_EQ(preferences->put_Preference(Bstr(tag).Get(), Bstr(value).Get()), S_OK);
+}
+
+TEST_F(JeEngineServerBus, ALearntChoiceIsTheNextTranslationAlsoAfterTheServerRestarts) {
+    constexpr char16_t kRoad[] = u"この道は狭い。";
+    ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const pid_t server = ClassObjectOwner(kClass);
+    ASSERT_GT(server, 0);
+    ASSERT_NE(server, getpid());
+    const std::u16string before = Translate(engine.Get(), kRoad);
+    ASSERT_EQ(before, u"This road is narrow. ");
+
+    ComPtr<IAlternateWordsInfo2> info = RoadAlternates(engine.Get());
+    ASSERT_TRUE(info);
+    UINT count = 0;
+    ASSERT_EQ(info->get_count(&count), S_OK);
+    ASSERT_GE(count, 3u);
+    EXPECT_EQ(TargetOf(info.Get(), 0), u" road");
+    const std::u16string chosen = TargetOf(info.Get(), 2);
+
+    // Index 0 and a refused choice learn nothing.
+    EXPECT_EQ(info->LearnChoice(0), S_OK);
+    PutPreference(engine.Get(), u"DontLearnChoice", u"1");
+    info = RoadAlternates(engine.Get());
+    EXPECT_EQ(info->LearnChoice(2), S_OK);
+    EXPECT_EQ(Translate(engine.Get(), kRoad), before);
+    PutPreference(engine.Get(), u"DontLearnChoice", u"0");
+
+    // The chosen word in place of the translated one, spans moved after it.
+    SentenceAlignment alignment;
+    for (const auto& [s, sl, t, tl] : {std::array<std::uint32_t, 4>{0, 2, 0, 4}, std::array<std::uint32_t, 4>{2, 1, 4, 5},
+                                       std::array<std::uint32_t, 4>{4, 2, 12, 7}}) {
+        SharedWordEntry e;
+        e.sourceSpans.push_back({s, sl});
+        e.targetSpans.push_back({t, tl});
+        alignment.entries.push_back(std::move(e));
+    }
+    AlignmentVariants arrays;
+    alignment.ToVariantArrays(arrays);
+    BSTR text = Bstr(u"This road is narrow.").Detach();
+    ASSERT_EQ(info->FancyGenerateChosenInflection(Bstr(kRoad).Get(), 2, 3, &arrays[0], &arrays[1], &arrays[2],
+                                                  &arrays[3], &arrays[4], &arrays[5], 2, &text, &arrays[6],
+                                                  &arrays[7], &arrays[8], &arrays[9]),
+              S_OK);
+    EXPECT_EQ(BstrView(text), u"This" + chosen + u" is narrow.");
+    const SentenceAlignment after = SentenceAlignment::FromVariantArrays(arrays);
+    ASSERT_EQ(after.entries.size(), 3u);
+    EXPECT_EQ(after.entries[2].targetSpans.at(0).start, 12 + chosen.size() - 5);
+    SysFreeString(text);
+
+    // Whole-sentence alternates refuse a maximum of 1.
+    ComPtr<IAlternateTranslation2> alternates;
+    ASSERT_EQ(engine->QueryInterface(IID_IAlternateTranslation2, alternates.AsOutVoid()), S_OK);
+    const ComPtr<FancySink> sink = MakeHeld<FancySink>();
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    source->Give(kRoad);
+    source->End();
+    EXPECT_EQ(alternates->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
+                                             static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 1, 0, 0,
+                                             nullptr),
+              E_INVALIDARG);
+    ASSERT_EQ(alternates->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
+                                             static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 3, 0, 0,
+                                             nullptr),
+              S_OK);
+    ASSERT_GE(sink->calls.size(), 2u);
+    EXPECT_EQ(sink->calls[0].text, before);
+    EXPECT_EQ(sink->calls[1].text, u"This path is narrow.");
+
+    ASSERT_EQ(info->LearnChoice(2), S_OK);
+    const std::u16string learnt = u"This" + chosen + u" is narrow. ";
+    EXPECT_EQ(Translate(engine.Get(), kRoad), learnt);
+
+    // A new server process reads the learning dictionary afresh.
+    info.Reset();
+    alternates.Reset();
+    engine.Reset();
+    ASSERT_TRUE(ProcessEnds(server));
+    engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    EXPECT_NE(ClassObjectOwner(kClass), server);
+    EXPECT_EQ(Translate(engine.Get(), kRoad), learnt);
 }
 
 }  // namespace
