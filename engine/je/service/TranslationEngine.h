@@ -5,8 +5,10 @@
 // ITranslationEngine3 alone), ITMAEditing (the user's translation memories)
 // and IZRDictionaryInformation (the user's files of every kind by a kind
 // code), both over the engine's current preferences
-// (JeUserFileInterfaces.h, forwarded in TranslationEngineUserFiles.cpp);
-// its other interfaces come with the services that build them. Each live
+// (JeUserFileInterfaces.h, forwarded in TranslationEngineUserFiles.cpp),
+// and the alternates of a word (IAlternateWord3) and of a sentence
+// (IAlternateTranslation2, TranslationEngineAlternates.cpp); its other
+// interfaces come with the services that build them. Each live
 // engine holds one lock on its server module.
 //
 // At construction it copies the program folder's dictionary lists
