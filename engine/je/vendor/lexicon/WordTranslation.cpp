@@ -492,10 +492,11 @@ std::vector<WordSense> SensesOfWord(const std::vector<JapaneseWord>& words, cons
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [key, sense] : ranked) {
+    for (auto& entry : ranked) {
+        const std::string& english = entry.second.english;
         const bool seen = std::any_of(senses.begin(), senses.end(),
-                                      [&](const WordSense& s) { return s.english == sense.english; });
-        if (!seen) senses.push_back(std::move(sense));
+                                      [&](const WordSense& s) { return s.english == english; });
+        if (!seen) senses.push_back(std::move(entry.second));
     }
     return senses;
 }
