@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/com/Bstr.h"
 #include "platform/text/TextConversions.h"
 
 namespace pennaro {
@@ -61,6 +62,14 @@ std::vector<std::u16string> PreferencesAccessor::GetDictionaryList() const {
         // A failing read ends the list.
     }
     return list;
+}
+
+bool PreferencesAccessor::IsUserDictionaryName(std::u16string_view name) const {
+    if (!preferences_) return false;
+    LONG yes = 0;
+    const HRESULT hr = preferences_->IsUserDictionaryName(Bstr(name).Get(), &yes);
+    if (FAILED(hr)) throw static_cast<long>(hr);
+    return yes != 0;
 }
 
 void PreferencesAccessor::PutDictionaryList(const std::vector<std::u16string>& list) const {

@@ -43,6 +43,9 @@ class PreferencesAccessor {
     // Writes entries 0 .. n-1 and "" at index n; higher tags stay as they
     // are. A failing write is thrown.
     void PutDictionaryList(const std::vector<std::u16string>& list) const;
+    // The set's own answer to whether the name is one of a user dictionary
+    // (false without the interface; a failing question is thrown).
+    bool IsUserDictionaryName(std::u16string_view name) const;
 
   private:
     ComPtr<IDispatch> dispatch_;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/common/PreferencesAccessor.h"
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/ServerHeldWork.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/DictionaryBrowsingSchema.h"
 #include "engine/ej/browse/DictionaryLookup.h"
 #include "engine/ej/browse/LiveManagerRegistry.h"
@@ -40,12 +41,7 @@ void DictionaryBrowsingManager::FinalRelease() {
     // manager on its way out.
     UnregisterLiveManager(this);
     preferences_ = nullptr;
-    std::vector<IDispatch*> watchers;
-    {
-        ObjectLock<DictionaryBrowsingManager> guard(this);
-        watchers.swap(watchers_);
-    }
-    for (IDispatch* watcher : watchers) watcher->Release();
+    watchers_.Clear();
 }
 
 HRESULT DictionaryBrowsingManager::Create(IDispatch* preferences, IDispatch** manager) {
@@ -62,29 +58,10 @@ HRESULT DictionaryBrowsingManager::Create(IDispatch* preferences, IDispatch** ma
     return S_OK;
 }
 
-std::vector<ComPtr<IDispatch>> DictionaryBrowsingManager::Watchers() {
-    ObjectLock<DictionaryBrowsingManager> guard(this);
-    return {watchers_.begin(), watchers_.end()};
-}
+std::vector<ComPtr<IDispatch>> DictionaryBrowsingManager::Watchers() { return watchers_.Copy(); }
 
 std::vector<ComPtr<IDispatch>> DictionaryBrowsingManager::DropWatchers(const std::vector<IDispatch*>& gone) {
-    std::vector<ComPtr<IDispatch>> dropped;
-    ObjectLock<DictionaryBrowsingManager> guard(this);
-    for (IDispatch* watcher : gone) {
-        const auto at = std::find(watchers_.begin(), watchers_.end(), watcher);
-        if (at == watchers_.end()) continue;
-        ComPtr<IDispatch> held;
-        held.Attach(*at);  // the list's reference, let go by the caller
-        dropped.push_back(std::move(held));
-        watchers_.erase(at);
-    }
-    return dropped;
-}
-
-bool IsDisconnectedPeer(HRESULT hr) {
-    return hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED || hr == RPC_E_SERVER_DIED_DNE ||
-           hr == CO_E_OBJNOTCONNECTED || hr == ToHResult(0x800706BA) /* RPC_S_SERVER_UNAVAILABLE */ ||
-           hr == ToHResult(0x800706BF) /* RPC_S_CALL_FAILED_DNE */;
+    return watchers_.Drop(gone);
 }
 
 std::vector<IDispatch*> NotifyWatcherCopies(IDispatch* preferences, const std::vector<ComPtr<IDispatch>>& watchers,
@@ -138,27 +115,6 @@ HRESULT DictionaryBrowsingManager::get_DictionaryBrowsingSchema(IDispatch** sche
     return CreateDictionaryBrowsingSchema(schema);
 }
 
-namespace {
-
-HRESULT AnswerNames(const std::vector<std::u16string>& names, VARIANT* out) {
-    if (out == nullptr) return E_POINTER;
-    return RunAutomationCall([&] {
-        VARIANT made;
-        MakeBstrArrayVariant(names.data(), names.size(), &made);
-        *out = made;
-    });
-}
-
-// Keeps the server running while a lookup lives, also after its manager.
-struct ServerHold {
-    ServerHold() { detail::LockActiveModule(); }
-    ~ServerHold() { detail::UnlockActiveModule(); }
-    ServerHold(const ServerHold&) = delete;
-    ServerHold& operator=(const ServerHold&) = delete;
-};
-
-}  // namespace
-
 HRESULT DictionaryBrowsingManager::get_SupportedLookupOns(VARIANT* lookupOns) {
     return AnswerNames(SupportedLookupOnNames(), lookupOns);
 }
@@ -175,13 +131,9 @@ HRESULT DictionaryBrowsingManager::Lookup(BSTR text, BSTR lookupOn, BSTR lookupM
         LookupArguments arguments{std::u16string(BstrView(text)), std::u16string(BstrView(lookupOn)),
                                   std::u16string(BstrView(lookupMode)), std::u16string(BstrView(lookupPOS))};
         auto request = std::make_shared<LookupRequest>(preferences_.Get(), lookupResultCallback, std::move(arguments));
-        auto hold = std::make_shared<ServerHold>();
-        const bool posted = lookups_.Post([request = std::move(request), hold = std::move(hold)]() mutable {
-            request->Run();
-            request.reset();  // the client's objects go before the server may end
-            hold.reset();
-        });
-        if (!posted) throw static_cast<long>(E_INVALIDARG);
+        // A lookup keeps the server running also after its manager.
+        if (!PostWhileServerHeld(lookups_, [request = std::move(request)] { request->Run(); }))
+            throw static_cast<long>(E_INVALIDARG);
     });
 }
 
@@ -192,12 +144,7 @@ HRESULT DictionaryBrowsingManager::get_EditorProgID(BSTR* progID) {
 }
 
 HRESULT DictionaryBrowsingManager::AddDictionaryWatcher(IDispatch* changeWatcher) {
-    if (changeWatcher == nullptr) return S_OK;
-    ObjectLock<DictionaryBrowsingManager> guard(this);
-    if (std::find(watchers_.begin(), watchers_.end(), changeWatcher) != watchers_.end()) return S_OK;
-    watchers_.push_back(changeWatcher);
-    changeWatcher->AddRef();
-    return S_OK;
+    return RunAutomationCall([&] { watchers_.Add(changeWatcher); });
 }
 
 HRESULT DictionaryBrowsingManager::RemoveDictionaryWatcher(IDispatch* changeWatcher) {

@@ -14,12 +14,13 @@
 // bounded queue; a lookup keeps the server running until it ends, also when
 // the client lets the manager go first.
 //
-// Free-threaded; the watcher list is guarded by the object's lock.
+// Free-threaded; the watcher list has a lock of its own.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/common/BoundedWorkQueue.h"
+#include "engine/common/DictionaryWatcherList.h"
 #include "engine/ej/lexicon/DictionaryHandles.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
@@ -55,7 +56,7 @@ class PENNARO_MODULE_LOCAL DictionaryBrowsingManager
     static HRESULT Create(IDispatch* preferences, IDispatch** manager);
 
     IDispatch* Preferences() const { return preferences_.Get(); }
-    // The watchers, each with a reference added (under the object's lock).
+    // The watchers, each with a reference added.
     std::vector<ComPtr<IDispatch>> Watchers();
     // Takes those watchers (pointer values) out of the list; answers their
     // references for the caller to let go.
@@ -129,7 +130,7 @@ class PENNARO_MODULE_LOCAL DictionaryBrowsingManager
     HRESULT DictionaryInfo(BSTR name, Answer answer);
 
     ComPtr<IDispatch> preferences_;
-    std::vector<IDispatch*> watchers_;  // one reference each; guarded by the object's lock
+    DictionaryWatcherList watchers_;
     BoundedWorkQueue lookups_{kLookupWorkers, kPendingLookups};
 };
 
@@ -155,8 +156,5 @@ std::u16string_view GuessedPOSName(int mask);
 // The inflection generator's code of an English inflection name (2, the
 // singular, for a name outside the table).
 int InflectionCodeOfInflectionName(std::u16string_view name);
-
-// Whether a failing call means that the peer's process has gone.
-bool IsDisconnectedPeer(HRESULT hr);
 
 }  // namespace pennaro::browse

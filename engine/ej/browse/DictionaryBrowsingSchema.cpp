@@ -1,6 +1,6 @@
 #include "engine/ej/browse/DictionaryBrowsingSchema.h"
 
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/BrowsingVocabulary.h"
 #include "platform/com/AutomationText.h"
 
@@ -11,25 +11,7 @@ namespace {
 // The list `names` gives, made inside the call's boundary.
 template <typename Names>
 HRESULT AnswerList(VARIANT* out, Names names) {
-    if (out == nullptr) return E_POINTER;
-    return RunAutomationCall([&] {
-        const NameList list = names();
-        VARIANT made;
-        MakeBstrArrayVariant(list.data(), list.size(), &made);
-        *out = made;
-    });
-}
-
-HRESULT AnswerText(const char16_t* text, BSTR* out) {
-    if (out == nullptr) return E_POINTER;
-    *out = SysAllocString(text);
-    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
-HRESULT AnswerFlag(bool flag, LONG* out) {
-    if (out == nullptr) return E_POINTER;
-    *out = flag ? 1 : 0;
-    return S_OK;
+    return AnswerNamesOf(out, [&]() -> NameList { return names(); });
 }
 
 }  // namespace

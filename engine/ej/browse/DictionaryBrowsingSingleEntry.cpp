@@ -1,6 +1,6 @@
 #include "engine/ej/browse/DictionaryBrowsingSingleEntry.h"
 
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/DictionaryChangeBroadcast.h"
 #include "engine/ej/browse/EntryAttributeNames.h"
 #include "engine/ej/browse/EntryInflections.h"
@@ -22,30 +22,9 @@ namespace {
 
 constexpr char kExtendedDictionaryName[] = "Quillon E to J Extended Dictionary.sdej";
 
-HRESULT AnswerText(std::u16string_view text, BSTR* out) {
-    *out = Bstr(text).Detach();
-    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
-// Runs `work` (which produces a text) at the automation boundary.
-template <typename Work>
-HRESULT AnswerTextOf(BSTR* out, Work work) {
-    if (out == nullptr) return E_POINTER;
-    std::u16string text;
-    const HRESULT hr = RunAutomationCall([&] { text = work(); });
-    if (FAILED(hr)) return hr;
-    return AnswerText(text, out);
-}
-
 template <typename Work>
 HRESULT AnswerListOf(VARIANT* out, Work work) {
-    if (out == nullptr) return E_POINTER;
-    return RunAutomationCall([&] {
-        const std::vector<std::u16string> list = work();
-        VARIANT made;
-        MakeBstrArrayVariant(list.data(), list.size(), &made);
-        *out = made;
-    });
+    return AnswerNamesOf(out, work);
 }
 
 bool IsRecordEmpty(const SemanticSlot& record) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "platform/com/AutomationText.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"

@@ -3,7 +3,7 @@
 // typed translation may take.
 #include <optional>
 
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/japanese/TranslationAnalysis.h"
 #include "engine/ej/userdict/UserEntryCategory.h"

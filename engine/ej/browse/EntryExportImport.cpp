@@ -1,6 +1,6 @@
 // The manager's export and import of dictionary entries as the exchange
 // text.
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/browse/DictionaryBrowsingSchema.h"
 #include "engine/ej/browse/DictionaryEntriesExporter.h"
@@ -18,11 +18,6 @@ ComPtr<IDispatch> NewSchema() {
     const HRESULT hr = CreateDictionaryBrowsingSchema(&schema);
     if (FAILED(hr)) throw static_cast<long>(hr);
     return schema;
-}
-
-HRESULT AnswerText(const std::u16string& text, BSTR* out) {
-    *out = Bstr(std::u16string_view(text)).Detach();
-    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 
 }  // namespace

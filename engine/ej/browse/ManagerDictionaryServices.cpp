@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/common/PreferencesAccessor.h"
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/BrowsingPreferences.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/browse/DictionaryChangeBroadcast.h"

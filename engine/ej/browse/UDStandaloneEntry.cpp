@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/LearningCounts.h"
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "engine/ej/browse/UserEntryFromGroup.h"
 #include "engine/ej/browse/UserEntrySource.h"
 #include "platform/com/AutomationText.h"
@@ -13,12 +13,6 @@
 namespace pennaro::browse {
 
 namespace {
-
-HRESULT AnswerText(std::u16string_view text, BSTR* out) {
-    if (out == nullptr) return E_POINTER;
-    *out = Bstr(text).Detach();
-    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
 
 // Puts of gender and dialect: only the constant itself is accepted.
 HRESULT AcceptUnknown(BSTR value) {

@@ -1,9 +1,9 @@
 #include "engine/ej/browse/UD_DictionaryBrowsingSingleEntry.h"
 
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/BrowsingVocabulary.h"
 #include "engine/ej/browse/EntryAttributeNames.h"
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "engine/ej/browse/UDStandaloneEntry.h"
 #include "engine/ej/browse/UserEntryFromGroup.h"
 #include "engine/ej/userdict/UDEntryGroup.h"

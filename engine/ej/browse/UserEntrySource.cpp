@@ -1,7 +1,7 @@
 #include "engine/ej/browse/UserEntrySource.h"
 
 #include "engine/ej/browse/BrowsingVocabulary.h"
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 
 namespace pennaro::browse {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ej/browse/AutomationCall.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/LookupResultKey.h"
 #include "engine/ej/browse/UserEntrySource.h"
 #include "engine/ej/browse/ValidationErrorDetails.h"

@@ -43,6 +43,7 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IZRDictionaryInformation>(),
         InterfaceEntryOf<TranslationEngine, IAlternateWord3>(),
         InterfaceEntryOf<TranslationEngine, IAlternateTranslation2>(),
+        InterfaceEntryOf<TranslationEngine, IDictionaryBrowsingFinder>(),
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(), InterfaceMapEnd()};
     return map;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The J-to-E engine object every client creates to translate Japanese. It
 // answers ITranslationEngine3 (and IDispatch over it), IFinePOSInfo,
-// IFeaturesSupported, IQuillonFileAnalyzer and ISupportErrorInfo (S_OK for
+// IFeaturesSupported, IQuillonFileAnalyzer, IDictionaryBrowsingFinder (a
+// new dictionary browsing manager per call) and ISupportErrorInfo (S_OK for
 // ITranslationEngine3 alone), ITMAEditing (the user's translation memories)
 // and IZRDictionaryInformation (the user's files of every kind by a kind
 // code), both over the engine's current preferences
@@ -61,6 +62,7 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, IZRDictionaryInformation>,
       public IDispatchImpl<TranslationEngine, IAlternateWord3>,
       public IDispatchImpl<TranslationEngine, IAlternateTranslation2>,
+      public IDispatchImpl<TranslationEngine, IDictionaryBrowsingFinder>,
       public ISupportErrorInfo {
   public:
     static constexpr bool kAggregatable = false;
@@ -97,6 +99,11 @@ class PENNARO_MODULE_LOCAL TranslationEngine
 
     // IQuillonFileAnalyzer (engine/common/markup/SGMLFileAnalyzer.h)
     HRESULT AnalyzeFile(BSTR fileName, IDispatch* translationSrc, IDispatch** docTypeObject) override;
+
+    // IDictionaryBrowsingFinder: a new dictionary browsing manager
+    // (engine/je/browse) for the preferences at every call; null arguments
+    // E_INVALIDARG (TranslationEngineBrowsing.cpp).
+    HRESULT GetDictionaryBrowsingInterface(IDispatch* translationPreferneces, IDispatch** result) override;
 
     // ISupportErrorInfo
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;

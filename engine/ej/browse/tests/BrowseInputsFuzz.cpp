@@ -10,7 +10,7 @@
 
 #include "engine/ej/browse/BrowsingVocabulary.h"
 #include "engine/ej/browse/EntryAttributeNames.h"
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "platform/com/SafeArray.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/ej/browse/BrowsingVocabulary.h"
 #include "engine/ej/browse/DictionaryBrowsingSchema.h"
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "engine/ej/userdict/SemanticCategories.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SafeArray.h"

@@ -7,7 +7,7 @@
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/browse/DictionaryLookup.h"
 #include "engine/ej/browse/tests/BrowsingFixture.h"
-#include "engine/ej/browse/tests/BrowsingTestObjects.h"
+#include "engine/common/tests/BrowsingTestObjects.h"
 #include "engine/ej/browse/tests/EntryCalls.h"
 #include "platform/com/Activation.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Variant.h"

@@ -16,7 +16,7 @@
 #include "engine/ej/browse/UDStandaloneEntry.h"
 #include "engine/ej/browse/UserEntryFromGroup.h"
 #include "engine/ej/browse/tests/BrowsingFixture.h"
-#include "engine/ej/browse/tests/BrowsingTestObjects.h"
+#include "engine/common/tests/BrowsingTestObjects.h"
 #include "engine/ej/browse/tests/EntryCalls.h"
 #include "engine/ej/browse/tests/TableResultEntry.h"
 #include "engine/ej/userdict/UDFile_EX_50.h"

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "engine/ej/browse/tests/BrowsingFixture.h"
-#include "engine/ej/browse/tests/BrowsingTestObjects.h"
+#include "engine/common/tests/BrowsingTestObjects.h"
 #include "engine/ej/browse/tests/bus/BrowsingBusClient.h"
 #include "engine/ej/server/tests/bus/ServerProcesses.h"
 #include "platform/testsupport/ChildProcess.h"

@@ -10,7 +10,7 @@
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/browse/ManagerImporter.h"
 #include "engine/ej/browse/tests/BrowsingFixture.h"
-#include "engine/ej/browse/tests/BrowsingTestObjects.h"
+#include "engine/common/tests/BrowsingTestObjects.h"
 #include "engine/ej/browse/tests/EntryCalls.h"
 #include "engine/ej/userdict/UDFile_EX_50.h"
 #include "platform/com/Activation.h"

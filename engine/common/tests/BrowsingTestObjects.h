@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Variant.h"
-#include "platform/interfaces/EjTranslationEngine.h"
+#include "platform/interfaces/TranslationEngineInterfaces.h"
 
 namespace pennaro::browse::testing {
 
@@ -90,7 +90,8 @@ class PENNARO_MODULE_LOCAL RecordingCallback
         SeenResult seen = ReadResult(item);
         guard.lock();
         results.push_back(std::move(seen));
-        return static_cast<int>(results.size()) > failAfter ? E_FAIL : S_OK;
+        if (onResult) onResult();
+        return static_cast<int>(results.size()) > failAfter ? refusal : S_OK;
     }
 
     // Waits (a bounded minute) for the end marker; false when none came.
@@ -101,7 +102,9 @@ class PENNARO_MODULE_LOCAL RecordingCallback
 
     std::vector<SeenResult> results;
     int ends = 0, afterEnd = 0;
-    int failAfter = 1 << 30;  // results accepted before answering E_FAIL
+    int failAfter = 1 << 30;  // results accepted before answering `refusal`
+    HRESULT refusal = E_FAIL;
+    std::function<void()> onResult;  // called inside each result's call
     std::set<std::thread::id> threads;
 
   private:

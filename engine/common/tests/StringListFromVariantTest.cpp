@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 #include "platform/com/SafeArray.h"
 
-namespace pennaro::browse {
+namespace pennaro {
 namespace {
 
 using Strings = std::vector<std::u16string>;
@@ -104,4 +104,4 @@ TEST(StringListFromVariantTest, WhatIsNoListOfStringsIsRefused) {
 }
 
 }  // namespace
-}  // namespace pennaro::browse
+}  // namespace pennaro

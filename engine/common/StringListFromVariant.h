@@ -9,8 +9,8 @@
 
 #include "platform/com/Variant.h"
 
-namespace pennaro::browse {
+namespace pennaro {
 
 std::vector<std::u16string> StringListFromVariant(const VARIANT& list);
 
-}  // namespace pennaro::browse
+}  // namespace pennaro

@@ -1,8 +1,8 @@
-#include "engine/ej/browse/StringListFromVariant.h"
+#include "engine/common/StringListFromVariant.h"
 
 #include "platform/com/SafeArray.h"
 
-namespace pennaro::browse {
+namespace pennaro {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<std::u16string> StringListFromVariant(const VARIANT& list) {
     return strings;
 }
 
-}  // namespace pennaro::browse
+}  // namespace pennaro

@@ -1,0 +1,73 @@
+#pragma once
+// The boundary of the automation methods of the dictionary services (both
+// engines): work that throws a `long` HRESULT, runs out of memory or fails
+// otherwise answers E_..., and no exception leaves the method; and the
+// answers those methods give (a text, a flag, a list of names).
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/AutomationText.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/HResult.h"
+
+namespace pennaro {
+
+template <typename Work>
+HRESULT RunAutomationCall(Work&& work) noexcept {
+    try {
+        work();
+        return S_OK;
+    } catch (long hr) {
+        return static_cast<HRESULT>(hr);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// A new BSTR of `text` in `out`; E_POINTER for a null `out`.
+inline HRESULT AnswerText(std::u16string_view text, BSTR* out) {
+    if (out == nullptr) return E_POINTER;
+    *out = Bstr(text).Detach();
+    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+inline HRESULT AnswerFlag(bool flag, LONG* out) {
+    if (out == nullptr) return E_POINTER;
+    *out = flag ? 1 : 0;
+    return S_OK;
+}
+
+// The names as VT_ARRAY | VT_BSTR, lower bound 0 (no elements for none).
+inline HRESULT AnswerNames(const std::vector<std::u16string>& names, VARIANT* out) {
+    if (out == nullptr) return E_POINTER;
+    return RunAutomationCall([&] {
+        VARIANT made;
+        MakeBstrArrayVariant(names.data(), names.size(), &made);
+        *out = made;
+    });
+}
+
+// The text or list `work` produces, made inside the boundary.
+template <typename Work>
+HRESULT AnswerTextOf(BSTR* out, Work work) {
+    if (out == nullptr) return E_POINTER;
+    std::u16string text;
+    const HRESULT hr = RunAutomationCall([&] { text = work(); });
+    if (FAILED(hr)) return hr;
+    return AnswerText(text, out);
+}
+
+template <typename Work>
+HRESULT AnswerNamesOf(VARIANT* out, Work work) {
+    if (out == nullptr) return E_POINTER;
+    std::vector<std::u16string> names;
+    const HRESULT hr = RunAutomationCall([&] { names = work(); });
+    if (FAILED(hr)) return hr;
+    return AnswerNames(names, out);
+}
+
+}  // namespace pennaro
