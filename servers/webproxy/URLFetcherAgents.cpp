@@ -12,9 +12,18 @@ namespace pennaro {
 
 namespace {
 
-std::mutex liveLock;
-std::condition_variable liveChanged;
-std::size_t liveAgents = 0;
+// The count of running fetcher agents. Never destroyed: a detached agent
+// thread may finish while the program's static objects are going.
+struct LiveAgents {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t count = 0;
+};
+
+LiveAgents& Live() {
+    static LiveAgents* const live = new LiveAgents;
+    return *live;
+}
 
 // The bytes of a response read as a head.
 class StringSource final : public PutBackByteSource {
@@ -95,8 +104,8 @@ SimpleURLFetcherProxyAgent::SimpleURLFetcherProxyAgent(const HTTPMessageHead& re
       isGet_(request.GetMethod() == "GET"),
       settings_(settings),
       recent_(recent) {
-    std::lock_guard guard(liveLock);
-    ++liveAgents;
+    std::lock_guard guard(Live().lock);
+    ++Live().count;
 }
 
 SimpleURLFetcherProxyAgent::~SimpleURLFetcherProxyAgent() {
@@ -109,19 +118,21 @@ SimpleURLFetcherProxyAgent::~SimpleURLFetcherProxyAgent() {
             thread_.join();
         }
     }
-    std::lock_guard guard(liveLock);
-    --liveAgents;
-    liveChanged.notify_all();
+    LiveAgents& live = Live();
+    std::lock_guard guard(live.lock);
+    --live.count;
+    live.changed.notify_all();
 }
 
 std::size_t SimpleURLFetcherProxyAgent::LiveCount() {
-    std::lock_guard guard(liveLock);
-    return liveAgents;
+    std::lock_guard guard(Live().lock);
+    return Live().count;
 }
 
 bool SimpleURLFetcherProxyAgent::WaitForLiveCount(std::size_t count, Milliseconds timeout) {
-    std::unique_lock guard(liveLock);
-    return liveChanged.wait_for(guard, timeout, [&] { return liveAgents <= count; });
+    LiveAgents& live = Live();
+    std::unique_lock guard(live.lock);
+    return live.changed.wait_for(guard, timeout, [&] { return live.count <= count; });
 }
 
 std::shared_ptr<SimpleURLFetcherProxyAgent> SimpleURLFetcherProxyAgent::Start(const HTTPMessageHead& request,
