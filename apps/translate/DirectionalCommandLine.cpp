@@ -9,6 +9,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "apps/translate/CommandLineInput.h"
 #include "apps/translate/JapaneseLines.h"
 #include "apps/translate/OrderedInputLines.h"
 #include "apps/translate/TextDirection.h"
@@ -289,21 +290,49 @@ bool PagesAreJapanese(const TranslateArguments& arguments, std::istream& standar
     return counter.Japanese();
 }
 
-// HTML and SGML pages: the whole input is one unit, English through the
-// E-to-J engine; the J-to-E engine has no markup chain yet.
+// Japanese pages, each input one page, through the J-to-E engine's markup
+// chain, written as UTF-8 in order; a page that fails is reported and
+// written as it came.
+int RunJapanesePages(const TranslateArguments& arguments, std::istream& input, std::ostream& out,
+                     std::ostream& err) {
+    if (arguments.dataFolder)
+        SetEngineProgramFolderOverride(std::filesystem::absolute(*arguments.dataFolder).string());
+    CommandLineInput pages(arguments.inputs, input, false, arguments.jobs, true);
+    JapaneseLines engine(err, nullptr, !arguments.dataFolder);
+    int status = 0;
+    std::size_t number = 0;
+    try {
+        while (pages.StartJob()) {
+            ++number;
+            std::u16string page;
+            for (std::u16string chunk = pages.NextChunk(); !chunk.empty(); chunk = pages.NextChunk()) page += chunk;
+            std::u16string english;
+            if (!engine.TranslatePage(page, arguments.preferences, number, english)) {
+                english = page;
+                status = 1;
+            }
+            english.append(pages.PendingLineEnds(), u'\n');
+            out << EncodeCodePage(english, kCodePageUtf8).value_or(std::string());
+        }
+    } catch (const std::exception& e) {
+        err << "pennaro-translate: " << e.what() << '\n';
+        return 1;
+    }
+    out.flush();
+    return out ? status : 1;
+}
+
+// HTML and SGML pages: the whole input is one unit, its direction decided
+// from the text outside its markup.
 int RunPages(const TranslateArguments& arguments, std::istream& standardInput, std::ostream& out,
              std::ostream& err, RunningJobs* jobs) {
     std::string head;
     const bool japanese = arguments.from == SourceLanguage::Japanese ||
                           (arguments.from != SourceLanguage::English &&
                            PagesAreJapanese(arguments, standardInput, head));
-    if (japanese) {
-        err << "pennaro-translate: the page is Japanese, and Japanese HTML and SGML pages are not "
-               "translated yet (the J-to-E engine has no markup chain)\n";
-        return 1;
-    }
     ReplayedStream replayed(std::move(head), standardInput);
     std::istream input(&replayed);
+    if (japanese) return RunJapanesePages(arguments, input, out, err);
     return RunEngineCommandLine(arguments, input, out, err, jobs);
 }
 

@@ -9,6 +9,7 @@
 #include "apps/translate/CommandLineEngine.h"
 #include "apps/translate/CommandLineObjects.h"
 #include "engine/common/MemoryTranslationObjects.h"
+#include "engine/common/PreferencesAccessor.h"
 #include "engine/common/SentenceAlignment.h"
 #include "engine/je/service/TranslationEngine.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
@@ -182,6 +183,32 @@ bool JapaneseLines::Translate(std::u16string_view line, std::size_t lineNumber, 
     }
     err_ << "pennaro-translate: line " << lineNumber << " was not translated\n";
     english.assign(line);
+    return false;
+}
+
+bool JapaneseLines::TranslatePage(std::u16string_view page,
+                                  const std::vector<std::pair<std::string, std::string>>& preferences,
+                                  std::size_t pageNumber, std::u16string& english) {
+    english.clear();
+    try {
+        Prepare();
+        ComPtr<IDispatch> held;
+        HRESULT hr = engine_->get_Preferences(&held);
+        if (FAILED(hr) || !held) throw static_cast<long>(FAILED(hr) ? hr : E_FAIL);
+        const PreferencesAccessor accessor(held.Get());
+        for (const auto& [tag, value] : preferences) accessor.PutPreferenceA(tag, value);
+        const std::size_t before = errors_->SevereReports();
+        Bstr out;
+        hr = engine_->Translate(Bstr(page).Get(), &out);
+        if (FAILED(hr)) throw static_cast<long>(hr);
+        english.assign(BstrView(out.Get()));
+        if (errors_->SevereReports() == before) return true;
+    } catch (...) {
+        je::HandleEngineFailure(static_cast<ITranslationError*>(errors_.Get()), std::current_exception(),
+                                je::EngineMethod::General);
+    }
+    err_ << "pennaro-translate: page " << pageNumber << " was not translated\n";
+    english.clear();
     return false;
 }
 

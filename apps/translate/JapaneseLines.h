@@ -12,6 +12,8 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/com/ComPtr.h"
 #include "platform/interfaces/TranslationEngineInterfaces.h"
@@ -37,6 +39,13 @@ class JapaneseLines {
     // failure, which was reported on `err`.
     bool Translate(std::u16string_view line, std::size_t lineNumber, std::size_t offset,
                    std::u16string& english);
+
+    // A whole page (HTML or SGML, as `preferences` say, each tag and value
+    // put into the engine's preferences first) through the engine's markup
+    // chain: its markup kept, its text in English. False after a failure,
+    // reported on `err` with the page's number (from 1).
+    bool TranslatePage(std::u16string_view page, const std::vector<std::pair<std::string, std::string>>& preferences,
+                       std::size_t pageNumber, std::u16string& english);
 
   private:
     void Prepare();

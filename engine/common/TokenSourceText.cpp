@@ -36,4 +36,12 @@ void AppendTokenSourceText(TokenId token, const TokenTextTable& texts,
     Append(token, texts, references, noTranslate, out, 0);
 }
 
+std::u16string TokensToText(const TokenTextTable& texts, const std::vector<TokenId>& tokens,
+                            const CompoundTokenDatabase* references,
+                            const CompoundTokenDatabase* noTranslate) {
+    std::u16string out;
+    for (TokenId token : tokens) Append(token, texts, references, noTranslate, out, 0);
+    return out;
+}
+
 }  // namespace pennaro

@@ -10,6 +10,7 @@
 // - any other token: its own text, nothing for a token without one.
 // Either table may be null (plain chains have neither).
 #include <string>
+#include <vector>
 
 #include "engine/common/TokenId.h"
 
@@ -21,5 +22,11 @@ class TokenTextTable;
 void AppendTokenSourceText(TokenId token, const TokenTextTable& texts,
                            const CompoundTokenDatabase* references,
                            const CompoundTokenDatabase* noTranslate, std::u16string& out);
+
+// The texts of the tokens that have one, in order (tokens without a text add
+// nothing); with the tables, each token's source text as above.
+std::u16string TokensToText(const TokenTextTable& texts, const std::vector<TokenId>& tokens,
+                            const CompoundTokenDatabase* references = nullptr,
+                            const CompoundTokenDatabase* noTranslate = nullptr);
 
 }  // namespace pennaro

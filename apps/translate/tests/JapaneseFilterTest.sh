@@ -67,23 +67,33 @@ grep -q '^align: target [0-9]*+[0-9]* "[^"]*" source 0+1 "猫"' "$work/err" || f
 grep -q -- '--politeness' "$work/err" || fail "the refusal does not name --politeness: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "a refused run wrote to standard output"
 
-# A page is one unit: a Japanese page (its tags Latin) is refused, for the
-# J-to-E engine has no markup chain yet; nothing goes to standard output.
-printf '<html><head><title>Title</title></head><body class="main"><p>猫が魚を食べました。</p>\n<p>犬が走る。</p></body></html>\n' > "$work/page.html"
+# A Japanese page (its tags Latin) is one unit through the J-to-E markup
+# chain: every tag, attribute and the comment come back byte for byte, the
+# text in English; from a file, with --from ja or decided, and from
+# standard input.
+cat > "$work/page.html" <<'PAGE'
+<html><head><title>Title</title></head><body class="main">
+<!-- 目次: 猫と犬 -->
+<p>猫が魚を食べました。</p>
+<table border="1"><tr><td>犬が走る。</td><td><a href="next.html">私は学生です。</a></td></tr></table>
+</body></html>
+PAGE
+tags() { grep -o '<[^>]*>' "$1"; }
 for from in auto ja; do
-  "$program" --html --from "$from" --file "$work/page.html" > "$work/out" 2> "$work/err"
-  status=$?
-  [ "$status" -eq 1 ] || fail "a Japanese page with --from $from gave exit status $status"
-  [ -s "$work/out" ] && fail "a Japanese page with --from $from wrote: $(cat "$work/out")"
-  grep -q 'Japanese HTML and SGML pages are not translated yet' "$work/err" ||
-      fail "no message for the Japanese page with --from $from: $(cat "$work/err")"
+  "$program" --html --from "$from" --file "$work/page.html" > "$work/out" 2> "$work/err" ||
+      fail "a Japanese page with --from $from gave exit status $?: $(cat "$work/err")"
+  [ "$(tags "$work/page.html")" = "$(tags "$work/out")" ] ||
+      fail "the page's markup changed with --from $from: $(diff <(tags "$work/page.html") <(tags "$work/out"))"
+  grep -q '<!-- 目次: 猫と犬 -->' "$work/out" || fail "the comment changed with --from $from: $(cat "$work/out")"
+  grep -qi '<p>.*cat.*</p>' "$work/out" || fail "猫 did not become cat inside its P with --from $from: $(cat "$work/out")"
+  grep -qi '<a href="next.html">.*student.*</a>' "$work/out" ||
+      fail "the link text was not translated in place with --from $from: $(cat "$work/out")"
+  sed 's/<!--.*-->//; s/<[^>]*>//g' "$work/out" | LC_ALL=C grep -q $'[\xe3-\xe9]' &&
+      fail "Japanese text left outside the comment with --from $from: $(cat "$work/out")"
 done
-# The same decision from standard input, which the English run then reads whole.
-"$program" --html < "$work/page.html" > "$work/out" 2> "$work/err" && fail "a Japanese page on standard input was taken"
-printf '<html><body><p>I read a book.</p></body></html>\n' | "$program" --html > "$work/out" 2> "$work/err" ||
-    fail "exit status $? on an English page from standard input: $(cat "$work/err")"
-grep -q '<p>.*本.*</p>' "$work/out" || fail "the English page was not translated whole: $(cat "$work/out")"
-
+"$program" --html < "$work/page.html" > "$work/stdin-out" 2> "$work/err" ||
+    fail "exit status $? on a Japanese page from standard input: $(cat "$work/err")"
+cmp -s "$work/out" "$work/stdin-out" || fail "standard input gave another page: $(cat "$work/stdin-out")"
 # An English-only run with --data leaves the folder and the J-to-E registry
 # values alone; a Japanese run with --data at a copy of the J-to-E folder
 # creates nothing inside it.

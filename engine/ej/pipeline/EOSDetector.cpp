@@ -2,7 +2,6 @@
 
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"
-#include "engine/common/TokenSourceText.h"
 #include "engine/common/TokenTextTable.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/ej/service/UserDataLocations.h"
@@ -77,26 +76,6 @@ std::u16string FindMarkupSentenceText(Producer& stream, const DecorePrefs& prefs
 }
 
 }  // namespace
-
-bool EOSDetector::SentenceGrabbingConsumer::Consume() {
-    sentenceEnded_ = false;
-    for (;;) {
-        const TokenId token = Pull();
-        const unsigned type = TokenTypeOf(token);
-        if (type == TokenType::Eof) return false;
-        // An end written in the text ("%END%") is text of the sentence it
-        // ends, as the translation counts it; the ends the stages add have
-        // no text.
-        if (type != TokenType::UserCancel) {
-            AppendTokenSourceText(token, *textTable_, referenceTokens_, noTranslateTokens_,
-                                  collected_);
-        }
-        if (type == TokenType::EndOfSentence || type == TokenType::UserCancel) {
-            sentenceEnded_ = true;
-            return false;
-        }
-    }
-}
 
 EOSDetector::EOSDetector(Producer* stream, const DecorePrefs& prefs, const CoreTables& tables,
                          bool lineStart)

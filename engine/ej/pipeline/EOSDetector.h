@@ -26,6 +26,7 @@
 
 #include "engine/common/CompoundTokenDatabase.h"
 #include "engine/common/PipelineStages.h"
+#include "engine/common/SentenceGrabbingConsumer.h"
 #include "engine/common/markup/HTMLNoTranslateFilter.h"
 #include "engine/common/markup/HTMLRefSubstituter.h"
 #include "engine/common/markup/HTMLSentenceEnder.h"
@@ -34,7 +35,7 @@
 #include "engine/common/markup/SGMLTokenizer.h"
 #include "engine/ej/pipeline/BasicTranslator.h"
 #include "engine/ej/pipeline/SGMLZREJBTranslator.h"
-#include "engine/ej/service/MarkupSchemeErrorReport.h"
+#include "engine/common/markup/MarkupSchemeErrorReport.h"
 #include "platform/com/Unknown.h"
 
 namespace pennaro {
@@ -47,25 +48,7 @@ public:
         TokenId& Produce(TokenId& out) override { return out = Pull(); }
     };
 
-    // Collects the source text of the tokens up to and with the first
-    // EndOfSentence, or up to EOF or a UserCancel (AppendTokenSourceText:
-    // references and folded regions as written; tokens without text, such as
-    // the ends the stages add, add nothing).
-    class SentenceGrabbingConsumer : public TerminalConsumer {
-    public:
-        bool Consume() override;
-        void SetReferenceTokens(const CompoundTokenDatabase* tokens) { referenceTokens_ = tokens; }
-        void SetNoTranslateTokens(const CompoundTokenDatabase* tokens) { noTranslateTokens_ = tokens; }
-        std::u16string& Collected() { return collected_; }
-        // The last run stopped at an EndOfSentence or UserCancel, not at EOF.
-        bool SentenceEnded() const { return sentenceEnded_; }
-
-    private:
-        std::u16string collected_;
-        bool sentenceEnded_ = false;
-        const CompoundTokenDatabase* referenceTokens_ = nullptr;
-        const CompoundTokenDatabase* noTranslateTokens_ = nullptr;
-    };
+    using SentenceGrabbingConsumer = pennaro::SentenceGrabbingConsumer;
 
     // `stream` belongs to the caller; it gets the chain's allocator and text
     // table. lineStart: whether the stream's next character starts a line.

@@ -1,5 +1,6 @@
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 
+#include "engine/common/ContextStrings.h"
 #include "engine/common/TranslationErrorHelper.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/pipeline/SGMLZREJAltTranslator.h"
@@ -32,36 +33,6 @@ void ReportUnloadedRuleFile(IDispatch* errorInterface, const std::string& path) 
 
 // The most strings a start context is read for: the open markup of a place
 // in a page, never more than a page's nesting.
-constexpr UINT kMostContextStrings = 4096;
-
-// The strings of a start context that offers IStringArrayTranslationContext;
-// a failure while reading keeps the strings read until then, or with
-// allOrNothing none.
-std::vector<std::u16string> ReadContextStrings(IDispatch* context, bool allOrNothing = false) {
-    std::vector<std::u16string> strings;
-    if (context == nullptr) return strings;
-    try {
-        ComPtr<IStringArrayTranslationContext> array;
-        if (FAILED(context->QueryInterface(IID_IStringArrayTranslationContext, array.AsOutVoid())) ||
-            !array) {
-            return strings;
-        }
-        UINT count = 0;
-        if (FAILED(array->GetStringCount(&count))) return strings;
-        for (UINT index = 0; index < count && index < kMostContextStrings; ++index) {
-            Bstr value;
-            if (FAILED(array->GetString(index, &value))) {
-                if (allOrNothing) strings.clear();
-                break;
-            }
-            strings.emplace_back(value.View());
-        }
-    } catch (...) {
-        if (allOrNothing) strings.clear();
-    }
-    return strings;
-}
-
 class ChainOfJob : public TranslationJobChain {
   public:
     ChainOfJob(std::shared_ptr<const CoreTables> tables,

@@ -2,6 +2,7 @@
 
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
+#include "engine/common/markup/OpenElementContext.h"
 #include "engine/ej/service/UserDataLocations.h"
 
 namespace pennaro {
@@ -46,16 +47,7 @@ SGMLStateChain::SGMLStateChain(Producer* stream, const DecorePrefs& prefs, const
 }
 
 std::vector<std::u16string> SGMLStateChain::EndContext() const {
-    std::vector<std::u16string> open;
-    for (std::u16string& text : htmlState_.GetOpenTagTexts()) {
-        if (text.size() < 2 || text[0] != u'<' || text[1] == u'!' || text[1] == u'/' ||
-            text[1] == u'?')
-            continue;
-        const TagInfo* info = markupTags_.FindTag(text);
-        if (info && (info->empty || info->treatAsEmpty)) continue;
-        open.push_back(std::move(text));
-    }
-    return open;
+    return OpenElementContext(htmlState_, markupTags_);
 }
 
 Producer* SGMLStateChain::BuildChain() {

@@ -28,7 +28,7 @@
 #include "engine/common/markup/NoTranslateFilter.h"
 #include "engine/common/markup/SGMLTokenizer.h"
 #include "engine/ej/pipeline/BasicTranslator.h"
-#include "engine/ej/service/MarkupSchemeErrorReport.h"
+#include "engine/common/markup/MarkupSchemeErrorReport.h"
 #include "platform/com/Unknown.h"
 
 namespace pennaro {

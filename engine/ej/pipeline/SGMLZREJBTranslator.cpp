@@ -8,22 +8,6 @@
 
 namespace pennaro {
 
-TokenId& FinalSentenceEnd::Produce(TokenId& out) {
-    if (TokenTypeOf(heldEnd_) != 0) {
-        out = heldEnd_;
-        heldEnd_ = kNoTokenId;
-        return out;
-    }
-    out = Pull();
-    const unsigned type = TokenTypeOf(out);
-    if (type == TokenType::Eof && pieceOpen_) {
-        heldEnd_ = out;
-        out = Allocator()->NewToken(TokenType::EndOfSentence);
-    }
-    pieceOpen_ = type != TokenType::EndOfSentence && type != TokenType::Eof;
-    return out;
-}
-
 SGMLZREJBTranslator::SGMLZREJBTranslator(const LocalPreferences& preferences,
                                          IDispatch* preferencesObject,
                                          const std::vector<std::u16string>& contextStrings,

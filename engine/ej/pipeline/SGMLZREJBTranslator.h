@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/common/CompoundTokenDatabase.h"
+#include "engine/common/FinalSentenceEnd.h"
 #include "engine/common/markup/HTMLAnnotator.h"
 #include "engine/common/markup/HTMLCharSetFilter.h"
 #include "engine/common/markup/HTMLNoTranslateFilter.h"
@@ -37,21 +38,9 @@
 #include "engine/common/markup/SGMLTokenizer.h"
 #include "engine/ej/pipeline/CoreWordAlignments.h"
 #include "engine/ej/pipeline/ZREJBTranslator.h"
-#include "engine/ej/service/MarkupSchemeErrorReport.h"
+#include "engine/common/markup/MarkupSchemeErrorReport.h"
 
 namespace pennaro {
-
-// Ends the last piece of a text with an EndOfSentence when tokens came after
-// the last one: the sink writes a text sentence by sentence, and the end tags
-// and line ends after a page's last sentence are part of the page.
-class FinalSentenceEnd : public Filter {
-public:
-    TokenId& Produce(TokenId& out) override;
-
-private:
-    bool pieceOpen_ = false;
-    TokenId heldEnd_ = kNoTokenId;
-};
 
 class SGMLZREJBTranslator : public ZREJBTranslator {
 public:

@@ -10,7 +10,7 @@
 #include "engine/ej/core/LinguisticCoreLock.h"
 #include "engine/ej/pipeline/PostEditRules.h"
 #include "engine/ej/pipeline/PreEditLengths.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 #include "engine/ej/service/EngineExceptions.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/HResult.h"

@@ -26,7 +26,7 @@
 #include "engine/ej/pipeline/EtoJTranslator.h"
 #include "engine/ej/pipeline/PreEditLengths.h"
 #include "engine/ej/pipeline/PreEditProducer.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 #include "engine/ej/pipeline/TerminalConsumerFromITranslationSink.h"
 #include "platform/com/Unknown.h"
 

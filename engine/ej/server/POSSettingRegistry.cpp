@@ -8,7 +8,7 @@
 #include "engine/ej/core/LinguisticCoreLock.h"
 #include "engine/ej/data/CategoryClasses.h"
 #include "engine/ej/data/POSCodes.h"
-#include "engine/ej/pipeline/POSSettingArrays.h"
+#include "engine/common/POSSettingArrays.h"
 #include "engine/ej/pipeline/SetPOSAdjuster.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/LocalPreferences.h"

@@ -6,15 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/common/UserCanceledException.h"
 #include "platform/files/FileException.h"
 
 namespace pennaro {
-
-// The user asked to stop the work.
-class UserCanceledException : public std::exception {
-  public:
-    const char* what() const noexcept override { return "canceled by the user"; }
-};
 
 // A dictionary file of a format too old to be read.
 class OldUnsupportedFormatDictionary : public FileException {

@@ -6,7 +6,7 @@
 #include "engine/ej/service/DictionaryLocations.h"
 #include "engine/ej/service/DictionaryNames.h"
 #include "engine/ej/service/PreferenceVocabulary.h"
-#include "engine/ej/service/SgmlCatalog.h"
+#include "engine/common/markup/SgmlCatalog.h"
 #include "engine/ej/service/TranslationPreferences.h"
 
 namespace pennaro {
@@ -89,9 +89,7 @@ std::u16string LocalPreferences::GetHTMLBaseURL() const {
 }
 
 std::string LocalPreferences::GetSGMLDocTypeLocation() const {
-    std::string location;
-    if (!LookupSGMLCatalog(Record()->sgmlPublicId, location)) return {};
-    return location.starts_with("file:///") ? location : "file:///" + location;
+    return SchemeURLForDocType(Record()->sgmlPublicId);
 }
 
 bool LocalPreferences::HandlesInputEMailPrefixes() const {

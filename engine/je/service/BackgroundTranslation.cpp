@@ -5,7 +5,9 @@
 #include <new>
 
 #include "engine/common/BackgroundTranslationFrame.h"
+#include "engine/common/ContextStrings.h"
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/je/service/DivedezChainHelpers.h"
 #include "engine/je/service/PiggyTranslateHelpers.h"
 #include "engine/je/wrapper/EngineErrorReport.h"
 
@@ -42,12 +44,32 @@ class PlainTextChain : public TranslationJobChain {
     bool completed_ = false;
 };
 
+// The markup road: the whole source through the library's markup chain;
+// a stop makes the chain's next read of the source throw (reported as a
+// cancel). The characters done read 0 throughout.
+class MarkupChain : public TranslationJobChain {
+  public:
+    explicit MarkupChain(const TranslationJobInterfaces& in)
+        : helper_(in.source.Get(), in.preferences.Get(), in.sink.Get(), in.progress.Get(),
+                  ReadContextStrings(in.startContext.Get(), true), in.errorInterface.Get()) {}
+
+    void Run() override { helper_.Run(); }
+    void Stop() override { helper_.RequestStop(); }
+    int CharactersDone() override { return 0; }
+
+  private:
+    DivedezSGMLTranslationChainHelper helper_;
+};
+
 class JeJobRunner : public TranslationJobRunner {
   public:
     bool RunChain(const TranslationJobInterfaces& interfaces, TranslationJobControl& job) override {
         const PreferencesAccessor preferences(interfaces.preferences.Get());
         if (preferences.GetBoolPreference("HTML") || preferences.GetBoolPreference("SGML")) {
-            throw static_cast<long>(E_NOTIMPL);
+            MarkupChain chain(interfaces);
+            PublishedChain published(job, chain);
+            chain.Run();
+            return true;
         }
         PlainTextChain chain(interfaces);
         PublishedChain published(job, chain);

@@ -5,8 +5,10 @@
 // source sentence by sentence into the caller's sink
 // (SimplePiggyTranslateHelperWithProgressAndNormalSink), counting the
 // characters consumed after each sentence; Terminate lets the current
-// sentence finish, then the run stops (Done with 0). Markup (HTML or SGML on)
-// ends the run with E_NOTIMPL until the markup chains exist.
+// sentence finish, then the run stops (Done with 0). With HTML or SGML on it
+// runs the library's markup chain instead (DivedezChainHelpers.h), with the
+// start context's strings as the open markup; Terminate stops it at its next
+// read of the source, reported as a cancel.
 //
 // Progress is the characters consumed by the last sentence delivered, also
 // after the run. A failure of the run is reported once through the engine's

@@ -1,6 +1,14 @@
 #include "engine/je/service/SentenceLexer.h"
 
+#include "engine/common/PipelineStages.h"
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/common/TokenTextTable.h"
+#include "platform/text/WideCharClass.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/markup/SgmlCatalog.h"
+#include "engine/je/markup/MarkupSentenceChains.h"
+#include "engine/je/service/DivedezChainFilters.h"
 #include "engine/je/wrapper/VendorEngineLock.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
@@ -13,6 +21,23 @@ namespace {
 // kDiscardedCharacters go.
 constexpr std::size_t kKeptCharacters = 4000;
 constexpr std::size_t kDiscardedCharacters = 2000;
+
+// One Word token per character of the stream, then EOF.
+class ProducerFromInputCharStream : public Producer {
+  public:
+    explicit ProducerFromInputCharStream(SentenceLexer::InputCharStream& stream) : stream_(stream) {}
+
+    TokenId& Produce(TokenId& out) override {
+        const char16_t c = stream_.GetChar();
+        if (c == 0) return out = Allocator()->NewToken(TokenType::Eof);
+        out = Allocator()->NewToken(TokenType::Word);
+        TextTable()->Put(out, std::u16string_view(&c, 1));
+        return out;
+    }
+
+  private:
+    SentenceLexer::InputCharStream& stream_;
+};
 
 }  // namespace
 
@@ -76,10 +101,14 @@ std::unique_ptr<SentenceLexer::InputCharStream> SentenceLexer::OpenSourceStream(
 std::u16string SentenceLexer::ReadNextSentence(InputCharStream& stream) {
     stream.MarkStart();
     const PreferencesAccessor preferences(preferences_.Get());
-    if (preferences.GetBoolPreference("HTML") || preferences.GetBoolPreference("SGML")) {
-        throw static_cast<long>(E_NOTIMPL);
+    std::u16string sentence;
+    if (preferences.GetBoolPreference("HTML")) {
+        sentence = ReadMarkupSentence(stream, "builtin://HTMLMarkup");
+    } else if (preferences.GetBoolPreference("SGML")) {
+        sentence = ReadMarkupSentence(stream, SchemeURLForDocType(preferences.GetPreferenceW(u"SGMLPublicDocTypeID")));
+    } else {
+        sentence = ReadPlainSentence(stream);
     }
-    std::u16string sentence = ReadPlainSentence(stream);
     stream.SeekFromMark(sentence.size());
     return sentence;
 }
@@ -112,6 +141,68 @@ std::u16string SentenceLexer::ReadPlainSentence(InputCharStream& stream) {
     if (sentence.empty() || sentence.size() > text.size()) sentence = std::move(text);
     charactersConsumed_ += static_cast<std::uint32_t>(sentence.size());
     return sentence;
+}
+
+std::u16string SentenceLexer::ReadMarkupSentence(InputCharStream& stream, const std::string& schemeName) {
+    ProducerFromInputCharStream characters(stream);
+    SGMLEOSDetectorChain chain(&characters, schemeName, preferences_.Get(), errorInterface_.Get());
+    DivedezSentenceEnder ender(chain.HTMLSentenceEnderStage(), &chain.TokenIds(), &chain.TokenTexts(),
+                               preferences_.Get(), errorInterface_.Get());
+    chain.SetSentenceEnder(&ender);
+    std::u16string sentence = chain.GrabSentence();
+    if (sentence.empty()) throw EOFException();
+    return sentence;
+}
+
+std::vector<TokenId> SentenceLexer::NextSentenceTokens(Producer& upstream, std::vector<TokenId>& pending) {
+    const TokenTextTable* texts = upstream.TextTable();
+    const auto textOf = [texts](TokenId token) {
+        return texts != nullptr && IsTextTokenType(TokenTypeOf(token)) ? texts->TextOf(token) : std::u16string_view();
+    };
+    const auto hasText = [](std::u16string_view text) {
+        for (char16_t c : text) {
+            if (!IsWideSpace(c)) return true;
+        }
+        return false;
+    };
+    std::vector<TokenId> working;
+    bool textSeen = false;
+    std::size_t fromPending = 0;
+    for (;;) {
+        TokenId token = kNoTokenId;
+        if (fromPending < pending.size()) {
+            token = pending[fromPending++];
+        } else {
+            upstream.Produce(token);
+        }
+        const unsigned type = TokenTypeOf(token);
+        if (type == TokenType::EndOfSentence && !textSeen) continue;
+        working.push_back(token);
+        if (hasText(textOf(token))) textSeen = true;
+        if (type == TokenType::EndOfSentence || type == TokenType::Eof) break;
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(fromPending));
+
+    std::u16string text;
+    for (TokenId token : working) text += textOf(token);
+    std::size_t take = working.size();
+    if (hasText(text)) {
+        InputCharStreamFromString stream(text);
+        const std::size_t length = ReadPlainSentence(stream).size();
+        std::size_t reached = 0;
+        for (std::size_t i = 0; i < working.size(); ++i) {
+            reached += textOf(working[i]).size();
+            if (reached >= length) {
+                take = i + 1;
+                break;
+            }
+        }
+    } else if (working.empty()) {
+        throw EOFException();
+    }
+    pending.insert(pending.begin(), working.begin() + static_cast<std::ptrdiff_t>(take), working.end());
+    working.resize(take);
+    return working;
 }
 
 }  // namespace pennaro::je

@@ -12,14 +12,21 @@
 // sentence, the oldest 2000 are discarded (positions move with them).
 //
 // Markup (the preferences HTML or SGML on) is read through the markup
-// sentence-end chain, which is not built here: such a request throws
-// E_NOTIMPL.
+// sentence-end chain (SGMLEOSDetectorChain) with the library's sentence
+// ender in it: the sentence comes back with its tags as written.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/common/TokenId.h"
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
+
+namespace pennaro {
+class Producer;
+}
 
 namespace pennaro::je {
 
@@ -96,6 +103,20 @@ class SentenceLexer {
     // moved back): the library's first sentence of the run read. Throws
     // EOFException when nothing could be read.
     std::u16string ReadPlainSentence(InputCharStream& stream);
+
+    // The next sentence of a token stream, as the library cuts the text of
+    // its tokens: tokens from `pending` first, then from `upstream`, up to
+    // an EndOfSentence or EOF (leading EndOfSentence tokens before any text
+    // but white space are dropped); the result ends with the token at which
+    // the texts reach the library's first sentence, and the tokens after it
+    // go back to `pending`. A stretch without text but white space comes
+    // back whole. Throws EOFException when there are no tokens left.
+    std::vector<TokenId> NextSentenceTokens(Producer& upstream, std::vector<TokenId>& pending);
+
+    // The markup step of ReadNextSentence: the next sentence of the stream
+    // as the markup chain with the scheme `schemeName` finds it. Throws
+    // EOFException when there is none.
+    std::u16string ReadMarkupSentence(InputCharStream& stream, const std::string& schemeName);
 
     // Characters of the plain sentences read so far.
     std::uint32_t CharactersConsumed() const { return charactersConsumed_; }

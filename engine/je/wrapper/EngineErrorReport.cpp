@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/common/TranslationErrorHelper.h"
+#include "engine/common/UserCanceledException.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "platform/com/Variant.h"
 
@@ -32,6 +33,8 @@ EngineFailureReport DescribeEngineFailure(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const Wrapper::UserCanceledException&) {
+        return Report(2, 7);
+    } catch (const UserCanceledException&) {
         return Report(2, 7);
     } catch (long hr) {
         return WithArgument(Report(3, 13), Argument::Result, static_cast<LONG>(hr));

@@ -10,7 +10,7 @@
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenTextTable.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 #include "engine/ej/service/EngineExceptions.h"
 
 namespace pennaro {

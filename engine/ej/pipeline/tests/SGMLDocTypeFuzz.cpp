@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/common/TokenIdAllocator.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 #include "engine/common/markup/SGMLDocTypeReader.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"

@@ -9,7 +9,7 @@
 
 #include "FakeTranslationSources.h"
 #include "engine/common/TokenIdAllocator.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 
 namespace pennaro {
 namespace {

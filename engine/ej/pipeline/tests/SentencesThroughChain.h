@@ -14,7 +14,7 @@
 #include "RecordingStages.h"
 #include "engine/ej/entry/CoreData.h"
 #include "engine/ej/pipeline/BasicTranslator.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 #include "engine/ej/service/DecorePrefs.h"
 #include "engine/ej/service/TranslationOptions.h"
 

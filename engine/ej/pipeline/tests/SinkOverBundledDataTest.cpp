@@ -10,7 +10,7 @@
 #include "FakeTranslationSinks.h"
 #include "FakeTranslationSources.h"
 #include "engine/ej/pipeline/BasicTranslator.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 #include "engine/ej/pipeline/TerminalConsumerFromITranslationSink.h"
 #include "engine/ej/service/TranslationOptions.h"
 

@@ -17,7 +17,7 @@
 #include "engine/common/TextOffsetAdjuster.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenTextTable.h"
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 
 namespace {
 

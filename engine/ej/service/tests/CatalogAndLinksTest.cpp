@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/ej/service/EngineExceptions.h"
-#include "engine/ej/service/SgmlCatalog.h"
+#include "engine/common/markup/SgmlCatalog.h"
 #include "engine/ej/service/SymbolicLinks.h"
 #include "engine/ej/service/tests/RegistryFixture.h"
 #include "platform/files/FileException.h"

@@ -5,7 +5,7 @@
 
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "engine/common/tests/ReportingTestObjects.h"
-#include "engine/ej/service/MarkupSchemeErrorReport.h"
+#include "engine/common/markup/MarkupSchemeErrorReport.h"
 #include "platform/text/TextConversions.h"
 
 namespace pennaro::testing {

@@ -1,4 +1,4 @@
-#include "engine/ej/pipeline/POSSettingArrays.h"
+#include "engine/common/POSSettingArrays.h"
 
 #include <optional>
 

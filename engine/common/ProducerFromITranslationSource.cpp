@@ -1,4 +1,4 @@
-#include "engine/ej/pipeline/ProducerFromITranslationSource.h"
+#include "engine/common/ProducerFromITranslationSource.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/TokenTextTable.h"
-#include "engine/ej/pipeline/POSSettingArrays.h"
-#include "engine/ej/service/EngineExceptions.h"
+#include "engine/common/POSSettingArrays.h"
+#include "engine/common/UserCanceledException.h"
 #include "platform/com/Bstr.h"
 #include "platform/interfaces/TranslationCaller.h"
 

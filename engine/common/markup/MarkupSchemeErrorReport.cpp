@@ -1,4 +1,4 @@
-#include "engine/ej/service/MarkupSchemeErrorReport.h"
+#include "engine/common/markup/MarkupSchemeErrorReport.h"
 
 #include "platform/com/Variant.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ej/service/SgmlCatalog.h"
+#include "engine/common/markup/SgmlCatalog.h"
 
 namespace pennaro {
 namespace {
@@ -53,6 +53,12 @@ bool LookupSGMLCatalog(const std::u16string& identifier, std::string& location) 
         }
     }
     return false;
+}
+
+std::string SchemeURLForDocType(const std::u16string& identifier) {
+    std::string location;
+    if (!LookupSGMLCatalog(identifier, location)) return {};
+    return location.starts_with("file:///") ? location : "file:///" + location;
 }
 
 }  // namespace pennaro

@@ -24,5 +24,8 @@ std::vector<std::u16string> ReadSGMLCatalogDocTypes();
 // counts); false, `location` untouched, when none is or its FilePath cannot
 // be read.
 bool LookupSGMLCatalog(const std::u16string& identifier, std::string& location);
+// The location of the markup scheme of a document type: "file:///" before
+// the catalog's path (unless it starts so); "" when the catalog has none.
+std::string SchemeURLForDocType(const std::u16string& identifier);
 
 }  // namespace pennaro

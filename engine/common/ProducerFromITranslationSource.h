@@ -1,5 +1,5 @@
 #pragma once
-// The head of every E-to-J chain: reads the caller's text through its source
+// The head of the chains of both engines: reads the caller's text through its source
 // object and hands it on one character at a time as Word tokens, with an EOF
 // token once the source gives an empty text.
 //

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/common/CompoundTokenDatabase.h"
+#include "engine/common/StandardTokenTypes.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TokenSourceText.h"
+#include "engine/common/TokenTextTable.h"
+#include "engine/common/UserCanceledException.h"
+#include "engine/common/markup/TokenCorrespondenceStore.h"
+#include "engine/je/markup/tests/FakeChain.h"
+#include "engine/je/service/tests/CallerObjects.h"
+
+namespace pennaro::je::testing {
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+IDispatch* AsDispatch(ChunkSource* source) { return static_cast<ITranslationSource*>(source); }
+IDispatch* AsDispatch(SentenceSource* source) { return static_cast<IPOSSettingTranslationSource*>(source); }
+IDispatch* AsDispatch(PlainSink* sink) { return static_cast<ITranslationSink*>(sink); }
+IDispatch* AsDispatch(FancySink* sink) { return static_cast<IFancyTranslationSink*>(sink); }
+
+std::u16string PrivateUse(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : text) out.push_back(PrivateUseOf(c));
+    return out;
+}
+
+// The page through a fake chain into a plain sink.
+struct PlainRun {
+    std::u16string output;
+    Texts translated;
+};
+PlainRun RunPlain(const std::u16string& page, const FakeTranslate& translate = MapToPrivateUse,
+                  std::size_t chunk = 7) {
+    auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = ChunksOf(page, chunk);
+    auto sink = MakeCallerObject<PlainSink>();
+    FakeChainHelper helper(AsDispatch(source.Get()), AsDispatch(sink.Get()));
+    helper.Filter().translate = translate;
+    helper.Run();
+    return {sink->Text(), helper.Filter().texts};
+}
+
+TEST(TokenCorrespondenceStore, PutUnderOneSerialKeepsTheSecondList) {
+    TokenCorrespondenceStore store;
+    EXPECT_EQ(store.RecordsOf(4), nullptr);
+    store.Put(4, {WordAlignment{{0x101}, {0x201}}});
+    store.Put(4, {WordAlignment{{0x102}, {0x202}}, WordAlignment{{0x103}, {}}});
+    ASSERT_NE(store.RecordsOf(4), nullptr);
+    ASSERT_EQ(store.RecordsOf(4)->size(), 2u);
+    EXPECT_EQ(store.RecordsOf(4)->front().sourceTokens, std::vector<TokenId>{0x102});
+    store.Put(5, {});
+    ASSERT_NE(store.RecordsOf(5), nullptr);  // an empty list is an entry
+    EXPECT_TRUE(store.RecordsOf(5)->empty());
+    store.Erase(4);
+    EXPECT_EQ(store.RecordsOf(4), nullptr);
+    EXPECT_EQ(store.Count(), 1u);
+}
+
+TEST(TokensToText, GivesTheTextsOfTheTokensThatHaveOneInOrder) {
+    TokenIdAllocator ids;
+    TokenTextTable texts;
+    const TokenId a = ids.NewToken(TokenType::Word);
+    const TokenId end = ids.NewToken(TokenType::EndOfSentence);
+    const TokenId b = ids.NewToken(TokenType::Word);
+    const TokenId ref = ids.NewToken(TokenType::Word);
+    const TokenId spelled = ids.NewToken(TokenType::Word);
+    texts.Put(a, u"猫");
+    texts.Put(b, u"です");
+    texts.Put(ref, u"&");
+    texts.Put(spelled, u"&amp;");
+    EXPECT_EQ(TokensToText(texts, {a, end, b}), u"猫です");
+    EXPECT_EQ(TokensToText(texts, {}), u"");
+    CompoundTokenDatabase references;
+    references.Add(ref, {spelled});
+    EXPECT_EQ(TokensToText(texts, {a, ref}), u"猫&");
+    EXPECT_EQ(TokensToText(texts, {a, ref}, &references), u"猫&amp;");
+}
+
+struct PageCase {
+    const char* name;
+    std::u16string page;
+    std::u16string expected;  // private-use letters stand for the translated text
+};
+
+class MarkupChainPages : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(MarkupChainPages, KeepTheMarkupAndPutTheTranslationInPlace) {
+    const PageCase& c = GetParam();
+    EXPECT_EQ(RunPlain(c.page).output, c.expected);
+    // However the source cuts its text.
+    EXPECT_EQ(RunPlain(c.page, MapToPrivateUse, 1).output, c.expected);
+    EXPECT_EQ(RunPlain(c.page, MapToPrivateUse, 4096).output, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MarkupChainPages,
+    ::testing::Values(
+        PageCase{"InlineMarkup", u"<p>私は学生です。<b>彼</b>は先生です。</p>",
+                 u"<p>" + PrivateUse(u"私は学生です。") + u"<b>" + PrivateUse(u"彼") + u"</b>" +
+                     PrivateUse(u"は先生です。") + u"</p>"},
+        PageCase{"OnlyTags", u"<html><body><hr></body></html>", u"<html><body><hr></body></html>"},
+        PageCase{"Comment", u"<p>猫。</p><!-- 犬 --><p>鳥。</p>",
+                 u"<p>" + PrivateUse(u"猫。") + u"</p><!-- 犬 --><p>" + PrivateUse(u"鳥。") + u"</p>"},
+        PageCase{"TextAfterTheLastSentence", u"<p>猫。</p>\n", u"<p>" + PrivateUse(u"猫。") + u"</p>" +
+                                                                 u"\n"}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(MarkupChain, TagsNeverReachTheTranslation) {
+    const PlainRun run = RunPlain(u"<p>私は学生です。<b>彼</b>は先生です。</p>");
+    EXPECT_EQ(run.translated, (Texts{u"私は学生です。", u"彼は先生です。"}));
+}
+
+TEST(MarkupChain, ASentenceOfTagsAloneReachesTheSinkAsItsMarkup) {
+    // Nothing to translate: the translation is never asked for.
+    const PlainRun run = RunPlain(u"<table><tr><td></td></tr></table>");
+    EXPECT_TRUE(run.translated.empty());
+    EXPECT_EQ(run.output, u"<table><tr><td></td></tr></table>");
+}
+
+// Translations "ABCD" of "猫が好き。" with target spans given out of order
+// and overlapping: every character comes out once and in order.
+TEST(MarkupChain, OutOfOrderAndOverlappingTargetSpansAreHandedOnOnceInTextOrder) {
+    const auto translate = [](const std::u16string&, std::u16string& translation,
+                              std::vector<SharedWordEntry>& alignment) {
+        translation = u"ABCDEF";
+        alignment.clear();
+        const auto record = [&](TextSpan source, TextSpan target) {
+            SharedWordEntry entry;
+            entry.sourceSpans.push_back(source);
+            entry.targetSpans.push_back(target);
+            alignment.push_back(entry);
+        };
+        record({2, 2}, {3, 2});  // DE
+        record({0, 1}, {0, 2});  // AB
+        record({1, 1}, {1, 3});  // BCD overlaps AB: skipped, the cursor stays at 2
+        record({4, 1}, {9, 1});  // outside the translation
+    };
+    EXPECT_EQ(RunPlain(u"<p>猫が好き。</p>", translate).output, u"<p>ABCDEF</p>");
+}
+
+TEST(MarkupChain, ATranslationWithoutAlignmentIsOneWord) {
+    const auto translate = [](const std::u16string&, std::u16string& translation,
+                              std::vector<SharedWordEntry>& alignment) {
+        translation = u"A cat. ";
+        alignment.clear();
+    };
+    EXPECT_EQ(RunPlain(u"<p>猫。</p>", translate).output, u"<p>A cat. </p>");
+}
+
+TEST(MarkupChain, NoTranslateRegionsComeBackAsWritten) {
+    const PlainRun run =
+        RunPlain(u"<p>猫。</p><script>var a = \"犬\";</script><p translate=no>x</p><pre>鳥。</pre>");
+    for (const std::u16string& text : run.translated) EXPECT_EQ(text.find(u"犬"), std::u16string::npos);
+    EXPECT_NE(run.output.find(u"<script>var a = \"犬\";</script>"), std::u16string::npos) << "script kept";
+}
+
+TEST(MarkupChain, ReferencesAreTranslatedAsTheirCharacters) {
+    const PlainRun run = RunPlain(u"<p>猫&amp;犬。</p>");
+    EXPECT_EQ(run.translated, (Texts{u"猫&犬。"}));
+}
+
+// The fancy sink's source text has the references as the page spells them.
+TEST(MarkupChain, AFancySinkGetsTheSourceWithReferencesAsSpelled) {
+    auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = {u"<p>猫&amp;犬。</p>"};
+    auto sink = MakeCallerObject<FancySink>();
+    FakeChainHelper helper(AsDispatch(source.Get()), AsDispatch(sink.Get()));
+    helper.Run();
+    EXPECT_EQ(sink->PlainWrites(), 0) << "a sink with both interfaces gets only WriteSentence";
+    const std::vector<WrittenSentence> sentences = sink->Sentences();
+    const auto translated = std::find_if(sentences.begin(), sentences.end(), [](const WrittenSentence& s) {
+        return s.text.find(PrivateUseOf(u'猫')) != std::u16string::npos;
+    });
+    ASSERT_NE(translated, sentences.end());
+    int consumed = 0;
+    for (const WrittenSentence& s : sentences) consumed += s.consumed;
+    EXPECT_EQ(consumed, static_cast<int>(std::u16string(u"<p>猫&amp;犬。</p>").size()));
+    EXPECT_EQ(translated->consumed, static_cast<int>(std::u16string(u"猫&amp;犬。").size()));
+    // Each translated character is aligned with its source character.
+    const SentenceAlignment& alignment = translated->alignment;
+    ASSERT_EQ(alignment.entries.size(), 4u);
+    EXPECT_EQ(alignment.entries[1].sourceSpans.front(), (TextSpan{1, 5}));  // "&amp;"
+    EXPECT_EQ(alignment.entries[2].sourceSpans.front(), (TextSpan{6, 1}));  // "犬" after it
+}
+
+TEST(MarkupChain, ASourceOfSentencesIsNeverSplit) {
+    auto source = MakeCallerObject<SentenceSource>();
+    source->sentences = {u"猫です。犬です。", u"<b>鳥</b>です。"};
+    auto sink = MakeCallerObject<PlainSink>();
+    FakeChainHelper helper(AsDispatch(source.Get()), AsDispatch(sink.Get()));
+    helper.Run();
+    EXPECT_FALSE(helper.Chain()->UsesHTMLSentenceEnder());
+    EXPECT_EQ(helper.Filter().texts, (Texts{u"猫です。犬です。", u"鳥です。"}));
+    EXPECT_EQ(source->characterReads, 0);
+    EXPECT_EQ(sink->Text(), PrivateUse(u"猫です。犬です。") + u"<b>" + PrivateUse(u"鳥") + u"</b>" +
+                                PrivateUse(u"です。"));
+}
+
+TEST(MarkupChain, AStopBeforeTheRunEndsItAtTheFirstRead) {
+    auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = {u"<p>猫。</p>"};
+    auto sink = MakeCallerObject<PlainSink>();
+    FakeChainHelper helper(AsDispatch(source.Get()), AsDispatch(sink.Get()));
+    helper.RequestStop();
+    EXPECT_THROW(helper.Run(), UserCanceledException);
+    EXPECT_EQ(source->reads, 0);
+}
+
+TEST(MarkupChain, ASinkWithNeitherInterfaceIsRefused) {
+    auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = {u"<p>猫。</p>"};
+    auto sink = MakeCallerObject<NoSink>();
+    FakeChainHelper helper(AsDispatch(source.Get()), static_cast<ITranslationContext*>(sink.Get()));
+    try {
+        helper.Run();
+        ADD_FAILURE() << "no failure";
+    } catch (long hr) {
+        EXPECT_EQ(hr, static_cast<long>(E_NOINTERFACE));
+    }
+}
+
+TEST(MarkupChain, ContextStringsPutTheFirstSentenceInsideThatMarkup) {
+    auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = {u"猫。</b>犬。"};
+    auto sink = MakeCallerObject<PlainSink>();
+    FakeChainHelper helper(AsDispatch(source.Get()), AsDispatch(sink.Get()), {u"<b>"});
+    helper.Run();
+    EXPECT_EQ(sink->Text(), PrivateUse(u"猫。") + u"</b>" + PrivateUse(u"犬。"));
+}
+
+// A long page keeps only what its markup needs once each sentence is written.
+TEST(MarkupChain, PerSentenceStateIsReleased) {
+    std::u16string page = u"<html><body><p>";
+    for (int i = 0; i < 500; ++i) page += u"私は学生です。";
+    page += u"</p></body></html>";
+    auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = ChunksOf(page, 300);
+    auto sink = MakeCallerObject<PlainSink>();
+    FakeChainHelper helper(AsDispatch(source.Get()), AsDispatch(sink.Get()));
+    std::size_t mostTexts = 0, mostCorrespondences = 0, mostSentences = 0, mostCompounds = 0;
+    int written = 0;
+    sink->onWrite = [&] {
+        ++written;
+        mostTexts = std::max(mostTexts, helper.TokenTexts());
+        mostCorrespondences = std::max(mostCorrespondences, helper.Correspondences());
+        mostSentences = std::max(mostSentences, helper.SentenceEntries());
+        mostCompounds = std::max(mostCompounds, helper.CompoundEntries());
+    };
+    helper.Run();
+    EXPECT_GE(written, 500);
+    EXPECT_GT(helper.TokensIssued(), 500u * 7u);  // every character had a token
+    // A sentence's characters and words, what was read ahead, and the tags.
+    EXPECT_LT(mostTexts, 400u);
+    EXPECT_LE(mostCorrespondences, 3u);
+    EXPECT_LE(mostSentences, 3u);
+    EXPECT_LE(mostCompounds, 3u);
+}
+
+}  // namespace
+}  // namespace pennaro::je::testing
