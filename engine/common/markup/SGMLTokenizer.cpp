@@ -33,9 +33,6 @@ int SGMLTokenizer::LexerInput(char16_t* buffer, int max) {
             // A Word without a text holds nothing to scan.
             leftover_.assign(TextTable()->TextOf(id));
             leftoverAt_ = 0;
-            // The scanner holds the text now and the token goes no further:
-            // a long page's table keeps none of the characters read.
-            TextTable()->Erase(TokenSerialOf(id));
             continue;
         }
         pending_.emplace_back(inputPosition_, id);

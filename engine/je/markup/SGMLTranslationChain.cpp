@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/common/StandardTokenTypes.h"
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "platform/interfaces/TranslationCaller.h"
 
@@ -21,6 +22,16 @@ bool OffersSentences(IDispatch* source) {
 }
 
 }  // namespace
+
+TokenId& OnceReadSourceProducer::Produce(TokenId& out) {
+    if (lastWord_ != kNoTokenId) {
+        TextTable()->Erase(TokenSerialOf(lastWord_));
+        lastWord_ = kNoTokenId;
+    }
+    ProducerFromITranslationSource::Produce(out);
+    if (TokenTypeOf(out) == TokenType::Word) lastWord_ = out;
+    return out;
+}
 
 void LoadMarkupSchemeByName(SGMLMarkupTags& tags, const std::string& name, const TokenTextTable* texts,
                             MarkupSchemeErrors* errors) {

@@ -142,6 +142,19 @@ class SGMLAltTranslationChain : public SGMLTranslationChain {
     HTMLAltTransAnnotator altAnnotator_;
 };
 
+// The reader of the caller's text for a chain that reads each character's
+// text once (the SGML tokenizer copies it at once): the text of a character
+// token is forgotten when the next token is asked for, so a long page's
+// table keeps none of the characters read.
+class OnceReadSourceProducer : public ProducerFromITranslationSource {
+  public:
+    using ProducerFromITranslationSource::ProducerFromITranslationSource;
+    TokenId& Produce(TokenId& out) override;
+
+  private:
+    TokenId lastWord_ = kNoTokenId;
+};
+
 class SGMLTranslationChainHelper {
   public:
     // Each interface may be null but the sink; the helper holds a reference
@@ -199,7 +212,7 @@ class SGMLTranslationChainHelper {
     SentenceTokensDatabase sentenceTokens_;
     CompoundTokenDatabase compoundTokens_;
     SGMLMarkupTags markupTags_;
-    ProducerFromITranslationSource sourceProducer_;
+    OnceReadSourceProducer sourceProducer_;
     SGMLTerminalConsumer terminal_;
     std::unique_ptr<SGMLTranslationChain> chain_;
 };
