@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text;
     for (std::size_t i = 1; i < size; ++i) {
         const std::uint8_t b = data[i];
-        if (b == '|' || b == '$' || b == '^') {
+        // The output's own marks stand for tokens, and a token's text ends
+        // at its first NUL.
+        if (b == '|' || b == '$' || b == '^' || b == 0) {
             text.push_back(u'x');
         } else if (b >= 0x80) {
             text.push_back(kMarks[b % (sizeof kMarks / sizeof kMarks[0])]);
