@@ -35,6 +35,7 @@ int EOSDetectorBase::ReadInput(char16_t* buffer, int maximum) {
                 if (!textTable_->Find(token, &text) || text == nullptr) continue;
                 pendingText_ = text;
                 if (pendingText_.empty()) continue;
+                if (pendingText_.size() == 1) singles_.emplace_back(charactersIn_, token);
                 break;
             }
             markers_.emplace_back(charactersIn_, token);
@@ -51,6 +52,13 @@ void EOSDetectorBase::MakeTokens(bool endsSentence) {
     const char16_t* text = MatchedText();
     const std::size_t length = MatchedLength();
     for (std::size_t i = 0; i < length; ++i) {
+        const std::uint32_t at = charactersOut_ + static_cast<std::uint32_t>(i);
+        while (!singles_.empty() && singles_.front().first < at) singles_.pop_front();
+        if (!singles_.empty() && singles_.front().first == at) {
+            queue_.push_back(singles_.front().second);
+            singles_.pop_front();
+            continue;
+        }
         const TokenId token = idAllocator_->NewToken(TokenType::Word);
         textTable_->Put(token, std::u16string_view(text + i, 1));
         queue_.push_back(token);

@@ -7,7 +7,8 @@
 // Word tokens' texts go to the scanner (a text longer than the scanner asks
 // for is handed over in parts); every other token is a marker that comes
 // out where it stood among the characters, and the scanner's matches come
-// out as one-character Word tokens with new ids. A rule that ends a sentence
+// out as one-character Word tokens with new ids (a character that came as a
+// one-character Word keeps that token). A rule that ends a sentence
 // puts an EndOfSentence after the last character of its match that is not
 // white space (trailing blanks begin the next sentence). Markers come out in
 // the order they were recorded, each once the characters before it are out.
@@ -64,6 +65,10 @@ class EOSDetectorBase {
     std::u16string pendingText_;
     std::deque<std::pair<std::uint32_t, TokenId>> markers_;
     std::deque<TokenId> queue_;
+    // One-character Word tokens of the stream by their place: a match's
+    // character that one of them holds goes out as that token, so a token
+    // the chain records (a character reference) keeps its id.
+    std::deque<std::pair<std::uint32_t, TokenId>> singles_;
     bool hasContent_ = false;
     bool atEnd_ = false;
 };
