@@ -263,6 +263,18 @@ private:
         }
     }
 
+    // "wait for" with nothing waited for, in the active voice: "wait".
+    static void DropStrandedPreposition(Clause& c) {
+        if (c.kind != PredicateKind::kVerb || c.Find(CaseRole::kObject) || c.features.voice != Voice::Active) return;
+        std::string& verb = c.predicate.english;
+        const std::size_t space = verb.rfind(' ');
+        if (space == std::string::npos) return;
+        static constexpr std::string_view kPrepositions[] = {"for", "to", "at", "with", "on", "about"};
+        const std::string_view last = std::string_view(verb).substr(space + 1);
+        if (std::find(std::begin(kPrepositions), std::end(kPrepositions), last) != std::end(kPrepositions))
+            verb.erase(space);
+    }
+
     static NounPhrase AddedPronoun(const char* english) {
         NounPhrase np;
         np.head = {kAddedWord, english};
@@ -519,6 +531,7 @@ private:
         }
         Clause c = original;
         PredicateFeatures& f = c.features;
+        DropStrandedPreposition(c);
         bool passive = f.voice == Voice::Passive || c.potentialPassive ||
                        (f.voice == Voice::PassiveOrPotential && c.Find(CaseRole::kAgent) != nullptr);
         if (form != Form::kFinite) omitSubject = true;
@@ -567,7 +580,13 @@ private:
                     passive = true;
                     break;
                 }
-                subject = AddedPronoun("it");
+                // Nothing to make the subject of a passive: a clause of doing
+                // or wanting is the speaker's (the hearer's when asked), an
+                // impersonal one is "it".
+                if (rules_.impersonalVerbs.count(c.predicate.english))
+                    subject = AddedPronoun("it");
+                else
+                    subject = AddedPronoun(f.question ? "you" : "I");
                 break;
             case Options::NoSubject::kNotHuman: subject = AddedPronoun("it"); break;
             case Options::NoSubject::kHuman: subject = AddedPronoun("I"); break;

@@ -28,6 +28,7 @@ constexpr SectionShape kSections[] = {
     {"persons", 1, 0},       {"place-gap", 1, 1},        {"thought-verbs", 2, 1},
     {"to-infinitive", 1, 1}, {"frequency-adverbs", 1, 0}, {"adverbs", 3, 1},
     {"ga-adjectives", 3, 3}, {"subordinate-nouns", 2, 1}, {"technical-words", 3, 1},
+    {"impersonal-verbs", 1, 0},
 };
 
 struct Row {
@@ -189,6 +190,7 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
     for (const Row& r : rowsOf("thought-verbs"))
         PutOnce(rules.thoughtVerbs, r.fields[0], r.fields[1] == "-" ? std::string() : r.fields[1], r.line);
     for (const Row& r : rowsOf("to-infinitive")) PutOnce(rules.toInfinitiveVerbs, r.fields[0], r.line);
+    for (const Row& r : rowsOf("impersonal-verbs")) PutOnce(rules.impersonalVerbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("frequency-adverbs")) PutOnce(rules.frequencyAdverbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("adverbs"))
         PutOnce(rules.adverbs, r.fields[0],

@@ -42,6 +42,9 @@
 //                      背が高い is "tall"
 //   subordinate-nouns  noun after a clause (時, 前, ため), how that clause joins
 //                      the main one: when, before, after, while, purpose
+//   impersonal-verbs   English verb whose clause without a subject has "it"
+//                      (it clears up); other verbs without subject or object
+//                      are the speaker's (I), or the hearer's in a question
 //   technical-words    word, its English as a noun and as a verb ("-": the
 //                      dictionary's) in technical documents (DOCU_KIND manual)
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
@@ -118,6 +121,7 @@ struct ClauseRules {
     std::map<std::pair<std::string, std::string>, std::string> gaAdjectives;
     std::map<std::string, Connective> subordinateNouns;
     std::map<std::string, TechnicalWord> technicalWords;
+    std::set<std::string> impersonalVerbs;
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

@@ -143,6 +143,50 @@ TEST(EnglishGenerator, DoSupportInNegationAndQuestions) {
     });
 }
 
+TEST(EnglishGenerator, MissingSubjectUnderThePassiveChoice) {
+    // The default choice makes an object the subject of a passive; without
+    // an object, a clause of doing is the speaker's (the hearer's when
+    // asked) and an impersonal verb has "it".
+    RunTable({
+        {"object: passive", [] { return Verb("read", {Arg(CaseRole::kObject, Noun("book"))}); }, "The book is read."},
+        {"no object: the speaker", [] {
+             Clause c = Verb("go", {Arg(CaseRole::kGoal, Name("Japan"), "to")});
+             c.features.desire = true;
+             return c;
+         }, "I want to go to Japan."},
+        {"no object, past negative", [] {
+             Clause c = Verb("go", {Arg(CaseRole::kGoal, Noun("work"), "to")});
+             c.features.negative = c.features.past = true;
+             return c;
+         }, "I did not go to work."},
+        {"no object, asked: the hearer", [] {
+             Clause c = Verb("come", {});
+             c.features.question = true;
+             c.endMark = "?";
+             return c;
+         }, "Do you come?"},
+        {"impersonal verb", [] { return Verb("clear up", {}); }, "It clears up."},
+    });
+}
+
+TEST(EnglishGenerator, AVerbsPrepositionNeedsItsObject) {
+    RunTable({
+        {"with an object", [] {
+             return Verb("wait for", {Arg(CaseRole::kSubject, Pronoun("he")), Arg(CaseRole::kObject, Noun("friend"))});
+         }, "He waits for a friend."},
+        {"without one", [] {
+             Clause c = Verb("wait for", {Arg(CaseRole::kSubject, Pronoun("I"))});
+             c.features.past = true;
+             return c;
+         }, "I waited."},
+        {"a passive keeps it", [] {
+             Clause c = Verb("search for", {Arg(CaseRole::kSubject, The("key"))});
+             c.features.voice = Voice::Passive;
+             return c;
+         }, "The key is searched for."},
+    });
+}
+
 TEST(EnglishGenerator, AgreementAndThirdPersonS) {
     RunTable({
         {"watches", [] { return Verb("watch", {Arg(CaseRole::kSubject, The("cat")), Arg(CaseRole::kObject, Noun("bird"))}); },
