@@ -125,7 +125,7 @@ class PENNARO_MODULE_LOCAL FakeEngine : public CComObjectRootEx<CComMultiThreadM
 
   private:
     std::shared_ptr<FakeEngineBehaviour> behaviour_;
-    // The specification that made it, which keeps its engines: not held,
+    // The engine specification object that made it, which keeps its engines: not held,
     // or the two would keep each other.
     IDispatch* specification_ = nullptr;
     std::mutex lock_;
