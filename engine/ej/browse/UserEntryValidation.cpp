@@ -49,7 +49,7 @@ int CodeIn(std::u16string_view name, std::initializer_list<std::pair<std::u16str
     if (entry != nullptr) entry->QueryInterface(IID_IDispatch, entryDispatch.AsOutVoid());
     ComPtr<IDispatch> errorDispatch;
     if (errorObject != nullptr) errorObject->QueryInterface(IID_IDispatch, errorDispatch.AsOutVoid());
-    IUDTranslationErrorHelper errors(errorDispatch.Get());
+    UDErrorHelper errors(errorDispatch.Get());
     const HRESULT hr = errors.LogUDError(3, errorCode, fieldCode, u"", u"", entryDispatch.Get());
     if (FAILED(hr)) throw static_cast<long>(hr);
     throw static_cast<long>(E_INVALIDARG);

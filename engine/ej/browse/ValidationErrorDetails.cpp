@@ -4,10 +4,6 @@ namespace pennaro::browse {
 
 namespace {
 
-void ThrowIfFailed(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
 HRESULT CopyText(const std::u16string& text, BSTR* out) {
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out == nullptr ? E_OUTOFMEMORY : S_OK;
@@ -103,26 +99,6 @@ HRESULT CreateValidationErrorDetails(ComPtr<IUDValidationErrorDetails>& details)
     if (FAILED(hr)) return hr;
     details = static_cast<IUDValidationErrorDetails*>(made);
     return S_OK;
-}
-
-HRESULT IUDTranslationErrorHelper::LogUDError(LONG severity, LONG errorCode, LONG fieldCode,
-                                              std::u16string_view inflectionName,
-                                              std::u16string_view miscData, IDispatch* entry,
-                                              const char16_t* summary) {
-    ComPtr<IUDValidationErrorDetails> details;
-    ThrowIfFailed(CreateValidationErrorDetails(details));
-    ThrowIfFailed(details->put_FieldCode(fieldCode));
-    const Bstr misc(miscData);
-    ThrowIfFailed(details->put_MiscData(misc.Get()));
-    const Bstr inflection(inflectionName);
-    ThrowIfFailed(details->put_WhichInflection(inflection.Get()));
-    ThrowIfFailed(details->put_WhichEntry(entry));
-
-    Variant first;
-    first.vt = VT_DISPATCH;
-    ThrowIfFailed(
-        details->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&first.pdispVal)));
-    return LogError(severity, errorCode, &first, nullptr, nullptr, nullptr, summary);
 }
 
 }  // namespace pennaro::browse

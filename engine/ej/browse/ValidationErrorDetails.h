@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/common/TranslationErrorHelper.h"
+#include "engine/common/UDTranslationErrorHelper.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/interfaces/TranslationCaller.h"
@@ -45,21 +45,7 @@ class PENNARO_MODULE_LOCAL MySimpleUDValidationErrorDetails
 // A new details object with one reference.
 HRESULT CreateValidationErrorDetails(ComPtr<IUDValidationErrorDetails>& details);
 
-// Reports faults of user entries to the client's ITranslationError with a
-// details object as the first argument; builds the summary from the error
-// code when none is given and installs it as the thread's error info.
-class IUDTranslationErrorHelper : public ITranslationErrorHelper {
-  public:
-    using ITranslationErrorHelper::ITranslationErrorHelper;
-
-    // A new details object answering the field code, inflection name, data
-    // and entry goes to the client with three empty arguments; the helper
-    // keeps no reference afterwards. Without a client nothing is sent.
-    // Failures (no memory for the details, a failing client) are thrown as a
-    // `long` HRESULT.
-    HRESULT LogUDError(LONG severity, LONG errorCode, LONG fieldCode,
-                       std::u16string_view inflectionName, std::u16string_view miscData,
-                       IDispatch* entry, const char16_t* summary = nullptr);
-};
+// The reports of faults of E-to-J user entries, with these details.
+using UDErrorHelper = IUDTranslationErrorHelper<MySimpleUDValidationErrorDetails>;
 
 }  // namespace pennaro::browse

@@ -74,7 +74,8 @@ HRESULT DictionaryBrowsingManager::Lookup(BSTR text, BSTR lookupOn, BSTR lookupM
     return RunAutomationCall([&] {
         LookupArguments arguments{std::u16string(BstrView(text)), std::u16string(BstrView(lookupOn)),
                                   std::u16string(BstrView(lookupMode)), std::u16string(BstrView(lookupPOS))};
-        auto job = std::make_shared<LookupJob>(preferences_.Get(), lookupResultCallback, std::move(arguments));
+        auto job = std::make_shared<LookupJob>(preferences_.Get(), lookupResultCallback, std::move(arguments),
+                                               lookupSource_(preferences_.Get()));
         if (!PostWhileServerHeld(lookups_, [job = std::move(job)] { job->Run(); }))
             throw static_cast<long>(E_INVALIDARG);  // as a thread that cannot be made
     });

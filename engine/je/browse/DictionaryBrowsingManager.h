@@ -13,10 +13,12 @@
 // holds a module lock for its life.
 //
 // Free-threaded; every library call is made under the vendor lock.
+#include <functional>
 #include <string>
 
 #include "engine/common/BoundedWorkQueue.h"
 #include "engine/common/DictionaryWatcherList.h"
+#include "engine/je/browse/DictionaryLookup.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/interfaces/JeTranslationEngine.h"
@@ -49,6 +51,12 @@ class PENNARO_MODULE_LOCAL DictionaryBrowsingManager
     IDispatch* Preferences() const { return preferences_.Get(); }
     BoundedWorkQueue& LookupQueue() { return lookups_; }
     DictionaryWatcherList& Watchers() { return watchers_; }
+    // Where lookups take their records: the library unless a test says
+    // otherwise (set before the manager is shared).
+    void SetLookupSource(std::function<LookupSource(IDispatch*)> maker) { lookupSource_ = std::move(maker); }
+    // One lookup over these preferences on the manager's queue, waited for
+    // to its end; answers the lookup's failure (S_OK when none).
+    HRESULT RunLookupToEnd(IDispatch* preferences, const LookupArguments& arguments, IDispatch* callback);
 
     // IDictionaryBrowsing (every face)
     HRESULT get_TranslationPreferencesObject(IDispatch** preferences) override;
@@ -106,6 +114,7 @@ class PENNARO_MODULE_LOCAL DictionaryBrowsingManager
   private:
     ComPtr<IDispatch> preferences_;
     DictionaryWatcherList watchers_;
+    std::function<LookupSource(IDispatch*)> lookupSource_ = VendorLookupSource;
     BoundedWorkQueue lookups_{kLookupWorkers, kPendingLookups};
 };
 

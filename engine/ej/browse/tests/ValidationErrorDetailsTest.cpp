@@ -101,13 +101,13 @@ TEST(ValidationErrorDetailsTest, TheEntryIsHeldUntilReplacedOrReleased) {
 TEST(ValidationErrorDetailsTest, AReportWithoutASinkSendsNothing) {
     auto entry = testing::MakeTableEntry();
     const ULONG alone = ReferencesOf(entry.Get());
-    IUDTranslationErrorHelper none(nullptr);
+    UDErrorHelper none(nullptr);
     EXPECT_FALSE(none.HasClient());
     EXPECT_EQ(none.LogUDError(3, 124, 2, u"Past", u"data", entry.Get()), S_OK);
 
     ComPtr<IDispatch> schema;
     ASSERT_EQ(CreateDictionaryBrowsingSchema(&schema), S_OK);
-    IUDTranslationErrorHelper notASink(schema.Get());
+    UDErrorHelper notASink(schema.Get());
     EXPECT_FALSE(notASink.HasClient());
     EXPECT_EQ(notASink.LogUDError(3, 124, 2, u"Past", u"data", entry.Get()), S_OK);
     EXPECT_EQ(ReferencesOf(entry.Get()), alone);
@@ -117,7 +117,7 @@ TEST(ValidationErrorDetailsTest, TheSinkReceivesDetailsOfExactlyWhatWasLogged) {
     auto sink = MakeObject<RecordingErrorSink>();
     auto entry = testing::MakeTableEntry();
     const ULONG alone = ReferencesOf(entry.Get());
-    IUDTranslationErrorHelper helper(sink.Get());
+    UDErrorHelper helper(sink.Get());
     ASSERT_TRUE(helper.HasClient());
     EXPECT_EQ(helper.LogUDError(2, 151, 12, u"Verb Base Form", u"を", entry.Get(), u"summary"),
               S_OK);
@@ -172,7 +172,7 @@ TEST(ValidationErrorDetailsTest, AFailingSinkFailsTheReportAndKeepsNothing) {
     sink->result = E_ABORT;
     auto entry = testing::MakeTableEntry();
     const ULONG alone = ReferencesOf(entry.Get());
-    IUDTranslationErrorHelper helper(sink.Get());
+    UDErrorHelper helper(sink.Get());
     try {
         helper.LogUDError(3, 124, 2, u"", u"", entry.Get());
         ADD_FAILURE() << "no failure";

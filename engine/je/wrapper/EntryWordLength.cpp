@@ -1,4 +1,4 @@
-#include "engine/je/service/EntryWordLength.h"
+#include "engine/je/wrapper/EntryWordLength.h"
 
 #include <string>
 

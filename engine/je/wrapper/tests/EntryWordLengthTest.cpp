@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/je/service/EntryWordLength.h"
+#include "engine/je/wrapper/EntryWordLength.h"
 
 namespace pennaro::je {
 namespace {
