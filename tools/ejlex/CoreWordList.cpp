@@ -134,6 +134,7 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
         }
         std::string note;
         std::vector<std::string> marks;
+        bool atomGiven = false;
         if (fields.size() == 4) marks = Split(fields[3], ' ');
         for (const std::string& mark : marks) {
             static const std::set<std::string> kParticles = {"ni", "ga", "to", "kara", "de", "he"};
@@ -172,8 +173,11 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
                 string0[form_features::kAdverbPresentPlace] = '1';
             } else if (category == "N" && SemanticAtomCode(mark) > 0) {
                 // A kind finer than the WordNet file's (book, vehicle): what
-                // the counter of a counted noun is chosen by.
-                slots = "N " + mark;
+                // the counter of a counted noun is chosen by. Further kinds
+                // follow it (a computer is a machine and a thing of
+                // computing).
+                slots = atomGiven ? slots + " " + mark : "N " + mark;
+                atomGiven = true;
             } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {

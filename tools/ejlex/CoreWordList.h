@@ -20,7 +20,8 @@
 // an adverb that shows its clause is in the present (always, usually, now:
 // "I always read books" is a habit, "I read a book" a past event), and for
 // a noun the semantic atom of its kind where the WordNet file's is too
-// coarse ("pen N ペン stick_like": the counter of 三本のペン is chosen by it).
+// coarse ("pen N ペン stick_like": the counter of 三本のペン is chosen by it;
+// several kinds, "server N サーバー machine compu_term", all hold).
 // A verb headword of two words, a verb and its particle ("get up VI01",
 // "take out VT01"), is a phrasal verb: a sense of the verb keyed by the
 // particle, with the particle mark and the particle in string 1 (a

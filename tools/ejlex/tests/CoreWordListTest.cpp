@@ -68,6 +68,7 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "tomorrow\tADV\t明日\ttime\n"
         "go\t-VT01\n"
         "pen\tN\tペン\tstick_like\n"
+        "server\tN\tサーバー\tmachine compu_term\n"
         "own\tVT01\t持つ/VCt\tstate\n"
         "rain\tVI01\t雨が降る/VCr\tweather\n");
     EXPECT_EQ(Senses(lexicon, "dog"), std::vector<std::string>{"N: 犬/N ワンちゃん/N"});
@@ -82,6 +83,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(dog->paraphrases[1].weight, -2048);
     // A kind the list names replaces the WordNet file's.
     EXPECT_EQ(lexicon.FindLeader("pen", "N")->paraphrases[0].slots, "N stick_like");
+    // Several kinds are kept in their order: the first chooses the counter.
+    EXPECT_EQ(lexicon.FindLeader("server", "N")->paraphrases[0].slots, "N machine compu_term");
     EXPECT_EQ(lexicon.FindLeader("meet", "VT01")->paraphrases[0].note, "(NP* :+ni:PostP)");
     EXPECT_TRUE(lexicon.FindLeader("study", "VT01")->paraphrases[0].note.empty());
     // give takes two objects: its verb string says so and no particle
