@@ -26,6 +26,7 @@
 
 #include "engine/common/CompoundTokenDatabase.h"
 #include "engine/common/PipelineStages.h"
+#include "engine/common/SentenceEndScan.h"
 #include "engine/common/SentenceGrabbingConsumer.h"
 #include "engine/common/markup/HTMLNoTranslateFilter.h"
 #include "engine/common/markup/HTMLRefSubstituter.h"
@@ -100,22 +101,6 @@ private:
     FinalSentenceEnd finalSentenceEnd_;
     std::string schemeLocation_;
     bool schemeLoaded_ = false;
-};
-
-// How a finding function counts the characters it skips to its start, how
-// far the skip went and how the text found ended.
-struct FindDetails {
-    // What one line feed counts: 1, or 2 for the CR LF the engine's clients
-    // count whatever line ends their text has.
-    unsigned lineFeedUnits = 1;
-    // Out: the units skipped (one past the start when it falls inside a line
-    // break: a sentence never starts there) and the characters read.
-    std::uint64_t unitsSkipped = 0;
-    std::uint64_t charactersSkipped = 0;
-    // Out: the chain ended the text with an EndOfSentence (or a cancel). A
-    // text the stream's end ended is what a translation leaves unwritten:
-    // the blanks after a plain text's last sentence.
-    bool sentenceEnded = false;
 };
 
 // The text of the sentence that begins `start` characters into the stream

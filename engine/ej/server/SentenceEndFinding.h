@@ -1,5 +1,6 @@
 #pragma once
-// The engine's sentence-end finding (ISentenceEndFinder3): where the
+// The engine's sentence-end finding (ISentenceEndFinder3, its scan shared
+// with the J-to-E engine in engine/common/SentenceEndScan.h): where the
 // sentences of a caller's text end, found by the end-of-sentence detectors
 // over the caller's ITranslationSource, without translating. The detector is
 // the one the engine's preferences call for (HTML, SGML or plain text).
@@ -27,14 +28,7 @@
 // failure (a failing ReadCharacters, preferences that cannot be decoded,
 // tables that cannot be read) is reported to errorInterface with the
 // standard failure report and returned as its automation result.
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "engine/ej/pipeline/EOSDetector.h"
 #include "engine/ej/server/EngineServiceCore.h"
-#include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"
 
@@ -46,16 +40,5 @@ HRESULT FindNextSentenceEndsTimed(const EnginePreferences& preferences,
                                   IDispatch* translationSource, UINT startFrom,
                                   IDispatch* errorInterface, UINT millisec,
                                   VARIANT* sentenceEnds);
-
-// One sentence `start` units into the stream, as the finding functions of
-// EOSDetector.h find it (the engine uses them; tests give their own).
-using OneSentenceFinder =
-    std::function<std::u16string(Producer& stream, std::uint32_t start, FindDetails& details)>;
-
-// The scan of FindNextSentenceEndsTimed over the caller's source, without
-// the lock and the failure report: the ends from startFrom on within
-// `millisec` of the tick clock. Failures are thrown.
-std::vector<UINT> FindSentenceEndsWithin(IUnknown* translationSource, UINT startFrom,
-                                         UINT millisec, const OneSentenceFinder& find);
 
 }  // namespace pennaro

@@ -8,7 +8,7 @@
 #include "engine/common/SentenceEndFromStringLexer.h"
 #include "engine/common/StandardTokenTypes.h"
 #include "engine/ej/core/LinguisticCoreLock.h"
-#include "engine/ej/pipeline/CharacterStreamSources.h"
+#include "engine/common/CharacterStreamSources.h"
 #include "engine/ej/pipeline/TokenDetector.h"
 #include "engine/common/MemoryTranslationObjects.h"
 #include "platform/com/SafeArray.h"

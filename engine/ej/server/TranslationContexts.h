@@ -1,6 +1,7 @@
 #pragma once
 // The engine's feature tests (IFeaturesSupported) and translation contexts
-// (ITranslationContextProducer, the TranslationContext object).
+// (ITranslationContextProducer, over the shared TranslationContext object of
+// engine/common/TranslationContext.h).
 //
 // A translation context is the open markup at the end of a piece of an HTML
 // or SGML page, as the strings a translation of the next piece starts from.
@@ -26,30 +27,9 @@
 #include <vector>
 
 #include "engine/ej/server/EngineServiceCore.h"
-#include "platform/com/CoClass.h"
-#include "platform/com/DispatchImpl.h"
-#include "platform/interfaces/TranslationCaller.h"
+#include "platform/com/Unknown.h"
 
 namespace pennaro {
-
-// A fixed list of context strings; each object holds a lock on its server
-// module for its life. Read-only, so any thread may use it.
-class PENNARO_MODULE_LOCAL TranslationContext
-    : public CComObjectRootEx<CComMultiThreadModel>,
-      public IDispatchImpl<TranslationContext, ITranslationContext>,
-      public IDispatchImpl<TranslationContext, IStringArrayTranslationContext> {
-public:
-    static const InterfaceEntry* GetInterfaceMap();
-
-    // A new object holding `strings`, with one reference for the caller.
-    static ComPtr<IDispatch> Make(std::vector<std::u16string> strings);
-
-    HRESULT GetStringCount(UINT* count) override;
-    HRESULT GetString(UINT idx, BSTR* value) override;
-
-private:
-    std::vector<std::u16string> strings_;
-};
 
 HRESULT FeatureIsSupported(BSTR featureName, LONG* supported);
 HRESULT PreferencesHaveContext(const EnginePreferences& preferences, LONG* result);

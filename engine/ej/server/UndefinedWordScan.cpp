@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/ej/core/LinguisticCoreLock.h"
-#include "engine/ej/pipeline/CharacterStreamSources.h"
+#include "engine/common/CharacterStreamSources.h"
 #include "engine/ej/pipeline/UndefinedWordDetector.h"
 #include "engine/ej/service/FailureReport.h"
 #include "engine/ej/service/LocalPreferences.h"

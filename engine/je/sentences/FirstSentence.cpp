@@ -9,61 +9,87 @@
 namespace pennaro::je {
 namespace {
 
-// Reads tokens until their texts reach `start`; false when the source ends first.
-bool SkipTo(Producer& source, std::uint32_t start, TokenTextTable& texts) {
-    std::uint64_t skipped = 0;
-    while (skipped < start) {
+// Reads tokens until their texts reach `start` (as `details` counts line
+// feeds); false when the source ends first.
+bool SkipTo(Producer& source, std::uint32_t start, TokenTextTable& texts, FindDetails* details) {
+    const std::uint64_t lineFeedUnits = details ? details->lineFeedUnits : 1;
+    std::uint64_t units = 0;
+    std::uint64_t characters = 0;
+    bool reached = true;
+    while (units < start) {
         TokenId token = kNoTokenId;
         source.Produce(token);
-        if (TokenTypeOf(token) == TokenType::Eof) return false;
-        std::size_t length = 0;
-        if (texts.GetText(token, &length)) skipped += length;
+        if (TokenTypeOf(token) == TokenType::Eof) {
+            reached = false;
+            break;
+        }
+        const std::u16string_view text = texts.TextOf(token);
+        characters += text.size();
+        for (char16_t c : text) units += c == u'\n' ? lineFeedUnits : 1;
     }
-    return true;
+    if (details) {
+        details->unitsSkipped = units;
+        details->charactersSkipped = characters;
+        details->sentenceEnded = false;
+    }
+    return reached;
+}
+
+bool EndsSentence(const std::vector<TokenId>& tokens) {
+    return !tokens.empty() && TokenTypeOf(tokens.back()) == TokenType::EndOfSentence;
 }
 
 }  // namespace
 
 std::u16string FirstSentenceText(Producer& source, std::uint32_t start, TokenIdAllocator& ids,
-                                 TokenTextTable& texts) {
+                                 TokenTextTable& texts, FindDetails* details) {
     source.SetTokenTextTable(&texts);
     source.SetTokenIdAllocator(&ids);
-    if (!SkipTo(source, start, texts)) return {};
+    if (!SkipTo(source, start, texts, details)) return {};
     EOSDetector detector(&source, &ids, &texts);
-    return TokensToText(texts, detector.NextSentence());
+    const std::vector<TokenId> sentence = detector.NextSentence();
+    if (details) details->sentenceEnded = EndsSentence(sentence);
+    return TokensToText(texts, sentence);
 }
 
 std::vector<TokenId> FirstMarkupSentenceTokens(Producer& source, const std::string& schemeURL, std::uint32_t start,
                                                TokenIdAllocator& ids, TokenTextTable& texts,
-                                               IDispatch* errorInterface) {
+                                               IDispatch* errorInterface, FindDetails* details) {
     source.SetTokenTextTable(&texts);
     source.SetTokenIdAllocator(&ids);
-    if (!SkipTo(source, start, texts)) return {};
+    if (!SkipTo(source, start, texts, details)) return {};
     EOSDetectorSGML chain(schemeURL, errorInterface, ids, texts, source);
-    return chain.NextSentence();
+    std::vector<TokenId> sentence = chain.NextSentence();
+    if (details) details->sentenceEnded = chain.SentenceEnded();
+    return sentence;
 }
 
 std::vector<TokenId> FirstHTMLSentenceTokens(Producer& source, std::uint32_t start, TokenIdAllocator& ids,
-                                             TokenTextTable& texts, IDispatch* errorInterface) {
-    return FirstMarkupSentenceTokens(source, "builtin://HTMLMarkup", start, ids, texts, errorInterface);
+                                             TokenTextTable& texts, IDispatch* errorInterface,
+                                             FindDetails* details) {
+    return FirstMarkupSentenceTokens(source, "builtin://HTMLMarkup", start, ids, texts, errorInterface, details);
 }
 
 std::u16string FirstMarkupSentenceText(Producer& source, const std::string& schemeURL, std::uint32_t start,
-                                       TokenIdAllocator& ids, TokenTextTable& texts, IDispatch* errorInterface) {
-    return TokensToText(texts, FirstMarkupSentenceTokens(source, schemeURL, start, ids, texts, errorInterface));
+                                       TokenIdAllocator& ids, TokenTextTable& texts, IDispatch* errorInterface,
+                                       FindDetails* details) {
+    return TokensToText(texts,
+                        FirstMarkupSentenceTokens(source, schemeURL, start, ids, texts, errorInterface, details));
 }
 
 std::u16string FirstHTMLSentenceText(Producer& source, std::uint32_t start, TokenIdAllocator& ids,
-                                     TokenTextTable& texts, IDispatch* errorInterface) {
-    return TokensToText(texts, FirstHTMLSentenceTokens(source, start, ids, texts, errorInterface));
+                                     TokenTextTable& texts, IDispatch* errorInterface, FindDetails* details) {
+    return TokensToText(texts, FirstHTMLSentenceTokens(source, start, ids, texts, errorInterface, details));
 }
 
 bool EOSDetectorSGML::SentenceGrabbingConsumer::Consume() {
     for (;;) {
         const TokenId token = Pull();
         const unsigned type = TokenTypeOf(token);
-        if (type == TokenType::Eof || type == TokenType::EndOfSentence || type == TokenType::UserCancel)
+        if (type == TokenType::Eof || type == TokenType::EndOfSentence || type == TokenType::UserCancel) {
+            sentenceEnded_ = type == TokenType::EndOfSentence;
             return false;
+        }
         std::vector<TokenId> components;
         if ((references_ != nullptr && references_->GetComponents(token, components)) ||
             (noTranslate_ != nullptr && noTranslate_->GetComponents(token, components))) {

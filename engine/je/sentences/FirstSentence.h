@@ -12,9 +12,13 @@
 //                          back as the tokens the tokenizer made, so their
 //                          texts are the source's own.
 //
-// The source is read from its start: tokens whose texts add up to less
-// than `start` are skipped (a token that crosses the offset whole). The end
-// of the source before the offset gives an empty result. The caller makes
+// The source is read from where it stands: tokens whose texts add up to
+// less than `start` are skipped (a token that crosses the offset whole). The
+// end of the source before the offset gives an empty result. With `details`,
+// a line feed counts its lineFeedUnits in the skip, the units and characters
+// skipped are told, and sentenceEnded says whether the text found ended with
+// a sentence end (what the end of the input leaves after the last sentence,
+// blanks and markup alone, does not). The caller makes
 // a fresh allocator and text table for each call. Scanner, scheme and
 // source failures are thrown.
 #include <cstdint>
@@ -23,6 +27,7 @@
 
 #include "engine/common/CompoundTokenDatabase.h"
 #include "engine/common/PipelineStages.h"
+#include "engine/common/SentenceEndScan.h"
 #include "engine/common/markup/HTMLNoTranslateFilter.h"
 #include "engine/common/markup/HTMLRefSubstituter.h"
 #include "engine/common/markup/HTMLSentenceEnder.h"
@@ -38,16 +43,19 @@
 namespace pennaro::je {
 
 std::u16string FirstSentenceText(Producer& source, std::uint32_t start, TokenIdAllocator& ids,
-                                 TokenTextTable& texts);
+                                 TokenTextTable& texts, FindDetails* details = nullptr);
 std::vector<TokenId> FirstMarkupSentenceTokens(Producer& source, const std::string& schemeURL, std::uint32_t start,
                                                TokenIdAllocator& ids, TokenTextTable& texts,
-                                               IDispatch* errorInterface);
+                                               IDispatch* errorInterface, FindDetails* details = nullptr);
 std::vector<TokenId> FirstHTMLSentenceTokens(Producer& source, std::uint32_t start, TokenIdAllocator& ids,
-                                             TokenTextTable& texts, IDispatch* errorInterface);
+                                             TokenTextTable& texts, IDispatch* errorInterface,
+                                             FindDetails* details = nullptr);
 std::u16string FirstMarkupSentenceText(Producer& source, const std::string& schemeURL, std::uint32_t start,
-                                       TokenIdAllocator& ids, TokenTextTable& texts, IDispatch* errorInterface);
+                                       TokenIdAllocator& ids, TokenTextTable& texts, IDispatch* errorInterface,
+                                       FindDetails* details = nullptr);
 std::u16string FirstHTMLSentenceText(Producer& source, std::uint32_t start, TokenIdAllocator& ids,
-                                     TokenTextTable& texts, IDispatch* errorInterface);
+                                     TokenTextTable& texts, IDispatch* errorInterface,
+                                     FindDetails* details = nullptr);
 
 // The markup chain of one search.
 class EOSDetectorSGML {
@@ -60,9 +68,12 @@ class EOSDetectorSGML {
         void SetReferenceDatabase(const CompoundTokenDatabase* database) { references_ = database; }
         void SetNoTranslateDatabase(const CompoundTokenDatabase* database) { noTranslate_ = database; }
         std::vector<TokenId>& Collected() { return collected_; }
+        // The last collection stopped at an EndOfSentence.
+        bool SentenceEnded() const { return sentenceEnded_; }
 
       private:
         std::vector<TokenId> collected_;
+        bool sentenceEnded_ = false;
         const CompoundTokenDatabase* references_ = nullptr;
         const CompoundTokenDatabase* noTranslate_ = nullptr;
     };
@@ -73,6 +84,7 @@ class EOSDetectorSGML {
     EOSDetectorSGML& operator=(const EOSDetectorSGML&) = delete;
 
     std::vector<TokenId> NextSentence();
+    bool SentenceEnded() const { return grabber_.SentenceEnded(); }
 
   private:
     std::string schemeURL_;

@@ -44,6 +44,8 @@ const InterfaceEntry* TranslationEngine::GetInterfaceMap() {
         InterfaceEntryOf<TranslationEngine, IAlternateWord3>(),
         InterfaceEntryOf<TranslationEngine, IAlternateTranslation2>(),
         InterfaceEntryOf<TranslationEngine, IDictionaryBrowsingFinder>(),
+        InterfaceEntryOf<TranslationEngine, ISentenceEndFinder3>(),
+        InterfaceEntryOf<TranslationEngine, ITranslationContextProducer>(),
         InterfaceEntryOf<TranslationEngine, ISupportErrorInfo>(), InterfaceMapEnd()};
     return map;
 }

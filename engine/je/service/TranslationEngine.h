@@ -8,8 +8,11 @@
 // code), both over the engine's current preferences
 // (JeUserFileInterfaces.h, forwarded in TranslationEngineUserFiles.cpp),
 // and the alternates of a word (IAlternateWord3) and of a sentence
-// (IAlternateTranslation2, TranslationEngineAlternates.cpp); its other
-// interfaces come with the services that build them. Each live
+// (IAlternateTranslation2, TranslationEngineAlternates.cpp), where the
+// sentences of a text end (ISentenceEndFinder3,
+// TranslationEngineSentenceEnds.cpp) and the markup context of a piece of a
+// page (ITranslationContextProducer, TranslationEngineContexts.cpp); its
+// other interfaces come with the services that build them. Each live
 // engine holds one lock on its server module.
 //
 // At construction it copies the program folder's dictionary lists
@@ -63,6 +66,8 @@ class PENNARO_MODULE_LOCAL TranslationEngine
       public IDispatchImpl<TranslationEngine, IAlternateWord3>,
       public IDispatchImpl<TranslationEngine, IAlternateTranslation2>,
       public IDispatchImpl<TranslationEngine, IDictionaryBrowsingFinder>,
+      public IDispatchImpl<TranslationEngine, ISentenceEndFinder3>,
+      public IDispatchImpl<TranslationEngine, ITranslationContextProducer>,
       public ISupportErrorInfo {
   public:
     static constexpr bool kAggregatable = false;
@@ -146,6 +151,26 @@ class PENNARO_MODULE_LOCAL TranslationEngine
     // to the sink; maxAlternates below 2 gives E_INVALIDARG.
     HRESULT GenerateAlternates(IDispatch* translationSrc, IDispatch* translationSink, IDispatch* translationContext,
                                UINT maxAlternates, UINT selStart, UINT selEnd, IDispatch* ErrorInterface) override;
+
+    // ISentenceEndFinder3: positions count the caller's characters, every
+    // line break two (CR LF). FindNextEnd: the end of the sentence at
+    // startFrom (startFrom when none is left). FindNextEndsTimed: the ends
+    // from startFrom on while the elapsed tick time is within millisec (at
+    // least one when a sentence is left), as VT_ARRAY | VT_UI4. A null
+    // source gives E_INVALIDARG; failures go to errorInterface.
+    HRESULT FindNextEnd(IDispatch* translationSource, UINT startFrom, IDispatch* errorInterface,
+                        UINT* sentenceEnd) override;
+    HRESULT FindNextEndsTimed(IDispatch* translationSource, UINT startFrom, IDispatch* errorInterface,
+                              UINT millisec, VARIANT* sentenceEnds) override;
+
+    // ITranslationContextProducer: HasContext 1 when HTML or SGML is on.
+    // BuildContext: the open elements at the end of the source, starting
+    // from initialContext's strings, as a new TranslationContext; null with
+    // markup off; a null source E_INVALIDARG; failures go to the engine's
+    // error interface and give E_FAIL.
+    HRESULT HasContext(LONG* result) override;
+    HRESULT BuildContext(IDispatch* initialContext, IDispatch* translationSource,
+                         IDispatch** resultContext) override;
 
   private:
     ComPtr<IDispatch> EnsurePreferences();

@@ -1,4 +1,4 @@
-#include "engine/ej/pipeline/CharacterStreamSources.h"
+#include "engine/common/CharacterStreamSources.h"
 
 #include <gtest/gtest.h>
 

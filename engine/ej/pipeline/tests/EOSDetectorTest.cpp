@@ -12,7 +12,7 @@
 #include "BundledPreferences.h"
 #include "FakeTranslationSources.h"
 #include "engine/ej/entry/CoreData.h"
-#include "engine/ej/pipeline/CharacterStreamSources.h"
+#include "engine/common/CharacterStreamSources.h"
 #include "engine/ej/service/LocalPreferences.h"
 
 namespace pennaro {

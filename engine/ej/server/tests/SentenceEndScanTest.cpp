@@ -1,7 +1,8 @@
-// The scan behind FindNextEndsTimed over a finder of the test's own: where
-// each pass starts, what a find that reads ahead leaves to the next pass, a
-// position without a sentence, and a long text through the bounded buffer.
-#include "engine/ej/server/SentenceEndFinding.h"
+// The scan behind both engines' FindNextEndsTimed over a finder of the
+// test's own: where each pass starts, what a find that reads ahead leaves to
+// the next pass, a position without a sentence, and a long text through the
+// bounded buffer.
+#include "engine/common/SentenceEndScan.h"
 
 #include <gtest/gtest.h>
 

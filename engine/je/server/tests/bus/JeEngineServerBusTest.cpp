@@ -3,7 +3,7 @@
 // from its worker, ending with its last object, and never started by an
 // English-only command line; a memory a client makes and fills there
 // serving the next translation; a word's alternates, and a choice learnt
-// there still taken by the next server.
+// there still taken by the next server; sentence ends and a page's context.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -187,6 +187,70 @@ TEST_F(JeEngineServerBus, TheServerStaysWhileAJobLivesAndEndsWithTheLastObject) 
     ASSERT_TRUE(progress->WaitForDone());
     EXPECT_EQ(ClassObjectOwner(kClass), server);
     job.Reset();
+    EXPECT_TRUE(ProcessEnds(server));
+}
+
+// The sentence ends and a page's context from the server: the server reads
+// the client's source back across the bus, and a context it hands out keeps
+// it running after the engine is gone.
+TEST_F(JeEngineServerBus, SentenceEndsAndContextsComeFromTheServer) {
+    ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    const pid_t server = ClassObjectOwner(kClass);
+    ASSERT_GT(server, 0);
+    ComPtr<ISentenceEndFinder3> finder;
+    ASSERT_EQ(engine->QueryInterface(IID_ISentenceEndFinder3, finder.AsOutVoid()), S_OK);
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    source->Give(u"一行目です\r\n\r\n二行目です。");
+    source->End();
+    Variant ends;
+    ASSERT_EQ(finder->FindNextEndsTimed(static_cast<ITranslationSource*>(source.Get()), 0, nullptr, 100000, &ends),
+              S_OK);
+    ASSERT_EQ(ends.vt, VT_ARRAY | VT_UI4);
+    std::vector<UINT> positions;
+    for (LONG i = 0; i < static_cast<LONG>(SafeArrayElementCount(ends.parray)); ++i) {
+        UINT value = 0;
+        ASSERT_EQ(SafeArrayGetElement(ends.parray, &i, &value), S_OK);
+        positions.push_back(value);
+    }
+    EXPECT_EQ(positions, (std::vector<UINT>{5, 15}));
+
+    ComPtr<IDispatch> preferences;
+    ASSERT_EQ(engine->get_Preferences(&preferences), S_OK);
+    ComPtr<ITranslationPreferences2> settable;
+    ASSERT_EQ(preferences->QueryInterface(IID_ITranslationPreferences2, settable.AsOutVoid()), S_OK);
+    ASSERT_EQ(settable->put_Preference(Bstr(u"HTML").Get(), Bstr(u"1").Get()), S_OK);
+    ComPtr<ITranslationContextProducer> producer;
+    ASSERT_EQ(engine->QueryInterface(IID_ITranslationContextProducer, producer.AsOutVoid()), S_OK);
+    LONG has = 0;
+    EXPECT_EQ(producer->HasContext(&has), S_OK);
+    EXPECT_EQ(has, 1);
+    const ComPtr<ChunkSource> page = MakeHeld<ChunkSource>();
+    page->Give(u"<html><body><p>私は");
+    page->End();
+    ComPtr<IDispatch> made;
+    ASSERT_EQ(producer->BuildContext(nullptr, static_cast<ITranslationSource*>(page.Get()), &made), S_OK);
+    ASSERT_TRUE(made);
+    ComPtr<IStringArrayTranslationContext> context;
+    ASSERT_EQ(made->QueryInterface(IID_IStringArrayTranslationContext, context.AsOutVoid()), S_OK);
+    UINT count = 0;
+    ASSERT_EQ(context->GetStringCount(&count), S_OK);
+    std::vector<std::u16string> strings;
+    for (UINT i = 0; i < count; ++i) {
+        Bstr text;
+        ASSERT_EQ(context->GetString(i, &text), S_OK);
+        strings.emplace_back(text.View());
+    }
+    EXPECT_EQ(strings, (std::vector<std::u16string>{u"<html>", u"<body>", u"<p>"}));
+
+    finder.Reset();
+    producer.Reset();
+    settable.Reset();
+    preferences.Reset();
+    engine.Reset();
+    made.Reset();
+    EXPECT_EQ(ClassObjectOwner(kClass), server);
+    context.Reset();
     EXPECT_TRUE(ProcessEnds(server));
 }
 

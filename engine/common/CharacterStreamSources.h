@@ -1,8 +1,8 @@
 #pragma once
-// Character streams over a caller's ITranslationSource for the engine's side
-// services (sentence-end finding and the like): one Word token per character
-// of the text the source delivers, then EOF (the same id with its type
-// changed) once ReadCharacters gives an empty text.
+// Character streams over a caller's ITranslationSource for both engines' side
+// services (sentence-end finding, context building and the like): one Word
+// token per character of the text the source delivers, then EOF (the same id
+// with its type changed) once ReadCharacters gives an empty text.
 //
 //   MyStreamSrc                        the chunks as delivered
 //   MyStreamSrcWithNativeToNL          line ends folded: CR LF and a lone CR
