@@ -4,6 +4,7 @@
 // tick clock across its wrap, failures, and the open elements a context
 // carries from one piece of a page to the next.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -172,7 +173,8 @@ constexpr char16_t kNoteDocType[] = u"-//Acme//DTD Note//EN";
 // A markup scheme whose NOTE elements break sentences, named in the SGML
 // catalog under kNoteDocType.
 void CatalogTheNoteScheme() {
-    const std::string scheme = ::testing::TempDir() + "/note.sgm";
+    // A name of its own: other test programs write their schemes beside it.
+    const std::string scheme = ::testing::TempDir() + "/je-sentence-ends-" + std::to_string(getpid()) + ".sgm";
     {
         std::ofstream file(scheme);
         file << "<QUILLONSGML VERSION=0.0>\n<TAG NAME=\"NOTE\" BREAKING>\n";
