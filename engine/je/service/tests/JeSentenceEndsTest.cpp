@@ -170,14 +170,14 @@ class JeSentenceEndsTest : public ::testing::Test {
 constexpr char kCatalogKey[] = "Software\\Quillon Corp.\\PennaroV6\\SGMLCatalog";
 constexpr char16_t kNoteDocType[] = u"-//Acme//DTD Note//EN";
 
-// A markup scheme whose NOTE elements break sentences, named in the SGML
-// catalog under kNoteDocType.
+// A markup scheme whose NOTE elements break sentences and whose MARK is
+// empty, named in the SGML catalog under kNoteDocType.
 void CatalogTheNoteScheme() {
     // A name of its own: other test programs write their schemes beside it.
     const std::string scheme = ::testing::TempDir() + "/je-sentence-ends-" + std::to_string(getpid()) + ".sgm";
     {
         std::ofstream file(scheme);
-        file << "<QUILLONSGML VERSION=0.0>\n<TAG NAME=\"NOTE\" BREAKING>\n";
+        file << "<QUILLONSGML VERSION=0.0>\n<TAG NAME=\"NOTE\" BREAKING>\n<TAG NAME=\"MARK\" EMPTY>\n";
     }
     pennaro::testing::SetRegistryString(HKEY_CURRENT_USER, kCatalogKey, "DocTypes0", Narrow(kNoteDocType));
     pennaro::testing::SetRegistryString(HKEY_CURRENT_USER, kCatalogKey, "FilePath0", scheme);
@@ -353,12 +353,17 @@ TEST_F(JeSentenceEndsTest, TheContextHoldsTheOpenElementsFromPieceToPiece) {
     ASSERT_TRUE(closed);
     EXPECT_EQ(StringsOf(closed.Get()), std::vector<std::u16string>{});
 
-    // SGML with the document type's scheme.
+    // SGML with the document type's scheme: its MARK is empty, so never
+    // open; without the scheme it is an element like any other.
     CatalogTheNoteScheme();
     Put(u"HTML", u"0");
     Put(u"SGML", u"1");
+    const Chunks piece = {u"<NOTE><MARK><P>私は"};
+    const ComPtr<IDispatch> unknown = Build(nullptr, piece);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(StringsOf(unknown.Get()), (std::vector<std::u16string>{u"<NOTE>", u"<MARK>", u"<P>"}));
     Put(u"SGMLPublicDocTypeID", kNoteDocType);
-    const ComPtr<IDispatch> note = Build(nullptr, {u"<NOTE><P>私は"});
+    const ComPtr<IDispatch> note = Build(nullptr, piece);
     ASSERT_TRUE(note);
     EXPECT_EQ(StringsOf(note.Get()), (std::vector<std::u16string>{u"<NOTE>", u"<P>"}));
 }
