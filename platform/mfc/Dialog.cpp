@@ -60,6 +60,14 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
                : FALSE;
 }
 
+BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent) {
+    m_pParentWnd = parent;
+    HookNextCreation();
+    return CreateDialogIndirectParam(AfxGetResourceHandle(), dialogTemplate, AfxSafeHwnd(parent), DialogProcedure(), 0)
+               ? TRUE
+               : FALSE;
+}
+
 void CDialog::EndDialog(int result) { ::pennaro::EndDialog(m_hWnd, result); }
 
 BOOL CDialog::OnInitDialog() {

@@ -20,6 +20,8 @@ public:
     virtual INT_PTR DoModal();
     BOOL Create(const char* templateName, CWnd* parent = nullptr);
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    // Modeless, from a template the framework holds in memory.
+    BOOL CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* parent = nullptr);
     void EndDialog(int result);
 
     // The data into the controls (UpdateData(FALSE)); TRUE lets the dialog

@@ -24,6 +24,19 @@ inline constexpr UINT ID_INDICATOR_REC = 59141;
 inline constexpr UINT ID_INDICATOR_KANA = 59142;
 inline constexpr UINT ID_SEPARATOR = 0;
 
+// Printing and its preview.
+inline constexpr UINT AFX_IDS_PRINTONPORT = 61504;      // the port line: "on %1"
+inline constexpr UINT AFX_IDS_PRINTTOFILE = 61505;      // printing to a file: "to %1"
+inline constexpr UINT AFX_IDS_PRINTPAGENUM = 61506;     // the progress dialog's page: "Page %u"
+inline constexpr UINT AFX_IDS_PRINTFILTER = 61507;
+inline constexpr UINT AFX_IDS_PRINTCAPTION = 61508;     // the save dialog of printing to a file
+inline constexpr UINT AFX_IDS_PRINTDEFAULTEXT = 61509;
+inline constexpr UINT AFX_IDS_PRINTDEFAULT = 61510;
+inline constexpr UINT AFX_IDS_PREVIEWPAGEDESC = 61511;  // "page\npages\n" with %u
+inline constexpr UINT AFX_IDS_ONEPAGE = 61512;
+inline constexpr UINT AFX_IDS_TWOPAGE = 61513;
+inline constexpr UINT AFX_IDS_PRINTING = 61514;
+
 // Messages of the document and printing flows.
 inline constexpr UINT AFX_IDP_NO_ERROR_AVAILABLE = 61472;
 inline constexpr UINT AFX_IDP_ASK_TO_SAVE = 61696;

@@ -29,6 +29,15 @@ public:
     virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
     virtual void OnPrint(CDC* dc, CPrintInfo* info);
     virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    // The print dialog (a printer context in the information), or for Print
+    // Direct and the preview the default printer; FALSE when cancelled or
+    // when there is no printer.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    // The print job: the dialog, a file to print to when asked, the
+    // progress dialog, then each page's OnPrepareDC and OnPrint until the
+    // view stops, the last page or the user's Cancel (Printing.cpp). Views
+    // map ID_FILE_PRINT and ID_FILE_PRINT_DIRECT to it.
+    afx_msg void OnFilePrint();
     virtual void OnInitialUpdate();
     // What the document changed (UpdateAllViews): by default, repaint.
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);

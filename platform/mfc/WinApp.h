@@ -10,6 +10,7 @@
 // place, WM_PAINT or the framework's timer) starts the count at 0 again.
 // The thread installs this loop as its loop step, so the test driver's
 // RunUntilIdle runs OnIdle as the real loop would.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +19,12 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/String.h"
 #include "platform/sync/MessageTypes.h"
+#include "platform/ui/CommonDialogs.h"
 
 namespace pennaro {
 
 class CException;
+class CPrintDialog;
 class CWnd;
 class CDocManager;
 class CDocTemplate;
@@ -140,6 +143,11 @@ public:
     DECLARE_MESSAGE_MAP()
 
 public:
+    // Printing: the default printer's settings, and the dialog a job asks
+    // the user with (Printing.cpp).
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pd);
+    virtual std::intptr_t DoPrintDialog(CPrintDialog* dialog);
+    afx_msg void OnFilePrintSetup();
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();
     afx_msg void OnAppExit();

@@ -279,19 +279,27 @@ BOOL PrintDlg(PRINTDLG* pd) {
     Layout layout;
     layout.Add(u"Static", -1, u"Printer: " + printer.name, SS_NOPREFIX, 7, 196, 8);
     layout.NextRow();
-    layout.Add(u"Button", kPrintAllId, u"&All", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7, 60, 10);
-    layout.NextRow(12);
+    // The setup dialog chooses the printer only.
+    const bool setup = (pd->Flags & PD_PRINTSETUP) != 0;
     const bool pages = !(pd->Flags & PD_NOPAGENUMS);
-    layout.Add(u"Button", kPrintPagesId, u"Pa&ges", BS_AUTORADIOBUTTON | (pages ? 0 : WS_DISABLED), 7, 40, 10);
-    layout.Add(u"Edit", kPrintFromId, u"", WS_TABSTOP | WS_BORDER | WS_GROUP, 50, 30);
-    layout.Add(u"Edit", kPrintToId, u"", WS_TABSTOP | WS_BORDER, 90, 30);
-    layout.NextRow();
-    layout.Add(u"Static", -1, u"&Copies:", 0, 7, 40, 8);
-    layout.Add(u"Edit", kPrintCopiesId, u"", WS_TABSTOP | WS_BORDER | WS_GROUP, 50, 30);
-    layout.NextRow();
+    if (!setup) {
+        layout.Add(u"Button", kPrintToFileId, u"Print to &file", BS_AUTOCHECKBOX | WS_TABSTOP, 120, 80, 10);
+        layout.NextRow();
+        layout.Add(u"Button", kPrintAllId, u"&All", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7, 60, 10);
+        layout.NextRow(12);
+        layout.Add(u"Button", kPrintPagesId, u"Pa&ges", BS_AUTORADIOBUTTON | (pages ? 0 : WS_DISABLED), 7, 40, 10);
+        layout.Add(u"Edit", kPrintFromId, u"", WS_TABSTOP | WS_BORDER | WS_GROUP, 50, 30);
+        layout.Add(u"Edit", kPrintToId, u"", WS_TABSTOP | WS_BORDER, 90, 30);
+        layout.NextRow();
+        layout.Add(u"Static", -1, u"&Copies:", 0, 7, 40, 8);
+        layout.Add(u"Edit", kPrintCopiesId, u"", WS_TABSTOP | WS_BORDER | WS_GROUP, 50, 30);
+        layout.NextRow();
+    }
     layout.Buttons();
     auto procedure = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG && setup) return TRUE;
         if (message == WM_INITDIALOG) {
+            if (pd->Flags & PD_PRINTTOFILE) CheckDlgButton(dialog, kPrintToFileId, BST_CHECKED);
             CheckDlgButton(dialog, (pd->Flags & PD_PAGENUMS) && pages ? kPrintPagesId : kPrintAllId, BST_CHECKED);
             SetDlgItemInt(dialog, kPrintFromId, pd->nFromPage, FALSE);
             SetDlgItemInt(dialog, kPrintToId, pd->nToPage, FALSE);
@@ -304,6 +312,10 @@ BOOL PrintDlg(PRINTDLG* pd) {
             return TRUE;
         }
         if (Id(wParam) != IDOK) return FALSE;
+        if (setup) {
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
         BOOL ok = FALSE;
         const UINT copies = GetDlgItemInt(dialog, kPrintCopiesId, &ok, FALSE);
         if (!ok || copies == 0 || copies > 0xFFFF) {
@@ -325,18 +337,23 @@ BOOL PrintDlg(PRINTDLG* pd) {
                 return TRUE;
             }
         }
-        pd->Flags = (pd->Flags & ~(PD_PAGENUMS | PD_SELECTION)) | (range ? PD_PAGENUMS : PD_ALLPAGES);
+        const bool toFile = IsDlgButtonChecked(dialog, kPrintToFileId) == BST_CHECKED;
+        pd->Flags = (pd->Flags & ~(PD_PAGENUMS | PD_SELECTION | PD_PRINTTOFILE)) | (range ? PD_PAGENUMS : PD_ALLPAGES) |
+                    (toFile ? PD_PRINTTOFILE : 0);
         pd->nFromPage = static_cast<WORD>(from);
         pd->nToPage = static_cast<WORD>(to);
         pd->nCopies = static_cast<WORD>(copies);
         EndDialog(dialog, IDOK);
         return TRUE;
     };
-    if (Run(layout, u"Print", pd->hwndOwner, ModalKind::Print, procedure) != IDOK) return FALSE;
+    if (Run(layout, setup ? u"Print Setup" : u"Print", pd->hwndOwner, ModalKind::Print, procedure) != IDOK) return FALSE;
     return finish();
 }
 
-BOOL AnswerPrintDialog(HWND dialog, WORD fromPage, WORD toPage, WORD copies) {
+BOOL AnswerPrintDialog(HWND dialog, WORD fromPage, WORD toPage, WORD copies, bool toFile) {
+    if (!GetDlgItem(dialog, kPrintAllId)) return PressDialogButton(dialog, IDOK);  // the setup dialog
+    if ((IsDlgButtonChecked(dialog, kPrintToFileId) == BST_CHECKED) != toFile)
+        SendMessage(GetDlgItem(dialog, kPrintToFileId), BM_CLICK, 0, 0);
     const bool range = fromPage != 0 || toPage != 0;
     const HWND button = GetDlgItem(dialog, range ? kPrintPagesId : kPrintAllId);
     if (!button || !IsWindowEnabled(button)) return FALSE;

@@ -102,6 +102,8 @@ inline constexpr DWORD PD_SELECTION = 0x00000001;
 inline constexpr DWORD PD_PAGENUMS = 0x00000002;
 inline constexpr DWORD PD_NOSELECTION = 0x00000004;
 inline constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+inline constexpr DWORD PD_PRINTTOFILE = 0x00000020;  // in: the box checked; out: the user checked it
+inline constexpr DWORD PD_PRINTSETUP = 0x00000040;   // the setup dialog: the printer only
 inline constexpr DWORD PD_RETURNDC = 0x00000100;
 inline constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
 struct PRINTDLG {
@@ -121,6 +123,7 @@ inline constexpr int kPrintPagesId = 1058;
 inline constexpr int kPrintFromId = 1152;
 inline constexpr int kPrintToId = 1153;
 inline constexpr int kPrintCopiesId = 1154;
+inline constexpr int kPrintToFileId = 1040;
 // TRUE when printing was chosen; FALSE on cancel (CommDlgExtendedError 0)
 // or when there is no printer (PDERR_NODEFAULTPRN). PD_RETURNDEFAULT answers
 // the default printer without showing anything. Page numbers out of
@@ -129,7 +132,7 @@ inline constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
 BOOL PrintDlg(PRINTDLG* pd);
 // What a user does: chooses all pages (from = to = 0) or a range, the copies,
 // and presses OK.
-BOOL AnswerPrintDialog(HWND dialog, WORD fromPage, WORD toPage, WORD copies);
+BOOL AnswerPrintDialog(HWND dialog, WORD fromPage, WORD toPage, WORD copies, bool toFile = false);
 
 // Fonts.
 inline constexpr DWORD CF_SCREENFONTS = 0x00000001;

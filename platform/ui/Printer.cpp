@@ -2,8 +2,10 @@
 
 #include <map>
 #include <mutex>
+#include <fstream>
 #include <optional>
 
+#include "platform/text/StrictUtf8.h"
 #include "platform/text/WideCharClass.h"
 #include "platform/ui/detail/ContextTable.h"
 
@@ -11,12 +13,15 @@ namespace pennaro {
 namespace {
 
 constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
+constexpr DWORD kErrorWriteFault = 29;
 
 struct PrinterContext {
     VirtualPrinterSettings settings;  // as when the context was made
     std::optional<std::size_t> document;  // index into the documents
     bool pageOpen = false;
     ABORTPROC abort;
+    bool preview = false;
+    std::vector<DrawCommand> previewPage;
 };
 
 struct Printing {
@@ -90,8 +95,11 @@ bool GetDefaultPrinter(VirtualPrinterSettings& settings) {
     return true;
 }
 
-HDC CreateDC(const char16_t* /*driver*/, const char16_t* device, const char16_t* /*port*/, const void* /*mode*/) {
+namespace {
+
+HDC MakePrinterContext(const char16_t* device, bool preview) {
     PrinterContext context;
+    context.preview = preview;
     std::uint64_t printer = 0;
     {
         Printing& p = ThePrinting();
@@ -112,11 +120,39 @@ HDC CreateDC(const char16_t* /*driver*/, const char16_t* device, const char16_t*
     return dc;
 }
 
+// The text a document printed to a file leaves there.
+std::string DocumentFileText(const PrintedDocument& document) {
+    std::string text;
+    for (std::size_t page = 0; page < document.pages.size(); ++page) {
+        text += "page " + std::to_string(page + 1) + "\n";
+        for (const DrawCommand& command : document.pages[page]) text += command.Describe() + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+HDC CreateDC(const char16_t* /*driver*/, const char16_t* device, const char16_t* /*port*/, const void* /*mode*/) {
+    return MakePrinterContext(device, false);
+}
+
+HDC CreatePreviewDC(const char16_t* device) { return MakePrinterContext(device, true); }
+
+std::vector<DrawCommand> TakePreviewPage(HDC dc) {
+    std::vector<DrawCommand> page;
+    WithPrinter(dc, [&](Printing&, PrinterContext& c) {
+        page.swap(c.previewPage);
+        return 1;
+    });
+    return page;
+}
+
 int StartDoc(HDC dc, const DOCINFO* info) {
     return WithPrinter(dc, [&](Printing& p, PrinterContext& c) {
-        if (c.document) return SP_ERROR;
+        if (c.document || c.preview) return SP_ERROR;
         PrintedDocument document;
         document.name = info && info->lpszDocName ? info->lpszDocName : u"";
+        document.output = info && info->lpszOutput ? info->lpszOutput : u"";
         document.job = p.nextJob++;
         p.documents.push_back(std::move(document));
         c.document = p.documents.size() - 1;
@@ -153,13 +189,27 @@ int EndPage(HDC dc) {
 }
 
 int EndDoc(HDC dc) {
-    return WithPrinter(dc, [&](Printing& p, PrinterContext& c) {
+    PrintedDocument ended;
+    const int result = WithPrinter(dc, [&](Printing& p, PrinterContext& c) {
         if (!c.document) return SP_ERROR;
         p.documents[*c.document].finished = true;
+        ended = p.documents[*c.document];
         c.document.reset();
         c.pageOpen = false;
         return 1;
     });
+    if (result > 0 && !ended.output.empty()) {
+        std::string path;
+        EncodeUtf8(ended.output, path);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << DocumentFileText(ended);
+        file.close();
+        if (!file) {
+            SetLastError(kErrorWriteFault);
+            return SP_ERROR;
+        }
+    }
+    return result;
 }
 
 int AbortDoc(HDC dc) {
@@ -231,6 +281,10 @@ bool AppendToPage(std::uint64_t printer, const DrawCommand& command) {
     Printing& p = ThePrinting();
     std::lock_guard guard(p.lock);
     auto it = p.contexts.find(printer);
+    if (it != p.contexts.end() && it->second.preview) {
+        it->second.previewPage.push_back(command);
+        return true;
+    }
     if (it == p.contexts.end() || !it->second.pageOpen || !it->second.document) return false;
     p.documents[*it->second.document].pages.back().push_back(command);
     return true;

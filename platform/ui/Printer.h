@@ -75,11 +75,24 @@ int SetAbortProc(HDC dc, ABORTPROC proc);
 
 struct PrintedDocument {
     std::u16string name;
+    std::u16string output;  // DOCINFO's output file, when printed to one
     int job = 0;
     std::vector<std::vector<DrawCommand>> pages;
     bool finished = false;  // EndDoc
     bool aborted = false;   // AbortDoc, a FALSE from the abort procedure, DeleteDC mid-document
 };
+// A document printed to a file (DOCINFO's lpszOutput) is written there at
+// EndDoc: a line per command (DrawCommand::Describe), each page after a
+// line "page N"; nothing is written for an aborted document.
+//
+// A preview context: a context of the default printer (or the one named)
+// that measures and answers device capabilities as the printer does, while
+// what is drawn on it goes to no document: TakePreviewPage hands it over
+// (and forgets it), for a print preview to show scaled on the screen. Null
+// as CreateDC is.
+HDC CreatePreviewDC(const char16_t* device);
+std::vector<DrawCommand> TakePreviewPage(HDC dc);
+
 // Every document printed in this process since ForgetPrintedDocuments.
 std::vector<PrintedDocument> PrintedDocuments();
 void ForgetPrintedDocuments();

@@ -160,11 +160,12 @@ ModalScript& ModalScript::AnswerFileDialog(std::u16string path, DWORD filterInde
     return *this;
 }
 
-ModalScript& ModalScript::AnswerPrintDialog(WORD fromPage, WORD toPage, WORD copies) {
-    std::string description = "print pages " + std::to_string(fromPage) + "-" + std::to_string(toPage);
+ModalScript& ModalScript::AnswerPrintDialog(WORD fromPage, WORD toPage, WORD copies, bool toFile) {
+    std::string description = "print pages " + std::to_string(fromPage) + "-" + std::to_string(toPage) +
+                              (toFile ? " to a file" : "");
     Queue(Answer{Matching(ModalKind::Print, u""),
                  Filling(description,
-                         [=](HWND d) { return pennaro::AnswerPrintDialog(d, fromPage, toPage, copies); }),
+                         [=](HWND d) { return pennaro::AnswerPrintDialog(d, fromPage, toPage, copies, toFile); }),
                  description});
     return *this;
 }

@@ -48,8 +48,9 @@ public:
     // taken from the dialog's initial folder) with the type `filterIndex`
     // (1 for the first; 0 leaves it), or cancel it.
     ModalScript& AnswerFileDialog(std::u16string path, DWORD filterIndex);
-    // When the print dialog opens: all pages (0, 0) or a range, and copies.
-    ModalScript& AnswerPrintDialog(WORD fromPage, WORD toPage, WORD copies);
+    // When the print dialog opens: all pages (0, 0) or a range, copies, and
+    // whether to print to a file (the setup dialog is only confirmed).
+    ModalScript& AnswerPrintDialog(WORD fromPage, WORD toPage, WORD copies, bool toFile = false);
     ModalScript& AnswerFontDialog(std::u16string face, int points, bool bold, bool italic);
     ModalScript& AnswerFolderDialog(std::u16string path);
     // Cancels the next common dialog of `kind` (OpenFile covers both file
