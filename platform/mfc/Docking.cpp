@@ -805,20 +805,28 @@ void CDockState::Serialize(CArchive& archive) {
 // Dialog bars.
 
 BOOL CDialogBar::Create(CWnd* parent, UINT templateId, UINT style, UINT id) {
-    return CreateFrom(parent, ResourceName(static_cast<int>(templateId)), style, id);
+    const ResourceName name(static_cast<int>(templateId));
+    return CreateFrom(parent, &name, nullptr, style, id);
 }
 
 BOOL CDialogBar::Create(CWnd* parent, const char* templateName, UINT style, UINT id) {
-    return CreateFrom(parent, ResourceName(CString(templateName).Wide()), style, id);
+    const ResourceName name(CString(templateName).Wide());
+    return CreateFrom(parent, &name, nullptr, style, id);
 }
 
-BOOL CDialogBar::CreateFrom(CWnd* parent, const ResourceName& name, UINT style, UINT id) {
+BOOL CDialogBar::CreateIndirect(CWnd* parent, const DialogTemplate& dialogTemplate, UINT style, UINT id) {
+    return CreateFrom(parent, nullptr, &dialogTemplate, style, id);
+}
+
+BOOL CDialogBar::CreateFrom(CWnd* parent, const ResourceName* name, const DialogTemplate* dialogTemplate, UINT style,
+                            UINT id) {
     m_dwStyle = style & CBRS_ALL;
     m_pDockSite = dynamic_cast<CFrameWnd*>(parent);
     HookNextCreation();
-    const HWND made = CreateDialogParam(
-        AfxGetResourceHandle(), name, AfxSafeHwnd(parent),
-        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    const DLGPROC procedure = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+    const HWND made = name ? CreateDialogParam(AfxGetResourceHandle(), *name, AfxSafeHwnd(parent), procedure, 0)
+                           : CreateDialogIndirectParam(AfxGetResourceHandle(), *dialogTemplate, AfxSafeHwnd(parent),
+                                                       procedure, 0);
     if (!made) return FALSE;
     SetDlgCtrlID(static_cast<int>(id));
     CRect rect;

@@ -194,6 +194,8 @@ class CDialogBar : public CControlBar {
 public:
     BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
     BOOL Create(CWnd* parent, const char* templateName, UINT style, UINT id);
+    // From a template the framework holds in memory.
+    BOOL CreateIndirect(CWnd* parent, const DialogTemplate& dialogTemplate, UINT style, UINT id);
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     BOOL IsOnItem(CPoint point) const override;
@@ -201,7 +203,7 @@ public:
     CSize m_sizeDefault;
 
 private:
-    BOOL CreateFrom(CWnd* parent, const ResourceName& name, UINT style, UINT id);
+    BOOL CreateFrom(CWnd* parent, const ResourceName* name, const DialogTemplate* dialogTemplate, UINT style, UINT id);
 };
 
 }  // namespace pennaro

@@ -89,6 +89,9 @@ public:
     const CRuntimeClass* m_pFloatingFrameClass = nullptr;
     std::vector<class CControlBar*> m_listControlBars;
 
+    // Print preview begins (the visible bars hidden, kept in `state`) or
+    // ends (they come back).
+    virtual void OnSetPreviewMode(BOOL preview, struct CPrintPreviewState* state);
     CView* GetActiveView() const { return m_pViewActive; }
     virtual void SetActiveView(CView* view, BOOL notify = TRUE);
     virtual CDocument* GetActiveDocument();

@@ -38,6 +38,18 @@ public:
     // view stops, the last page or the user's Cancel (Printing.cpp). Views
     // map ID_FILE_PRINT and ID_FILE_PRINT_DIRECT to it.
     afx_msg void OnFilePrint();
+    // Print preview (PrintPreview.cpp): the frame's bars give way to the bar
+    // of `toolbarId` (a program's template, or the framework's own 30723),
+    // and a view of `previewViewClass` (a CPreviewView) shows `printView`'s
+    // pages. FALSE when the preview cannot start (the frame as it was).
+    BOOL DoPrintPreview(UINT toolbarId, CView* printView, const CRuntimeClass* previewViewClass,
+                        struct CPrintPreviewState* state);
+    // The preview closes: the bar and the preview view go, the frame's bars
+    // and its active view come back.
+    virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, class CPreviewView* preview);
+    // ID_FILE_PRINT_PREVIEW: the framework's preview; "Command failed."
+    // (61705) when it cannot start.
+    afx_msg void OnFilePrintPreview();
     virtual void OnInitialUpdate();
     // What the document changed (UpdateAllViews): by default, repaint.
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
