@@ -19,6 +19,23 @@ mfc_detail::HandleMap<CMenu>& Map() {
 
 std::u16string Wide(const char* text) { return text ? CString(text).Wide() : std::u16string(); }
 
+// The popup whose WM_INITMENUPOPUP this thread handled last.
+thread_local HMENU notedPopup;
+
+// The menu under `menu` (itself included) holding owner-drawn item `id`.
+HMENU HolderOf(HMENU menu, UINT id) {
+    const int count = ::pennaro::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (const HMENU sub = ::pennaro::GetSubMenu(menu, i)) {
+            if (const HMENU found = HolderOf(sub, id)) return found;
+            continue;
+        }
+        const UINT state = ::pennaro::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if ((state & MF_OWNERDRAW) && ::pennaro::GetMenuItemID(menu, i) == id) return menu;
+    }
+    return {};
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
@@ -115,6 +132,36 @@ BOOL CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags) {
 }
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect) {
     return ::pennaro::TrackPopupMenu(m_hMenu, flags, x, y, 0, AfxSafeHwnd(owner), rect);
+}
+
+CMenu* CMenu::FromHandlePermanent(HMENU menu) { return menu ? Map().Permanent(menu.Value()) : nullptr; }
+
+void CMenu::MeasureItem(MEASUREITEMSTRUCT*) {}
+void CMenu::DrawItem(DRAWITEMSTRUCT*) {}
+
+void AfxNoteMenuPopup(HMENU popup) { notedPopup = popup; }
+
+BOOL AfxMenuOwnerDraw(HWND owner, UINT message, LPARAM item) {
+    if (message == WM_DRAWITEM) {
+        auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(item);
+        if (!draw || draw->CtlType != ODT_MENU) return FALSE;
+        CMenu* menu = CMenu::FromHandlePermanent(HMENU{draw->hwndItem.Value()});
+        if (!menu) return FALSE;
+        menu->DrawItem(draw);
+        return TRUE;
+    }
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(item);
+    if (!measure || measure->CtlType != ODT_MENU) return FALSE;
+    // In the popup being shown, else in the window's menu bar.
+    HMENU holder = notedPopup && IsMenu(notedPopup) ? HolderOf(notedPopup, measure->itemID) : HMENU{};
+    if (!holder) {
+        const HMENU bar = GetMenu(GetAncestor(owner, GA_ROOT));
+        if (bar) holder = HolderOf(bar, measure->itemID);
+    }
+    CMenu* menu = CMenu::FromHandlePermanent(holder);
+    if (!menu) return FALSE;
+    menu->MeasureItem(measure);
+    return TRUE;
 }
 
 }  // namespace pennaro

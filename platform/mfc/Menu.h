@@ -3,6 +3,8 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ListControls.h"
 #include "platform/ui/PopupMenus.h"
 
 namespace pennaro {
@@ -45,7 +47,23 @@ public:
     UINT EnableMenuItem(UINT item, UINT enable);
     BOOL CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags);
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);
+
+    // Owner-drawn items of this menu (MF_OWNERDRAW): their size before the
+    // menu shows, and their drawing. The owner window's WM_MEASUREITEM and
+    // WM_DRAWITEM for them reach the object attached to the menu that holds
+    // the item; by default nothing is drawn.
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+    // The object attached to the handle (Attach, LoadMenu, CreateMenu), or null.
+    static CMenu* FromHandlePermanent(HMENU menu);
 };
+
+// For the windows' message handling: a popup about to be shown, and an
+// owner-drawn menu item's WM_MEASUREITEM / WM_DRAWITEM given to the object
+// of the menu holding it (TRUE when there is one).
+void AfxNoteMenuPopup(HMENU popup);
+BOOL AfxMenuOwnerDraw(HWND owner, UINT message, LPARAM item);
 
 // Frees the temporary objects made for handles (menus, windows, device
 // contexts) on this thread; the framework calls it at idle time.

@@ -289,6 +289,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (result) *result = answer;
         return TRUE;
     }
+    // The popup about to show: owner-drawn items measured next are looked
+    // for in it (their measure names no menu).
+    if (message == 0x0117) AfxNoteMenuPopup(HMENU{static_cast<std::uint64_t>(wParam)});  // WM_INITMENUPOPUP
     // The control colour messages all go to the one WM_CTLCOLOR entry.
     UINT lookup = message;
     UINT kind = 0;
@@ -300,6 +303,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     for (const AFX_MSGMAP* map = GetMessageMap(); map && !entry; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
         entry = FindMessageEntry(map, lookup);
     if (!entry) {
+        // An owner-drawn menu item: the menu object draws it.
+        if ((message == 0x002B || message == 0x002C) && AfxMenuOwnerDraw(m_hWnd, message, lParam)) {
+            if (result) *result = TRUE;
+            return TRUE;
+        }
         // The parent does not handle it: the control it is about may (owner
         // drawing, scrolling, colours).
         const HWND control = ControlOfMessage(m_hWnd, message, lParam);
@@ -669,8 +677,21 @@ void CWnd::OnCancelMode() { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) { Default(); }
-void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT*) { Default(); }
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item) {
+    if (item && item->CtlType == ODT_MENU && AfxMenuOwnerDraw(m_hWnd, 0x002B, reinterpret_cast<LPARAM>(item))) return;
+    const HWND control = ControlOfMessage(m_hWnd, 0x002B, reinterpret_cast<LPARAM>(item));
+    LRESULT answer = 0;
+    if (control && ReflectLastMsg(control, &answer)) return;
+    Default();
+}
+
+void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT* item) {
+    if (item && item->CtlType == ODT_MENU && AfxMenuOwnerDraw(m_hWnd, 0x002C, reinterpret_cast<LPARAM>(item))) return;
+    const HWND control = ControlOfMessage(m_hWnd, 0x002C, reinterpret_cast<LPARAM>(item));
+    LRESULT answer = 0;
+    if (control && ReflectLastMsg(control, &answer)) return;
+    Default();
+}
 void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
 void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }

@@ -1,6 +1,7 @@
 #include "platform/ui/PopupMenus.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/ListControls.h"
 #include "platform/ui/ModalLoops.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/TextLayout.h"
@@ -21,10 +23,19 @@
 namespace pennaro {
 namespace {
 
+// Where a popup's items lie: each item's rectangle in the menu window's
+// client area (for a menu bar's level, none), and the window's size.
+struct MenuLayout {
+    std::vector<RECT> items;
+    std::vector<bool> barBefore;  // a column started with MF_MENUBARBREAK: a bar is drawn left of it
+    SIZE size{0, 0};
+};
+
 struct Level {
     HMENU menu;
     HWND window;
     int selected = -1;
+    MenuLayout layout;
 };
 
 struct Tracking {
@@ -51,7 +62,6 @@ bool IsEnabled(HMENU menu, int position) {
     return !(GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
 }
 
-LONG ItemHeight(HMENU menu, int position) { return IsSeparator(menu, position) ? kMenuSeparatorHeight : kMenuItemHeight; }
 
 LOGFONTW MenuFont() { return FontRecord(GetStockFont(DEFAULT_GUI_FONT)); }
 
@@ -60,28 +70,92 @@ LONG BarItemWidth(HMENU bar, int position) {
     return font_metrics::TextWidth(MenuFont(), text) + 16;
 }
 
-SIZE MenuSize(HMENU menu) {
-    LONG width = 80;
-    LONG height = 4;
-    const LOGFONTW font = MenuFont();
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        height += ItemHeight(menu, i);
-        const std::u16string text = GetMenuText(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        const std::size_t tab = text.find(u'\t');
-        LONG w = font_metrics::TextWidth(font, std::u16string_view(text).substr(0, tab)) + 40;
-        if (tab != std::u16string::npos) w += font_metrics::TextWidth(font, std::u16string_view(text).substr(tab + 1)) + 20;
-        width = std::max(width, w);
+// From the item's type: a popup's state holds its item count where
+// MF_OWNERDRAW would be.
+bool IsOwnerDrawn(HMENU menu, int position) {
+    MENUITEMINFO info;
+    info.fMask = MIIM_FTYPE;
+    return GetMenuItemInfo(menu, static_cast<UINT>(position), TRUE, &info) && (info.fType & MFT_OWNERDRAW) != 0;
+}
+
+ULONG_PTR ItemData(HMENU menu, int position) {
+    MENUITEMINFO info;
+    info.fMask = MIIM_DATA;
+    return GetMenuItemInfo(menu, static_cast<UINT>(position), TRUE, &info) ? info.dwItemData : 0;
+}
+
+// The item's size: an owner-drawn one as its owner measures it
+// (WM_MEASUREITEM) plus the check-mark column, any other from its text.
+SIZE MeasureItem(HWND owner, HMENU menu, int position) {
+    if (IsOwnerDrawn(menu, position)) {
+        MEASUREITEMSTRUCT measure;
+        measure.CtlType = ODT_MENU;
+        measure.itemID = GetMenuItemID(menu, position);
+        measure.itemHeight = static_cast<UINT>(kMenuItemHeight);
+        measure.itemData = ItemData(menu, position);
+        SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+        return SIZE{static_cast<LONG>(measure.itemWidth) + kMenuCheckColumn, static_cast<LONG>(measure.itemHeight)};
     }
-    return SIZE{width, height};
+    if (IsSeparator(menu, position)) return SIZE{0, kMenuSeparatorHeight};
+    const LOGFONTW font = MenuFont();
+    const std::u16string text = GetMenuText(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    const std::size_t tab = text.find(u'\t');
+    LONG w = font_metrics::TextWidth(font, std::u16string_view(text).substr(0, tab)) + 40;
+    if (tab != std::u16string::npos) w += font_metrics::TextWidth(font, std::u16string_view(text).substr(tab + 1)) + 20;
+    return SIZE{w, kMenuItemHeight};
+}
+
+// Measures every item and lays them out in columns: an item with
+// MF_MENUBREAK or MF_MENUBARBREAK starts a new one (the latter with a bar
+// before it). A popup is at least 80 wide; items start 2 pixels in.
+MenuLayout LayOut(HWND owner, HMENU menu) {
+    MenuLayout layout;
+    const int count = GetMenuItemCount(menu);
+    std::vector<SIZE> sizes;
+    std::vector<int> columnOf;
+    std::vector<LONG> columnWidths{0};
+    std::vector<LONG> columnHeights{0};
+    layout.barBefore.push_back(false);
+    for (int i = 0; i < count; ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (i > 0 && (state & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+            columnWidths.push_back(0);
+            columnHeights.push_back(0);
+            layout.barBefore.push_back((state & MF_MENUBARBREAK) != 0);
+        }
+        sizes.push_back(MeasureItem(owner, menu, i));
+        columnOf.push_back(static_cast<int>(columnWidths.size()) - 1);
+        columnWidths.back() = std::max(columnWidths.back(), sizes.back().cx);
+        columnHeights.back() += sizes.back().cy;
+    }
+    LONG width = 0;
+    for (std::size_t c = 0; c < columnWidths.size(); ++c) width += columnWidths[c] + (layout.barBefore[c] ? kMenuBarBreakWidth : 0);
+    layout.size = SIZE{std::max<LONG>(80, width), 4 + *std::max_element(columnHeights.begin(), columnHeights.end())};
+    // The last column reaches the window's right edge (StretchLastColumn).
+    std::vector<LONG> lefts;
+    LONG left = 2;
+    for (std::size_t c = 0; c < columnWidths.size(); ++c) {
+        if (layout.barBefore[c]) left += kMenuBarBreakWidth;
+        lefts.push_back(left);
+        left += columnWidths[c];
+    }
+    std::vector<LONG> tops(columnWidths.size(), 2);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t c = static_cast<std::size_t>(columnOf[static_cast<std::size_t>(i)]);
+        const LONG right = c + 1 < columnWidths.size() ? lefts[c] + columnWidths[c] : std::numeric_limits<LONG>::max();
+        const LONG top = tops[c];
+        tops[c] += sizes[static_cast<std::size_t>(i)].cy;
+        layout.items.push_back(RECT{lefts[c], top, right, tops[c]});
+    }
+    return layout;
 }
 
 // The item under a point of the menu window's client area, or -1.
-int ItemAt(HMENU menu, POINT p) {
-    LONG top = 2;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        const LONG bottom = top + ItemHeight(menu, i);
-        if (p.y >= top && p.y < bottom) return IsSeparator(menu, i) ? -1 : i;
-        top = bottom;
+int ItemAt(const Level& level, POINT p) {
+    for (std::size_t i = 0; i < level.layout.items.size(); ++i) {
+        const RECT& r = level.layout.items[i];
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+            return IsSeparator(level.menu, static_cast<int>(i)) ? -1 : static_cast<int>(i);
     }
     return -1;
 }
@@ -100,49 +174,90 @@ char16_t MnemonicOf(const std::u16string& text) {
     return 0;
 }
 
-void Paint(HWND window, HDC dc) {
-    if (!current) return;
+Level* LevelOf(HWND window) {
+    if (!current) return nullptr;
     const auto level = std::find_if(current->levels.begin(), current->levels.end(),
                                     [window](const Level& l) { return l.window == window; });
-    if (level == current->levels.end()) return;
+    return level == current->levels.end() ? nullptr : &*level;
+}
+
+// The owner draws an owner-drawn item (WM_DRAWITEM): the whole of it, or
+// only the change of its highlight. hwndItem carries the menu's handle.
+void OwnerDrawItem(const Level& level, HDC dc, int position, UINT action) {
+    const UINT state = GetMenuState(level.menu, static_cast<UINT>(position), MF_BYPOSITION);
+    DRAWITEMSTRUCT draw;
+    draw.CtlType = ODT_MENU;
+    draw.itemID = GetMenuItemID(level.menu, position);
+    draw.itemAction = action;
+    draw.itemState = (position == level.selected ? ODS_SELECTED : 0) | (state & MF_GRAYED ? ODS_GRAYED : 0) |
+                     (state & MF_DISABLED ? ODS_DISABLED : 0) | (state & MF_CHECKED ? ODS_CHECKED : 0);
+    draw.hwndItem = HWND{level.menu.Value()};
+    draw.hDC = dc;
+    draw.rcItem = level.layout.items[static_cast<std::size_t>(position)];
+    draw.itemData = ItemData(level.menu, position);
+    SendMessage(current->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+}
+
+void PaintItem(const Level& level, HDC dc, int i, UINT action) {
+    const RECT& item = level.layout.items[static_cast<std::size_t>(i)];
+    if (IsOwnerDrawn(level.menu, i)) {
+        OwnerDrawItem(level, dc, i, action);
+        return;
+    }
+    if (IsSeparator(level.menu, i)) {
+        const LONG middle = (item.top + item.bottom) / 2;
+        MoveToEx(dc, item.left + 2, middle, nullptr);
+        LineTo(dc, item.right - 2, middle);
+        return;
+    }
+    FillRect(dc, &item, GetSysColorBrush(i == level.selected ? COLOR_HIGHLIGHT : COLOR_3DFACE));
+    SetTextColor(dc, GetSysColor(!IsEnabled(level.menu, i) ? COLOR_GRAYTEXT
+                                 : i == level.selected ? COLOR_HIGHLIGHTTEXT
+                                                       : COLOR_WINDOWTEXT));
+    const std::u16string text = GetMenuText(level.menu, static_cast<UINT>(i), MF_BYPOSITION);
+    const std::size_t tab = text.find(u'\t');
+    RECT label{item.left + 18, item.top, item.right - 8, item.bottom};
+    const std::u16string left = text.substr(0, tab);
+    DrawText(dc, left.c_str(), static_cast<int>(left.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (tab != std::u16string::npos) {
+        const std::u16string right = text.substr(tab + 1);
+        DrawText(dc, right.c_str(), static_cast<int>(right.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+    }
+}
+
+void Paint(HWND window, HDC dc) {
+    const Level* level = LevelOf(window);
+    if (!level) return;
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
     const HFONT previous = SelectObject(dc, GetStockFont(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
-    LONG top = 2;
-    for (int i = 0; i < GetMenuItemCount(level->menu); ++i) {
-        const LONG height = ItemHeight(level->menu, i);
-        RECT item{2, top, client.right - 2, top + height};
-        if (IsSeparator(level->menu, i)) {
-            MoveToEx(dc, item.left + 2, top + height / 2, nullptr);
-            LineTo(dc, item.right - 2, top + height / 2);
-        } else {
-            if (i == level->selected) FillRect(dc, &item, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(dc, GetSysColor(!IsEnabled(level->menu, i) ? COLOR_GRAYTEXT
-                                         : i == level->selected ? COLOR_HIGHLIGHTTEXT
-                                                                : COLOR_WINDOWTEXT));
-            const std::u16string text = GetMenuText(level->menu, static_cast<UINT>(i), MF_BYPOSITION);
-            const std::size_t tab = text.find(u'\t');
-            RECT label{item.left + 18, item.top, item.right - 8, item.bottom};
-            const std::u16string left = text.substr(0, tab);
-            DrawText(dc, left.c_str(), static_cast<int>(left.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-            if (tab != std::u16string::npos) {
-                const std::u16string right = text.substr(tab + 1);
-                DrawText(dc, right.c_str(), static_cast<int>(right.size()), &label,
-                         DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
-            }
-        }
-        top += height;
+    for (std::size_t i = 0; i < level->layout.items.size(); ++i) {
+        PaintItem(*level, dc, static_cast<int>(i), ODA_DRAWENTIRE);
+    }
+    // The bars between columns begun with MF_MENUBARBREAK.
+    for (std::size_t i = 1; i < level->layout.items.size(); ++i) {
+        if (!(GetMenuState(level->menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_MENUBARBREAK)) continue;
+        const LONG x = level->layout.items[i].left - kMenuBarBreakWidth / 2;
+        MoveToEx(dc, x, client.top + 2, nullptr);
+        LineTo(dc, x, client.bottom - 2);
     }
     SelectObject(dc, previous);
 }
 
-void Redraw(HWND window) {
-    if (!IsWindowVisible(window)) return;
-    const HDC dc = GetDC(window);
-    Paint(window, dc);
-    ReleaseDC(window, dc);
+// Draws the items whose highlight changed: an owner-drawn one is told only
+// of the change (ODA_SELECT).
+void RedrawItems(const Level& level, std::initializer_list<int> positions) {
+    if (!level.window || !IsWindowVisible(level.window)) return;
+    const HDC dc = GetDC(level.window);
+    const HFONT previous = SelectObject(dc, GetStockFont(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    for (int position : positions)
+        if (position >= 0 && static_cast<std::size_t>(position) < level.layout.items.size())
+            PaintItem(level, dc, position, ODA_SELECT);
+    SelectObject(dc, previous);
+    ReleaseDC(level.window, dc);
 }
 
 void Choose(Tracking& t, HMENU menu, int position);
@@ -206,14 +321,29 @@ RECT Place(SIZE size, int x, int y, UINT flags, const RECT* exclude) {
     return RECT{left, top, left + size.cx, top + size.cy};
 }
 
-HWND ShowMenuWindow(HMENU menu, const RECT& at) {
+// The menu's window (not shown yet), its last column's items reaching 2 pixels short of
+// the client area's right edge.
+HWND ShowMenuWindow(MenuLayout& layout, const RECT& at) {
     RegisterMenuWindowClass();
     const HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuWindowClassName, u"",
                                        WS_POPUP | WS_BORDER, at.left, at.top, at.right - at.left,
                                        at.bottom - at.top, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
-    (void)menu;
-    if (window) ShowWindow(window, SW_SHOWNA);
+    if (!window) return window;
+    RECT client;
+    GetClientRect(window, &client);
+    for (RECT& item : layout.items)
+        if (item.right == std::numeric_limits<LONG>::max()) item.right = client.right - 2;
     return window;
+}
+
+// Opens a level: its window shows drawn (owner-drawn items are drawn before
+// any key reaches the menu).
+void PushLevel(Tracking& t, HMENU menu, HWND window, MenuLayout layout) {
+    t.levels.push_back(Level{menu, window, -1, std::move(layout)});
+    if (!window) return;
+    ShowWindow(window, SW_SHOWNA);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
 }
 
 void InitPopup(Tracking& t, HMENU menu, int position) {
@@ -223,8 +353,9 @@ void InitPopup(Tracking& t, HMENU menu, int position) {
 void Select(Tracking& t, std::size_t levelIndex, int position) {
     Level& level = t.levels[levelIndex];
     if (level.selected == position) return;
+    const int previous = level.selected;
     level.selected = position;
-    Redraw(level.window);
+    RedrawItems(level, {previous, position});
     if (!Notifies(t) || position < 0) return;
     const UINT state = GetMenuState(level.menu, static_cast<UINT>(position), MF_BYPOSITION);
     const bool popup = IsPopupItem(level.menu, position);
@@ -248,7 +379,8 @@ void OpenSubmenu(Tracking& t, int position) {
     Select(t, t.levels.size() - 1, position);
     InitPopup(t, sub, position);
     if (t.ended) return;
-    const SIZE size = MenuSize(sub);
+    MenuLayout layout = LayOut(t.owner, sub);
+    const SIZE size = layout.size;
     RECT at;
     if (!parent.window) {
         // Below the bar item: the bar lies just above the client area.
@@ -260,11 +392,11 @@ void OpenSubmenu(Tracking& t, int position) {
     } else {
         RECT parentRect;
         GetWindowRect(parent.window, &parentRect);
-        LONG top = parentRect.top + 2;
-        for (int i = 0; i < position; ++i) top += ItemHeight(parent.menu, i);
+        const LONG top = parentRect.top + parent.layout.items[static_cast<std::size_t>(position)].top;
         at = Place(size, parentRect.right, top, 0, nullptr);
     }
-    t.levels.push_back(Level{sub, ShowMenuWindow(sub, at), -1});
+    const HWND window = ShowMenuWindow(layout, at);
+    PushLevel(t, sub, window, std::move(layout));
 }
 
 void Choose(Tracking& t, HMENU menu, int position) {
@@ -377,7 +509,7 @@ void HandleMouse(Tracking& t, const MSG& msg) {
     }
     const POINT p{static_cast<short>(msg.lParam & 0xFFFF), static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
     const HMENU menu = t.levels[levelIndex].menu;
-    const int item = ItemAt(menu, p);
+    const int item = ItemAt(t.levels[levelIndex], p);
     if (msg.message == WM_MOUSEMOVE) {
         if (item >= 0) {
             CloseLevelsFrom(t, levelIndex + 1);
@@ -479,8 +611,10 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
 
     if (Notifies(t)) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
     InitPopup(t, menu, 0);
-    const RECT at = Place(MenuSize(menu), x, y, flags, params ? &params->rcExclude : nullptr);
-    t.levels.push_back(Level{menu, ShowMenuWindow(menu, at), -1});
+    MenuLayout layout = LayOut(owner, menu);
+    const RECT at = Place(layout.size, x, y, flags, params ? &params->rcExclude : nullptr);
+    const HWND window = ShowMenuWindow(layout, at);
+    PushLevel(t, menu, window, std::move(layout));
 
     RunTracking(t, menu);
     if (Notifies(t)) {
@@ -552,10 +686,13 @@ BOOL TrackMenuBar(HWND window, char16_t key) {
         InitPopup(t, menu, 0);
         RECT frame;
         GetWindowRect(top, &frame);
-        t.levels.push_back(Level{menu, ShowMenuWindow(menu, Place(MenuSize(menu), frame.left, frame.top + 20, 0, nullptr)), -1});
+        MenuLayout layout = LayOut(top, menu);
+        const RECT at = Place(layout.size, frame.left, frame.top + 20, 0, nullptr);
+        const HWND window = ShowMenuWindow(layout, at);
+        PushLevel(t, menu, window, std::move(layout));
         Select(t, 0, NextItem(menu, -1, 1));
     } else {
-        t.levels.push_back(Level{menu, HWND{}, -1});
+        t.levels.push_back(Level{menu, HWND{}, -1, MenuLayout{}});
         if (start >= 0) {
             OpenSubmenu(t, start);
             if (!t.ended && t.levels.size() > 1) Select(t, 1, NextItem(t.levels.back().menu, -1, 1));

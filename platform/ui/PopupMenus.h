@@ -10,7 +10,7 @@
 // opens a popup item, Left closes the innermost popup), Enter chooses, Esc
 // closes a level, a letter chooses (or opens) the item whose mnemonic it
 // is. A click on an item chooses it; a click elsewhere cancels. Owner-drawn
-// items are tracked like the others.
+// items are tracked like the others (see below for how they are drawn).
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowTypes.h"
 
@@ -40,6 +40,22 @@ inline constexpr UINT SC_KEYMENU = 0xF100;
 // The popup item's height and a separator's, in pixels.
 inline constexpr LONG kMenuItemHeight = 18;
 inline constexpr LONG kMenuSeparatorHeight = 9;
+// Owner-drawn items: before a popup shows, its owner gets WM_MEASUREITEM
+// (CtlType ODT_MENU, the item's id and data; itemHeight starts at
+// kMenuItemHeight) for each; the item is as high as measured and as wide as
+// measured plus the check-mark column. Then WM_DRAWITEM (ODT_MENU, hwndItem
+// holding the menu's handle value, the item's rectangle in the popup's
+// client area) with ODA_DRAWENTIRE when the popup paints, and ODA_SELECT
+// when the highlight moves onto or off it; the states are ODS_SELECTED,
+// ODS_GRAYED, ODS_DISABLED and ODS_CHECKED.
+//
+// Columns: an item with MF_MENUBREAK or MF_MENUBARBREAK begins a new
+// column (the latter kMenuBarBreakWidth further on, with a line between);
+// a column is as wide as its widest item, the popup at least 80 wide.
+inline constexpr UINT ODT_MENU = 1;
+inline constexpr UINT ODS_GRAYED = 0x0002;
+inline constexpr LONG kMenuCheckColumn = 16;
+inline constexpr LONG kMenuBarBreakWidth = 4;
 
 struct TPMPARAMS {
     UINT cbSize = sizeof(TPMPARAMS);

@@ -4,7 +4,10 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/PopupMenus.h"
@@ -175,6 +178,114 @@ TEST_F(PopupMenusTest, MouseAndPlacement) {
     });
     EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD | TPM_RIGHTALIGN, 300, 100, owner_, nullptr), 0);
     EXPECT_EQ(shown.right, 300);
+}
+
+// What an owner was asked to measure and draw.
+struct OwnerDrawLog {
+    std::vector<MEASUREITEMSTRUCT> measured;
+    std::vector<DRAWITEMSTRUCT> drawn;
+    std::string Draws() const {
+        std::string out;
+        for (const DRAWITEMSTRUCT& d : drawn) {
+            out += std::to_string(d.itemID) + (d.itemAction == ODA_DRAWENTIRE ? " entire" : " select");
+            if (d.itemState & ODS_SELECTED) out += " selected";
+            if (d.itemState & ODS_GRAYED) out += " grayed";
+            if (d.itemState & ODS_DISABLED) out += " disabled";
+            if (d.itemState & ODS_CHECKED) out += " checked";
+            out += "; ";
+        }
+        return out;
+    }
+};
+
+// Each owner-drawn item measures 50 + 10n wide and 20 + n high (n from 1).
+void MeasureAndRecord(RecordingClass& owner, OwnerDrawLog& log) {
+    owner.On(WM_MEASUREITEM, [&log](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        log.measured.push_back(*measure);
+        const UINT n = static_cast<UINT>(log.measured.size());
+        measure->itemWidth = 50 + 10 * n;
+        measure->itemHeight = 20 + n;
+        return TRUE;
+    });
+    owner.On(WM_DRAWITEM, [&log](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+        log.drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    });
+}
+
+TEST_F(PopupMenusTest, OwnerDrawnItemsAreMeasuredOnceThenDrawnWithTheirStates) {
+    const HMENU menu = CreatePopupMenu();
+    constexpr ULONG_PTR kData = 0x123456789ULL;  // wider than 32 bits
+    AppendMenu(menu, MF_OWNERDRAW | MF_CHECKED, 6001, nullptr, kData + 1);
+    AppendMenu(menu, MF_OWNERDRAW, 6002, nullptr, kData + 2);
+    AppendMenu(menu, MF_OWNERDRAW | MF_GRAYED, 6003, nullptr, kData + 3);
+    OwnerDrawLog log;
+    MeasureAndRecord(ownerClass_, log);
+    RECT shown{};
+    std::size_t drawnBeforeKeys = 0;
+    driver_.Script().OnPopupMenu([&](HMENU) {
+        GetWindowRect(TrackedMenuWindow(), &shown);
+        drawnBeforeKeys = log.drawn.size();
+        driver_.Key(VK_DOWN);
+        driver_.Key(VK_DOWN);
+        driver_.Key(VK_RETURN);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 6002);
+
+    ASSERT_EQ(log.measured.size(), 3u);
+    for (UINT i = 0; i < 3; ++i) {
+        EXPECT_EQ(log.measured[i].CtlType, ODT_MENU);
+        EXPECT_EQ(log.measured[i].itemID, 6001 + i);
+        EXPECT_EQ(log.measured[i].itemData, kData + 1 + i);
+    }
+    // Widths 60, 70, 80 and the check-mark column; heights 21 + 22 + 23 and the margins.
+    EXPECT_EQ(shown.right - shown.left, 80 + kMenuCheckColumn);
+    EXPECT_EQ(shown.bottom - shown.top, 4 + 21 + 22 + 23);
+    EXPECT_EQ(drawnBeforeKeys, 3u);
+    EXPECT_EQ(log.Draws(),
+              "6001 entire checked; 6002 entire; 6003 entire grayed; "
+              "6001 select selected checked; 6001 select checked; 6002 select selected; ");
+    ASSERT_EQ(log.drawn.size(), 6u);
+    EXPECT_EQ(log.drawn[0].rcItem.top, 2);
+    EXPECT_EQ(log.drawn[1].rcItem.top, 2 + 21);
+    EXPECT_EQ(log.drawn[2].rcItem.top, 2 + 21 + 22);
+    EXPECT_EQ(log.drawn[2].rcItem.bottom, 2 + 21 + 22 + 23);
+    EXPECT_EQ(log.drawn[1].rcItem.left, 2);
+    for (const DRAWITEMSTRUCT& d : log.drawn) {
+        EXPECT_EQ(d.CtlType, ODT_MENU);
+        EXPECT_EQ(d.hwndItem.Value(), menu.Value());
+        EXPECT_EQ(d.itemData, kData + (d.itemID - 6000));
+    }
+    DestroyMenu(menu);
+}
+
+TEST_F(PopupMenusTest, ABarBreakStartsAColumnAsWideAsItsItems) {
+    const HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_OWNERDRAW, 6001, nullptr);
+    AppendMenu(menu, MF_OWNERDRAW, 6002, nullptr);
+    AppendMenu(menu, MF_OWNERDRAW | MF_MENUBARBREAK, 6003, nullptr);
+    AppendMenu(menu, MF_STRING | MF_MENUBREAK, 6004, u"Text");
+    OwnerDrawLog log;
+    MeasureAndRecord(ownerClass_, log);
+    RECT shown{};
+    HWND window{};
+    driver_.Script().OnPopupMenu([&](HMENU) {
+        window = TrackedMenuWindow();
+        GetWindowRect(window, &shown);
+        EndMenu();
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 0);
+    // Columns: 70 + 16 (items 1, 2), a bar, 80 + 16 (item 3), then the text item.
+    const LONG textWidth = 40 + font_metrics::TextWidth(FontRecord(GetStockFont(DEFAULT_GUI_FONT)), u"Text");
+    EXPECT_EQ(shown.right - shown.left, 86 + kMenuBarBreakWidth + 96 + textWidth);
+    EXPECT_EQ(shown.bottom - shown.top, 4 + 21 + 22);
+    ASSERT_EQ(log.drawn.size(), 3u);
+    EXPECT_EQ(log.drawn[2].rcItem.left, 2 + 86 + kMenuBarBreakWidth);
+    EXPECT_EQ(log.drawn[2].rcItem.right, 2 + 86 + kMenuBarBreakWidth + 96);
+    EXPECT_EQ(log.drawn[2].rcItem.top, 2);
+    EXPECT_EQ(log.drawn[1].rcItem.right, 2 + 86);
+    DestroyMenu(menu);
 }
 
 TEST_F(PopupMenusTest, NoNotifySendsNothing) {
