@@ -141,6 +141,9 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             if (mark == "dative") {
                 if (!transitive) fail("only a VT01 verb takes two objects");
                 fp.features[0][form_features::kVerbDativePlace] = '1';
+            } else if (mark == "bare") {
+                if (!transitive) fail("only a VT01 verb takes an object and a bare infinitive");
+                fp.features[0][form_features::kVerbBareInfinitivePlace] = '1';
             } else if (mark == "motion") {
                 if (!verb) fail("only a verb is a verb of motion");
                 fp.features[0][form_features::kVerbMotionPlace] = '1';
@@ -181,7 +184,7 @@ void ReadCoreWordList(std::string_view cp932, const std::string& fileName, const
             } else if (kParticles.count(mark) && transitive && note.empty()) {
                 note = "(NP* :+" + mark + ":PostP)";
             } else {
-                fail("a mark is dative, motion, existence, state, weather, time, place, present, one case frame particle (ni, "
+                fail("a mark is dative, bare, motion, existence, state, weather, time, place, present, one case frame particle (ni, "
                      "ga, to, kara, de, he) of a VT01 verb or the semantic atom of a noun");
             }
         }

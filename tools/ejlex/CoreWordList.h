@@ -12,7 +12,8 @@
 // を: "meet VT01 会う/VCw ni" gives 彼に会う. That fourth column holds marks
 // separated by spaces: besides the particle, dative for a verb that takes
 // two objects, the person and the thing ("give VT01 あげる/VV dative":
-// 彼女に本をあげる), motion for a verb of motion or position whose place
+// 彼女に本をあげる), bare for a verb that takes an object and a bare
+// infinitive (let him go, make her laugh), motion for a verb of motion or position whose place
 // is where one ends up (ここに座る), existence for a verb of being or
 // staying somewhere (live, stay: ここに住む), state for a verb of a state
 // (have, own, love: 持っています), weather for a verb of the weather whose

@@ -40,6 +40,9 @@ inline constexpr const char* kAdverb = "111100100000____________";
 // particle, two objects ...), the same for all its forms; the places before
 // say which form it is.
 inline constexpr std::size_t kVerbLexicalPlaces = 10;
+// The place that marks a verb taking an object and a bare infinitive
+// (let him go, make her laugh).
+inline constexpr std::size_t kVerbBareInfinitivePlace = 18;
 // The place that marks a verb taking two objects (give her a book).
 inline constexpr std::size_t kVerbDativePlace = 19;
 // The place that marks a verb of motion or position, whose place phrase

@@ -55,6 +55,7 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
         "dog\tN\t犬 ワンちゃん\n"
         "meet\tVT01\t会う/VCw\tni\n"
         "give\tVT01\tあげる/VV\tdative\n"
+        "let\tVT01\tさせる/VV\tbare\n"
         "sit\tVI01\t座る/VCr\tmotion\n"
         "send\tVT01\t送る/VCr\tdative motion\n"
         "here\tADV\tここで ここに\tplace\n"
@@ -94,6 +95,8 @@ TEST_F(CoreWordListTest, ReadsSensesWithDefaultFormsCaseFramesAndRemovals) {
     EXPECT_EQ(give->features[0], "P1I0__0000_________1____");
     EXPECT_TRUE(give->paraphrases[0].note.empty());
     EXPECT_EQ(lexicon.FindLeader("study", "VT01")->features[0], form_features::kVerbBase);
+    // let takes an object and a bare infinitive (let him go).
+    EXPECT_EQ(lexicon.FindLeader("let", "VT01")->features[0], "P1I0__0000________1_____");
     // Verbs of motion and place adverbs, and marks together.
     EXPECT_EQ(lexicon.FindLeader("sit", "VI01")->features[0], "P1I0__0000_____________1");
     EXPECT_EQ(lexicon.FindLeader("send", "VT01")->features[0], "P1I0__0000_________1___1");
@@ -156,6 +159,7 @@ TEST_F(CoreWordListTest, RefusesFaultsNamingFileAndLine) {
         "meet\tVT01\t会う/VCw\two\n",     // not a particle a frame replaces
         "walk\tVI01\t歩く/VCk\tni\n",     // a frame on an intransitive verb
         "walk\tVI01\t歩く/VCk\tdative\n", // two objects of an intransitive verb
+        "go\tVI01\t行く/VCik\tbare\n",   // a bare infinitive after an intransitive verb
         "dog\tN\t犬\tplace\n",            // a place noun is no place adverb
         "here\tADV\tここ\tmotion\n",      // an adverb of motion
         "read\tVT01\t読む/VCm\tpresent\n", // only an adverb shows the present
