@@ -60,6 +60,7 @@ std::string EnglishForms::Plural(const std::string& noun) const {
     static constexpr std::string_view kPlurals[] = {"children", "people", "men", "women", "feet", "teeth", "mice"};
     for (auto plural : kPlurals)
         if (head == plural || head.ends_with(std::string(" ") + std::string(plural))) return noun;
+    if (head == "person") return before + "people";  // "persons" is the law's word
     std::string form = Listed(head, "n", 0);
     if (form.empty()) form = MakeRegularInflection(head, kPluralKind);
     return before + form;

@@ -237,10 +237,12 @@ private:
             const bool alone = options_.clauseDelimiter == Options::ClauseDelimiter::kSemicolon;
             if (!own && shared && (i == 0 || alone)) part.arguments.insert(part.arguments.begin(), *shared);
             const bool omit = !own && !alone && (subjectSaid || (i > 0 && shared));
+            chainSubject_ = shared ? &shared->noun : nullptr;
             if (part.joined && part.connective != Connective::kAnd)
                 EmitJoined(part, out);
             else
                 EmitClause(part, out, nullptr, omit);
+            chainSubject_ = nullptr;
             subjectSaid = subjectSaid || own || (i == 0 && shared);
         }
     }
@@ -273,6 +275,42 @@ private:
         const std::string_view last = std::string_view(verb).substr(space + 1);
         if (std::find(std::begin(kPrepositions), std::end(kPrepositions), last) != std::end(kPrepositions))
             verb.erase(space);
+    }
+
+    // A family word the clause owns for the speaker (母: my mother), a thing
+    // of one's own that is acted on (歯を磨く: brush my teeth), or a person
+    // met or acted on (友達に会う: meet a friend): someone does it.
+    bool SpeakerShown(const Clause& c) const {
+        return std::any_of(c.arguments.begin(), c.arguments.end(), [&](const Argument& a) {
+            const auto& owner = a.noun.possessor;
+            if (a.role == CaseRole::kObject && IsPerson(a.noun) && !a.noun.pronoun) return true;
+            if (a.role == CaseRole::kObject && !owner && !a.noun.determiner && rules_.ownThings.count(a.noun.head.english))
+                return true;
+            return a.role != CaseRole::kSubject && owner && owner->pronoun && owner->head.source == kAddedWord &&
+                   owner->head.english == "I";
+        });
+    }
+
+    // 顔を洗う: the face is the doer's own, "wash my face"; in a request,
+    // "write your name".
+    void GiveOwnThings(Clause& c, const NounPhrase* doer, bool imperative) const {
+        std::shared_ptr<NounPhrase> owner;
+        if (imperative) {
+            owner = std::make_shared<NounPhrase>(AddedPronoun("you"));
+        } else if (doer && doer->pronoun && doer->conjuncts.empty()) {
+            owner = std::make_shared<NounPhrase>(*doer);
+            owner->head.source = kAddedWord;
+        }
+        if (!owner) return;
+        for (auto& a : c.arguments) {
+            NounPhrase& np = a.noun;
+            auto own = rules_.ownThings.find(np.head.english);
+            if (a.role != CaseRole::kObject || own == rules_.ownThings.end() || np.possessor || np.determiner ||
+                !np.quantity.empty() || !np.relatives.empty() || np.proper || np.pronoun)
+                continue;
+            np.possessor = owner;
+            np.head.english = own->second;
+        }
     }
 
     static NounPhrase AddedPronoun(const char* english) {
@@ -422,7 +460,8 @@ private:
                 break;
             }
             case RelativeGap::kObject:
-                AddWord(out, "that");
+                // "the person I met": a person is no "that".
+                if (!IsPerson(np) || !relative->Find(CaseRole::kSubject)) AddWord(out, "that");
                 EmitClause(*relative, out, nullptr, relative->Find(CaseRole::kSubject) == nullptr);
                 break;
             }
@@ -571,9 +610,12 @@ private:
                                        [](const Argument& a) { return a.role == CaseRole::kObject; });
             switch (verb ? options_.noSubject : Options::NoSubject::kNotHuman) {
             case Options::NoSubject::kPassive:
+                // The passive stands for a doer nobody names; a question is
+                // put to the hearer, and one's own family named in the clause
+                // shows the speaker ("I sent flowers to my mother").
                 if (object != c.arguments.end() && !passive &&
                     (f.voice == Voice::Active || f.voice == Voice::Potential) && !f.desire &&
-                    !f.causative) {
+                    !f.causative && !f.question && !SpeakerShown(c)) {
                     subject = object->noun;
                     subject->definite = subject->definite || !subject->noArticle;
                     c.arguments.erase(object);
@@ -594,6 +636,7 @@ private:
             case Options::NoSubject::kThirdSingular: thirdWithoutSubject = true; break;
             }
         }
+        GiveOwnThings(c, subject ? &*subject : chainSubject_, imperative);
         Agreement agreement = subject ? AgreementOf(*subject) : Agreement{};
         if (existence) {
             const Argument* thing = c.Find(CaseRole::kSubject);
@@ -853,6 +896,7 @@ private:
     const Options& options_;
     bool perfectPassive_ = false;
     bool thirdSingularItem_ = false;
+    const NounPhrase* chainSubject_ = nullptr;  // the subject an and-chain says once
 };
 
 }  // namespace

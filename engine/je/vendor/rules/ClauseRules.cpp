@@ -28,7 +28,9 @@ constexpr SectionShape kSections[] = {
     {"persons", 1, 0},       {"place-gap", 1, 1},        {"thought-verbs", 2, 1},
     {"to-infinitive", 1, 1}, {"frequency-adverbs", 1, 0}, {"adverbs", 3, 1},
     {"ga-adjectives", 3, 3}, {"subordinate-nouns", 2, 1}, {"technical-words", 3, 1},
-    {"impersonal-verbs", 1, 0},
+    {"impersonal-verbs", 1, 0}, {"teiru-adjectives", 2, 1}, {"object-senses", 4, 3},
+    {"copula-adjectives", 2, 1}, {"quantity-nouns", 2, 1}, {"at-places", 1, 0},
+    {"own-things", 2, 0},    {"known-nouns", 1, 0},      {"path-verbs", 2, 1},
 };
 
 struct Row {
@@ -151,10 +153,12 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
         TeiruMeaning meaning;
         if (r.fields[1] == "state")
             meaning = TeiruMeaning::kState;
+        else if (r.fields[1] == "habit")
+            meaning = TeiruMeaning::kHabit;
         else if (r.fields[1] == "change")
             meaning = TeiruMeaning::kChange;
         else
-            Fail(r.line, "a teiru row says state or change, not " + r.fields[1]);
+            Fail(r.line, "a teiru row says state, habit or change, not " + r.fields[1]);
         PutOnce(rules.teiru, r.fields[0], meaning, r.line);
     }
     for (const Row& r : rowsOf("verbal-nouns")) PutOnce(rules.verbalNouns, r.fields[0], r.fields[1], r.line);
@@ -191,6 +195,19 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
         PutOnce(rules.thoughtVerbs, r.fields[0], r.fields[1] == "-" ? std::string() : r.fields[1], r.line);
     for (const Row& r : rowsOf("to-infinitive")) PutOnce(rules.toInfinitiveVerbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("impersonal-verbs")) PutOnce(rules.impersonalVerbs, r.fields[0], r.line);
+    for (const Row& r : rowsOf("teiru-adjectives")) PutOnce(rules.teiruAdjectives, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("object-senses")) {
+        const std::string& object = r.fields[3];
+        if (object != "=" && object != "bare" && object != "-")
+            Fail(r.line, "an object sense's object is =, bare or -, not " + object);
+        PutOnce(rules.objectSenses, std::make_pair(r.fields[0], r.fields[1]), ObjectSense{r.fields[2], object}, r.line);
+    }
+    for (const Row& r : rowsOf("copula-adjectives")) PutOnce(rules.copulaAdjectives, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("quantity-nouns")) PutOnce(rules.quantityNouns, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("at-places")) PutOnce(rules.atPlaces, r.fields[0], r.line);
+    for (const Row& r : rowsOf("own-things")) PutOnce(rules.ownThings, r.fields[0], r.fields[1], r.line);
+    for (const Row& r : rowsOf("known-nouns")) PutOnce(rules.knownNouns, r.fields[0], r.line);
+    for (const Row& r : rowsOf("path-verbs")) PutOnce(rules.pathVerbs, r.fields[0], r.fields[1], r.line);
     for (const Row& r : rowsOf("frequency-adverbs")) PutOnce(rules.frequencyAdverbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("adverbs"))
         PutOnce(rules.adverbs, r.fields[0],

@@ -8,8 +8,10 @@
 // "#" starts a comment line. The sections and their fields:
 //   particles          particle, role, English preposition ("-": none)
 //   ga-object          predicate (base form), English verb: が marks its object
-//   teiru              verb (base form), "state" or "change": what ている means
-//                      (other verbs: an action in progress)
+//   teiru              verb (base form), "state", "habit" or "change": what
+//                      ている means (other verbs: an action in progress)
+//   teiru-adjectives   verb (base form), English adjective: its ている is the
+//                      state it leads to (開いている: is open)
 //   verbal-nouns       noun that takes する (結婚), English verb (marry)
 //   weather            subject, verb (base form), English weather verb: 雨が降る
 //                      is "it rains"
@@ -45,6 +47,19 @@
 //   impersonal-verbs   English verb whose clause without a subject has "it"
 //                      (it clears up); other verbs without subject or object
 //                      are the speaker's (I), or the hearer's in a question
+//   object-senses      verb (base form), object noun, English verb, the
+//                      object's English ("=": as it is, "bare": without an
+//                      article, "-": said by the verb): テレビを見る, watch
+//                      television; its object may be marked with を or に
+//   copula-adjectives  noun, English adjective: 病気だ is "be sick"
+//   quantity-nouns     noun that counts with の, English: 多くの人, many people
+//   at-places          English noun of a building or a point whose で is "at"
+//                      (at the station)
+//   own-things         English noun that is its owner's own, and its English
+//                      then (face face, tooth teeth): 顔を洗う, wash my face
+//   known-nouns        English noun the situation makes known: "the door"
+//   path-verbs         verb (base form), English preposition: its を marks
+//                      the way or the ground (公園を散歩する, in the park)
 //   technical-words    word, its English as a noun and as a verb ("-": the
 //                      dictionary's) in technical documents (DOCU_KIND manual)
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
@@ -73,7 +88,14 @@ struct ParticleRule {
     std::string preposition;  // empty: none
 };
 
-enum class TeiruMeaning { kAction, kState, kChange };
+// ている as an action in progress, a state, a habit or occupation (働いている:
+// works), or the state after a change.
+enum class TeiruMeaning { kAction, kState, kHabit, kChange };
+
+struct ObjectSense {
+    std::string verb;    // English verb
+    std::string object;  // "=", "bare" or "-"
+};
 
 // How a clause joins the clause after it.
 enum class Connective {
@@ -122,6 +144,14 @@ struct ClauseRules {
     std::map<std::string, Connective> subordinateNouns;
     std::map<std::string, TechnicalWord> technicalWords;
     std::set<std::string> impersonalVerbs;
+    std::map<std::string, std::string> teiruAdjectives;
+    std::map<std::pair<std::string, std::string>, ObjectSense> objectSenses;  // verb, object
+    std::map<std::string, std::string> copulaAdjectives;
+    std::map<std::string, std::string> quantityNouns;
+    std::set<std::string> atPlaces;
+    std::map<std::string, std::string> ownThings;
+    std::set<std::string> knownNouns;
+    std::map<std::string, std::string> pathVerbs;
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

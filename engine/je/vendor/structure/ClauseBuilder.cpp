@@ -220,6 +220,14 @@ public:
                 np = std::move(first);
             }
             if (chunk.particle == "の") {
+                // 多くの人: "many people".
+                auto quantityNoun = rules_.quantityNouns.find(JapaneseOf(np.head));
+                if (quantityNoun != rules_.quantityNouns.end() && !np.possessor && !np.determiner &&
+                    np.adjectives.empty() && np.relatives.empty() && np.conjuncts.empty()) {
+                    mods.adjectives.push_back({np.head.source, quantityNoun->second});
+                    mods.many = true;
+                    continue;
+                }
                 if (IsCounter(words_[chunk.head]) || np.quantity.size() == chunk.end - chunk.begin) {
                     mods.quantity = np.quantity;
                     mods.quantityPlural = np.plural || CountAboveOne(chunk);
@@ -383,6 +391,7 @@ private:
         std::vector<TreeWord> quantity;
         bool quantityPlural = false;
         bool superlative = false;  // "the most important"
+        bool many = false;         // 多くの: the noun is plural
     };
 
     struct Pending {
@@ -652,10 +661,19 @@ private:
             np.quantity = mods.quantity;
             np.plural = mods.quantityPlural;
         }
+        if (mods.many) np.plural = true;
         return np;
     }
 
-    RelativeGap GapOf(const Clause& relative) const {
+    RelativeGap GapOf(Clause& relative) const {
+        // 駅で会った人: a verb of meeting with no one met is the speaker's
+        // meeting of the head, "the person I met".
+        if (!relative.Find(CaseRole::kSubject) && !relative.Find(CaseRole::kObject) &&
+            !relative.Find(CaseRole::kGoal) && !relative.Find(CaseRole::kTopic) && relative.kind == PredicateKind::kVerb &&
+            relative.features.voice == Voice::Active && rules_.niObjectVerbs.count(VerbBaseOf(relative))) {
+            relative.arguments.insert(relative.arguments.begin(), Argument{CaseRole::kSubject, Pronoun("I"), {}, false});
+            return RelativeGap::kObject;
+        }
         if (!relative.Find(CaseRole::kSubject)) return RelativeGap::kSubject;
         const bool object = relative.Find(CaseRole::kObject) != nullptr;
         if (relative.kind == PredicateKind::kAdjective && !object) return RelativeGap::kOwner;
@@ -763,6 +781,15 @@ private:
             clause.kind = PredicateKind::kCopula;
             clause.complement = NounOf(chunk, mods);
             mods = NounMods{};
+            // 病気だ: "be sick".
+            const NounPhrase& c = clause.complement;
+            auto adjective = rules_.copulaAdjectives.find(JapaneseOf(c.head));
+            if (adjective != rules_.copulaAdjectives.end() && c.adjectives.empty() && !c.possessor && !c.determiner &&
+                c.relatives.empty() && c.quantity.empty() && c.conjuncts.empty()) {
+                clause.kind = PredicateKind::kAdjective;
+                clause.predicate = {c.head.source, adjective->second};
+                clause.complement = NounPhrase{};
+            }
         }
         auto gaObject = rules_.gaObjectPredicates.find(base);
         if (gaObject != rules_.gaObjectPredicates.end()) {
@@ -772,6 +799,14 @@ private:
             gaObjectBases_.push_back(clause.predicate.source);
         }
         clause.teiru = rules_.TeiruOf(base);
+        // 開いている: "be open", the state the change leads to.
+        auto state = rules_.teiruAdjectives.find(base);
+        if (state != rules_.teiruAdjectives.end() && clause.features.progressive &&
+            clause.features.voice == Voice::Active && clause.kind == PredicateKind::kVerb) {
+            clause.kind = PredicateKind::kAdjective;
+            clause.predicate.english = state->second;
+            clause.features.progressive = false;
+        }
         predicateBase_ = base;
         return clause;
     }
@@ -854,6 +889,22 @@ private:
         if (!e.empty() && std::all_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return "in";  // a year
         return "at";
+    }
+
+    static bool IsSeason(const std::string& english) {
+        return english == "spring" || english == "summer" || english == "autumn" || english == "winter";
+    }
+
+    static std::string LastWord(const std::string& english) {
+        const std::size_t space = english.rfind(' ');
+        return space == std::string::npos ? english : english.substr(space + 1);
+    }
+
+    // A preposition that translates a particle (not a noun of position).
+    bool IsParticle(const TreeWord& preposition) const {
+        if (preposition.source >= transfer_.words.size()) return false;
+        const auto& tw = transfer_.words[preposition.source];
+        return tw.wordCount && words_[tw.firstWord].partOfSpeech == "助詞";
     }
 
     std::string JapaneseOf(const TreeWord& w) const {
@@ -1000,6 +1051,12 @@ private:
                 else
                     a.preposition = {};
                 BareTimeWord(a);
+                // 夏に: "in the summer".
+                if (a.preposition.english == "in" && IsSeason(a.noun.head.english) && a.noun.adjectives.empty() &&
+                    !a.noun.determiner) {
+                    a.noun.noArticle = false;
+                    a.noun.definite = true;
+                }
                 clause.times.push_back(std::move(a));
                 continue;
             }
@@ -1009,20 +1066,56 @@ private:
                 clause.features.voice = Voice::Passive;
             }
             if (a.role == CaseRole::kGoal && placeVerb && a.preposition.english == "to") a.preposition.english = "in";
-            if (a.role == CaseRole::kGoal && !passive && rules_.niObjectVerbs.count(predicateBaseOf(clause)) &&
+            if (a.role == CaseRole::kGoal && !passive && rules_.niObjectVerbs.count(VerbBaseOf(clause)) &&
                 !hasWo) {
                 a.role = CaseRole::kObject;
                 a.preposition = {};
             }
+            // 公園を散歩する: the way or the ground, "in the park".
+            auto path = rules_.pathVerbs.find(VerbBaseOf(clause));
+            if (a.role == CaseRole::kObject && path != rules_.pathVerbs.end()) {
+                a.role = CaseRole::kPlace;
+                a.preposition = {kAddedWord, path->second};
+            }
+            // テレビを見る: "watch television", the verb's sense by its object.
+            auto sense = rules_.objectSenses.find({VerbBaseOf(clause), JapaneseOf(a.noun.head)});
+            if ((a.role == CaseRole::kObject || a.role == CaseRole::kGoal) && sense != rules_.objectSenses.end() &&
+                !passive && a.noun.relatives.empty()) {
+                clause.predicate.english = sense->second.verb;
+                // 試験に落ちる: what に names is a known one, "fail the exam".
+                if (a.role == CaseRole::kGoal && !a.noun.proper && !a.noun.pronoun) a.noun.definite = true;
+                a.role = CaseRole::kObject;
+                a.preposition = {};
+                if (sense->second.object == "-") continue;
+                if (sense->second.object == "bare") a.noun.noArticle = true;
+            }
+            // 駅で, 駅に立つ: "at the station".
+            if ((a.role == CaseRole::kPlace || (a.role == CaseRole::kGoal && placeVerb)) &&
+                a.preposition.english == "in" && IsParticle(a.preposition) && rules_.atPlaces.count(LastWord(a.noun.head.english)))
+                a.preposition.english = "at";
+            // A place of work is named by its kind: "she works at a bank".
+            const bool workplace = a.role == CaseRole::kPlace && clause.teiru == TeiruMeaning::kHabit;
             if ((a.role == CaseRole::kPlace || a.role == CaseRole::kGoal || a.role == CaseRole::kSource ||
                  a.role == CaseRole::kLimit) &&
-                !a.noun.proper && !a.noun.pronoun)
+                !a.noun.proper && !a.noun.pronoun && !workplace)
                 a.noun.definite = true;
             // What a request or a passive speaks of is at hand: "close the
-            // door", "the window was opened".
+            // door", "the window was opened"; so is what a negative statement
+            // or a failure speaks of: "the train was not late", "the file
+            // could not be opened".
             if ((a.role == CaseRole::kObject && (clause.imperative || clause.features.permission)) ||
-                (a.role == CaseRole::kSubject && passive))
-                a.noun.definite = a.noun.definite || (!a.noun.proper && !a.noun.pronoun);
+                (a.role == CaseRole::kSubject &&
+                 (passive || clause.potentialPassive ||
+                  (clause.features.negative && clause.kind != PredicateKind::kExistence))))
+                a.noun.definite = a.noun.definite || (!a.noun.proper && !a.noun.pronoun && !a.noun.question &&
+                                                     !a.noun.nominal && a.noun.quantity.empty());
+            // Things the situation makes known: "open the window".
+            if (a.role != CaseRole::kTheme && rules_.knownNouns.count(a.noun.head.english) && !a.noun.determiner &&
+                !a.noun.possessor && a.noun.quantity.empty() && a.noun.adjectives.empty() && !a.noun.plural)
+                a.noun.definite = true;
+            // それを買う: "buy it".
+            if (a.role != CaseRole::kSubject && a.noun.pronoun && JapaneseOf(a.noun.head) == Cp932Literal("それ"))
+                a.noun.head.english = "it";
             if (rules_.bareNouns.count(a.noun.head.english) && !a.preposition.english.empty() &&
                 !a.noun.possessor && !a.noun.determiner)
                 a.noun.noArticle = true;

@@ -185,10 +185,10 @@ TEST_F(VendorTranslationTest, GenerationOptionsTable) {
         const char* sentence;
         const char* english;
     } cases[] = {
-        {"GENE_ARTCL", "Default", "猫が窓を見た。", "A cat saw a window."},
-        {"GENE_ARTCL", "Null", "猫が窓を見た。", "Cat saw window."},
-        {"GENE_ARTCL", "the", "猫が窓を見た。", "The cat saw the window."},
-        {"GENE_ARTCL", "a", "猫が窓を見た。", "A cat saw a window."},
+        {"GENE_ARTCL", "Default", "猫が箱を見た。", "A cat saw a box."},
+        {"GENE_ARTCL", "Null", "猫が箱を見た。", "Cat saw box."},
+        {"GENE_ARTCL", "the", "猫が箱を見た。", "The cat saw the box."},
+        {"GENE_ARTCL", "a", "猫が箱を見た。", "A cat saw a box."},
         {"TRAN_TEIRU_PF", "perfective", "彼は結婚しています。", "He has married."},
         {"TRAN_TEIRU_PF", "progressive", "彼は結婚しています。", "He is marrying."},
         {"TRAN_TEIRU_PF", "present", "彼は結婚しています。", "He marries."},
@@ -218,16 +218,16 @@ TEST_F(VendorTranslationTest, GenerationOptionsTable) {
         {"TRAN_CST", "make", "先生は学生に本を読ませた。", "The teacher made the student read a book."},
         {"TRAN_CST", "let", "先生は学生に本を読ませた。", "The teacher let the student read a book."},
         {"TRAN_CST", "have", "先生は学生に本を読ませた。", "The teacher had the student read a book."},
-        {"TRAN_CST", "let", "私は先生に本を読ませられた。", "I was allowed to read a book by a teacher."},
+        {"TRAN_CST", "let", "私は先生に本を読ませられた。", "I was allowed to read a book by the teacher."},
         {"BCON_DELIM", "Null", "私は本を読んで、手紙を書いた。", "I read a book and wrote a letter."},
         {"BCON_DELIM", "comma", "私は本を読んで、手紙を書いた。", "I read a book, and wrote a letter."},
         {"BCON_DELIM", "semicolon", "私は本を読んで、手紙を書いた。", "I read a book; I wrote a letter."},
         // A heading or list item that is a verb without a subject.
         {"GENE_LIST", "imperative", "窓を開ける", "Open the window"},
         {"GENE_LIST", "declarative", "窓を開ける", "The window is opened"},
-        {"GENE_LIST", "gerund", "窓を開ける", "Opening a window"},
-        {"GENE_LIST", "toinf", "窓を開ける", "To open a window"},
-        {"GENE_LIST", "3sp", "窓を開ける", "Opens a window"},
+        {"GENE_LIST", "gerund", "箱を開ける", "Opening a box"},
+        {"GENE_LIST", "toinf", "箱を開ける", "To open a box"},
+        {"GENE_LIST", "3sp", "箱を開ける", "Opens a box"},
         {"GENE_LIST", "gerund", "窓を開ける。", "The window is opened."},  // a sentence is no list item
         // Technical documents: interface words in their technical sense.
         {"DOCU_KIND", "Null", "本を選択してください。", "Choose the book."},

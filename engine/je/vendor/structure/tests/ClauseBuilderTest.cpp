@@ -102,7 +102,7 @@ TEST(ClauseBuilder, ExistencePassivesAndPlaces) {
 
     const Analysed passive = Analyse("手紙が兄に書かれた。");
     EXPECT_EQ(passive.tree.features.voice, Voice::Passive);
-    EXPECT_EQ(RoleHead(passive.tree, CaseRole::kAgent), "older brother");
+    EXPECT_EQ(RoleHead(passive.tree, CaseRole::kAgent), "brother");
 }
 
 TEST(ClauseBuilder, SentencesInEnglish) {
@@ -114,7 +114,7 @@ TEST(ClauseBuilder, SentencesInEnglish) {
         {"私は学生です。", "I am a student."},
         {"これは私の本です。", "This is my book."},
         {"この山は高い。", "This mountain is high."},
-        {"父は新聞を読んでいます。", "My father is reading a newspaper."},
+        {"父は新聞を読んでいます。", "My father is reading the newspaper."},
         {"私たちは手紙を書いた。", "We wrote a letter."},
         {"彼は犬を見ましたか。", "Did he see a dog?"},
         {"これは何ですか。", "What is this?"},
@@ -142,6 +142,40 @@ TEST(ClauseBuilder, SentencesInEnglish) {
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
 
+// Rules over word classes: senses by the object, ている as a state, a habit
+// or an adjective, places of "at", nouns English says as adjectives or as
+// known things, own things, the way of a verb of moving, and who acts when
+// the clause names no one but shows a person.
+TEST(ClauseBuilder, WordClassesChooseTheEnglish) {
+    struct Case {
+        const char* sentence;
+        const char* english;
+    } cases[] = {
+        {"父はテレビを見る。", "My father watches television."},
+        {"姉は音楽を聞きます。", "My sister listens to music."},
+        {"その店は開いていない。", "The shop is not open."},
+        {"彼は疲れている。", "He is tired."},
+        {"姉は銀行で働いている。", "My sister works at a bank."},
+        {"彼は駅で友達を待っている。", "He is waiting for a friend at the station."},
+        {"彼は病気だ。", "He is sick."},
+        {"この本は多くの人に読まれている。", "This book is read by many people."},
+        {"彼女は窓を開けた。", "She opened the window."},
+        {"電車が遅れなかった。", "The train was not late."},
+        {"私は顔を洗った。", "I washed my face."},
+        {"ここに名前を書いてください。", "Write your name here."},
+        {"鳥が空を飛んでいる。", "A bird is flying in the sky."},
+        {"駅で会った人は先生でした。", "The person I met at the station was a teacher."},
+        {"母に手紙を送りました。", "I sent a letter to my mother."},
+        {"先週、友達に会った。", "I met a friend last week."},
+        {"コーヒーを飲みますか。", "Do you drink coffee?"},
+        {"安ければ、私はそれを買います。", "If it is cheap, I will buy it."},
+        {"私たちは夏に山に登った。", "We climbed a mountain in the summer."},
+        // With no one shown, the passive choice stands.
+        {"彼が書いた手紙を読んだ。", "The letter that he wrote was read."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
+}
+
 // Subordinate and joined clauses, relative clauses by the head noun's role,
 // nominal clauses, modality, voice and frequency.
 TEST(ClauseBuilder, JoinedAndSubordinateClauses) {
@@ -151,8 +185,8 @@ TEST(ClauseBuilder, JoinedAndSubordinateClauses) {
     } cases[] = {
         {"私は寝る前に本を読む。", "I read a book before I sleep."},
         {"私は寝た後で手紙を書いた。", "I wrote a letter after I slept."},
-        {"私が家に帰った時、父は新聞を読んでいた。", "When I returned to the house, my father was reading a newspaper."},
-        {"彼は音楽を聞きながら勉強する。", "He studies while hearing music."},
+        {"私が家に帰った時、父は新聞を読んでいた。", "When I returned to the house, my father was reading the newspaper."},
+        {"彼は音楽を聞きながら勉強する。", "He studies while listening to music."},
         {"雨が降っているから、私は家にいる。", "I am in the house because it is raining."},
         {"雨が降ったのに、彼は海で泳いだ。", "He swam in the sea although it rained."},
         {"彼は明日来ると思います。", "I think that he will come tomorrow."},
@@ -160,7 +194,7 @@ TEST(ClauseBuilder, JoinedAndSubordinateClauses) {
         {"私は友達に会いに駅へ行った。", "I went to the station to meet a friend."},
         {"私は車を買うために勉強する。", "I study to buy a car."},
         {"雨が降れば、私は家で本を読みます。", "If it rains, I will read a book in the house."},
-        {"私は朝起きて、新聞を読んで、学校へ行った。", "I got up in the morning, read a newspaper, and went to school."},
+        {"私は朝起きて、新聞を読んで、学校へ行った。", "I got up in the morning, read the newspaper, and went to school."},
         {"彼は本を読み、彼女は映画を見た。", "He read a book, and she saw a movie."},
         {"私はコーヒーかお茶を飲む。", "I drink coffee or tea."},
         {"私は小さい時、川で泳いだ。", "When I was small, I swam in the river."},
@@ -206,7 +240,7 @@ TEST(ClauseBuilder, ModalityVoiceAndFrequency) {
         {"子供は公園で遊びたがる。", "The child wants to play in the park."},
         {"この車は一番大きい。", "This car is the biggest."},
         {"窓は開けられない。", "The window cannot be opened."},
-        {"私は窓を開けられない。", "I cannot open a window."},
+        {"私は窓を開けられない。", "I cannot open the window."},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
