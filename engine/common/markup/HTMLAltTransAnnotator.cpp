@@ -7,6 +7,9 @@ void HTMLAltTransAnnotator::SetOpenMarkup(const std::vector<TokenId>& open) {
     HTMLAnnotator::SetOpenMarkup(open);
 }
 
-void HTMLAltTransAnnotator::RestoreOpenMarkup() { HTMLAnnotator::SetOpenMarkup(savedOpenMarkup_); }
+void HTMLAltTransAnnotator::RestoreOpenMarkup() {
+    HTMLAnnotator::SetOpenMarkup(savedOpenMarkup_);
+    ForgetEmittedMarkup();
+}
 
 }  // namespace pennaro

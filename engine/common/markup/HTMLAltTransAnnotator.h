@@ -15,7 +15,8 @@ public:
 
     // Keeps a copy of the elements, then takes them as open.
     void SetOpenMarkup(const std::vector<TokenId>& open) override;
-    // Takes the kept elements as open again (after each sentence).
+    // Takes the kept elements as open again (after each sentence) and
+    // forgets the empty markup put out.
     void RestoreOpenMarkup() override;
 
 private:

@@ -35,6 +35,8 @@ public:
 
 protected:
     void ProcessSentence();
+    // Lets empty markup already put out come out again.
+    void ForgetEmittedMarkup() { emitted_.clear(); }
 
 private:
     static bool IsSentenceEnd(TokenId token);

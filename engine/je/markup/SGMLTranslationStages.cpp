@@ -150,6 +150,9 @@ void SGMLTranslationFilter::EmitTranslation(TokenId endToken, const std::vector<
     }
     if (cursor < size) gapWord(cursor, size - cursor, lastPair);
     pending_.push_back(endToken);
+    const std::vector<WordAlignment>* earlier =
+        keepEarlierCorrespondences_ ? correspondences_->RecordsOf(TokenSerialOf(endToken)) : nullptr;
+    if (earlier != nullptr) pairs.insert(pairs.begin(), earlier->begin(), earlier->end());
     correspondences_->Put(TokenSerialOf(endToken), std::move(pairs));
 }
 
@@ -211,12 +214,19 @@ SGMLAltTranslationFilter::SGMLAltTranslationFilter(Producer* input, TokenIdAlloc
     : SGMLTranslationFilter(input, tokenIds, tokenTexts, correspondences, markupTags, preferences, errorInterface),
       selStart_(selStart),
       selEnd_(selEnd),
-      maxAlternates_(maxAlternates) {}
+      maxAlternates_(maxAlternates) {
+    KeepEarlierCorrespondences();
+}
 
 void SGMLAltTranslationFilter::CollectSentence(std::vector<TokenId>& tokens, std::u16string& text,
                                                TokenId& endToken) {
     if (!haveSentence_) {
         SGMLTranslationFilter::CollectSentence(tokens, text, endToken);
+        // A sentence the end of the text ended is handed on under an
+        // EndOfSentence of its own, so that each alternative is a sentence
+        // and the end of the text comes after the last.
+        if (!text.empty() && TokenTypeOf(endToken) == TokenType::Eof)
+            endToken = Allocator()->NewToken(TokenType::EndOfSentence);
         savedTokens_ = tokens;
         savedText_ = text;
         savedEndToken_ = endToken;

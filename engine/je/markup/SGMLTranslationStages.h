@@ -112,6 +112,11 @@ class SGMLTranslationFilter : public Filter {
 
     IDispatch* Preferences() const { return preferences_.Get(); }
     IDispatch* ErrorInterface() const { return errorInterface_.Get(); }
+    // A sentence handed on again under the same end token adds its records
+    // to those kept for that token (each word token is its own, so every
+    // reader finds the records of the words it holds, however far the
+    // stages after this one have read ahead).
+    void KeepEarlierCorrespondences() { keepEarlierCorrespondences_ = true; }
 
   private:
     bool IsBlankToken(TokenId token) const;
@@ -122,6 +127,7 @@ class SGMLTranslationFilter : public Filter {
     std::deque<TokenId> pending_;
     ComPtr<IDispatch> preferences_;
     ComPtr<IDispatch> errorInterface_;
+    bool keepEarlierCorrespondences_ = false;
 };
 
 class SGMLAltTranslationFilter : public SGMLTranslationFilter {

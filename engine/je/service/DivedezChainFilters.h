@@ -2,7 +2,7 @@
 // The J-to-E markup chain's open stages filled with the translation
 // library: sentences end where the library's segmentation says, each
 // sentence's text (without its markup) is translated with its word
-// alignment, and the texts inside tags the scheme marks for translation go
+// alignment (or has its alternative translations made), and the texts inside tags the scheme marks for translation go
 // through the library too. Every library call is made under the vendor lock
 // (VendorEngineLock); failures pass to the chain's runner.
 #include <string>
@@ -39,6 +39,20 @@ class DivedezTranslationFilter : public SGMLTranslationFilter {
   protected:
     void Translate(const std::vector<TokenId>& tokens, const std::u16string& text, TokenId endToken,
                    std::u16string& translation, Alignment& alignment) override;
+};
+
+// The alternatives of a sentence of markup: its own translation first,
+// then the library's alternative translations, at most MaxAlternates() in
+// all. Each alternative's alignment entries carry its number (0 for the
+// sentence's own) as their dictionary word length, the sentence index
+// GenerateAlternateWords takes.
+class DivedezAltTranslationFilter : public SGMLAltTranslationFilter {
+  public:
+    using SGMLAltTranslationFilter::SGMLAltTranslationFilter;
+
+  protected:
+    void ComputeAlternates(const std::vector<TokenId>& tokens, const std::u16string& text, TokenId endToken,
+                           std::vector<Alternative>& alternatives) override;
 };
 
 // The attribute values the scheme marks for translation (ALT, TITLE...).

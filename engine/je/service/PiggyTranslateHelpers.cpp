@@ -81,6 +81,16 @@ void SimplePiggyTranslateHelper::TranslateChainSentence(std::u16string_view sent
     SourceDone(sentence);
 }
 
+void SimplePiggyTranslateHelper::TranslateAlternatives(std::u16string_view sentence, std::size_t maximum) {
+    std::vector<std::u16string> translations;
+    std::vector<std::vector<SharedWordEntry>> alignments;
+    {
+        VendorEngineLock holder(preferences_.Get());
+        holder.GetAlternateTranslations(maximum, sentence, translations, alignments);
+    }
+    for (std::size_t i = 0; i < translations.size(); ++i) DeliverSentence(alignments[i], sentence.size(), translations[i]);
+}
+
 SimplePiggyTranslateHelperWithProgress::SimplePiggyTranslateHelperWithProgress(IDispatch* source,
                                                                                IDispatch* progress,
                                                                                IDispatch* preferences,

@@ -60,6 +60,10 @@ class SimplePiggyTranslateHelper {
 
   protected:
     virtual void SourceDone(std::u16string_view /*source*/) {}
+    // Up to `maximum` alternative translations of the sentence from the
+    // library's word matrix, each to DeliverSentence with the sentence's
+    // length (the sentence's own translation is not among them).
+    void TranslateAlternatives(std::u16string_view sentence, std::size_t maximum);
     virtual void DeliverSentence(const std::vector<SharedWordEntry>& alignment, std::size_t sourceLength,
                                  std::u16string_view translation) = 0;
 

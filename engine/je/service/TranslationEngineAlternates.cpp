@@ -1,11 +1,16 @@
 // The engine's alternates: the alternate words of one word of a translated
 // sentence (IAlternateWord3) and the alternative translations of a whole
-// sentence (IAlternateTranslation2), both from the translation library's
-// word matrix. Library failures are reported to the error interface and
+// sentence (IAlternateTranslation2; on HTML or SGML through the markup
+// chain, so they come back inside the sentence's markup), both from the
+// translation library's word matrix. Library failures are reported to the error interface and
 // mapped as every other engine method maps them.
+#include <algorithm>
 #include <exception>
 
+#include "engine/common/ContextStrings.h"
+#include "engine/common/MemoryTranslationObjects.h"
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/je/service/DivedezChainHelpers.h"
 #include "engine/je/service/JeAlternateWordsInfo.h"
 #include "engine/je/service/PiggyTranslateHelpers.h"
 #include "engine/je/service/TranslationEngine.h"
@@ -30,16 +35,7 @@ class AlternatesTranslator final : public SimplePiggyTranslateHelperWithProgress
           maximum_(maximum) {}
 
   protected:
-    void SourceDone(std::u16string_view sentence) override {
-        std::vector<std::u16string> translations;
-        std::vector<std::vector<SharedWordEntry>> alignments;
-        {
-            VendorEngineLock vendor(Preferences());
-            vendor.GetAlternateTranslations(maximum_, sentence, translations, alignments);
-        }
-        for (std::size_t i = 0; i < translations.size(); ++i)
-            DeliverSentence(alignments[i], sentence.size(), translations[i]);
-    }
+    void SourceDone(std::u16string_view sentence) override { TranslateAlternatives(sentence, maximum_); }
 
   private:
     std::size_t maximum_;
@@ -68,16 +64,26 @@ HRESULT TranslationEngine::GenerateAlternateWords(BSTR origSrcSentence, UINT src
 }
 
 HRESULT TranslationEngine::GenerateAlternates(IDispatch* translationSrc, IDispatch* translationSink,
-                                              IDispatch* /*translationContext*/, UINT maxAlternates,
-                                              UINT /*selStart*/, UINT /*selEnd*/, IDispatch* errorInterface) {
+                                              IDispatch* translationContext, UINT maxAlternates, UINT selStart,
+                                              UINT selEnd, IDispatch* errorInterface) {
     if (maxAlternates < 2) return E_INVALIDARG;
     const ComPtr<IDispatch> reportTo = errorInterface ? ComPtr<IDispatch>(errorInterface) : held_.ErrorInterface();
     try {
         if (translationSrc == nullptr || translationSink == nullptr) return E_INVALIDARG;
         const ComPtr<IDispatch> preferences = EnsurePreferences();
         const PreferencesAccessor switches(preferences.Get());
-        // Markup sources go through the markup chains, which are not here yet.
-        if (switches.GetBoolPreference("HTML") || switches.GetBoolPreference("SGML")) return E_NOTIMPL;
+        if (switches.GetBoolPreference("HTML") || switches.GetBoolPreference("SGML")) {
+            // The sentence's alternatives inside its markup; the chain's
+            // scheme messages go to the engine's own error interface.
+            const ComPtr<TranslationEngineProgress> progress = MakeUnlockedObject<TranslationEngineProgress>();
+            DivedezSGMLAltTranslationChainHelper helper(
+                translationSrc, preferences.Get(), translationSink, static_cast<ISimpleTranslationProgress*>(progress.Get()),
+                ReadContextStrings(translationContext, true), held_.ErrorInterface().Get(),
+                static_cast<std::int32_t>(selStart), static_cast<std::int32_t>(selEnd),
+                static_cast<std::int32_t>(std::min<UINT>(maxAlternates, 0x7FFFFFFF)));
+            helper.Run();
+            return S_OK;
+        }
         AlternatesTranslator translator(translationSrc, translationSink, preferences.Get(), errorInterface,
                                         maxAlternates);
         translator.TranslateNextSentence();

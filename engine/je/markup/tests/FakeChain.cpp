@@ -41,6 +41,38 @@ void FakeTranslationFilter::Translate(const std::vector<TokenId>&, const std::u1
     translate(text, translation, alignment);
 }
 
+std::u16string AlternativeOf(std::u16string_view text, unsigned n) {
+    std::u16string out;
+    for (char16_t c : text) out.push_back(static_cast<char16_t>(0xE000 + 0x800 * n + (c & 0x7FF)));
+    return out;
+}
+
+void FakeAltTranslationFilter::ComputeAlternates(const std::vector<TokenId>&, const std::u16string& text, TokenId,
+                                                 std::vector<Alternative>& alternatives) {
+    texts.push_back(text);
+    for (unsigned n = 0; n < offered && n < 4 && static_cast<std::int32_t>(n) < MaxAlternates(); ++n) {
+        Alignment alignment;
+        for (std::uint32_t i = 0; i < text.size(); ++i) {
+            SharedWordEntry entry;
+            entry.sourceSpans.push_back({i, 1});
+            entry.targetSpans.push_back({i, 1});
+            alignment.push_back(entry);
+        }
+        alternatives.emplace_back(AlternativeOf(text, n), std::move(alignment));
+    }
+}
+
+namespace {
+
+bool ComesInSentences(IDispatch* source) {
+    ComPtr<IPOSSettingTranslationSource> sentences;
+    return source != nullptr &&
+           SUCCEEDED(source->QueryInterface(IidOf<IPOSSettingTranslationSource>(), sentences.AsOutVoid())) &&
+           sentences;
+}
+
+}  // namespace
+
 FakeChainHelper::FakeChainHelper(IDispatch* source, IDispatch* sink, std::vector<std::u16string> contextStrings,
                                  std::string schemeName)
     : SGMLTranslationChainHelper(source, nullptr, sink, nullptr, std::move(contextStrings), nullptr),
@@ -48,15 +80,34 @@ FakeChainHelper::FakeChainHelper(IDispatch* source, IDispatch* sink, std::vector
       filter_(nullptr, &TokenIds(), &TokenTextsTable(), &CorrespondenceStore(), &MarkupTags(), nullptr, nullptr),
       tagTranslator_(nullptr, &MarkupTags(), &TokenIds(), &TokenTextsTable()),
       schemeName_(std::move(schemeName)) {
-    ComPtr<IPOSSettingTranslationSource> sentences;
-    if (source != nullptr &&
-        SUCCEEDED(source->QueryInterface(IidOf<IPOSSettingTranslationSource>(), sentences.AsOutVoid())) && sentences)
-        ender_.SetSplitting(false);
+    if (ComesInSentences(source)) ender_.SetSplitting(false);
 }
 
 FakeChainHelper::~FakeChainHelper() { ChainSlot().reset(); }
 
 void FakeChainHelper::ConfigureChain() {
+    SGMLTranslationChain& chain = *Chain();
+    chain.SetSentenceEnder(&ender_);
+    chain.SetTranslationFilter(&filter_);
+    chain.SetTagTranslator(&tagTranslator_);
+    chain.SetMarkupSchemeName(schemeName_);
+}
+
+FakeAltChainHelper::FakeAltChainHelper(IDispatch* source, IDispatch* sink, std::int32_t maxAlternates,
+                                       std::vector<std::u16string> contextStrings, std::string schemeName)
+    : SGMLAltTranslationChainHelper(source, nullptr, sink, nullptr, std::move(contextStrings), nullptr, 0, 0,
+                                    maxAlternates),
+      ender_(nullptr, &TokenIds(), &TokenTextsTable(), nullptr, nullptr),
+      filter_(nullptr, &TokenIds(), &TokenTextsTable(), &CorrespondenceStore(), &MarkupTags(), nullptr, nullptr, 0,
+              0, maxAlternates),
+      tagTranslator_(nullptr, &MarkupTags(), &TokenIds(), &TokenTextsTable()),
+      schemeName_(std::move(schemeName)) {
+    if (ComesInSentences(source)) ender_.SetSplitting(false);
+}
+
+FakeAltChainHelper::~FakeAltChainHelper() { ChainSlot().reset(); }
+
+void FakeAltChainHelper::ConfigureChain() {
     SGMLTranslationChain& chain = *Chain();
     chain.SetSentenceEnder(&ender_);
     chain.SetTranslationFilter(&filter_);

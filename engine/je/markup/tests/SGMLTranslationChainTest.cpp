@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/common/CompoundTokenDatabase.h"
 #include "engine/common/StandardTokenTypes.h"
@@ -258,6 +259,113 @@ TEST(MarkupChain, PerSentenceStateIsReleased) {
     EXPECT_LE(mostCorrespondences, 3u);
     EXPECT_LE(mostSentences, 3u);
     EXPECT_LE(mostCompounds, 3u);
+}
+
+// The sentences an alternates run over the page writes to a fancy sink.
+struct AlternatesRun {
+    std::vector<WrittenSentence> sentences;
+    Texts asked;  // the texts whose alternatives were computed
+};
+AlternatesRun RunAlternates(const std::u16string& page, std::int32_t maxAlternates, unsigned offered = 4,
+                            std::size_t chunk = 3, Texts context = {},
+                            std::string scheme = "builtin://HTMLMarkup") {
+    auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = ChunksOf(page, chunk);
+    auto sink = MakeCallerObject<FancySink>();
+    FakeAltChainHelper helper(AsDispatch(source.Get()), AsDispatch(sink.Get()), maxAlternates, std::move(context),
+                              std::move(scheme));
+    helper.Filter().offered = offered;
+    helper.Run();
+    return {sink->Sentences(), helper.Filter().texts};
+}
+
+struct AlternatesCase {
+    const char* name;
+    std::u16string page;
+    // Alternative n as the sink gets it.
+    std::function<std::u16string(unsigned n)> expected;
+    int consumed;  // the first sentence's source length
+};
+
+void PrintTo(const AlternatesCase& c, std::ostream* out) { *out << c.name; }
+
+class MarkupAlternatesPages : public ::testing::TestWithParam<AlternatesCase> {};
+
+// Every alternative is the first sentence again inside the same markup, empty
+// markup (IMG) included; the sentences after it are never translated.
+TEST_P(MarkupAlternatesPages, EachAlternativeOfTheFirstSentenceComesInsideItsMarkup) {
+    const AlternatesCase& c = GetParam();
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+        const AlternatesRun run = RunAlternates(c.page, 3, 4, chunk);
+        ASSERT_EQ(run.asked.size(), 1u) << chunk;
+        ASSERT_EQ(run.sentences.size(), 3u) << chunk;
+        for (unsigned n = 0; n < 3; ++n) {
+            EXPECT_EQ(run.sentences[n].text, c.expected(n)) << c.name << " alternative " << n << " chunk " << chunk;
+            EXPECT_EQ(run.sentences[n].consumed, c.consumed);
+            EXPECT_FALSE(run.sentences[n].alignment.entries.empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MarkupAlternatesPages,
+    ::testing::Values(
+        AlternatesCase{"InlineElement", u"猫は<b>白い</b>。犬は黒い。</p>",
+                       [](unsigned n) {
+                           return AlternativeOf(u"猫は", n) + u"<b>" + AlternativeOf(u"白い", n) + u"</b>" +
+                                  AlternativeOf(u"。", n);
+                       },
+                       12},
+        AlternatesCase{"ElementFirst", u"<b>猫</b>は白い。",
+                       [](unsigned n) {
+                           return u"<b>" + AlternativeOf(u"猫", n) + u"</b>" + AlternativeOf(u"は白い。", n);
+                       },
+                       12},
+        AlternatesCase{"EmptyMarkup", u"猫は<img src=a.png>白い。",
+                       [](unsigned n) {
+                           return AlternativeOf(u"猫は", n) + u"<img src=a.png>" + AlternativeOf(u"白い。", n);
+                       },
+                       20}),
+    [](const ::testing::TestParamInfo<AlternatesCase>& info) { return std::string(info.param.name); });
+
+TEST(MarkupAlternates, AtMostTheWantedNumberAndTheRunEndsWithoutAlternativesOrText) {
+    EXPECT_EQ(RunAlternates(u"猫は白い。犬は黒い。", 2).sentences.size(), 2u);
+    // A text the end of the source ends still gives every alternative.
+    EXPECT_EQ(RunAlternates(u"猫は白い", 3).sentences.size(), 3u);
+    // Offered fewer than wanted: as many as offered.
+    EXPECT_EQ(RunAlternates(u"猫は白い。犬は黒い。", 4, 2).sentences.size(), 2u);
+    // None offered: the sentence's markup alone, then the end.
+    const AlternatesRun none = RunAlternates(u"猫は<img src=a.png>白い。犬は黒い。", 3, 0);
+    ASSERT_EQ(none.sentences.size(), 1u);
+    EXPECT_EQ(none.sentences[0].text, u"<img src=a.png>");
+    EXPECT_EQ(none.asked, Texts{u"猫は白い。"});
+    // Nothing to translate: no alternatives are asked for.
+    for (const std::u16string page : {std::u16string(u"<html><body><hr></body></html>"), std::u16string()}) {
+        const AlternatesRun tags = RunAlternates(page, 3);
+        EXPECT_TRUE(tags.asked.empty());
+        EXPECT_LE(tags.sentences.size(), 1u);
+    }
+}
+
+// The open markup the text starts inside is open for every alternative.
+TEST(MarkupAlternates, TheContextIsOpenForEveryAlternative) {
+    const AlternatesRun run = RunAlternates(u"猫は<i>白い</i>。", 3, 4, 3, {u"<html>", u"<body>", u"<b>"});
+    ASSERT_EQ(run.sentences.size(), 3u);
+    for (unsigned n = 0; n < 3; ++n) {
+        EXPECT_EQ(run.sentences[n].text,
+                  AlternativeOf(u"猫は", n) + u"<i>" + AlternativeOf(u"白い", n) + u"</i>" + AlternativeOf(u"。", n));
+    }
+}
+
+// Without a scheme nothing starts the page's body, so the stage that puts in
+// the page's base holds every alternative until the end: each still comes
+// with its own words' alignment.
+TEST(MarkupAlternates, EachKeepsItsAlignmentWhenLaterStagesReadAhead) {
+    const AlternatesRun run = RunAlternates(u"猫は<b>白い</b>。犬は黒い。", 3, 4, 3, {}, "");
+    ASSERT_EQ(run.asked.size(), 1u);
+    ASSERT_EQ(run.sentences.size(), 3u);
+    for (const WrittenSentence& sentence : run.sentences)
+        EXPECT_EQ(sentence.alignment.entries.size(), run.asked[0].size());
 }
 
 }  // namespace

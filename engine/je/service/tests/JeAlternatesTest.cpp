@@ -3,18 +3,32 @@
 // sentence, and alternative translations of a sentence.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/common/ProgramFolder.h"
+#include "engine/common/TokenIdAllocator.h"
+#include "engine/common/TokenTextTable.h"
+#include "engine/common/markup/MarkupTags.h"
+#include "engine/common/markup/TokenCorrespondenceStore.h"
+#include "engine/je/service/DivedezChainFilters.h"
 #include "engine/je/service/TranslationEngine.h"
 #include "engine/je/service/tests/CallerObjects.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "engine/je/wrapper/JeUserFolders.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
+#include "platform/text/StrictUtf8.h"
 
 namespace pennaro::je::testing {
 namespace {
 
 constexpr char16_t kRoad[] = u"この道は狭い。";
+
+std::string Utf8Of(std::u16string_view text) {
+    std::string out;
+    EncodeUtf8(text, out);
+    return out;
+}
 constexpr UINT kRoadWordStart = 2;  // 道
 
 class JeAlternatesTest : public ::testing::Test {
@@ -233,6 +247,82 @@ TEST_F(JeAlternatesTest, AlternativeTranslationsFollowTheSentencesOwn) {
                                               nullptr),
               S_OK);
     EXPECT_EQ(two->Sentences().size(), 2u);
+}
+
+// On HTML (and on SGML, here without a document type) the first sentence's
+// alternatives come back one by one inside the sentence's markup, each with
+// the length of the sentence as the source wrote it; the sentences after it
+// are not translated.
+TEST_F(JeAlternatesTest, OnMarkupTheAlternativesComeInsideTheSentencesMarkup) {
+    const std::u16string page = u"<p>この<b>道</b>は狭い。あの山は高い。</p>";
+    const int sentenceLength = 17;  // "<p>この<b>道</b>は狭い。"
+    for (const std::u16string_view markup : {u"HTML", u"SGML"}) {
+        SCOPED_TRACE(std::string(markup.begin(), markup.end()));
+        Put(u"HTML", u"0");
+        Put(u"SGML", u"0");
+        Put(markup, u"1");
+        const auto sink = MakeCallerObject<FancySink>();
+        const auto source = MakeCallerObject<ChunkSource>();
+        source->chunks = ChunksOf(page, 4);
+        EXPECT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
+                                                  static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 1, 0, 0,
+                                                  nullptr),
+                  E_INVALIDARG);
+        ASSERT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
+                                                  static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 4, 0, 0,
+                                                  nullptr),
+                  S_OK);
+        const std::vector<WrittenSentence> sentences = sink->Sentences();
+        ASSERT_EQ(sentences.size(), 4u);
+        EXPECT_EQ(sentences[0].text, u"<p>This<b> road</b> is narrow. ");
+        EXPECT_EQ(sentences[1].text, u"<p>This<b> path</b> is narrow.");
+        std::set<std::u16string> texts;
+        for (const WrittenSentence& s : sentences) {
+            texts.insert(s.text);
+            EXPECT_EQ(s.consumed, sentenceLength);
+            EXPECT_TRUE(s.text.starts_with(u"<p>This<b> ")) << Utf8Of(s.text);
+            EXPECT_NE(s.text.find(u"</b> is narrow."), std::u16string::npos) << Utf8Of(s.text);
+            ASSERT_FALSE(s.alignment.entries.empty());
+            for (const SharedWordEntry& e : s.alignment.entries)
+                for (const TextSpan& span : e.targetSpans) EXPECT_LE(span.start + span.length, s.text.size());
+        }
+        EXPECT_EQ(texts.size(), sentences.size());
+
+        // At most the number asked for; a plain sink gets them one after another.
+        const auto two = MakeCallerObject<PlainSink>();
+        const auto again = MakeCallerObject<ChunkSource>();
+        again->chunks = {page};
+        ASSERT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(again.Get()),
+                                                  static_cast<ITranslationSink*>(two.Get()), nullptr, 2, 0, 0,
+                                                  nullptr),
+                  S_OK);
+        EXPECT_EQ(two->Text(), u"<p>This<b> road</b> is narrow. <p>This<b> path</b> is narrow.");
+    }
+}
+
+// The alternatives filter of the markup chain: the sentence's own translation
+// first, at most the wanted number, each alignment numbered by its place.
+TEST_F(JeAlternatesTest, TheMarkupAlternativesAreNumberedFromTheSentencesOwn) {
+    struct Filter : DivedezAltTranslationFilter {
+        using DivedezAltTranslationFilter::ComputeAlternates;
+        using DivedezAltTranslationFilter::DivedezAltTranslationFilter;
+    };
+    ComPtr<IDispatch> preferences;
+    ASSERT_EQ(engine_->get_Preferences(&preferences), S_OK);
+    TokenIdAllocator ids;
+    TokenTextTable texts;
+    TokenCorrespondenceStore correspondences;
+    SGMLMarkupTags tags;
+    Filter filter(nullptr, &ids, &texts, &correspondences, &tags, preferences.Get(), nullptr, 0, 0, 3);
+    std::vector<SGMLAltTranslationFilter::Alternative> alternatives;
+    filter.ComputeAlternates({}, kRoad, kNoTokenId, alternatives);
+    ASSERT_EQ(alternatives.size(), 3u);  // the library offers four
+    EXPECT_EQ(alternatives[0].first, u"This road is narrow. ");
+    EXPECT_EQ(alternatives[1].first, u"This path is narrow.");
+    for (std::uint32_t n = 0; n < alternatives.size(); ++n) {
+        ASSERT_FALSE(alternatives[n].second.empty());
+        for (const SharedWordEntry& e : alternatives[n].second) EXPECT_EQ(e.GetDictWordLen(), n);
+    }
 }
 
 }  // namespace

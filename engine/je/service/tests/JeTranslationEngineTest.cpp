@@ -191,18 +191,21 @@ TEST_F(JeEngineOverFakeTest, AFailedTranslationKeepsTheSentencesBeforeIt) {
     EXPECT_EQ(english, u"It is a cat. ");
 }
 
+// On plain text and on markup (the markup chain's alternatives filter).
 TEST_F(JeEngineOverFakeTest, ALibraryFailureInTheAlternatesIsReportedAndMapped) {
     const std::string canned = "sentence\t猫です。\tIt is a cat.\n"
                                "source-word\t1\t猫\t5\t名\n"
                                "target-word\t1\tIt is a cat.\t(c1)\t0\t0\n";
     struct Run {
         HRESULT words = S_OK, sentences = S_OK;
+        std::u16string written;
     };
-    const auto run = [this](const std::string& script, RecordingErrorSink* errors) {
+    const auto run = [this](const std::string& script, RecordingErrorSink* errors, std::u16string_view markup) {
         fake_.reset();
         Script(script);
         const ComPtr<ITranslationEngine3> engine = NewEngine();
         engine->put_ErrorInterface(static_cast<ITranslationError*>(errors));
+        EXPECT_EQ(PutPreference(engine.Get(), u"HTML", markup), S_OK);
         ComPtr<IAlternateWord3> words;
         EXPECT_EQ(engine.As(&words), S_OK);
         ComPtr<IDispatch> info;
@@ -211,31 +214,37 @@ TEST_F(JeEngineOverFakeTest, ALibraryFailureInTheAlternatesIsReportedAndMapped) 
         ComPtr<IAlternateTranslation2> alternates;
         EXPECT_EQ(engine.As(&alternates), S_OK);
         const auto source = MakeCallerObject<ChunkSource>();
-        source->chunks = {u"猫です。"};
+        source->chunks = {markup == u"1" ? u"<b>猫です。</b>" : u"猫です。"};
         const auto sink = MakeCallerObject<PlainSink>();
         result.sentences = alternates->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
                                                           static_cast<ITranslationSink*>(sink.Get()), nullptr, 3, 0,
                                                           0, nullptr);
+        result.written = sink->Text();
         DivedezEngineWrapper::Shutdown();
         return result;
     };
-    const ComPtr<RecordingErrorSink> errors = pennaro::testing::MakeObject<RecordingErrorSink>();
-    const Run clean = run(canned, errors.Get());
-    EXPECT_EQ(clean.words, S_OK);
-    EXPECT_EQ(clean.sentences, S_OK);
-    EXPECT_TRUE(errors->logged.empty());
-    const long words = CallNumber(Log(), "mt_exc_trans_mx(", 1);
-    const long sentences = CallNumber(Log(), "mt_exc_trans_mx(", 2);
-    ASSERT_GT(words, 0) << Log();
-    ASSERT_GT(sentences, words) << Log();
-    const Run failed = run(canned + "fail\t" + std::to_string(words) + "\t404\nfail\t" + std::to_string(sentences) +
-                               "\t405\n",
-                           errors.Get());
-    EXPECT_EQ(failed.words, E_FAIL);
-    EXPECT_EQ(failed.sentences, E_FAIL);
-    ASSERT_EQ(errors->logged.size(), 2u) << Log();
-    EXPECT_EQ(errors->logged[0].code, 23);
-    EXPECT_EQ(errors->logged[1].code, 23);
+    for (const std::u16string_view markup : {u"0", u"1"}) {
+        SCOPED_TRACE(markup == u"1" ? "markup" : "plain text");
+        const ComPtr<RecordingErrorSink> errors = pennaro::testing::MakeObject<RecordingErrorSink>();
+        const Run clean = run(canned, errors.Get(), markup);
+        EXPECT_EQ(clean.words, S_OK);
+        EXPECT_EQ(clean.sentences, S_OK);
+        EXPECT_TRUE(errors->logged.empty());
+        // The markup road puts the sentence's markup back.
+        EXPECT_EQ(clean.written.starts_with(u"<b>"), markup == u"1");
+        const long words = CallNumber(Log(), "mt_exc_trans_mx(", 1);
+        const long sentences = CallNumber(Log(), "mt_exc_trans_mx(", 2);
+        ASSERT_GT(words, 0) << Log();
+        ASSERT_GT(sentences, words) << Log();
+        const Run failed = run(canned + "fail\t" + std::to_string(words) + "\t404\nfail\t" +
+                                   std::to_string(sentences) + "\t405\n",
+                               errors.Get(), markup);
+        EXPECT_EQ(failed.words, E_FAIL);
+        EXPECT_EQ(failed.sentences, E_FAIL);
+        ASSERT_EQ(errors->logged.size(), 2u) << Log();
+        EXPECT_EQ(errors->logged[0].code, 23);
+        EXPECT_EQ(errors->logged[1].code, 23);
+    }
 }
 
 TEST_F(JeEngineOverFakeTest, EditRulesAroundEachSentence) {

@@ -439,5 +439,30 @@ TEST_F(JeEngineServerBus, ALearntChoiceIsTheNextTranslationAlsoAfterTheServerRes
     EXPECT_EQ(Translate(engine.Get(), kRoad), learnt);
 }
 
+// A sentence of a page: its alternatives come back from the server inside
+// the sentence's markup, the sentence's own translation first.
+TEST_F(JeEngineServerBus, TheAlternativesOfAPagesSentenceKeepItsMarkup) {
+    const ComPtr<ITranslationEngine3> engine = CreateEngine();
+    ASSERT_TRUE(engine);
+    PutPreference(engine.Get(), u"HTML", u"1");
+    ComPtr<IAlternateTranslation2> alternates;
+    ASSERT_EQ(engine->QueryInterface(IID_IAlternateTranslation2, alternates.AsOutVoid()), S_OK);
+    const ComPtr<FancySink> sink = MakeHeld<FancySink>();
+    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
+    source->Give(u"<p>この<b>道</b>は狭い。");
+    source->End();
+    ASSERT_EQ(alternates->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
+                                             static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 3, 0, 0,
+                                             nullptr),
+              S_OK);
+    ASSERT_EQ(sink->calls.size(), 3u);
+    EXPECT_EQ(sink->calls[0].text, u"<p>This<b> road</b> is narrow. ");
+    EXPECT_EQ(sink->calls[1].text, u"<p>This<b> path</b> is narrow.");
+    for (const SinkCall& call : sink->calls) {
+        EXPECT_EQ(call.inputTextConsumed, 17);
+        EXPECT_TRUE(call.text.starts_with(u"<p>This<b> "));
+    }
+}
+
 }  // namespace
 }  // namespace pennaro::testing
