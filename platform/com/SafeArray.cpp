@@ -393,4 +393,35 @@ HRESULT MakeNameListVariant(const std::vector<std::u16string>& names, VARIANT* r
     return S_OK;
 }
 
+HRESULT SafeArrayToInterfaceVector(const VARIANT& value, std::vector<ComPtr<IUnknown>>* out) {
+    if (out == nullptr) return E_POINTER;
+    out->clear();
+    if ((value.vt & VT_ARRAY) == 0 || (value.vt & VT_BYREF) != 0 || value.parray == nullptr ||
+        SafeArrayGetDim(value.parray) != 1)
+        return E_INVALIDARG;
+    VARTYPE type = VT_EMPTY;
+    if (FAILED(SafeArrayGetVartype(value.parray, &type)) || (type != VT_DISPATCH && type != VT_UNKNOWN))
+        return E_INVALIDARG;
+    LONG low = 0, high = -1;
+    HRESULT hr = SafeArrayGetLBound(value.parray, 1, &low);
+    if (SUCCEEDED(hr)) hr = SafeArrayGetUBound(value.parray, 1, &high);
+    if (FAILED(hr)) return hr;
+    void* data = nullptr;
+    hr = SafeArrayAccessData(value.parray, &data);
+    if (FAILED(hr)) return hr;
+    std::vector<ComPtr<IUnknown>> objects;
+    try {
+        const auto* elements = static_cast<IUnknown* const*>(data);
+        const LONGLONG count = static_cast<LONGLONG>(high) - low + 1;
+        objects.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+        for (LONGLONG i = 0; i < count; ++i) objects.emplace_back(elements[i]);
+    } catch (...) {
+        SafeArrayUnaccessData(value.parray);
+        return E_OUTOFMEMORY;
+    }
+    SafeArrayUnaccessData(value.parray);
+    *out = std::move(objects);
+    return S_OK;
+}
+
 }  // namespace pennaro

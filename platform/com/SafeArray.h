@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/com/AutomationTypes.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
 
 namespace pennaro {
@@ -92,5 +93,12 @@ SAFEARRAY* MakeNameListArray(const std::vector<std::u16string>& names);
 // nothing to free). E_OUTOFMEMORY, `result` untouched, when it cannot be
 // made; E_POINTER for a null `result`.
 HRESULT MakeNameListVariant(const std::vector<std::u16string>& names, VARIANT* result);
+
+// The interfaces of a VT_ARRAY value holding a one-dimensional array of
+// VT_DISPATCH or VT_UNKNOWN elements, from the lower to the upper bound
+// (null elements stay null), each with a reference added. E_INVALIDARG for
+// another value (by reference, no array, other dimensions, other elements);
+// E_POINTER for a null `out`; the array's own failure otherwise.
+HRESULT SafeArrayToInterfaceVector(const VARIANT& value, std::vector<ComPtr<IUnknown>>* out);
 
 }  // namespace pennaro

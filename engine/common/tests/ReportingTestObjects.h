@@ -1,6 +1,6 @@
 #pragma once
-// Caller-side objects for the engines' tests: an error interface that records
-// what it receives, and validation details.
+// Caller-side objects for the engines' tests: an error interface and a
+// progress object that record what they receive, and validation details.
 #include <string>
 #include <vector>
 
@@ -112,5 +112,33 @@ ComPtr<T> MakeObject() {
     CComObject<T>::CreateInstance(&made);
     return ComPtr<T>(made);
 }
+
+// A progress object that records what it is told and answers `answer`.
+class PENNARO_MODULE_LOCAL RecordingProgress : public CComObjectRootEx<CComMultiThreadModel>,
+                                               public IDispatchImpl<RecordingProgress, ISimpleTranslationProgress> {
+  public:
+    static const InterfaceEntry* GetInterfaceMap() {
+        using S = RecordingProgress;
+        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<S, ISimpleTranslationProgress>(),
+                                                 InterfaceEntryOf<S, IDispatch, ISimpleTranslationProgress>(),
+                                                 InterfaceMapEnd()};
+        return map;
+    }
+    HRESULT get_NotificationFrequency(FLOAT* s) override {
+        *s = 0;
+        return S_OK;
+    }
+    HRESULT NoteBytesProcessed(INT n) override {
+        noted.push_back(n);
+        return answer;
+    }
+    HRESULT Done(LONG normally) override {
+        done.push_back(normally);
+        return S_OK;
+    }
+    std::vector<INT> noted;
+    std::vector<LONG> done;
+    HRESULT answer = S_OK;
+};
 
 }  // namespace pennaro::testing

@@ -3,7 +3,7 @@
 #include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/browse/DictionaryBrowsingSchema.h"
-#include "engine/ej/browse/DictionaryEntriesExporter.h"
+#include "engine/ej/browse/ManagerExporter.h"
 #include "engine/ej/browse/ManagerImporter.h"
 #include "engine/ej/browse/UserDictionaryEditing.h"
 #include "platform/com/Bstr.h"
@@ -22,32 +22,14 @@ ComPtr<IDispatch> NewSchema() {
 
 }  // namespace
 
-std::vector<ComPtr<IUnknown>> ObjectsFromSafeArray(const VARIANT& list) {
-    if ((list.vt & VT_ARRAY) == 0 || (list.vt & VT_BYREF) != 0 || list.parray == nullptr ||
-        SafeArrayGetDim(list.parray) != 1)
-        throw static_cast<long>(E_INVALIDARG);
-    VARTYPE type = VT_EMPTY;
-    if (FAILED(SafeArrayGetVartype(list.parray, &type)) || (type != VT_DISPATCH && type != VT_UNKNOWN))
-        throw static_cast<long>(E_INVALIDARG);
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(list.parray, 1, &low);
-    SafeArrayGetUBound(list.parray, 1, &high);
-    void* data = nullptr;
-    const HRESULT hr = SafeArrayAccessData(list.parray, &data);
-    if (FAILED(hr)) throw static_cast<long>(hr);
-    std::vector<ComPtr<IUnknown>> objects;
-    auto* elements = static_cast<IUnknown**>(data);
-    for (LONG i = 0; i <= high - low; ++i) objects.emplace_back(elements[i]);
-    SafeArrayUnaccessData(list.parray);
-    return objects;
-}
-
 HRESULT DictionaryBrowsingManager::Export(VARIANT arrayOfEntries, IDispatch* progressInterface, BSTR* exportText) {
     if (exportText == nullptr) return E_POINTER;
     *exportText = nullptr;
     std::u16string text;
     const HRESULT hr = RunAutomationCall([&] {
-        const std::vector<ComPtr<IUnknown>> entries = ObjectsFromSafeArray(arrayOfEntries);
+        std::vector<ComPtr<IUnknown>> entries;
+        const HRESULT read = SafeArrayToInterfaceVector(arrayOfEntries, &entries);
+        if (FAILED(read)) throw static_cast<long>(read);
         MyExporter exporter(NewSchema().Get(), progressInterface);
         text = exporter.ExportEntries(entries);
     });

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ej/browse/DictionaryEntriesImporter.h"
-#include "engine/ej/browse/ProgressNotifier.h"
+#include "engine/common/browse/DictionaryEntriesImporter.h"
+#include "engine/common/browse/ProgressNotifier.h"
 #include "engine/ej/userdict/UDEntryInOSS_EX.h"
 #include "engine/ej/userdict/UserDictionary.h"
 

@@ -57,6 +57,8 @@ class PENNARO_MODULE_LOCAL DictionaryBrowsingManager
     // One lookup over these preferences on the manager's queue, waited for
     // to its end; answers the lookup's failure (S_OK when none).
     HRESULT RunLookupToEnd(IDispatch* preferences, const LookupArguments& arguments, IDispatch* callback);
+    // The manager's own editor-helper face (null when it cannot be had).
+    ComPtr<IDictionaryBrowsing_JEUDEditorHelper> EditorHelper();
 
     // IDictionaryBrowsing (every face)
     HRESULT get_TranslationPreferencesObject(IDispatch** preferences) override;

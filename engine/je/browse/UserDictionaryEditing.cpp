@@ -15,6 +15,7 @@
 #include "engine/je/browse/DictionaryBrowsingManager.h"
 #include "engine/je/browse/DuplicateCheck.h"
 #include "engine/je/browse/LookupResultEntries.h"
+#include "engine/je/browse/UserDictionaryWrites.h"
 #include "engine/je/browse/UserEntryChecks.h"
 #include "engine/je/browse/ValidationErrorDetails.h"
 #include "engine/je/vendor/VendorErrors.h"
@@ -48,16 +49,6 @@ std::u16string ExtensionOf(std::u16string_view path) {
     return dot == std::u16string_view::npos ? std::u16string() : std::u16string(name.substr(dot));
 }
 
-// One edit lock per user dictionary of the process (its name, ASCII case
-// aside), re-entrant: an import holds it across its entries and each
-// entry's UpdateEntry takes it again on the same thread.
-std::recursive_mutex& EditLockOf(std::u16string_view name) {
-    static std::mutex registryLock;
-    static std::map<std::u16string, std::recursive_mutex> locks;
-    std::lock_guard guard(registryLock);
-    return locks[UpperAsciiOf(name)];  // nodes of a map never move
-}
-
 // A clone of the preferences listing only these dictionaries.
 ComPtr<IDispatch> CloneListing(IDispatch* preferences, const std::vector<std::u16string>& list) {
     ComPtr<ITranslationPreferences2> set;
@@ -70,20 +61,6 @@ ComPtr<IDispatch> CloneListing(IDispatch* preferences, const std::vector<std::u1
     if (!clone) throw static_cast<long>(E_FAIL);
     PreferencesAccessor(clone.Get()).PutDictionaryList(list);
     return clone;
-}
-
-// A user dictionary that edits may write: a ".MQUJE" name the preferences
-// list (ASCII case aside) or whose file is in the user folder.
-bool IsWritableUserDictionary(IDispatch* preferences, std::u16string_view name) {
-    if (!HasDictionarySuffix(name, kUserDictionarySuffix)) return false;
-    const std::u16string upper = UpperAsciiOf(name);
-    for (const std::u16string& listed : PreferencesAccessor(preferences).GetDictionaryList())
-        if (UpperAsciiOf(listed) == upper) return true;
-    const std::string stem = ConvertWideToNarrow(DictionaryStem(name), kCodePageUtf8);
-    if (stem.empty()) return false;
-    std::error_code error;
-    return std::filesystem::exists(
-        std::filesystem::path(GetUserDataFolder(kJeUserFolder)) / (stem + ".jud"), error);
 }
 
 void AddEntryToUserDictionary(IDispatch* entry, const std::u16string& udName, IDispatch* preferences) {
@@ -109,6 +86,25 @@ void ReportSaveFailure(IDispatch* errorInterface, IDispatch* entry) {
 }
 
 }  // namespace
+
+bool IsWritableUserDictionary(IDispatch* preferences, std::u16string_view name) {
+    if (!HasDictionarySuffix(name, kUserDictionarySuffix)) return false;
+    const std::u16string upper = UpperAsciiOf(name);
+    for (const std::u16string& listed : PreferencesAccessor(preferences).GetDictionaryList())
+        if (UpperAsciiOf(listed) == upper) return true;
+    const std::string stem = ConvertWideToNarrow(DictionaryStem(name), kCodePageUtf8);
+    if (stem.empty()) return false;
+    std::error_code error;
+    return std::filesystem::exists(
+        std::filesystem::path(GetUserDataFolder(kJeUserFolder)) / (stem + ".jud"), error);
+}
+
+std::recursive_mutex& UserDictionaryEditLock(std::u16string_view name) {
+    static std::mutex registryLock;
+    static std::map<std::u16string, std::recursive_mutex> locks;
+    std::lock_guard guard(registryLock);
+    return locks[UpperAsciiOf(name)];  // nodes of a map never move
+}
 
 HRESULT DictionaryBrowsingManager::CreateNewUserDictionary(BSTR fileName) {
     const std::u16string name(BstrView(fileName));
@@ -160,7 +156,7 @@ HRESULT DictionaryBrowsingManager::UpdateEntry(BSTR udName, IDispatch* origUDEnt
     const std::u16string name(BstrView(udName));
     try {
         if (!IsWritableUserDictionary(preferences_.Get(), name)) return E_INVALIDARG;
-        std::lock_guard edit(EditLockOf(name));
+        std::lock_guard edit(UserDictionaryEditLock(name));
         const ComPtr<IDispatch> clone = CloneListing(preferences_.Get(), {name});
         if (newUDEntry != nullptr) {
             CheckOutcome outcome;

@@ -199,5 +199,33 @@ TEST(SafeArrayTest, RedimChangesTheLastDimension) {
     SafeArrayDestroy(array);
 }
 
+TEST(SafeArrayTest, InterfaceVectorsOfOneDimensionOnly) {
+    std::vector<ComPtr<IUnknown>> objects;
+    EXPECT_EQ(SafeArrayToInterfaceVector(Variant(), &objects), E_INVALIDARG);
+    EXPECT_EQ(SafeArrayToInterfaceVector(Variant(), nullptr), E_POINTER);
+    for (const VARTYPE vt : {VT_DISPATCH, VT_UNKNOWN}) {
+        Variant list;
+        list.vt = VT_ARRAY | vt;
+        list.parray = SafeArrayCreateVector(vt, 3, 2);
+        ASSERT_NE(list.parray, nullptr);
+        ASSERT_EQ(SafeArrayToInterfaceVector(list, &objects), S_OK);
+        ASSERT_EQ(objects.size(), 2u) << "from the lower to the upper bound";
+        EXPECT_FALSE(objects[0]);
+        list.vt |= VT_BYREF;
+        EXPECT_EQ(SafeArrayToInterfaceVector(list, &objects), E_INVALIDARG);
+        list.vt &= ~VT_BYREF;
+    }
+    Variant strings;
+    strings.vt = VT_ARRAY | VT_BSTR;
+    strings.parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    EXPECT_EQ(SafeArrayToInterfaceVector(strings, &objects), E_INVALIDARG);
+    const SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    Variant square;
+    square.vt = VT_ARRAY | VT_UNKNOWN;
+    square.parray = SafeArrayCreate(VT_UNKNOWN, 2, bounds);
+    EXPECT_EQ(SafeArrayToInterfaceVector(square, &objects), E_INVALIDARG);
+    EXPECT_TRUE(objects.empty());
+}
+
 }  // namespace
 }  // namespace pennaro

@@ -10,7 +10,7 @@
 #include "engine/ej/browse/DictionaryBrowsingManager.h"
 #include "engine/ej/browse/DictionaryBrowsingSchema.h"
 #include "engine/ej/browse/DictionaryBrowsingSingleEntry.h"
-#include "engine/ej/browse/DictionaryEntriesExporter.h"
+#include "engine/ej/browse/ManagerExporter.h"
 #include "engine/ej/browse/LearningCounts.h"
 #include "engine/ej/browse/ManagerImporter.h"
 #include "engine/ej/browse/UDStandaloneEntry.h"
@@ -31,6 +31,7 @@ namespace {
 
 using U = IDictionaryLookupResultEntry_UDEntry_EJ;
 using pennaro::testing::RecordingErrorSink;
+using pennaro::testing::RecordingProgress;
 
 std::u16string Utf16(std::string_view utf8) {
     std::u16string out;
@@ -39,34 +40,6 @@ std::u16string Utf16(std::string_view utf8) {
 }
 
 using TableEntry = ComPtr<CComObject<TableResultEntry>>;
-
-// A progress object that records what it is told and answers `answer`.
-class PENNARO_MODULE_LOCAL RecordingProgress : public CComObjectRootEx<CComMultiThreadModel>,
-                                               public IDispatchImpl<RecordingProgress, ISimpleTranslationProgress> {
-  public:
-    static const InterfaceEntry* GetInterfaceMap() {
-        using S = RecordingProgress;
-        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<S, ISimpleTranslationProgress>(),
-                                                 InterfaceEntryOf<S, IDispatch, ISimpleTranslationProgress>(),
-                                                 InterfaceMapEnd()};
-        return map;
-    }
-    HRESULT get_NotificationFrequency(FLOAT* s) override {
-        *s = 0;
-        return S_OK;
-    }
-    HRESULT NoteBytesProcessed(INT n) override {
-        noted.push_back(n);
-        return answer;
-    }
-    HRESULT Done(LONG normally) override {
-        done.push_back(normally);
-        return S_OK;
-    }
-    std::vector<INT> noted;
-    std::vector<LONG> done;
-    HRESULT answer = S_OK;
-};
 
 TableEntry Walk() {
     auto e = MakeTestObject<TableResultEntry>();

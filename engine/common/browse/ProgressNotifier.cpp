@@ -1,4 +1,4 @@
-#include "engine/ej/browse/ProgressNotifier.h"
+#include "engine/common/browse/ProgressNotifier.h"
 
 namespace pennaro::browse {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/com/ComPtr.h"
-#include "platform/interfaces/EjTranslationEngine.h"
+#include "platform/interfaces/TranslationEngineInterfaces.h"
 #include "platform/xml/XMLReaderHelper.h"
 
 namespace pennaro::browse {

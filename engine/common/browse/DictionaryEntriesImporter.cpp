@@ -1,4 +1,4 @@
-#include "engine/ej/browse/DictionaryEntriesImporter.h"
+#include "engine/common/browse/DictionaryEntriesImporter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ej/browse/ProgressNotifier.h"
 #include "platform/com/ComPtr.h"
-#include "platform/interfaces/EjTranslationEngine.h"
+#include "platform/interfaces/TranslationEngineInterfaces.h"
 #include "platform/xml/XMLCreatorHelper.h"
 
 namespace pennaro::browse {
@@ -62,21 +61,6 @@ class DictionaryEntriesExporter : public XMLCreatorHelper {
 
   private:
     ComPtr<IUnknown> schemaProvider_;
-};
-
-// The E-to-J manager's writer: progress to the caller's object (failures
-// and a missing progress interface ignored: an export cannot be cancelled),
-// and the postpositions of E-to-J user entries.
-class MyExporter : public DictionaryEntriesExporter {
-  public:
-    MyExporter(IUnknown* schemaProvider, IDispatch* progress);
-
-    std::u16string EntryContents(IDictionaryLookupResultEntry* entry, int depth) override;
-    void NoteEntriesDone(int count) override;
-    virtual std::u16string PostpositionElements(IDictionaryLookupResultEntry* entry, int depth);
-
-  private:
-    ProgressNotifier progress_;
 };
 
 // A learning count as the exchange text writes it ("%f" in the C locale).

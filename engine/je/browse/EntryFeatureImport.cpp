@@ -1,0 +1,181 @@
+// The E-to-J word features and semantic classes of an imported entry,
+// written as the library's attributes: the Japanese conjugation class and
+// meaning class on the entry, the English forms on translation 0 (and the
+// adverb of an adjective as translation 1). Unknown tags, classes and
+// numbers have no effect. Each feature sets or extends the value present
+// when it is read, so their order counts.
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "engine/je/browse/BrowsingNames.h"
+#include "engine/je/browse/EntryImporter.h"
+#include "platform/com/Bstr.h"
+
+namespace pennaro::je::browse {
+
+namespace {
+
+void Check(HRESULT hr) {
+    if (FAILED(hr)) throw static_cast<long>(hr);
+}
+
+// The decimal number the text begins with, as "%d" reads it (white space
+// and a sign first); 0 when it begins with none.
+int TextToInt(std::u16string_view text) {
+    std::string ascii;
+    for (char16_t c : text) ascii += c < 0x80 ? static_cast<char>(c) : '\x7f';
+    const long value = std::strtol(ascii.c_str(), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+bool IsOneOf(std::u16string_view tag, std::initializer_list<std::u16string_view> tags) {
+    for (std::u16string_view t : tags)
+        if (t == tag) return true;
+    return false;
+}
+
+// The attributes of one entry, through its library face.
+class Attributes {
+  public:
+    explicit Attributes(IDivedezDictionaryLookupResultEntry* vendor) : vendor_(vendor) {}
+    std::u16string Translation(LONG index, std::u16string_view name) const {
+        Bstr value;
+        Check(vendor_->get_TranslationAttribute(index, Bstr(name).Get(), &value));
+        return std::u16string(value.View());
+    }
+    void SetTranslation(LONG index, std::u16string_view name, std::u16string_view value) const {
+        Check(vendor_->put_TranslationAttribute(index, Bstr(name).Get(), Bstr(value).Get()));
+    }
+    std::u16string Source(std::u16string_view name) const {
+        Bstr value;
+        Check(vendor_->get_SourceAttribute(Bstr(name).Get(), &value));
+        return std::u16string(value.View());
+    }
+    void SetSource(std::u16string_view name, std::u16string_view value) const {
+        Check(vendor_->put_SourceAttribute(Bstr(name).Get(), Bstr(value).Get()));
+    }
+    void SetTranslationText(LONG index, std::u16string_view text) const {
+        Check(vendor_->put_TranslationTranslation(index, Bstr(text).Get()));
+    }
+
+  private:
+    IDivedezDictionaryLookupResultEntry* vendor_;
+};
+
+// Sets translation 0's attribute to the value the number n picks from
+// (number, value) rows; other numbers leave it.
+void SetByNumber(const Attributes& a, std::u16string_view name, int n,
+                 std::initializer_list<std::pair<int, std::u16string_view>> rows) {
+    for (const auto& [number, value] : rows)
+        if (number == n) return a.SetTranslation(0, name, value);
+}
+
+std::u16string ConjugationClass(int n) {
+    if ((n >= 1 && n <= 9) || n == 14) return u"五段";
+    if (n == 10) return u"一段";
+    if (n == 12) return u"カ変";
+    if (n == 13 || n == 20) return u"サ変";
+    return {};
+}
+
+bool IsParticleWord(std::u16string_view text) {
+    for (const std::u16string& word : ParticleWords())
+        if (word == text) return true;
+    return false;
+}
+
+void ImportFeature(const Attributes& a, std::u16string_view tag, const std::u16string& text) {
+    const int n = TextToInt(text);
+    if (tag == u"Verb-HeadPosition") {
+        a.SetTranslation(0, u"活用語", text);
+    } else if (tag == u"Noun-HeadPosition-Tag") {
+        // The position of the inflecting word, as the verbs give it: a decimal number.
+        if (!text.empty()) {
+            const std::string digits = std::to_string(static_cast<short>(n));
+            a.SetTranslation(0, u"活用語", std::u16string(digits.begin(), digits.end()));
+        }
+    } else if (tag == u"Verb-E-adv") {
+        if (!text.empty()) a.SetTranslation(0, IsParticleWord(text) ? u"副詞辞" : u"副詞補", text);
+    } else if (tag == u"Verb-J-inf-type") {
+        a.SetSource(u"種類", ConjugationClass(n));
+    } else if (tag == u"Verb-past-pp") {
+        SetByNumber(a, u"過過分", n, {{0, u""}, {1, u"Z"}});
+    } else if (tag == u"Verb-ing-form") {
+        SetByNumber(a, u"現在分", n, {{0, u""}, {1, u"Z"}});
+    } else if (IsOneOf(tag, {u"Verb-head-pronunciation", u"Noun-HeadPronunciation-Tag",
+                             u"Adjective-head-pronunciation-Tag", u"Adverb-head-pronunciation-Tag",
+                             u"Determiner-head-pronunciation-Tag"})) {
+        SetByNumber(a, u"発音", n, {{0, u"C"}, {1, u"V"}});
+    } else if (tag == u"Verb-past") {
+        if (!text.empty()) a.SetTranslation(0, u"過過分", u"/" + text);
+    } else if (tag == u"Verb-past-participle") {
+        if (!text.empty()) a.SetTranslation(0, u"過過分", a.Translation(0, u"過過分") + u"/" + text);
+    } else if (IsOneOf(tag, {u"Noun-Plural-Tag", u"Suffix-plural-Tag"})) {
+        if (!text.empty()) a.SetTranslation(0, u"複数形", u"/" + text);
+    } else if (tag == u"Noun-Article-Tag") {
+        SetByNumber(a, u"冠詞", n, {{0, u""}, {1, u"THE"}, {2, u""}, {3, u"無"}});
+    } else if (tag == u"Noun-eNumberType-Tag") {
+        SetByNumber(a, u"複数形", n, {{0, u""}, {1, u"O"}, {2, u"P"}});
+    } else if (tag == u"Suffix-inflection-Tag") {
+        SetByNumber(a, u"複数形", n, {{0, u""}});
+    } else if (IsOneOf(tag, {u"Adjective-comparative-Tag", u"Adverb-comparative-Tag", u"Determiner-comparative-Tag"})) {
+        if (!text.empty()) a.SetTranslation(0, u"比較", u"/" + text);
+    } else if (IsOneOf(tag,
+                       {u"Adjective-superlative-Tag", u"Adverb-superlative-Tag", u"Determiner-superlative-Tag"})) {
+        if (!text.empty()) a.SetTranslation(0, u"比較", a.Translation(0, u"比較") + u"/" + text);
+    } else if (IsOneOf(tag, {u"Adjective-inflection-Tag", u"Adverb-inflection-Tag", u"Determiner-inflection-Tag"})) {
+        SetByNumber(a, u"比較", n, {{0, u""}, {1, u"F"}, {2, u"M"}, {4, u"N"}});
+    } else if (tag == u"Adjective-e-adv-lex-Tag") {
+        if (!text.empty()) {
+            a.SetTranslationText(1, text);
+            a.SetTranslation(1, u"英品詞", u"adverb");
+        }
+    }
+}
+
+}  // namespace
+
+void MyImporter::ImportWordFeatures(IDispatch* entry, const XmlNode& node) {
+    ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
+    if (entry == nullptr || FAILED(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid())) ||
+        !vendor)
+        return;
+    const Attributes attributes(vendor.Get());
+    for (const XmlNode& child : ReadableChildren(node)) ImportFeature(attributes, child.NodeName(), child.Text());
+}
+
+void MyImporter::ImportSemantics(IDispatch* entry, const XmlNode& node) {
+    ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
+    if (entry == nullptr || FAILED(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid())) ||
+        !vendor)
+        return;
+    for (const XmlNode& child : ReadableChildren(node))
+        if (child.NodeName() == u"Slot" && child.Attribute(u"Name") == std::u16string(u"1"))
+            ImportSemanticSlot(entry, child);
+}
+
+void MyImporter::ImportSemanticSlot(IDispatch* entry, const XmlNode& slot) {
+    ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
+    if (FAILED(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid())) || !vendor)
+        return;
+    const Attributes attributes(vendor.Get());
+    for (const XmlNode& atom : ReadableChildren(slot)) {
+        const std::u16string text = atom.Text();
+        if (text.empty() || !attributes.Source(u"種類").empty()) continue;
+        for (const SemanticCategory& category : SemanticCategories()) {
+            if (category.english != text) continue;
+            if (text == u"Place name") {
+                ComPtr<IDictionaryLookupResultEntry_UDEntry> user;
+                Check(entry->QueryInterface(IidOf<IDictionaryLookupResultEntry_UDEntry>(), user.AsOutVoid()));
+                Check(user->put_SourcePartOfSpeech(Bstr(u"ProperNoun").Get()));
+                attributes.SetSource(u"種類", u"地名");
+            } else {
+                attributes.SetSource(u"意味", category.japanese);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace pennaro::je::browse
