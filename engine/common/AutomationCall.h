@@ -3,6 +3,7 @@
 // engines): work that throws a `long` HRESULT, runs out of memory or fails
 // otherwise answers E_..., and no exception leaves the method; and the
 // answers those methods give (a text, a flag, a list of names).
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -11,20 +12,31 @@
 #include "platform/com/AutomationText.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/HResult.h"
+#include "platform/com/Variant.h"
 
 namespace pennaro {
 
-template <typename Work>
-HRESULT RunAutomationCall(Work&& work) noexcept {
+// The answer for work that failed with `failure`: a thrown `long` HRESULT
+// itself, E_OUTOFMEMORY for a failed allocation, E_FAIL for anything else.
+inline HRESULT AutomationCallResult(std::exception_ptr failure) noexcept {
     try {
-        work();
-        return S_OK;
+        std::rethrow_exception(failure);
     } catch (long hr) {
         return static_cast<HRESULT>(hr);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
         return E_FAIL;
+    }
+}
+
+template <typename Work>
+HRESULT RunAutomationCall(Work&& work) noexcept {
+    try {
+        work();
+        return S_OK;
+    } catch (...) {
+        return AutomationCallResult(std::current_exception());
     }
 }
 
@@ -41,9 +53,11 @@ inline HRESULT AnswerFlag(bool flag, LONG* out) {
     return S_OK;
 }
 
-// The names as VT_ARRAY | VT_BSTR, lower bound 0 (no elements for none).
+// The names as VT_ARRAY | VT_BSTR, lower bound 0 (no elements for none);
+// VT_EMPTY when they cannot be made.
 inline HRESULT AnswerNames(const std::vector<std::u16string>& names, VARIANT* out) {
     if (out == nullptr) return E_POINTER;
+    VariantInit(out);
     return RunAutomationCall([&] {
         VARIANT made;
         MakeBstrArrayVariant(names.data(), names.size(), &made);

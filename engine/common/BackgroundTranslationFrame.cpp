@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/common/AutomationCall.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ApartmentCalls.h"
 #include "platform/com/CoClass.h"
@@ -133,19 +134,6 @@ DWORD RunWorker(void* parameter) {
     return 0;
 }
 
-// The failure of a call as an automation result.
-HRESULT ResultOf(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (long hr) {
-        return static_cast<HRESULT>(hr);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 class PENNARO_MODULE_LOCAL BackgroundTranslation
     : public CComObjectRootEx<CComMultiThreadModel>,
       public IDispatchImpl<BackgroundTranslation, IBackgroundTranslation2>,
@@ -187,7 +175,7 @@ class PENNARO_MODULE_LOCAL BackgroundTranslation
             *charactersConsumed = job_->chain->CharactersDone();
             return S_OK;
         } catch (...) {
-            return ResultOf(std::current_exception());
+            return AutomationCallResult(std::current_exception());
         }
     }
 
@@ -220,7 +208,7 @@ class PENNARO_MODULE_LOCAL BackgroundTranslation
             job_ = std::move(job);
             return S_OK;
         } catch (...) {
-            return ResultOf(std::current_exception());
+            return AutomationCallResult(std::current_exception());
         }
     }
 

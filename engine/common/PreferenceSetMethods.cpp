@@ -1,5 +1,6 @@
 #include "engine/common/PreferenceSetMethods.h"
 
+#include "engine/common/AutomationCall.h"
 #include "platform/com/AutomationText.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SafeArray.h"
@@ -56,12 +57,7 @@ HRESULT ClearAllStoredPreferences(PreferenceStore& store) {
 }
 
 HRESULT GetStoredPreferenceTags(const PreferenceStore& store, VARIANT* prefsTagNames) {
-    if (prefsTagNames == nullptr) return E_POINTER;
-    try {
-        return AnswerTextList(store.Tags(), prefsTagNames);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return AnswerNamesOf(prefsTagNames, [&] { return store.Tags(); });
 }
 
 HRESULT GetStoredChangeCount(const PreferenceStore& store, UINT* changeCount) {
@@ -114,19 +110,6 @@ HRESULT MergePreferencesInto(ITranslationPreferences2* target, IDispatch* from) 
         return S_OK;
     } catch (...) {
         return E_FAIL;
-    }
-}
-
-HRESULT AnswerTextList(const std::vector<std::u16string>& texts, VARIANT* result) {
-    if (result == nullptr) return E_POINTER;
-    VariantInit(result);
-    try {
-        MakeBstrArrayVariant(texts.data(), texts.size(), result);
-        return S_OK;
-    } catch (long hr) {
-        return static_cast<HRESULT>(hr);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
     }
 }
 

@@ -43,8 +43,6 @@ HRESULT CopyPreferencesInto(const PreferenceStore& store, ITranslationPreference
 // is answered; anything else thrown gives E_FAIL.
 HRESULT MergePreferencesInto(ITranslationPreferences2* target, IDispatch* from);
 
-// A VT_ARRAY | VT_BSTR list of texts (DictionarySuffixes).
-HRESULT AnswerTextList(const std::vector<std::u16string>& texts, VARIANT* result);
 // The 1/0 answer of a name test.
 inline HRESULT AnswerNameTest(bool matches, LONG* valid) {
     if (valid == nullptr) return E_POINTER;

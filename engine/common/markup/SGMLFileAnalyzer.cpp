@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/common/AutomationCall.h"
 #include "engine/common/SourceCharacterProducer.h"
 #include "engine/common/TokenIdAllocator.h"
 #include "engine/common/markup/AsciiCase.h"
@@ -15,18 +16,6 @@
 
 namespace pennaro {
 namespace {
-
-HRESULT ResultOf(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (long hr) {
-        return static_cast<HRESULT>(hr);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
 
 class PENNARO_MODULE_LOCAL QuillonSGMLDocument
     : public CComObjectRootEx<CComMultiThreadModel>,
@@ -52,7 +41,7 @@ class PENNARO_MODULE_LOCAL QuillonSGMLDocument
             *publicDocTypeID = SysAllocStringLen(docType_.data(), static_cast<UINT>(docType_.size()));
             return *publicDocTypeID ? S_OK : E_OUTOFMEMORY;
         } catch (...) {
-            return ResultOf(std::current_exception());
+            return AutomationCallResult(std::current_exception());
         }
     }
 
@@ -91,7 +80,7 @@ HRESULT AnalyzeFileName(BSTR fileName, IDispatch* translationSrc, IDispatch** do
         *docTypeObject = ComPtr<IDispatch>(document).Detach();
         return S_OK;
     } catch (...) {
-        return ResultOf(std::current_exception());
+        return AutomationCallResult(std::current_exception());
     }
 }
 

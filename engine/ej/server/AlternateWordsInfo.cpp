@@ -33,11 +33,6 @@ AltWordInfo RequestOf(UINT srcPOS, UINT trgPOS, UINT dictWordLen) {
     return info;
 }
 
-HRESULT PutText(BSTR* out, std::u16string_view text) {
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 // The fine-POS name of a sense: its category's name, "" without one.
 std::string_view FinePOSNameOf(const AlternateSense& sense) {
     const char* name = GetCategoryName(sense.finePOS.GetPOS());
@@ -125,14 +120,6 @@ std::optional<std::u16string> CutAlternateWord(std::u16string_view sentence, UIN
     return std::u16string(sentence.substr(srcWordStart));
 }
 
-const InterfaceEntry* AlternateWordsInfoObject::GetInterfaceMap() {
-    static constexpr InterfaceEntry map[] = {
-        InterfaceEntryOf<AlternateWordsInfoObject, IAlternateWordsInfo2>(),
-        InterfaceEntryOf<AlternateWordsInfoObject, IDispatch, IAlternateWordsInfo2>(),
-        InterfaceEntryOf<AlternateWordsInfoObject, ISupportErrorInfo>(), InterfaceMapEnd()};
-    return map;
-}
-
 void AlternateWordsInfoObject::Fill(IDispatch* preferences, const std::u16string& word, UINT srcPOS,
                                     std::u16string_view trgWord, UINT trgPOS, UINT dictWordLen) {
     const LocalPreferences local(preferences, nullptr, false);
@@ -167,33 +154,16 @@ AlternateWordRecord& AlternateWordsInfoObject::RecordAt(INT idx) {
     return const_cast<AlternateWordRecord&>(std::as_const(*this).RecordAt(idx));
 }
 
-HRESULT AlternateWordsInfoObject::get_count(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = static_cast<UINT>(records_.size());
-    return S_OK;
+AlternateWordFields AlternateWordsInfoObject::AlternateFields(std::size_t index) const {
+    const AlternateWordRecord& record = *records_[index];
+    return {record.sourceText,
+            record.targetText,
+            record.sourcePOS,
+            record.targetPOS,
+            dictionaryIds_->MapDictId(record.dictionaryIndex),
+            record.dictWordLen,
+            record.enabled.load() ? 1 : 0};
 }
-
-#define PENNARO_RECORD_GETTER(Method, Type, Value)                  \
-    HRESULT AlternateWordsInfoObject::Method(INT idx, Type* out) { \
-        if (out == nullptr) return E_POINTER;                       \
-        try {                                                       \
-            const AlternateWordRecord& record = RecordAt(idx);      \
-            Value;                                                  \
-            return S_OK;                                            \
-        } catch (...) {                                             \
-            return AutomationResultOf(std::current_exception());    \
-        }                                                           \
-    }
-
-PENNARO_RECORD_GETTER(GetSrcText, BSTR, return PutText(out, record.sourceText))
-PENNARO_RECORD_GETTER(GetTrgText, BSTR, return PutText(out, record.targetText))
-PENNARO_RECORD_GETTER(GetSrcPOS, UINT, *out = record.sourcePOS)
-PENNARO_RECORD_GETTER(GetTrgPOS, UINT, *out = record.targetPOS)
-PENNARO_RECORD_GETTER(GetDictID, UINT, *out = dictionaryIds_->MapDictId(record.dictionaryIndex))
-PENNARO_RECORD_GETTER(GetDictWordLen, UINT, *out = record.dictWordLen)
-PENNARO_RECORD_GETTER(GetEnabled, LONG, *out = record.enabled.load() ? 1 : 0)
-
-#undef PENNARO_RECORD_GETTER
 
 AlternateWordsInfoObject::Inflected AlternateWordsInfoObject::InflectChosen(INT idx, std::u16string_view trgWord,
                                                                            UINT srcPOS, UINT trgPOS,
@@ -228,7 +198,7 @@ HRESULT AlternateWordsInfoObject::SimpleGenerateChosenInflection(BSTR /*srcWord*
     try {
         const Inflected inflected = InflectChosen(idx, BstrView(trgWord), srcPOS, trgPOS, dictWordLen);
         BSTR text = nullptr;
-        if (FAILED(PutText(&text, inflected.text))) return E_OUTOFMEMORY;
+        if (FAILED(PutAlternateText(&text, inflected.text))) return E_OUTOFMEMORY;
         *resultTrgText = text;
         *resultSrcPOS = inflected.sourcePOS;
         *resultTrgPOS = inflected.targetPOS;
@@ -348,21 +318,12 @@ HRESULT AlternateWordsInfoObject::EnableAlternate(INT idx, LONG enabled) {
     }
 }
 
-HRESULT AlternateWordsInfoObject::InterfaceSupportsErrorInfo(REFIID iid) {
-    return iid == IID_IAlternateWordsInfo2 ? S_OK : S_FALSE;
-}
-
 HRESULT CreateAlternateWordsInfo(IDispatch* preferences, const std::u16string& word, UINT srcPOS,
                                  std::u16string_view trgWord, UINT trgPOS, UINT dictWordLen, IDispatch** result) {
-    if (result == nullptr) return E_POINTER;
-    *result = nullptr;
     try {
-        CComObject<AlternateWordsInfoObject>* made = nullptr;
-        const HRESULT hr = CComObject<AlternateWordsInfoObject>::CreateInstance(&made);
-        if (FAILED(hr)) return hr;
-        ComPtr<IAlternateWordsInfo2> held(static_cast<IAlternateWordsInfo2*>(made));
-        made->Fill(preferences, word, srcPOS, trgWord, trgPOS, dictWordLen);
-        return held->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(result));
+        return AlternateWordsInfoObject::CreateFilled(result, [&](AlternateWordsInfoObject& made) {
+            made.Fill(preferences, word, srcPOS, trgWord, trgPOS, dictWordLen);
+        });
     } catch (...) {
         return AutomationResultOf(std::current_exception());
     }

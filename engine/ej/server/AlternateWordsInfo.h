@@ -20,6 +20,7 @@
 // Every idx is checked as unsigned against the record count (E_INVALIDARG).
 // Failures come back as their automation result (FailureReport.h).
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/common/AlternateWordsInfoBase.h"
 #include "engine/ej/alternates/AlternateWordsGenerator.h"
 #include "engine/ej/pipeline/DictionaryIndexMap.h"
 #include "engine/ej/service/DecorePrefs.h"
@@ -75,25 +77,19 @@ std::optional<std::u16string> CutAlternateWord(std::u16string_view sentence, UIN
 
 class PENNARO_MODULE_LOCAL AlternateWordsInfoObject
     : public CComObjectRootEx<CComMultiThreadModel>,
-      public IDispatchImpl<AlternateWordsInfoObject, IAlternateWordsInfo2>,
-      public ISupportErrorInfo {
+      public AlternateWordsInfoBase<AlternateWordsInfoObject> {
   public:
-    static const InterfaceEntry* GetInterfaceMap();
-
     // Reads the preferences and asks the generator for the word's alternates.
     // Throws what decoding and the generator throw.
     void Fill(IDispatch* preferences, const std::u16string& word, UINT srcPOS, std::u16string_view trgWord,
               UINT trgPOS, UINT dictWordLen);
 
-    // IAlternateWordsInfo2
-    HRESULT get_count(UINT* count) override;
-    HRESULT GetSrcText(INT idx, BSTR* sourceText) override;
-    HRESULT GetTrgText(INT idx, BSTR* targetText) override;
-    HRESULT GetSrcPOS(INT idx, UINT* sourcePOS) override;
-    HRESULT GetTrgPOS(INT idx, UINT* targetPOS) override;
-    HRESULT GetDictID(INT idx, UINT* dictID) override;
-    HRESULT GetDictWordLen(INT idx, UINT* dictWordLen) override;
-    HRESULT GetEnabled(INT idx, LONG* enabled) override;
+    // The records as AlternateWordsInfoBase's getters answer them: the
+    // dictionary's number mapped to its place in the preferences' list.
+    std::size_t AlternateCount() const { return records_.size(); }
+    AlternateWordFields AlternateFields(std::size_t index) const;
+
+    // IAlternateWordsInfo2 beyond AlternateWordsInfoBase's:
     HRESULT SimpleGenerateChosenInflection(BSTR srcWord, UINT srcPOS, BSTR trgWord, UINT trgPOS, UINT dictWordLen,
                                            INT idx, BSTR* resultTrgText, UINT* resultSrcPOS, UINT* resultTrgPOS,
                                            UINT* resultDictWordLen, UINT* resultDictID) override;
@@ -109,9 +105,6 @@ class PENNARO_MODULE_LOCAL AlternateWordsInfoObject
                              LONG matchAnyTranslation, LONG matchCaseExactly, LONG* result) override;
     HRESULT LearnChoice(INT idx) override;
     HRESULT EnableAlternate(INT idx, LONG enabled) override;
-
-    // ISupportErrorInfo: S_OK for IAlternateWordsInfo2.
-    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
     // For the engine's tests and tools in this process.
     std::size_t RecordCount() const { return records_.size(); }

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <new>
 
+#include "engine/common/AutomationCall.h"
 #include "engine/common/PreferenceSetMethods.h"
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/common/StoredPreferences.h"
@@ -30,16 +32,7 @@ constexpr LONG kNewerDictionaryWarning = 32;
 }  // namespace
 
 const InterfaceEntry* TranslationPreferences::GetInterfaceMap() {
-    static constexpr InterfaceEntry map[] = {
-        InterfaceEntryOf<TranslationPreferences, IDispatch, ITranslationPreferences2>(),
-        InterfaceEntryOf<TranslationPreferences, ITranslationPreferences2>(),
-        InterfaceEntryOf<TranslationPreferences, IDictionaryNameInfo>(),
-        InterfaceEntryOf<TranslationPreferences, ISupportErrorInfo>(),
-        InterfaceEntryOf<TranslationPreferences, IInternalObjectIdentification>(),
-        InterfaceEntryOf<TranslationPreferences, IPersistStorage>(),
-        InterfaceEntryOf<TranslationPreferences, IPersistStream>(),
-        InterfaceMapEnd()};
-    return map;
+    return InterfaceMapWith<IInternalObjectIdentification>();
 }
 
 HRESULT TranslationPreferences::FinalConstruct() {
@@ -74,15 +67,6 @@ std::shared_ptr<const CachedDecorePrefs> TranslationPreferences::GetCachedDecore
         ReportFailure(errorInterface, std::current_exception());
         throw static_cast<long>(E_ALREADY_REPORTED);
     }
-}
-
-HRESULT TranslationPreferences::Clone(IDispatch** copiedPreferenceObject) {
-    if (copiedPreferenceObject == nullptr) return E_INVALIDARG;
-    *copiedPreferenceObject = nullptr;
-    ComPtr<ITranslationPreferences2> copy;
-    const HRESULT hr = CreateTranslationPreferences(&copy);
-    if (FAILED(hr)) return hr;
-    return CopyPreferencesInto(store_, copy.Get(), copiedPreferenceObject);
 }
 
 HRESULT TranslationPreferences::MergeInPreferences(IDispatch* copyFromPreferenceObject) {
@@ -129,83 +113,39 @@ HRESULT TranslationPreferences::ValidateDictionary(BSTR dictionaryName, IDispatc
 }
 
 HRESULT TranslationPreferences::get_DictionarySuffixes(VARIANT* suffixes) {
-    return AnswerTextList(DictionarySuffixes(), suffixes);
+    return AnswerNames(DictionarySuffixes(), suffixes);
 }
 
-namespace {
-
-HRESULT AnswerSuffixTest(BSTR name, std::u16string_view suffix, LONG* valid) {
-    return AnswerNameTest(HasDictionarySuffix16(BstrView(name), suffix), valid);
+bool TranslationPreferences::IsDictionaryName(DictionaryKind kind, std::u16string_view name) {
+    static constexpr std::u16string_view suffixes[] = {kSystemDictionarySuffix, kTechnicalDictionarySuffix,
+                                                       kUserDictionarySuffix,   kArchiveSuffix,
+                                                       kSentenceEndSuffix,      kPreEditSuffix,
+                                                       kPostEditSuffix};
+    return HasDictionarySuffix16(name, suffixes[static_cast<std::size_t>(kind)]);
 }
 
-HRESULT AnswerStem(BSTR file, BSTR* prettyName) {
-    return AnswerDisplayName(prettyName,
-                             [&] { return std::u16string(FileStem16(BstrView(file))); });
-}
-
-}  // namespace
-
-HRESULT TranslationPreferences::IsSystemDictionaryName(BSTR name, LONG* valid) {
-    return AnswerSuffixTest(name, kSystemDictionarySuffix, valid);
-}
-HRESULT TranslationPreferences::IsTechnicalDictionaryName(BSTR name, LONG* valid) {
-    return AnswerSuffixTest(name, kTechnicalDictionarySuffix, valid);
-}
-HRESULT TranslationPreferences::IsUserDictionaryName(BSTR name, LONG* valid) {
-    return AnswerSuffixTest(name, kUserDictionarySuffix, valid);
-}
-HRESULT TranslationPreferences::IsTMADictionaryName(BSTR name, LONG* valid) {
-    return AnswerSuffixTest(name, kArchiveSuffix, valid);
-}
-HRESULT TranslationPreferences::IsSEFDictionaryName(BSTR name, LONG* valid) {
-    return AnswerSuffixTest(name, kSentenceEndSuffix, valid);
-}
-HRESULT TranslationPreferences::IsPreEditDictionaryName(BSTR name, LONG* valid) {
-    return AnswerSuffixTest(name, kPreEditSuffix, valid);
-}
-HRESULT TranslationPreferences::IsPostEditDictionaryName(BSTR name, LONG* valid) {
-    return AnswerSuffixTest(name, kPostEditSuffix, valid);
-}
-
-HRESULT TranslationPreferences::GetPrettySystemDictName(BSTR file, BSTR uiLanguage,
-                                                        BSTR* prettyName) {
-    return AnswerDisplayName(prettyName, [&] {
-        return PrettySystemDictionaryName(BstrView(file), BstrView(uiLanguage));
-    });
-}
-HRESULT TranslationPreferences::GetPrettyUserDictName(BSTR file, BSTR uiLanguage,
-                                                      BSTR* prettyName) {
-    return AnswerDisplayName(prettyName, [&] {
-        return PrettyUserDictionaryName(BstrView(file), BstrView(uiLanguage));
-    });
-}
-HRESULT TranslationPreferences::GetPrettyTechDictName(BSTR file, BSTR uiLanguage,
-                                                      BSTR* prettyName) {
-    return AnswerDisplayName(prettyName, [&] {
-        std::vector<std::u16string> fileNames;
-        std::vector<std::u16string> displayNames;
-        // The list file is read only for a Japanese name; it is read once
-        // per program folder and kept.
-        if (BstrView(uiLanguage) == u"Japanese") GetTechnicalDictionaryNames(fileNames, displayNames);
-        return PrettyTechnicalDictionaryName(BstrView(file), BstrView(uiLanguage), fileNames,
-                                             displayNames);
-    });
-}
-HRESULT TranslationPreferences::GetPrettyUserTMAName(BSTR file, BSTR, BSTR* prettyName) {
-    return AnswerStem(file, prettyName);
-}
-HRESULT TranslationPreferences::GetPrettySEFDictName(BSTR file, BSTR, BSTR* prettyName) {
-    return AnswerStem(file, prettyName);
-}
-HRESULT TranslationPreferences::GetPrettyPreDictName(BSTR file, BSTR, BSTR* prettyName) {
-    return AnswerStem(file, prettyName);
-}
-HRESULT TranslationPreferences::GetPrettyPostDictName(BSTR file, BSTR, BSTR* prettyName) {
-    return AnswerStem(file, prettyName);
-}
-
-HRESULT TranslationPreferences::InterfaceSupportsErrorInfo(REFIID iid) {
-    return iid == IidOf<ITranslationPreferences2>() ? S_OK : S_FALSE;
+std::u16string TranslationPreferences::DictionaryDisplayName(DictionaryKind kind, std::u16string_view file,
+                                                             std::u16string_view uiLanguage) {
+    switch (kind) {
+        case DictionaryKind::System:
+            return PrettySystemDictionaryName(file, uiLanguage);
+        case DictionaryKind::User:
+            return PrettyUserDictionaryName(file, uiLanguage);
+        case DictionaryKind::Technical: {
+            std::vector<std::u16string> fileNames;
+            std::vector<std::u16string> displayNames;
+            // The list file is read only for a Japanese name; it is read once
+            // per program folder and kept.
+            if (uiLanguage == u"Japanese") GetTechnicalDictionaryNames(fileNames, displayNames);
+            return PrettyTechnicalDictionaryName(file, uiLanguage, fileNames, displayNames);
+        }
+        case DictionaryKind::Memory:
+        case DictionaryKind::SentenceEnd:
+        case DictionaryKind::PreEdit:
+        case DictionaryKind::PostEdit:
+            break;
+    }
+    return std::u16string(FileStem16(file));
 }
 
 HRESULT TranslationPreferences::GetInternalObjectID(INT* pid, INT* token) {
@@ -216,9 +156,7 @@ HRESULT TranslationPreferences::GetInternalObjectID(INT* pid, INT* token) {
 }
 
 HRESULT CreateTranslationPreferences(ITranslationPreferences2** result) {
-    if (result == nullptr) return E_POINTER;
-    return CreateComInstance<TranslationPreferences>(nullptr, IidOf<ITranslationPreferences2>(),
-                                                     reinterpret_cast<void**>(result));
+    return TranslationPreferences::CreateSet(result);
 }
 
 }  // namespace pennaro

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "engine/common/PreferenceSetObject.h"
 #include "engine/ej/service/DecorePrefs.h"
@@ -26,8 +28,6 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     : public CComObjectRootEx<CComMultiThreadModel>,
       public CComCoClass<TranslationPreferences, &SorelEJTranslationEngineLib::CLSID_TranslationPreferences>,
       public PreferenceSetObject<TranslationPreferences>,
-      public ISupportErrorInfo,
-      public IDispatchImpl<TranslationPreferences, IDictionaryNameInfo>,
       public IDispatchImpl<TranslationPreferences, IInternalObjectIdentification> {
   public:
     static constexpr bool kAggregatable = false;
@@ -54,9 +54,15 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     std::shared_ptr<const CachedDecorePrefs> GetCachedDecorePrefs(IDispatch* errorInterface,
                                                                   bool noSystemDictionaryAllowed);
 
-    // ITranslationPreferences2 beyond the plain store operations of
-    // PreferenceSetObject:
-    HRESULT Clone(IDispatch** copiedPreferenceObject) override;
+    // The kinds by suffix (DictionaryNames.h).
+    static bool IsDictionaryName(DictionaryKind kind, std::u16string_view name);
+    // DictionaryNames.h's display names; the archive, sentence-end, pre- and
+    // post-edit names are the file stems. The technical names come from the
+    // program folder's list file.
+    static std::u16string DictionaryDisplayName(DictionaryKind kind, std::u16string_view file,
+                                                std::u16string_view uiLanguage);
+
+    // ITranslationPreferences2 beyond PreferenceSetObject's:
     HRESULT MergeInPreferences(IDispatch* copyFromPreferenceObject) override;
     // Validate: empty learning-adjustment and e-mail-prefix switches set to
     // "1"; every ".sd" entry (any case) of the dictionary list replaced by
@@ -69,29 +75,6 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     HRESULT ValidateDictionary(BSTR dictionaryName, IDispatch* errorInterface) override;
     // The ten suffixes of DictionarySuffixes() as a VT_ARRAY | VT_BSTR.
     HRESULT get_DictionarySuffixes(VARIANT* suffixes) override;
-    // `valid` is 1 when the name has the kind's suffix, else 0 (a null name
-    // is the empty one).
-    HRESULT IsSystemDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsTechnicalDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsUserDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsTMADictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsSEFDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsPreEditDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsPostEditDictionaryName(BSTR name, LONG* valid) override;
-
-    // IDictionaryNameInfo: display names (DictionaryNames.h); the archive,
-    // sentence-end, pre- and post-edit names are the file stems. Null BSTRs
-    // are "". The technical names come from the program folder's list file.
-    HRESULT GetPrettySystemDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyUserDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyUserTMAName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyTechDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettySEFDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyPreDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyPostDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-
-    // ISupportErrorInfo: S_OK for ITranslationPreferences2 only.
-    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
     // IInternalObjectIdentification: the process id and this object's token.
     HRESULT GetInternalObjectID(INT* pid, INT* token) override;

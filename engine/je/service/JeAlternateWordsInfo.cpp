@@ -12,25 +12,12 @@
 namespace pennaro::je {
 namespace {
 
-HRESULT PutText(BSTR* out, std::u16string_view text) {
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 // A decimal preference; empty (or no number) counts as 0.
 long DecimalPreference(IDispatch* preferences, const char* name) {
     return std::strtol(PreferencesAccessor(preferences).GetPreferenceA(name).c_str(), nullptr, 10);
 }
 
 }  // namespace
-
-const InterfaceEntry* JeAlternateWordsInfo::GetInterfaceMap() {
-    static constexpr InterfaceEntry map[] = {InterfaceEntryOf<JeAlternateWordsInfo, IAlternateWordsInfo2>(),
-                                             InterfaceEntryOf<JeAlternateWordsInfo, IDispatch, IAlternateWordsInfo2>(),
-                                             InterfaceEntryOf<JeAlternateWordsInfo, ISupportErrorInfo>(),
-                                             InterfaceMapEnd()};
-    return map;
-}
 
 void JeAlternateWordsInfo::Fill(IDispatch* preferences, std::vector<AlternateWordRecord> records,
                                 std::u16string sentence, std::int32_t wordStart) {
@@ -45,30 +32,16 @@ const AlternateWordRecord& JeAlternateWordsInfo::RecordAt(INT idx) const {
     return records_[static_cast<std::size_t>(idx)];
 }
 
-HRESULT JeAlternateWordsInfo::get_count(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = static_cast<UINT>(records_.size());
-    return S_OK;
+AlternateWordFields JeAlternateWordsInfo::AlternateFields(std::size_t index) const {
+    const AlternateWordRecord& record = records_[index];
+    return {record.source,
+            record.target,
+            static_cast<UINT>(record.sourcePartOfSpeech),
+            static_cast<UINT>(record.targetPartOfSpeech),
+            static_cast<UINT>(record.dictionaryId),
+            static_cast<UINT>(record.dictionaryWordLength),
+            static_cast<LONG>(record.enabled)};
 }
-
-#define PENNARO_JE_RECORD_GETTER(Method, Type, Value)          \
-    HRESULT JeAlternateWordsInfo::Method(INT idx, Type* out) { \
-        if (out == nullptr) return E_POINTER;                  \
-        if (idx < 0 || static_cast<std::size_t>(idx) >= records_.size()) return E_INVALIDARG; \
-        const AlternateWordRecord& record = records_[static_cast<std::size_t>(idx)]; \
-        Value;                                                 \
-        return S_OK;                                           \
-    }
-
-PENNARO_JE_RECORD_GETTER(GetSrcText, BSTR, return PutText(out, record.source))
-PENNARO_JE_RECORD_GETTER(GetTrgText, BSTR, return PutText(out, record.target))
-PENNARO_JE_RECORD_GETTER(GetSrcPOS, UINT, *out = static_cast<UINT>(record.sourcePartOfSpeech))
-PENNARO_JE_RECORD_GETTER(GetTrgPOS, UINT, *out = static_cast<UINT>(record.targetPartOfSpeech))
-PENNARO_JE_RECORD_GETTER(GetDictID, UINT, *out = static_cast<UINT>(record.dictionaryId))
-PENNARO_JE_RECORD_GETTER(GetDictWordLen, UINT, *out = static_cast<UINT>(record.dictionaryWordLength))
-PENNARO_JE_RECORD_GETTER(GetEnabled, LONG, *out = record.enabled)
-
-#undef PENNARO_JE_RECORD_GETTER
 
 HRESULT JeAlternateWordsInfo::SimpleGenerateChosenInflection(BSTR, UINT, BSTR, UINT, UINT, INT idx,
                                                              BSTR* resultTrgText, UINT* resultSrcPOS,
@@ -78,7 +51,7 @@ HRESULT JeAlternateWordsInfo::SimpleGenerateChosenInflection(BSTR, UINT, BSTR, U
     try {
         const AlternateWordRecord& record = RecordAt(idx);
         BSTR text = nullptr;
-        if (FAILED(PutText(&text, record.target))) return E_OUTOFMEMORY;
+        if (FAILED(PutAlternateText(&text, record.target))) return E_OUTOFMEMORY;
         *resultTrgText = text;
         *resultSrcPOS = static_cast<UINT>(record.sourcePartOfSpeech);
         *resultTrgPOS = static_cast<UINT>(record.targetPartOfSpeech);
@@ -151,21 +124,12 @@ HRESULT JeAlternateWordsInfo::LearnChoice(INT idx) {
 
 HRESULT JeAlternateWordsInfo::EnableAlternate(INT, LONG) { return E_NOTIMPL; }
 
-HRESULT JeAlternateWordsInfo::InterfaceSupportsErrorInfo(REFIID iid) {
-    return iid == IID_IAlternateWordsInfo2 ? S_OK : S_FALSE;
-}
-
 HRESULT CreateJeAlternateWordsInfo(IDispatch* preferences, std::vector<AlternateWordRecord> records,
                                    std::u16string sentence, std::int32_t wordStart, IDispatch** result) {
-    if (result == nullptr) return E_POINTER;
-    *result = nullptr;
     try {
-        CComObject<JeAlternateWordsInfo>* made = nullptr;
-        const HRESULT hr = CComObject<JeAlternateWordsInfo>::CreateInstance(&made);
-        if (FAILED(hr)) return hr;
-        ComPtr<IAlternateWordsInfo2> held(static_cast<IAlternateWordsInfo2*>(made));
-        made->Fill(preferences, std::move(records), std::move(sentence), wordStart);
-        return held->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(result));
+        return JeAlternateWordsInfo::CreateFilled(result, [&](JeAlternateWordsInfo& made) {
+            made.Fill(preferences, std::move(records), std::move(sentence), wordStart);
+        });
     } catch (...) {
         return EngineResultOf(std::current_exception(), EngineMethod::General);
     }

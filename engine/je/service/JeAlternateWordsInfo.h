@@ -12,9 +12,11 @@
 // creation apart from its reference count, so clients may call it from
 // several threads; learning reaches the library through the vendor lock.
 // Every idx outside 0 to count-1 gives E_INVALIDARG.
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "engine/common/AlternateWordsInfoBase.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/ComPtr.h"
@@ -25,23 +27,16 @@ namespace pennaro::je {
 
 class PENNARO_MODULE_LOCAL JeAlternateWordsInfo
     : public CComObjectRootEx<CComMultiThreadModel>,
-      public IDispatchImpl<JeAlternateWordsInfo, IAlternateWordsInfo2>,
-      public ISupportErrorInfo {
+      public AlternateWordsInfoBase<JeAlternateWordsInfo> {
   public:
-    static const InterfaceEntry* GetInterfaceMap();
-
     void Fill(IDispatch* preferences, std::vector<AlternateWordRecord> records, std::u16string sentence,
               std::int32_t wordStart);
 
-    // IAlternateWordsInfo2
-    HRESULT get_count(UINT* count) override;
-    HRESULT GetSrcText(INT idx, BSTR* sourceText) override;
-    HRESULT GetTrgText(INT idx, BSTR* targetText) override;
-    HRESULT GetSrcPOS(INT idx, UINT* sourcePOS) override;
-    HRESULT GetTrgPOS(INT idx, UINT* targetPOS) override;
-    HRESULT GetDictID(INT idx, UINT* dictID) override;
-    HRESULT GetDictWordLen(INT idx, UINT* dictWordLen) override;
-    HRESULT GetEnabled(INT idx, LONG* enabled) override;
+    // The records as AlternateWordsInfoBase's getters answer them.
+    std::size_t AlternateCount() const { return records_.size(); }
+    AlternateWordFields AlternateFields(std::size_t index) const;
+
+    // IAlternateWordsInfo2 beyond AlternateWordsInfoBase's:
     // Alternate idx unchanged; the given word and its attributes are not used.
     HRESULT SimpleGenerateChosenInflection(BSTR srcWord, UINT srcPOS, BSTR trgWord, UINT trgPOS, UINT dictWordLen,
                                            INT idx, BSTR* resultTrgText, UINT* resultSrcPOS, UINT* resultTrgPOS,
@@ -67,8 +62,6 @@ class PENNARO_MODULE_LOCAL JeAlternateWordsInfo
     // nothing. A library failure is reported as the engine reports them.
     HRESULT LearnChoice(INT idx) override;
     HRESULT EnableAlternate(INT idx, LONG enabled) override;  // E_NOTIMPL
-
-    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
   private:
     // Throws E_INVALIDARG when idx is out of range.

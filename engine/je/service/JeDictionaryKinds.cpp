@@ -34,38 +34,38 @@ std::u16string_view ExtensionOf(std::u16string_view name) {
     return dot == std::u16string_view::npos ? std::u16string_view() : element.substr(dot);
 }
 
-bool IsDictionaryOfKind(std::u16string_view name, JeDictionaryKind kind) {
+bool IsDictionaryOfKind(std::u16string_view name, DictionaryKind kind) {
     return EqualsIgnoringAsciiCase(ExtensionOf(name), SuffixOf(kind));
 }
 
 std::string BackingFilePath(std::u16string_view name) {
     const std::string stem = Narrow(GetFileStem(name));
     const std::string file = Narrow(LastElement(name));
-    if (IsDictionaryOfKind(name, JeDictionaryKind::Memory)) {
+    if (IsDictionaryOfKind(name, DictionaryKind::Memory)) {
         const std::string user = GetUserDataFolder(kJeUserFolder);
         return user.empty() ? std::string()
                             : InFolder(user + '/' + kJeMemorySubfolder, stem + ".tmd");
     }
-    if (IsDictionaryOfKind(name, JeDictionaryKind::Technical)) {
+    if (IsDictionaryOfKind(name, DictionaryKind::Technical)) {
         return InFolder(GetTechDictFolder(), stem + ".jtd");
     }
-    if (IsDictionaryOfKind(name, JeDictionaryKind::User)) {
+    if (IsDictionaryOfKind(name, DictionaryKind::User)) {
         return InFolder(GetUserDataFolder(kJeUserFolder), stem + ".jud");
     }
-    if (IsDictionaryOfKind(name, JeDictionaryKind::SentenceEnd)) {
+    if (IsDictionaryOfKind(name, DictionaryKind::SentenceEnd)) {
         return InFolder(GetUserDataFolder(kJeSentenceEndFolder), file);
     }
-    if (IsDictionaryOfKind(name, JeDictionaryKind::PreEdit)) {
+    if (IsDictionaryOfKind(name, DictionaryKind::PreEdit)) {
         return InFolder(GetUserDataFolder(kJePreEditFolder), file);
     }
-    if (IsDictionaryOfKind(name, JeDictionaryKind::PostEdit)) {
+    if (IsDictionaryOfKind(name, DictionaryKind::PostEdit)) {
         return InFolder(GetUserDataFolder(kJePostEditFolder), file);
     }
     return {};
 }
 
 bool IsValidDictionary(std::u16string_view name) {
-    if (IsDictionaryOfKind(name, JeDictionaryKind::System)) return true;
+    if (IsDictionaryOfKind(name, DictionaryKind::System)) return true;
     const std::string path = BackingFilePath(name);
     if (path.empty()) return false;
     std::error_code error;

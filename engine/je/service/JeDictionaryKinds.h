@@ -9,16 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/common/DictionaryKind.h"
+
 namespace pennaro::je {
 
-enum class JeDictionaryKind { System, Technical, User, Memory, SentenceEnd, PreEdit, PostEdit };
-
 // The suffixes in the order DictionarySuffixes gives them, one per kind in
-// the order of JeDictionaryKind.
+// the order of DictionaryKind.
 inline constexpr std::array<std::u16string_view, 7> kJeDictionarySuffixes = {
     u".SDJE", u".MQTJE", u".MQUJE", u".MQMJE", u".SEFJE", u".PREJE", u".PSTJE"};
 
-inline constexpr std::u16string_view SuffixOf(JeDictionaryKind kind) {
+inline constexpr std::u16string_view SuffixOf(DictionaryKind kind) {
     return kJeDictionarySuffixes[static_cast<std::size_t>(kind)];
 }
 
@@ -26,7 +26,7 @@ inline constexpr std::u16string_view SuffixOf(JeDictionaryKind kind) {
 // with its '.'; empty when the element has none.
 std::u16string_view ExtensionOf(std::u16string_view name);
 // Whether the extension is the kind's suffix.
-bool IsDictionaryOfKind(std::u16string_view name, JeDictionaryKind kind);
+bool IsDictionaryOfKind(std::u16string_view name, DictionaryKind kind);
 
 // The file whose existence makes the dictionary valid; the folder given in
 // the name is never used:

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/common/AutomationCall.h"
 #include "engine/common/DictionaryLocationNames.h"
 #include "engine/common/PreferenceSetMethods.h"
 #include "engine/common/PreferencesAccessor.h"
@@ -23,37 +24,32 @@ constexpr LONG kErrorSeverity = 3;
 
 std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-HRESULT AnswerKindTest(BSTR name, JeDictionaryKind kind, LONG* valid) {
-    return AnswerNameTest(IsDictionaryOfKind(BstrView(name), kind), valid);
-}
-
-bool IsJapaneseUi(BSTR uiLanguage) { return BstrView(uiLanguage) == u"Japanese"; }
-
-HRESULT AnswerStem(BSTR file, BSTR* prettyName) {
-    return AnswerDisplayName(prettyName, [&] { return GetFileStem(BstrView(file)); });
-}
-
 }  // namespace
 
-const InterfaceEntry* TranslationPreferences::GetInterfaceMap() {
-    static constexpr InterfaceEntry map[] = {
-        InterfaceEntryOf<TranslationPreferences, IDispatch, ITranslationPreferences2>(),
-        InterfaceEntryOf<TranslationPreferences, ITranslationPreferences2>(),
-        InterfaceEntryOf<TranslationPreferences, IDictionaryNameInfo>(),
-        InterfaceEntryOf<TranslationPreferences, ISupportErrorInfo>(),
-        InterfaceEntryOf<TranslationPreferences, IPersistStorage>(),
-        InterfaceEntryOf<TranslationPreferences, IPersistStream>(),
-        InterfaceMapEnd()};
-    return map;
+const InterfaceEntry* TranslationPreferences::GetInterfaceMap() { return InterfaceMapWith<>(); }
+
+bool TranslationPreferences::IsDictionaryName(DictionaryKind kind, std::u16string_view name) {
+    return IsDictionaryOfKind(name, kind);
 }
 
-HRESULT TranslationPreferences::Clone(IDispatch** copiedPreferenceObject) {
-    if (copiedPreferenceObject == nullptr) return E_INVALIDARG;
-    *copiedPreferenceObject = nullptr;
-    ComPtr<ITranslationPreferences2> copy;
-    const HRESULT hr = CreateTranslationPreferences(&copy);
-    if (FAILED(hr)) return hr;
-    return CopyPreferencesInto(store_, copy.Get(), copiedPreferenceObject);
+std::u16string TranslationPreferences::DictionaryDisplayName(DictionaryKind kind, std::u16string_view file,
+                                                             std::u16string_view uiLanguage) {
+    const bool japaneseUi = uiLanguage == u"Japanese";
+    switch (kind) {
+        case DictionaryKind::System:
+            return SystemDictionaryDisplayName(japaneseUi);
+        case DictionaryKind::User:
+            return UserDictionaryDisplayName(file, japaneseUi);
+        case DictionaryKind::Memory:
+            return MemoryDisplayName(file, japaneseUi);
+        case DictionaryKind::Technical:
+            return TechnicalDictionaryDisplayName(file, japaneseUi);
+        case DictionaryKind::SentenceEnd:
+        case DictionaryKind::PreEdit:
+        case DictionaryKind::PostEdit:
+            break;
+    }
+    return GetFileStem(file);
 }
 
 HRESULT TranslationPreferences::MergeInPreferences(IDispatch* copyFromPreferenceObject) {
@@ -91,70 +87,13 @@ HRESULT TranslationPreferences::ValidateDictionary(BSTR dictionaryName, IDispatc
 }
 
 HRESULT TranslationPreferences::get_DictionarySuffixes(VARIANT* suffixes) {
-    try {
-        return AnswerTextList({kJeDictionarySuffixes.begin(), kJeDictionarySuffixes.end()}, suffixes);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-HRESULT TranslationPreferences::IsSystemDictionaryName(BSTR name, LONG* valid) {
-    return AnswerKindTest(name, JeDictionaryKind::System, valid);
-}
-HRESULT TranslationPreferences::IsTechnicalDictionaryName(BSTR name, LONG* valid) {
-    return AnswerKindTest(name, JeDictionaryKind::Technical, valid);
-}
-HRESULT TranslationPreferences::IsUserDictionaryName(BSTR name, LONG* valid) {
-    return AnswerKindTest(name, JeDictionaryKind::User, valid);
-}
-HRESULT TranslationPreferences::IsTMADictionaryName(BSTR name, LONG* valid) {
-    return AnswerKindTest(name, JeDictionaryKind::Memory, valid);
-}
-HRESULT TranslationPreferences::IsSEFDictionaryName(BSTR name, LONG* valid) {
-    return AnswerKindTest(name, JeDictionaryKind::SentenceEnd, valid);
-}
-HRESULT TranslationPreferences::IsPreEditDictionaryName(BSTR name, LONG* valid) {
-    return AnswerKindTest(name, JeDictionaryKind::PreEdit, valid);
-}
-HRESULT TranslationPreferences::IsPostEditDictionaryName(BSTR name, LONG* valid) {
-    return AnswerKindTest(name, JeDictionaryKind::PostEdit, valid);
-}
-
-HRESULT TranslationPreferences::GetPrettySystemDictName(BSTR, BSTR uiLanguage, BSTR* prettyName) {
-    return AnswerDisplayName(prettyName, [&] { return SystemDictionaryDisplayName(IsJapaneseUi(uiLanguage)); });
-}
-HRESULT TranslationPreferences::GetPrettyUserDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) {
-    return AnswerDisplayName(prettyName, [&] {
-        return UserDictionaryDisplayName(BstrView(file), IsJapaneseUi(uiLanguage));
+    return AnswerNamesOf(suffixes, [] {
+        return std::vector<std::u16string>(kJeDictionarySuffixes.begin(), kJeDictionarySuffixes.end());
     });
-}
-HRESULT TranslationPreferences::GetPrettyUserTMAName(BSTR file, BSTR uiLanguage, BSTR* prettyName) {
-    return AnswerDisplayName(prettyName,
-                             [&] { return MemoryDisplayName(BstrView(file), IsJapaneseUi(uiLanguage)); });
-}
-HRESULT TranslationPreferences::GetPrettyTechDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) {
-    return AnswerDisplayName(prettyName, [&] {
-        return TechnicalDictionaryDisplayName(BstrView(file), IsJapaneseUi(uiLanguage));
-    });
-}
-HRESULT TranslationPreferences::GetPrettySEFDictName(BSTR file, BSTR, BSTR* prettyName) {
-    return AnswerStem(file, prettyName);
-}
-HRESULT TranslationPreferences::GetPrettyPreDictName(BSTR file, BSTR, BSTR* prettyName) {
-    return AnswerStem(file, prettyName);
-}
-HRESULT TranslationPreferences::GetPrettyPostDictName(BSTR file, BSTR, BSTR* prettyName) {
-    return AnswerStem(file, prettyName);
-}
-
-HRESULT TranslationPreferences::InterfaceSupportsErrorInfo(REFIID iid) {
-    return iid == IidOf<ITranslationPreferences2>() ? S_OK : S_FALSE;
 }
 
 HRESULT CreateTranslationPreferences(ITranslationPreferences2** result) {
-    if (result == nullptr) return E_POINTER;
-    return CreateComInstance<TranslationPreferences>(nullptr, IidOf<ITranslationPreferences2>(),
-                                                     reinterpret_cast<void**>(result));
+    return TranslationPreferences::CreateSet(result);
 }
 
 HRESULT CreateDefaultPreferences(ITranslationPreferences2** result) {

@@ -11,6 +11,7 @@
 // read and write, never held while another object is called, so calls from
 // several threads are safe.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/common/PreferenceSetObject.h"
@@ -23,9 +24,7 @@ namespace pennaro::je {
 class PENNARO_MODULE_LOCAL TranslationPreferences
     : public CComObjectRootEx<CComMultiThreadModel>,
       public CComCoClass<TranslationPreferences, &ZRJETranslationEngineLib::CLSID_TranslationPreferences>,
-      public PreferenceSetObject<TranslationPreferences>,
-      public IDispatchImpl<TranslationPreferences, IDictionaryNameInfo>,
-      public ISupportErrorInfo {
+      public PreferenceSetObject<TranslationPreferences> {
   public:
     static constexpr bool kAggregatable = false;
     // A loaded set is no change: neither counted nor dirty.
@@ -33,10 +32,14 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
 
     static const InterfaceEntry* GetInterfaceMap();
 
-    // ITranslationPreferences2 beyond the plain store operations of
-    // PreferenceSetObject:
-    // A new object holding every pair (one counted change per name).
-    HRESULT Clone(IDispatch** copiedPreferenceObject) override;
+    // The kinds by extension (JeDictionaryKinds.h).
+    static bool IsDictionaryName(DictionaryKind kind, std::u16string_view name);
+    // JeDictionaryKinds.h's display names; the sentence-end, pre- and
+    // post-edit names are the file stems.
+    static std::u16string DictionaryDisplayName(DictionaryKind kind, std::u16string_view file,
+                                                std::u16string_view uiLanguage);
+
+    // ITranslationPreferences2 beyond PreferenceSetObject's:
     // The argument's pairs put into this object; E_INVALIDARG for a null
     // argument or one without ITranslationPreferences2.
     HRESULT MergeInPreferences(IDispatch* copyFromPreferenceObject) override;
@@ -51,27 +54,6 @@ class PENNARO_MODULE_LOCAL TranslationPreferences
     HRESULT ValidateDictionary(BSTR dictionaryName, IDispatch* errorInterface) override;
     // The seven suffixes of JeDictionaryKinds.h as VT_ARRAY | VT_BSTR.
     HRESULT get_DictionarySuffixes(VARIANT* suffixes) override;
-    HRESULT IsSystemDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsTechnicalDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsUserDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsTMADictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsSEFDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsPreEditDictionaryName(BSTR name, LONG* valid) override;
-    HRESULT IsPostEditDictionaryName(BSTR name, LONG* valid) override;
-
-    // IDictionaryNameInfo (JeDictionaryKinds.h); always S_OK but for a
-    // failed allocation.
-    HRESULT GetPrettySystemDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyUserDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyUserTMAName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyTechDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettySEFDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyPreDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-    HRESULT GetPrettyPostDictName(BSTR file, BSTR uiLanguage, BSTR* prettyName) override;
-
-    // ISupportErrorInfo: S_OK for ITranslationPreferences2 only.
-    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
-
 };
 
 // A new, empty preference set (one reference, handed to `result`).
