@@ -78,30 +78,13 @@ void WebPageTranslationApp::Stop() {
     modes_.reset();
 }
 
-HRESULT WebPageTranslationApp::get_Running(LONG* running) {
-    if (running == nullptr) return E_POINTER;
-    *running = switch_.Running() ? 1 : 0;
-    return S_OK;
-}
+HRESULT WebPageTranslationApp::get_Running(LONG* running) { return switch_.GetRunningProperty(running); }
 
-HRESULT WebPageTranslationApp::put_Running(LONG running) {
-    try {
-        switch_.Set(running != 0);
-    } catch (...) {
-    }
-    return S_OK;
-}
+HRESULT WebPageTranslationApp::put_Running(LONG running) { return switch_.PutRunningProperty(running); }
 
-HRESULT WebPageTranslationApp::get_ServerPort(INT* port) {
-    if (port == nullptr) return E_POINTER;
-    *port = switch_.Port();
-    return S_OK;
-}
+HRESULT WebPageTranslationApp::get_ServerPort(INT* port) { return switch_.GetServerPortProperty(port); }
 
-HRESULT WebPageTranslationApp::put_ServerPort(INT port) {
-    switch_.SetPort(port);
-    return S_OK;
-}
+HRESULT WebPageTranslationApp::put_ServerPort(INT port) { return switch_.PutServerPortProperty(port); }
 
 HRESULT WebPageTranslationApp::GetPage(BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url) {
     return AnswerStoredPage(pages_, name, pageText, charSet, url);

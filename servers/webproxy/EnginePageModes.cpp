@@ -10,6 +10,7 @@
 #include "servers/webproxy/BufferedWriteSocketWrapper.h"
 #include "servers/webproxy/CharsetNameTable.h"
 #include "servers/webproxy/EngineCallbacks.h"
+#include "servers/webproxy/FetchedPageTokens.h"
 #include "servers/webproxy/HTTPConnectionThread.h"
 #include "servers/webproxy/HeadersAndAnchorsChain.h"
 #include "servers/webproxy/ProxyErrorPages.h"
@@ -26,7 +27,7 @@
 #include "servers/webproxy/RequestDispatcher.h"
 #include "servers/webproxy/SimpleURLFetcher.h"
 #include "platform/text/CodePage.h"
-#include "platform/com/Activation.h"
+#include "platform/com/ApartmentScope.h"
 
 namespace pennaro {
 
@@ -90,20 +91,6 @@ struct EnginePageModes::RunningPage {
 
 namespace {
 
-// The browser writer of a page: every byte goes through the connection.
-class ConnectionWriter final : public AbstractBufferedWriteSocketWrapper {
-  public:
-    explicit ConnectionWriter(HTTPConnectionThread& connection) : connection_(connection) {}
-
-  protected:
-    void WriteRaw(std::string_view bytes) override {
-        if (!bytes.empty()) connection_.Send(bytes);
-    }
-
-  private:
-    HTTPConnectionThread& connection_;
-};
-
 std::u16string EngineTimedOutText(UiLanguage language) {
     return language == UiLanguage::Japanese
                ? u"翻訳エンジンが応答しなくなったため、ページの翻訳を中止しました。"
@@ -141,21 +128,6 @@ std::u16string EngineTargetLanguage(IDispatch* engine) {
         return {};
     }
 }
-
-// The connection thread is in the multithreaded apartment while a page
-// talks to its engine.
-class ApartmentScope {
-  public:
-    ApartmentScope() : joined_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~ApartmentScope() {
-        if (joined_) CoUninitialize();
-    }
-    ApartmentScope(const ApartmentScope&) = delete;
-    ApartmentScope& operator=(const ApartmentScope&) = delete;
-
-  private:
-    bool joined_;
-};
 
 bool IsHtml(const HTTPMessageHead& response) {
     const std::string type = response.GetHeader("content-type");
@@ -326,20 +298,12 @@ void EnginePageModes::HeadersAndAnchorsReply(HTTPConnectionThread& connection, S
         return result;
     };
 
-    PageBodySource body(fetcher, response);
-    PageTextReader reader(body, ParseContentTypeCharset(response.GetHeader("content-type")), true);
-    TokenIdAllocator allocator;
-    TokenTextTable texts;
-    PageTextProducer producer(reader);
-    producer.SetTokenIdAllocator(&allocator);
-    producer.SetTokenTextTable(&texts);
-    SGMLMarkupTags tags;
-    MarkupSchemeReader().Load(tags, "builtin://HTMLMarkup", &texts, nullptr);
-    HTMLHandAChain chain(&producer, &tags, &allocator, &texts, translate);
+    FetchedPageTokens page(fetcher, response);
+    HTMLHandAChain chain(&page.producer, &page.tags, &page.allocator, &page.texts, translate);
     ApplyStartOfBodySettings(chain.StartOfBody(), settings_.startOfBody ? settings_.startOfBody(connection) : StartOfBodySettings{});
     ConnectionWriter writer(connection);
     writer.SetFlushThreshold(settings_.writerThreshold);
-    SocketTerminalConsumer consumer(writer, &chain, &texts);
+    SocketTerminalConsumer consumer(writer, &chain, &page.texts);
     while (consumer.Consume()) {
     }
     if (!chain.Failures().empty()) {

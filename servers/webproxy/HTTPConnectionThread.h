@@ -27,6 +27,7 @@
 
 #include "platform/net/Socket.h"
 #include "platform/prefs/UiLanguage.h"
+#include "servers/webproxy/BufferedWriteSocketWrapper.h"
 #include "servers/webproxy/HTTPHeadLimits.h"
 #include "servers/webproxy/HTTPMessageHead.h"
 #include "servers/webproxy/ProxyErrorPages.h"
@@ -131,6 +132,21 @@ private:
     bool htmlResponse_ = false;
     std::string enginePair_;
     std::int32_t browserCookie_ = 0;
+};
+
+// The buffered browser writer of a reply: every byte goes through the
+// connection's Send.
+class ConnectionWriter final : public AbstractBufferedWriteSocketWrapper {
+public:
+    explicit ConnectionWriter(HTTPConnectionThread& connection) : connection_(connection) {}
+
+protected:
+    void WriteRaw(std::string_view bytes) override {
+        if (!bytes.empty()) connection_.Send(bytes);
+    }
+
+private:
+    HTTPConnectionThread& connection_;
 };
 
 }  // namespace pennaro

@@ -94,31 +94,13 @@ void HTTPProxyTranslationApp::Stop() {
     modes_.reset();
 }
 
-HRESULT HTTPProxyTranslationApp::get_Running(LONG* running) {
-    if (running == nullptr) return E_POINTER;
-    *running = switch_.Running() ? 1 : 0;
-    return S_OK;
-}
+HRESULT HTTPProxyTranslationApp::get_Running(LONG* running) { return switch_.GetRunningProperty(running); }
 
-HRESULT HTTPProxyTranslationApp::put_Running(LONG running) {
-    try {
-        switch_.Set(running != 0);
-    } catch (...) {
-        // A proxy that cannot start leaves Running as it was; the call still succeeds.
-    }
-    return S_OK;
-}
+HRESULT HTTPProxyTranslationApp::put_Running(LONG running) { return switch_.PutRunningProperty(running); }
 
-HRESULT HTTPProxyTranslationApp::get_ServerPort(INT* port) {
-    if (port == nullptr) return E_POINTER;
-    *port = switch_.Port();
-    return S_OK;
-}
+HRESULT HTTPProxyTranslationApp::get_ServerPort(INT* port) { return switch_.GetServerPortProperty(port); }
 
-HRESULT HTTPProxyTranslationApp::put_ServerPort(INT port) {
-    switch_.SetPort(port);
-    return S_OK;
-}
+HRESULT HTTPProxyTranslationApp::put_ServerPort(INT port) { return switch_.PutServerPortProperty(port); }
 
 HRESULT HTTPProxyTranslationApp::GetPage(BSTR name, BSTR* pageText, BSTR* charSet, BSTR* url) {
     return AnswerStoredPage(pages_, name, pageText, charSet, url);

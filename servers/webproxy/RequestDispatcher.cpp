@@ -10,6 +10,7 @@
 #include "engine/common/markup/MarkupSchemeReader.h"
 #include "servers/webproxy/BufferedWriteSocketWrapper.h"
 #include "servers/webproxy/CharsetNameTable.h"
+#include "servers/webproxy/FetchedPageTokens.h"
 #include "servers/webproxy/HTMLInserterChain.h"
 #include "servers/webproxy/HeadersAndAnchorsChain.h"
 #include "servers/webproxy/PageBodySource.h"
@@ -254,32 +255,13 @@ void RelayPlain(HTTPConnectionThread& connection, const HTTPMessageHead& request
 void RelayWithInsertedText(HTTPConnectionThread& connection, SimpleURLFetcher& fetcher, const HTTPMessageHead& response,
                            const std::string& text) {
     connection.Send(MakeTranslatedResponseHead(response));
-    PageBodySource body(fetcher, response);
-    PageTextReader reader(body, ParseContentTypeCharset(response.GetHeader("content-type")), true);
-    TokenIdAllocator allocator;
-    TokenTextTable texts;
-    PageTextProducer producer(reader);
-    producer.SetTokenIdAllocator(&allocator);
-    producer.SetTokenTextTable(&texts);
-    SGMLMarkupTags tags;
-    MarkupSchemeReader().Load(tags, "builtin://HTMLMarkup", &texts, nullptr);
-    HTMLInserterChain chain(&producer, &tags, &allocator, &texts);
+    FetchedPageTokens page(fetcher, response);
+    HTMLInserterChain chain(&page.producer, &page.tags, &page.allocator, &page.texts);
     chain.StartOfBody().SetBodyInsert(std::u16string(text.begin(), text.end()));
-    PageTagTranslator metas(&chain, &tags, &allocator, &texts);
-    class Writer final : public AbstractBufferedWriteSocketWrapper {
-      public:
-        explicit Writer(HTTPConnectionThread& c) : c_(c) {}
-
-      protected:
-        void WriteRaw(std::string_view bytes) override {
-            if (!bytes.empty()) c_.Send(bytes);
-        }
-
-      private:
-        HTTPConnectionThread& c_;
-    } writer(connection);
+    PageTagTranslator metas(&chain, &page.tags, &page.allocator, &page.texts);
+    ConnectionWriter writer(connection);
     writer.SetFlushThreshold(4096);
-    SocketTerminalConsumer consumer(writer, &metas, &texts);
+    SocketTerminalConsumer consumer(writer, &metas, &page.texts);
     while (consumer.Consume()) {
     }
     writer.Flush();

@@ -65,4 +65,29 @@ void ServerRunSwitch::StopNow() {
     port_ = -1;
 }
 
+HRESULT ServerRunSwitch::GetRunningProperty(LONG* running) const {
+    if (running == nullptr) return E_POINTER;
+    *running = Running() ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT ServerRunSwitch::PutRunningProperty(LONG running) noexcept {
+    try {
+        Set(running != 0);
+    } catch (...) {
+    }
+    return S_OK;
+}
+
+HRESULT ServerRunSwitch::GetServerPortProperty(INT* port) const {
+    if (port == nullptr) return E_POINTER;
+    *port = Port();
+    return S_OK;
+}
+
+HRESULT ServerRunSwitch::PutServerPortProperty(INT port) {
+    SetPort(port);
+    return S_OK;
+}
+
 }  // namespace pennaro

@@ -35,6 +35,14 @@ class ServerRunSwitch {
     // Stops the server without touching the count (the object goes).
     void StopNow();
 
+    // The application objects' Running and ServerPort properties: E_POINTER
+    // for a null out pointer; a put of Running always succeeds (a server
+    // that cannot start leaves Running as it was).
+    HRESULT GetRunningProperty(LONG* running) const;
+    HRESULT PutRunningProperty(LONG running) noexcept;
+    HRESULT GetServerPortProperty(INT* port) const;
+    HRESULT PutServerPortProperty(INT port);
+
   private:
     IUnknown* object_;
     CLSID clsid_;
