@@ -18,7 +18,7 @@
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/service/DictionaryLoading.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "platform/com/Activation.h"
+#include "platform/com/ApartmentScope.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
 #include "platform/text/CodePage.h"
@@ -75,20 +75,6 @@ std::u16string FromUtf8(const std::string& text) {
     return DecodeCodePage(text, kCodePageUtf8).value_or(std::u16string());
 }
 
-// Joins the multithreaded apartment for the length of a run.
-class Apartment {
-  public:
-    Apartment() : joined_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~Apartment() {
-        if (joined_) CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-
-  private:
-    bool joined_;
-};
-
 }  // namespace
 
 int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& standardInput,
@@ -100,7 +86,7 @@ int RunEngineCommandLine(const TranslateArguments& arguments, std::istream& stan
     for (const std::string& file : arguments.userDictionaries)
         userDictionaries.push_back(std::filesystem::absolute(file).lexically_normal().string());
     SetHostUserDictionaryPaths(userDictionaries);
-    const Apartment apartment;
+    const ApartmentScope apartment;
     RunningJobs ownJobs;
     if (jobs == nullptr) jobs = &ownJobs;
     int status = 0;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryDataHandOut.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/sync/Event.h"
 
@@ -185,19 +186,6 @@ std::vector<BYTE> QueriedBytes(const RegistryValue& value) {
     return bytes;
 }
 
-LONG HandOut(const std::vector<BYTE>& bytes, BYTE* data, DWORD* size) {
-    if (!data) {
-        if (size) *size = static_cast<DWORD>(bytes.size());
-        return ERROR_SUCCESS;
-    }
-    if (!size) return ERROR_INVALID_PARAMETER;
-    const DWORD room = *size;
-    *size = static_cast<DWORD>(bytes.size());
-    if (room < bytes.size()) return ERROR_MORE_DATA;
-    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-    return ERROR_SUCCESS;
-}
-
 LONG HandOutName(std::u16string_view name, char16_t* buffer, DWORD* size) {
     if (!buffer || !size) return ERROR_INVALID_PARAMETER;
     if (name.size() + 1 > *size) return ERROR_MORE_DATA;
@@ -277,7 +265,7 @@ LONG RegQueryValueExW(HKEY key, const char16_t* name, DWORD*, DWORD* type, BYTE*
     const RegistryValue* value = found->FindValue(name ? name : u"");
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;
-    return HandOut(QueriedBytes(*value), data, size);
+    return HandOutValueData(QueriedBytes(*value), data, size);
 }
 
 LONG RegSetValueExW(HKEY key, const char16_t* name, DWORD, DWORD type, const BYTE* data,
@@ -429,7 +417,7 @@ LONG RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD
     const RegistryValue& value = found->Values()[index];
     if (LONG bad = HandOutName(value.name, name, nameSize); bad != ERROR_SUCCESS) return bad;
     if (type) *type = value.type;
-    return HandOut(QueriedBytes(value), data, dataSize);
+    return HandOutValueData(QueriedBytes(value), data, dataSize);
 }
 
 LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classSize, DWORD*, DWORD* subKeys,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryDataHandOut.h"
 #include "platform/text/CodePage.h"
 
 namespace pennaro {
@@ -51,19 +52,6 @@ std::vector<BYTE> WideData(DWORD type, const BYTE* data, DWORD size) {
     std::vector<BYTE> bytes(wide.size() * 2);
     if (!bytes.empty()) std::memcpy(bytes.data(), wide.data(), bytes.size());  // an empty text has no data
     return bytes;
-}
-
-LONG HandOut(const std::vector<BYTE>& bytes, BYTE* data, DWORD* size) {
-    if (!data) {
-        if (size) *size = static_cast<DWORD>(bytes.size());
-        return ERROR_SUCCESS;
-    }
-    if (!size) return ERROR_INVALID_PARAMETER;
-    const DWORD room = *size;
-    *size = static_cast<DWORD>(bytes.size());
-    if (room < bytes.size()) return ERROR_MORE_DATA;
-    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-    return ERROR_SUCCESS;
 }
 
 LONG HandOutName(std::u16string_view wide, char* buffer, DWORD* size) {
@@ -120,7 +108,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
         valueType, wide);
     if (error != ERROR_SUCCESS) return error;
     if (type) *type = valueType;
-    return HandOut(NarrowData(valueType, std::move(wide)), data, size);
+    return HandOutValueData(NarrowData(valueType, std::move(wide)), data, size);
 }
 
 LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
@@ -206,7 +194,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD*, D
     if (LONG bad = HandOutName(wide, name, nameSize); bad != ERROR_SUCCESS) return bad;
     if (type) *type = valueType;
     if (!data && !dataSize) return ERROR_SUCCESS;
-    return HandOut(NarrowData(valueType, std::move(bytes)), data, dataSize);
+    return HandOutValueData(NarrowData(valueType, std::move(bytes)), data, dataSize);
 }
 
 }  // namespace pennaro

@@ -11,6 +11,7 @@
 #include "apps/translate/CommandLineEngine.h"
 #include "engine/common/MemoryTranslationObjects.h"
 #include "engine/ej/service/ProgramFolder.h"
+#include "platform/com/ApartmentScope.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/sync/Event.h"
@@ -89,20 +90,6 @@ class PENNARO_MODULE_LOCAL SentenceCollector
     std::u16string input_;
     std::size_t consumed_ = 0;
     std::vector<TranslatedSentence> sentences_;
-};
-
-// Joins the multithreaded apartment for the length of a run.
-class Apartment {
-  public:
-    Apartment() : joined_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~Apartment() {
-        if (joined_) CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-
-  private:
-    bool joined_;
 };
 
 void Check(HRESULT hr) {
@@ -243,7 +230,7 @@ int RunAlternates(const AlternatesArguments& arguments, std::ostream& out, std::
         engineArguments.dataFolder = std::filesystem::absolute(*arguments.dataFolder).string();
         SetProgramFolderOverride(*engineArguments.dataFolder);
     }
-    const Apartment apartment;
+    const ApartmentScope apartment;
     try {
         const ComPtr<ITranslationEngine3> engine = MakeCommandLineEngine(engineArguments, err).engine;
         ComPtr<IAlternateWord3> words;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/com/ApartmentScope.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/LocalServerProgram.h"
 #include "platform/com/tests/TestInterfaces.h"
@@ -274,6 +275,27 @@ TEST(ApartmentTest, JoiningAndLeaving) {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     std::thread([] { EXPECT_EQ(CurrentApartment(), ApartmentKind::MultiThreaded); }).join();
     CoUninitialize();
+}
+
+// A scope leaves only the apartment it joined: a thread already in the other
+// kind stays there, a nested scope keeps the outer join.
+TEST(ApartmentTest, ScopeLeavesOnlyWhatItJoined) {
+    std::thread([] {
+        {
+            const ApartmentScope outer(COINIT_APARTMENTTHREADED);
+            EXPECT_EQ(CurrentApartment(), ApartmentKind::SingleThreaded);
+            {
+                const ApartmentScope refused;  // multithreaded: RPC_E_CHANGED_MODE
+                EXPECT_EQ(CurrentApartment(), ApartmentKind::SingleThreaded);
+            }
+            EXPECT_EQ(CurrentApartment(), ApartmentKind::SingleThreaded);
+            {
+                const ApartmentScope nested(COINIT_APARTMENTTHREADED);  // S_FALSE, counted
+            }
+            EXPECT_EQ(CurrentApartment(), ApartmentKind::SingleThreaded);
+        }
+        EXPECT_EQ(CurrentApartment(), ApartmentKind::None);
+    }).join();
 }
 
 TEST(ExeModuleTest, LastUnlockSuspendsClassObjectsAndPostsQuit) {
