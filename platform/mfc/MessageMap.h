@@ -96,7 +96,7 @@ private:
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                         \
     const ::pennaro::AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }       \
     const ::pennaro::AFX_MSGMAP* theClass::GetThisMessageMap() {                                       \
-        using ThisClass = theClass;                                                                    \
+        using ThisClass [[maybe_unused]] = theClass;                                                               \
         using TheBaseClass = baseClass;                                                                \
         static const ::pennaro::AFX_MSGMAP_ENTRY entries[] = {
 

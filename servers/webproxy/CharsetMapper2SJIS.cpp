@@ -85,7 +85,7 @@ void CharsetMapper2SJIS::Take(unsigned char byte) {
         return;
     }
     if (byte == kEscape) {
-        escape_ = "\x1B";
+        escape_.assign(1, static_cast<char>(kEscape));
         return;
     }
     if (byte == kShiftOut) {

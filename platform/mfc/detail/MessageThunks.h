@@ -35,7 +35,7 @@ ClassOf<M>* Self(CCmdTarget* target) {
 
 #define PENNARO_THUNK(name, call)                                \
     template <auto M>                                            \
-    LRESULT name(CCmdTarget* target, const AfxCall& c) {         \
+    LRESULT name(CCmdTarget* target, [[maybe_unused]] const AfxCall& c) {\
         auto* self = Self<M>(target);                            \
         if (!self) return 0;                                     \
         call;                                                    \

@@ -19,7 +19,7 @@ void CRichEditCtrl::GetSel(long& start, long& end) const {
 }
 void CRichEditCtrl::SetSel(CHARRANGE& range) { SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range)); }
 void CRichEditCtrl::SetSel(long start, long end) {
-    CHARRANGE range{start, end};
+    CHARRANGE range{static_cast<LONG>(start), static_cast<LONG>(end)};
     SetSel(range);
 }
 void CRichEditCtrl::ReplaceSel(const char16_t* text, BOOL canUndo) {

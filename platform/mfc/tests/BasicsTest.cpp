@@ -56,7 +56,9 @@ TEST(ExceptionTest, ThrownAndCaughtByPointerAndEndedWithDelete) {
             ADD_FAILURE() << "nothing thrown";
         } catch (CException* e) {
             EXPECT_TRUE(e->IsKindOf(row.kind)) << row.kind->m_lpszClassName;
-            if (row.cause >= 0) EXPECT_EQ(static_cast<CArchiveException*>(e)->m_cause, row.cause);
+            if (row.cause >= 0) {
+                EXPECT_EQ(static_cast<CArchiveException*>(e)->m_cause, row.cause);
+            }
             e->Delete();
         }
     }

@@ -4,6 +4,7 @@
 // are made ready.
 #include "servers/webproxy/ProxyEngineOwner.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -219,7 +220,7 @@ class ProxyEngineOwnerTest : public ::testing::Test {
         ASSERT_EQ(RegisterTypeLib(library.Get(), program.c_str(), nullptr), S_OK);
         Register("EngineLocatorServer.Locator", TranslationEngineLocatorLib::CLSID_TranslationEngineLocator, [] {
             CComObject<locator::TranslationEngineLocator>* made = nullptr;
-            CComObject<locator::TranslationEngineLocator>::CreateInstance(&made);
+            if (FAILED(CComObject<locator::TranslationEngineLocator>::CreateInstance(&made)) || !made) std::abort();
             made->AddRef();
             return static_cast<IUnknown*>(static_cast<IDispatch*>(made));
         });

@@ -749,7 +749,9 @@ TEST_F(BrowsingInterfacesLateBindingTest, TheEngineLibrariesDescribeEveryFace) {
                          *iid == IID_ISimpleTranslationProgress;
         ComPtr<ITypeInfo> info;
         EXPECT_EQ((own ? engine : shared)->GetTypeInfoOfGuid(*iid, &info), S_OK) << GuidToNarrowText(*iid);
-        if (own) EXPECT_EQ(shared->GetTypeInfoOfGuid(*iid, &info), TYPE_E_ELEMENTNOTFOUND);
+        if (own) {
+            EXPECT_EQ(shared->GetTypeInfoOfGuid(*iid, &info), TYPE_E_ELEMENTNOTFOUND);
+        }
     }
 }
 

@@ -288,7 +288,9 @@ TEST_F(AlternateTranslatorTest, TheSelectedWordVariesWhereverTheSentenceStands) 
         EXPECT_EQ(selected.size(), run.sentences.size());
         // The same words as where nothing stands before the sentence.
         const auto [first, isNew] = words.emplace(c.selected, selected);
-        if (!isNew) EXPECT_EQ(selected, first->second);
+        if (!isNew) {
+            EXPECT_EQ(selected, first->second);
+        }
     }
 }
 

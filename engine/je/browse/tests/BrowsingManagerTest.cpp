@@ -185,7 +185,9 @@ TEST_F(JeBrowsing, AWordIsLookedUpInTheSystemAndAUserDictionary) {
         EXPECT_TRUE(Holds(callback->results, user));
         EXPECT_GT(callback->results.size(), CountIn(callback->results, kUserLocation)) << "system entries too";
         for (const SeenResult& r : callback->results)
-            if (std::u16string_view(mode) == u"ExactMatch") EXPECT_EQ(r.source, u"学生");
+            if (std::u16string_view(mode) == u"ExactMatch") {
+                EXPECT_EQ(r.source, u"学生");
+            }
     }
     // The library answers no other word-lookup mode; a lookup on other than
     // the source text matches nothing.

@@ -193,7 +193,7 @@ TEST_F(JeEditing, AFailedLookupEndsTheCheckWithAReport) {
 
 TEST_F(JeEditing, OnlyUserDictionariesOfThePreferencesOrTheUserFolderAreWritten) {
     const auto desk = Entry(u"机", u"名詞", u"desk");
-    for (const std::u16string name : {SystemLocation(), std::u16string(u"file:///NOWHERE.MQUJE"),
+    for (const std::u16string& name : {SystemLocation(), std::u16string(u"file:///NOWHERE.MQUJE"),
                                       std::u16string(u"file:///T.MQTJE"), std::u16string(u"")})
         EXPECT_EQ(editing_->UpdateEntry(Bstr(name).Get(), nullptr, desk.Get(), Sink()), E_INVALIDARG);
     EXPECT_TRUE(Stored().empty());

@@ -340,7 +340,7 @@ TEST(MarkupAlternates, AtMostTheWantedNumberAndTheRunEndsWithoutAlternativesOrTe
     EXPECT_EQ(none.sentences[0].text, u"<img src=a.png>");
     EXPECT_EQ(none.asked, Texts{u"猫は白い。"});
     // Nothing to translate: no alternatives are asked for.
-    for (const std::u16string page : {std::u16string(u"<html><body><hr></body></html>"), std::u16string()}) {
+    for (const std::u16string& page : {std::u16string(u"<html><body><hr></body></html>"), std::u16string()}) {
         const AlternatesRun tags = RunAlternates(page, 3);
         EXPECT_TRUE(tags.asked.empty());
         EXPECT_LE(tags.sentences.size(), 1u);

@@ -69,7 +69,9 @@ class JeAlternatesTest : public ::testing::Test {
                                                  &made),
                   expected);
         ComPtr<IAlternateWordsInfo2> info;
-        if (made) EXPECT_EQ(made.As(&info), S_OK);
+        if (made) {
+            EXPECT_EQ(made.As(&info), S_OK);
+        }
         return info;
     }
     static std::u16string Target(IAlternateWordsInfo2* info, INT idx) {

@@ -124,7 +124,9 @@ TEST_F(JeJobTest, ProgressReportsByTheProgressObjectsFrequency) {
         EXPECT_EQ(helper.ReportPeriod(), c.period);
         while (helper.TranslateNextSentence()) clock.now += c.step;
         EXPECT_EQ(progress->Reports().size(), c.reports);
-        if (c.reports == 3) EXPECT_EQ(progress->Reports(), (std::vector<int>{4, 8, 12}));
+        if (c.reports == 3) {
+            EXPECT_EQ(progress->Reports(), (std::vector<int>{4, 8, 12}));
+        }
     }
 }
 

@@ -339,7 +339,9 @@ ComPtr<IAlternateWordsInfo2> RoadAlternates(ITranslationEngine3* engine) {
     ComPtr<IDispatch> made;
     EXPECT_EQ(words->GenerateAlternateWords(Bstr(u"この道は狭い。").Get(), 2, 3, 0, nullptr, 0, 0, &made), S_OK);
     ComPtr<IAlternateWordsInfo2> info;
-    if (made) EXPECT_EQ(made.As(&info), S_OK);
+    if (made) {
+        EXPECT_EQ(made.As(&info), S_OK);
+    }
     return info;
 }
 
