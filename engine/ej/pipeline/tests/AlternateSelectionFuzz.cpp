@@ -28,25 +28,9 @@ const CoreData& Fixture() {
     return data;
 }
 
-// Units 0xF800 + k are control tokens; every other pair of bytes is text.
-std::vector<testing::SourcePiece> Pieces(const std::uint8_t* data, std::size_t size) {
-    static constexpr unsigned kControls[] = {TokenType::StartSelectionRegion, TokenType::EndSelectionRegion,
-                                             TokenType::EndOfSentence, TokenType::ContinueSentence};
-    std::vector<testing::SourcePiece> pieces;
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        const char16_t unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-        if ((unit & 0xFF00) == 0xF800) {
-            if (!text.empty()) pieces.push_back({0, std::move(text)});
-            text.clear();
-            pieces.push_back({kControls[(unit & 0xFF) % std::size(kControls)], u""});
-        } else {
-            text += unit;
-        }
-    }
-    if (!text.empty()) pieces.push_back({0, std::move(text)});
-    return pieces;
-}
+// Control tokens for the units 0xF800 + k; every other pair of bytes is text.
+constexpr unsigned kControls[] = {TokenType::StartSelectionRegion, TokenType::EndSelectionRegion,
+                                  TokenType::EndOfSentence, TokenType::ContinueSentence};
 
 }  // namespace
 
@@ -54,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CoreData& core = Fixture();
     const DecorePrefs prefs = DefaultDecorePrefs(core.dictionaries);
     const CoreTables tables{core.morphology, core.grammar, core.rules};
-    testing::ChainOverText run(Pieces(data, size), prefs, tables);
+    testing::ChainOverText run(testing::PiecesFromBytes(data, size, kControls), prefs, tables);
     EtoJAltTranslator translator(tables);
     run.chain.SetTranslator(&translator);
     run.chain.RunWithOptions();

@@ -2,6 +2,9 @@
 // A basic chain over a text for tests: a head that hands on the pieces a test
 // lists (texts, and control tokens between them), the chain's own stages, and
 // an end stage that collects every token that reaches it with its text.
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,26 @@ struct SourcePiece {
     unsigned type = 0;
     std::u16string text;
 };
+
+// The pieces a fuzzer's bytes stand for: each unit 0xF800 + k is the control
+// token controls[k % controls.size()]; every other pair of bytes is text.
+inline std::vector<SourcePiece> PiecesFromBytes(const std::uint8_t* data, std::size_t size,
+                                                std::span<const unsigned> controls) {
+    std::vector<SourcePiece> pieces;
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const char16_t unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+        if ((unit & 0xFF00) == 0xF800) {
+            if (!text.empty()) pieces.push_back({0, std::move(text)});
+            text.clear();
+            pieces.push_back({controls[(unit & 0xFF) % controls.size()], u""});
+        } else {
+            text += unit;
+        }
+    }
+    if (!text.empty()) pieces.push_back({0, std::move(text)});
+    return pieces;
+}
 
 class ScriptedSource : public Producer {
 public:

@@ -30,25 +30,9 @@ const CoreData& Fixture() {
     return data;
 }
 
-// Units 0xF800 + k are control tokens; every other pair of bytes is text.
-std::vector<testing::SourcePiece> Pieces(const std::uint8_t* data, std::size_t size) {
-    static constexpr unsigned kControls[] = {TokenType::EndOfSentence, TokenType::ContinueSentence,
-                                             TokenType::IgnoredEndOfSentence, 43, 44, 45, 46, 57, 58};
-    std::vector<testing::SourcePiece> pieces;
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        const char16_t unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-        if ((unit & 0xFF00) == 0xF800) {
-            if (!text.empty()) pieces.push_back({0, std::move(text)});
-            text.clear();
-            pieces.push_back({kControls[(unit & 0xFF) % std::size(kControls)], u""});
-        } else {
-            text += unit;
-        }
-    }
-    if (!text.empty()) pieces.push_back({0, std::move(text)});
-    return pieces;
-}
+// Control tokens for the units 0xF800 + k; every other pair of bytes is text.
+constexpr unsigned kControls[] = {TokenType::EndOfSentence, TokenType::ContinueSentence,
+                                  TokenType::IgnoredEndOfSentence, 43, 44, 45, 46, 57, 58};
 
 }  // namespace
 
@@ -61,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     prefs.options[kDigitTranslationOption] = options % 3;
     prefs.speed = options & 0x04 ? 0 : 50;
     const CoreTables tables{core.morphology, core.grammar, core.rules};
-    testing::ChainOverText run(Pieces(data + 1, size - 1), prefs, tables);
+    testing::ChainOverText run(testing::PiecesFromBytes(data + 1, size - 1, kControls), prefs, tables);
     run.chain.Translator()->SetPassThrough((options & 0x08) != 0);
     run.chain.RunWithOptions();
 
@@ -78,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             run.chain.SentenceTokens().GetComponents(token.id, components);
             for (const CoreWordRecord& record : found->second) {
                 for (TokenId source : record.sourceTokens)
-                    Check(std::find(components.begin(), components.end(), source) != components.end());
+                    Check(std::find(components.begin(), components.end(), source) !=
+                          components.end());
                 for (TokenId target : record.targetTokens)
                     Check(std::find(since.begin(), since.end(), target) != since.end());
             }
