@@ -112,9 +112,13 @@ int VendorSession::InitializeLibrary(const VendorLibrarySettings* settings) {
 
 int VendorSession::TerminateLibrary() {
     context_.reset();
+    // Everything read for the dictionaries goes: a restart with the same
+    // DICT_USER reads the user dictionaries again.
     dictionaries_ = JeDictionaries();
     technicalIndexes_.clear();
     technicalValue_.clear();
+    userIndexes_.clear();
+    userStamps_.clear();
     systemIndex_.reset();
     rules_.reset();
     analyzer_.reset();

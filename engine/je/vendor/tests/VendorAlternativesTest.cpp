@@ -37,7 +37,8 @@ protected:
         matrix_ = library_->Resolve<decltype(&mt_exc_trans_mx)>("mt_exc_trans_mx");
         candidates_ = library_->Resolve<decltype(&mt_get_twcand_mx)>("mt_get_twcand_mx");
         memorize_ = library_->Resolve<decltype(&mt_memorize_tw_preference)>("mt_memorize_tw_preference");
-        ASSERT_TRUE(matrix_ && candidates_ && memorize_);
+        show_ = library_->Resolve<decltype(&mt_dic2_show)>("mt_dic2_show");
+        ASSERT_TRUE(matrix_ && candidates_ && memorize_ && show_);
     }
 
     // The records of the text's first sentence, each checked against the contract.
@@ -82,9 +83,17 @@ protected:
 
     std::string Translation(const std::string& utf8) { return Translate(Sjis(utf8)).translation; }
 
+    // The user dictionaries' entries of the headword, as mt_dic2_show lists them.
+    std::string UserListing(const std::string& utf8) {
+        const char* listing = nullptr;
+        EXPECT_EQ(show_(VMT_CONTEXT, Sjis(utf8).c_str(), &listing), 0);
+        return listing ? listing : "";
+    }
+
     decltype(&mt_exc_trans_mx) matrix_ = nullptr;
     decltype(&mt_get_twcand_mx) candidates_ = nullptr;
     decltype(&mt_memorize_tw_preference) memorize_ = nullptr;
+    decltype(&mt_dic2_show) show_ = nullptr;
 };
 
 TEST_F(VendorAlternatives, RecordZeroIsTheTranslationAndTheOthersReadDifferently) {
@@ -171,6 +180,10 @@ TEST_F(VendorAlternatives, ALearntSenseIsTheNextTranslationAndStaysAfterARestart
     EXPECT_EQ(Translation(sentence), before);
 
     ASSERT_EQ(memorize_(VMT_CONTEXT, 0, wordValue, "", 0, 0, street.number, street.serial, 0), 0);
+    // The choice is an ordinary entry of the learning dictionary.
+    const std::string streetSense = street.text.substr(street.text.find_first_not_of(' '));
+    std::string listing = UserListing("道");
+    EXPECT_NE(listing.find(streetSense), std::string::npos) << listing;
     const std::string learnt = "This" + street.text + " is narrow.";
     EXPECT_EQ(Translation(sentence), learnt);
     records = Matrix(sentence);
@@ -186,12 +199,22 @@ TEST_F(VendorAlternatives, ALearntSenseIsTheNextTranslationAndStaysAfterARestart
     road = WordId(records[0], "道");
     ASSERT_EQ(memorize_(VMT_CONTEXT, 0, records[0].sourceValues[road - 1], "", 0, 0, path.number, path.serial, 0), 0);
     EXPECT_EQ(Translation(sentence), "This path is narrow.");
+    listing = UserListing("道");
+    EXPECT_NE(listing.find("path"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find(streetSense), std::string::npos) << listing;
     library_->terminateLibrary();
     const VendorLibrarySettings settings = DefaultVendorSettings();
     ASSERT_EQ(library_->initializeLibrary(&settings), 0);
     ASSERT_EQ(library_->createContext(VMT_CONTEXT, "PennaroV6"), 0);
     ASSERT_EQ(library_->initialize(VMT_CONTEXT, "PennaroV6"), 0);
     EXPECT_EQ(Translation(sentence), before);  // no learning dictionary set yet
+    ASSERT_EQ(SetEnvironmentValue(*library_, "DICT_USER", "learn_"), 0);
+    EXPECT_EQ(Translation(sentence), "This path is narrow.");
+    // Started again with the learning dictionary set before any translation.
+    library_->terminateLibrary();
+    ASSERT_EQ(library_->initializeLibrary(&settings), 0);
+    ASSERT_EQ(library_->createContext(VMT_CONTEXT, "PennaroV6"), 0);
+    ASSERT_EQ(library_->initialize(VMT_CONTEXT, "PennaroV6"), 0);
     ASSERT_EQ(SetEnvironmentValue(*library_, "DICT_USER", "learn_"), 0);
     EXPECT_EQ(Translation(sentence), "This path is narrow.");
 }

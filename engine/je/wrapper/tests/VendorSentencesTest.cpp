@@ -297,6 +297,39 @@ TEST_F(VendorSentencesTest, AlternateTranslationsAreTheRecordsAfterTheFirst) {
     EXPECT_EQ(CallsStartingWith(Log(), "mt_exc_trans_mx"), std::vector<std::string>{"mt_exc_trans_mx(1, 0, 4)"});
 }
 
+// An alternative without text adds to neither list; after a pre-edit rule
+// every alternative still comes, each with an empty alignment.
+TEST_F(VendorSentencesTest, AlternateTranslationsStayParallelAndEditRulesEmptyTheirAlignments) {
+    const std::string canned = "sentence\t犬が鳴く\tThe dog barks\n"
+                               "sentence\t犬が鳴く\t\n"
+                               "sentence\t犬が鳴く\tA dog barks\n"
+                               "source-word\t1\t犬が\t5\t名\n"
+                               "target-word\t1\tA dog\t(c1)\t0\t0\n"
+                               "tag\tc1\tgeneral\n";
+    for (const bool preEdit : {false, true}) {
+        SCOPED_TRACE(preEdit ? "pre-edit" : "no rule");
+        fake_.reset();
+        Script(canned);
+        VendorEngineLock& holder = Holder();
+        if (preEdit) {
+            ASSERT_EQ(holder.Wrapper().PreEditRules().LoadFromBytes(
+                          RuleBytes(u"1\t1\t\u732B\t1\t0\t\t1\t0\t0\t\u72AC\r\n")),  // 猫 to 犬
+                      1);
+        }
+        std::vector<std::u16string> translations;
+        std::vector<std::vector<SharedWordEntry>> alignments;
+        holder.GetAlternateTranslations(3, Utf16(preEdit ? "猫が鳴く" : "犬が鳴く"), translations, alignments);
+        EXPECT_EQ(translations, std::vector<std::u16string>{u"A dog barks"});
+        ASSERT_EQ(alignments.size(), 1u);
+        if (preEdit) {
+            EXPECT_TRUE(alignments[0].empty());
+        } else {
+            EXPECT_EQ(Entries(alignments[0]), (std::vector<Entry>{{0, 2, 0, 5, 0, 1, 0, 2}}));
+        }
+        holder.Wrapper().PreEditRules().Clear();
+    }
+}
+
 TEST_F(VendorSentencesTest, AlternateTranslationsOfOneRecordOrPlainTextAreNone) {
     Script("sentence\t猫\tcat\n"
            "source-word\t1\t猫\t5\t名\n"
