@@ -14,6 +14,14 @@ std::uint64_t CallerUnits(std::u16string_view text) {
                              (kCallerLineFeedUnits - 1);
 }
 
+UINT FindSentenceEndFrom(IUnknown* translationSource, UINT startFrom, const OneSentenceFinder& find) {
+    MyStreamSrcWithNativeToNL stream(translationSource);
+    FindDetails details{kCallerLineFeedUnits};
+    const std::u16string text = find(stream, startFrom, details);
+    if (text.empty() || !details.sentenceEnded) return startFrom;
+    return static_cast<UINT>(details.unitsSkipped + CallerUnits(text));
+}
+
 std::vector<UINT> FindSentenceEndsWithin(IUnknown* translationSource, UINT startFrom, UINT millisec,
                                          const OneSentenceFinder& find) {
     const DWORD started = GetTickCount();

@@ -44,6 +44,12 @@ std::uint64_t CallerUnits(std::u16string_view text);
 using OneSentenceFinder =
     std::function<std::u16string(Producer& stream, std::uint32_t start, FindDetails& details)>;
 
+// The end of the sentence startFrom units into the caller's source (both
+// engines' FindNextEnd), read over a MyStreamSrcWithNativeToNL: past what
+// the finder skipped to reach its start, and startFrom itself where no
+// sentence with text is left. Failures are thrown.
+UINT FindSentenceEndFrom(IUnknown* translationSource, UINT startFrom, const OneSentenceFinder& find);
+
 // The ends from startFrom on, over a ResettableStreamSrcWithNativeToNL on
 // the caller's source. Each pass finds one sentence from the end of the one
 // before (what the finder read beyond it is read again); only the first

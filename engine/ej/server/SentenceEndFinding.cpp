@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/common/CharacterStreamSources.h"
 #include "engine/common/SentenceEndScan.h"
 #include "engine/ej/core/LinguisticCoreLock.h"
 #include "engine/ej/entry/CoreData.h"
@@ -63,12 +63,8 @@ HRESULT FindNextSentenceEnd(const EnginePreferences& preferences, IDispatch* tra
     LinguisticCoreLock::Hold hold;
     try {
         const SentenceSearch search(preferences(), errorInterface);
-        MyStreamSrcWithNativeToNL stream(translationSource);
-        FindDetails details{kCallerLineFeedUnits};
-        const std::u16string text = search.Find(stream, startFrom, details);
-        *sentenceEnd = text.empty() || !details.sentenceEnded
-                           ? startFrom
-                           : static_cast<UINT>(details.unitsSkipped + CallerUnits(text));
+        *sentenceEnd = FindSentenceEndFrom(translationSource, startFrom,
+                                           std::bind_front(&SentenceSearch::Find, &search));
         return S_OK;
     } catch (...) {
         ReportFailure(errorInterface, std::current_exception());
@@ -85,12 +81,8 @@ HRESULT FindNextSentenceEndsTimed(const EnginePreferences& preferences,
     LinguisticCoreLock::Hold hold;
     try {
         const SentenceSearch search(preferences(), errorInterface);
-        const std::vector<UINT> ends = FindSentenceEndsWithin(
-            translationSource, startFrom, millisec,
-            [&search](Producer& stream, std::uint32_t start, FindDetails& details) {
-                return search.Find(stream, start, details);
-            });
-        PutSentenceEnds(ends, sentenceEnds);
+        const auto find = std::bind_front(&SentenceSearch::Find, &search);
+        PutSentenceEnds(FindSentenceEndsWithin(translationSource, startFrom, millisec, find), sentenceEnds);
         return S_OK;
     } catch (...) {
         ReportFailure(errorInterface, std::current_exception());

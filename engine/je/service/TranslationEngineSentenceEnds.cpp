@@ -1,8 +1,8 @@
 // Where the sentences of a caller's text end (ISentenceEndFinder3), found by
 // the engine's own Japanese sentence-end detector (engine/je/sentences)
 // without translating: the plain detector, or with HTML or SGML on the
-// markup one with the scheme the preferences choose. The timed scan is the
-// one both engines share (engine/common/SentenceEndScan.h).
+// markup one with the scheme the preferences choose. The scans around it
+// are shared by both engines (engine/common/SentenceEndScan.h).
 //
 // Positions count the caller's characters with every line break two (CR
 // LF): the start as well as the ends, so an end handed back is the start of
@@ -11,8 +11,8 @@
 // tags) is no sentence: FindNextEnd gives the start back there and the
 // timed scan stops.
 #include <exception>
+#include <functional>
 
-#include "engine/common/CharacterStreamSources.h"
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/common/SentenceEndScan.h"
 #include "engine/common/TokenIdAllocator.h"
@@ -69,10 +69,8 @@ HRESULT TranslationEngine::FindNextEnd(IDispatch* translationSource, UINT startF
     if (sentenceEnd == nullptr) return E_POINTER;
     try {
         const SentenceSearch search(EnsurePreferences().Get(), errorInterface);
-        MyStreamSrcWithNativeToNL stream(translationSource);
-        FindDetails details{kCallerLineFeedUnits};
-        const std::u16string text = search.Find(stream, startFrom, details);
-        *sentenceEnd = details.sentenceEnded ? static_cast<UINT>(details.unitsSkipped + CallerUnits(text)) : startFrom;
+        *sentenceEnd = FindSentenceEndFrom(translationSource, startFrom,
+                                           std::bind_front(&SentenceSearch::Find, &search));
         return S_OK;
     } catch (...) {
         return HandleEngineFailure(errorInterface, std::current_exception(), EngineMethod::FindNextEnd);
@@ -85,12 +83,8 @@ HRESULT TranslationEngine::FindNextEndsTimed(IDispatch* translationSource, UINT 
     if (sentenceEnds == nullptr) return E_POINTER;
     try {
         const SentenceSearch search(EnsurePreferences().Get(), errorInterface);
-        const std::vector<UINT> ends = FindSentenceEndsWithin(
-            translationSource, startFrom, millisec,
-            [&search](Producer& stream, std::uint32_t start, FindDetails& details) {
-                return search.Find(stream, start, details);
-            });
-        PutSentenceEnds(ends, sentenceEnds);
+        const auto find = std::bind_front(&SentenceSearch::Find, &search);
+        PutSentenceEnds(FindSentenceEndsWithin(translationSource, startFrom, millisec, find), sentenceEnds);
         return S_OK;
     } catch (...) {
         return HandleEngineFailure(errorInterface, std::current_exception(), EngineMethod::FindNextEndsTimed);

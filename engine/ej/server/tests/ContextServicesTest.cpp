@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/common/PreferencesAccessor.h"
+#include "engine/common/tests/SentenceEndCalls.h"
 #include "engine/ej/core/LinguisticCoreLock.h"
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/pipeline/tests/FakeTranslationSources.h"
@@ -23,21 +24,6 @@
 
 namespace pennaro::testing {
 namespace {
-
-std::vector<std::u16string> StringsOf(IDispatch* context) {
-    std::vector<std::u16string> strings;
-    ComPtr<IStringArrayTranslationContext> array;
-    EXPECT_EQ(context->QueryInterface(IID_IStringArrayTranslationContext, array.AsOutVoid()), S_OK);
-    if (!array) return strings;
-    UINT count = 0;
-    EXPECT_EQ(array->GetStringCount(&count), S_OK);
-    for (UINT i = 0; i < count; ++i) {
-        Bstr value;
-        EXPECT_EQ(array->GetString(i, &value), S_OK);
-        strings.emplace_back(value.View());
-    }
-    return strings;
-}
 
 std::u16string FixturePage() {
     std::ifstream file(PENNARO_PAGES_DIR "/fixture.html", std::ios::binary);
@@ -160,11 +146,11 @@ TEST_F(ContextServicesTest, AContextHoldsTheOpenMarkup) {
     SetPreference("HTML", "1");
     const ComPtr<IDispatch> empty = Context(u"");
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(StringsOf(empty.Get()).empty());
+    EXPECT_TRUE(ContextStringsOf(empty.Get()).empty());
 
     const ComPtr<IDispatch> context = Context(u"<HTML><BODY><UL><LI><B>x");
     ASSERT_TRUE(context);
-    const std::vector<std::u16string> strings = StringsOf(context.Get());
+    const std::vector<std::u16string> strings = ContextStringsOf(context.Get());
     std::u16string joined;
     for (const std::u16string& s : strings) joined += s;
     const std::size_t ul = joined.find(u"<UL>");
@@ -185,12 +171,12 @@ TEST_F(ContextServicesTest, AContextHoldsTheOpenMarkup) {
     // Carried on: the second piece starts where the first ended.
     const ComPtr<IDispatch> first = Context(u"<HTML><BODY><UL>");
     const ComPtr<IDispatch> carried = Context(u"<LI><B>x", first.Get());
-    EXPECT_EQ(StringsOf(carried.Get()), strings);
+    EXPECT_EQ(ContextStringsOf(carried.Get()), strings);
     // An initial context without the string array starts from nothing.
     auto notAContext = Source({});
     const ComPtr<IDispatch> fromNothing =
         Context(u"<LI><B>x", static_cast<ITranslationSource*>(notAContext.Get()));
-    EXPECT_EQ(StringsOf(fromNothing.Get()), StringsOf(Context(u"<LI><B>x").Get()));
+    EXPECT_EQ(ContextStringsOf(fromNothing.Get()), ContextStringsOf(Context(u"<LI><B>x").Get()));
 }
 
 TEST_F(ContextServicesTest, AFailingReadFailsTheCallAndLeavesTheLockFree) {

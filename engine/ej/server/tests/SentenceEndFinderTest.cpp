@@ -3,7 +3,6 @@
 // failures, and the same sentences as a translation of the same text.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,6 +10,7 @@
 
 #include "engine/common/PreferencesAccessor.h"
 #include "engine/ej/core/LinguisticCoreLock.h"
+#include "engine/common/tests/SentenceEndCalls.h"
 #include "engine/ej/pipeline/PreferencesJobPlanner.h"
 #include "engine/ej/pipeline/tests/ChainFixtureTexts.h"
 #include "engine/ej/pipeline/tests/FakeTranslationSinks.h"
@@ -19,36 +19,11 @@
 #include "engine/ej/server/TranslationEngine.h"
 #include "engine/ej/server/tests/EngineOverDataTest.h"
 #include "engine/ej/service/ProgramFolder.h"
-#include "platform/com/SafeArray.h"
-#include "platform/sync/TickCount.h"
 
 namespace pennaro::testing {
 namespace {
 
-using Ends = std::vector<UINT>;
-
-// Chunks as given; every read moves the tick clock on by `msPerRead`.
-class ClockedSource : public CComObjectRootEx<CComMultiThreadModel>,
-                      public IDispatchImpl<ClockedSource, ITranslationSource> {
-public:
-    static const InterfaceEntry* GetInterfaceMap() {
-        static constexpr InterfaceEntry map[] = {
-            InterfaceEntryOf<ClockedSource, IDispatch, ITranslationSource>(),
-            InterfaceEntryOf<ClockedSource, ITranslationSource>(), InterfaceMapEnd()};
-        return map;
-    }
-    HRESULT ReadCharacters(BSTR* data) override {
-        if (clock) clock->Advance(msPerRead);
-        const std::u16string chunk = chunks.empty() ? std::u16string() : chunks.front();
-        if (!chunks.empty()) chunks.pop_front();
-        *data = SysAllocStringLen(chunk.data(), static_cast<UINT>(chunk.size()));
-        return S_OK;
-    }
-
-    std::deque<std::u16string> chunks;
-    ManualTickClock* clock = nullptr;
-    std::uint64_t msPerRead = 0;
-};
+using Ends = SentenceEnds;
 
 std::u16string WithCrLf(const std::u16string& text) {
     std::u16string out;
@@ -77,44 +52,18 @@ protected:
         EngineOverDataTest::TearDown();
     }
 
-    Ends Timed(IDispatch* source, UINT startFrom, UINT millisec, IDispatch* errors = nullptr) {
-        VARIANT out;
-        VariantInit(&out);
-        EXPECT_EQ(finder_->FindNextEndsTimed(source, startFrom, errors, millisec, &out), S_OK);
-        Ends ends;
-        EXPECT_EQ(out.vt, VT_ARRAY | VT_UI4);
-        if (out.vt != (VT_ARRAY | VT_UI4)) return ends;
-        EXPECT_EQ(SafeArrayGetDim(out.parray), 1u);
-        const ULONGLONG count = SafeArrayElementCount(out.parray);
-        for (LONG i = 0; i < static_cast<LONG>(count); ++i) {
-            UINT value = 0;
-            EXPECT_EQ(SafeArrayGetElement(out.parray, &i, &value), S_OK);
-            ends.push_back(value);
-        }
-        VariantClear(&out);
-        return ends;
-    }
     Ends Timed(const std::vector<std::u16string>& chunks, UINT startFrom = 0,
                UINT millisec = 60000) {
         auto source = Source(chunks);
-        return Timed(static_cast<ITranslationSource*>(source.Get()), startFrom, millisec);
+        return TimedEnds(finder_.Get(), static_cast<ITranslationSource*>(source.Get()), startFrom, millisec);
     }
     UINT Next(const std::vector<std::u16string>& chunks, UINT startFrom) {
         auto source = Source(chunks);
-        UINT end = 0xDEADBEEF;
-        EXPECT_EQ(finder_->FindNextEnd(static_cast<ITranslationSource*>(source.Get()), startFrom,
-                                       nullptr, &end),
-                  S_OK);
-        return end;
+        return NextEnd(finder_.Get(), static_cast<ITranslationSource*>(source.Get()), startFrom);
     }
     // The ends FindNextEnd gives from 0 on, each call from the end before.
     Ends EndByEnd(const std::vector<std::u16string>& chunks) {
-        Ends ends;
-        for (UINT at = 0;;) {
-            const UINT end = Next(chunks, at);
-            if (end == at || ends.size() > 200) return ends;
-            ends.push_back(at = end);
-        }
+        return pennaro::testing::EndByEnd(finder_.Get(), 0, [&] { return Source(chunks); });
     }
 
     // The caller's characters behind each sentence a translation job writes,
@@ -183,30 +132,7 @@ TEST_F(SentenceEndFinderTest, TheBudgetOnTheTickClock) {
                                                 u"Five is here. ", u"Six is here."};
     const Ends all = Timed(chunks);
     ASSERT_EQ(all.size(), 6u);
-    // Ends within the budget: each read of the source takes 10 ms here.
-    auto run = [&](std::uint64_t clockStart, UINT budget) {
-        ManualTickClock clock(clockStart);
-        const ScopedTickClock use(clock);
-        auto source = MakeObject<ClockedSource>();
-        source->chunks.assign(chunks.begin(), chunks.end());
-        source->clock = &clock;
-        source->msPerRead = 10;
-        return Timed(static_cast<ITranslationSource*>(source.Get()), 0, budget);
-    };
-    EXPECT_EQ(run(1000, 100000), all);
-    const Ends none = run(1000, 0);
-    ASSERT_GE(none.size(), 1u);
-    EXPECT_LT(none.size(), all.size());
-    EXPECT_EQ(none, Ends(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(none.size())));
-    const Ends some = run(1000, 35);
-    EXPECT_GT(some.size(), none.size());
-    EXPECT_LT(some.size(), all.size());
-    // Just before the 32-bit counter wraps, a budget still means the same.
-    for (std::uint64_t nearWrap : {0xFFFFFFF0ull, 0xFFFFFFFFull, 0x1FFFFFFE0ull}) {
-        EXPECT_EQ(run(nearWrap, 35), some) << nearWrap;
-        EXPECT_EQ(run(nearWrap, 0), none) << nearWrap;
-        EXPECT_EQ(run(nearWrap, 100000), all) << nearWrap;
-    }
+    ExpectTheBudgetOnTheTickClock(finder_.Get(), chunks, all);
 }
 
 TEST_F(SentenceEndFinderTest, FailuresAreReportedAndLeaveTheLockFree) {

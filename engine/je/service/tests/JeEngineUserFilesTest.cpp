@@ -25,14 +25,6 @@ ComPtr<ITranslationEngine3> NewEngine() {
     return engine;
 }
 
-ComPtr<ITranslationPreferences2> PreferencesOf(ITranslationEngine3* engine) {
-    ComPtr<IDispatch> dispatch;
-    EXPECT_EQ(engine->get_Preferences(&dispatch), S_OK);
-    ComPtr<ITranslationPreferences2> prefs;
-    EXPECT_EQ(dispatch.As(&prefs), S_OK);
-    return prefs;
-}
-
 void PutDictionaryList(ITranslationEngine3* engine, const std::vector<std::u16string>& list) {
     const ComPtr<ITranslationPreferences2> prefs = PreferencesOf(engine);
     ASSERT_TRUE(prefs);

@@ -13,44 +13,24 @@
 #include "engine/common/ProgramFolder.h"
 #include "engine/common/markup/MarkupSchemeCache.h"
 #include "engine/common/tests/ReportingTestObjects.h"
+#include "engine/common/tests/SentenceEndCalls.h"
 #include "engine/ej/service/tests/RegistryFixture.h"
 #include "engine/je/service/TranslationEngine.h"
 #include "engine/je/service/tests/CallerObjects.h"
+#include "engine/je/service/tests/JeServiceFixture.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
-#include "platform/sync/TickCount.h"
 
 namespace pennaro::je::testing {
 namespace {
 
-using Ends = std::vector<UINT>;
+using Ends = pennaro::testing::SentenceEnds;
 using Chunks = std::vector<std::u16string>;
+using pennaro::testing::ContextStringsOf;
+using pennaro::testing::ExpectTheBudgetOnTheTickClock;
+using pennaro::testing::NextEnd;
 using pennaro::testing::RecordingErrorSink;
-
-// Its chunks one per read, then "" for good; every read moves the tick
-// clock on by msPerRead.
-class PENNARO_MODULE_LOCAL ClockedSource : public CComObjectRootEx<CComMultiThreadModel>,
-                                           public IDispatchImpl<ClockedSource, ITranslationSource> {
-  public:
-    static const InterfaceEntry* GetInterfaceMap() {
-        static constexpr InterfaceEntry map[] = {InterfaceEntryOf<ClockedSource, ITranslationSource>(),
-                                                 InterfaceEntryOf<ClockedSource, IDispatch, ITranslationSource>(),
-                                                 InterfaceMapEnd()};
-        return map;
-    }
-    HRESULT ReadCharacters(BSTR* data) override {
-        if (clock != nullptr) clock->Advance(msPerRead);
-        const std::u16string chunk = next < chunks.size() ? chunks[next++] : std::u16string();
-        *data = SysAllocStringLen(chunk.data(), static_cast<UINT>(chunk.size()));
-        return S_OK;
-    }
-
-    Chunks chunks;
-    std::size_t next = 0;
-    ManualTickClock* clock = nullptr;
-    std::uint64_t msPerRead = 0;
-};
+using pennaro::testing::TimedEnds;
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
@@ -77,11 +57,7 @@ class JeSentenceEndsTest : public ::testing::Test {
     }
 
     void Put(std::u16string_view tag, std::u16string_view value) {
-        ComPtr<IDispatch> dispatch;
-        ASSERT_EQ(engine_->get_Preferences(&dispatch), S_OK);
-        ComPtr<ITranslationPreferences2> prefs;
-        ASSERT_EQ(dispatch.As(&prefs), S_OK);
-        ASSERT_EQ(prefs->put_Preference(Bstr(tag).Get(), Bstr(value).Get()), S_OK);
+        ASSERT_EQ(PutEnginePreference(engine_.Get(), tag, value), S_OK);
     }
 
     static ComPtr<CComObjectNoLock<ChunkSource>> Source(const Chunks& chunks) {
@@ -93,44 +69,15 @@ class JeSentenceEndsTest : public ::testing::Test {
 
     UINT Next(const Chunks& chunks, UINT startFrom) {
         const auto source = Source(chunks);
-        UINT end = 0xDEAD;
-        EXPECT_EQ(finder_->FindNextEnd(static_cast<ITranslationSource*>(source.Get()), startFrom, Errors(), &end),
-                  S_OK);
-        return end;
+        return NextEnd(finder_.Get(), static_cast<ITranslationSource*>(source.Get()), startFrom, Errors());
     }
-    // The ends one call at a time, each from the end before.
     Ends EndByEnd(const Chunks& chunks, UINT startFrom = 0) {
-        Ends ends;
-        for (UINT at = startFrom;;) {
-            const UINT end = Next(chunks, at);
-            if (end == at || ends.size() > 100) return ends;
-            ends.push_back(at = end);
-        }
-    }
-    Ends Timed(IDispatch* source, UINT startFrom, UINT millisec) {
-        VARIANT out;
-        VariantInit(&out);
-        EXPECT_EQ(finder_->FindNextEndsTimed(source, startFrom, Errors(), millisec, &out), S_OK);
-        EXPECT_EQ(out.vt, VT_ARRAY | VT_UI4);
-        Ends ends;
-        if (out.vt == (VT_ARRAY | VT_UI4)) {
-            EXPECT_EQ(SafeArrayGetDim(out.parray), 1u);
-            LONG lower = -1;
-            EXPECT_EQ(SafeArrayGetLBound(out.parray, 1, &lower), S_OK);
-            EXPECT_EQ(lower, 0);
-            const ULONG count = SafeArrayElementCount(out.parray);
-            for (LONG i = 0; i < static_cast<LONG>(count); ++i) {
-                UINT value = 0;
-                EXPECT_EQ(SafeArrayGetElement(out.parray, &i, &value), S_OK);
-                ends.push_back(value);
-            }
-        }
-        VariantClear(&out);
-        return ends;
+        return pennaro::testing::EndByEnd(finder_.Get(), startFrom, [&] { return Source(chunks); }, Errors());
     }
     Ends Timed(const Chunks& chunks, UINT startFrom = 0, UINT millisec = 100000) {
         const auto source = Source(chunks);
-        return Timed(static_cast<ITranslationSource*>(source.Get()), startFrom, millisec);
+        return TimedEnds(finder_.Get(), static_cast<ITranslationSource*>(source.Get()), startFrom, millisec,
+                         Errors());
     }
 
     ComPtr<IDispatch> Build(IDispatch* initial, const Chunks& chunks, HRESULT expected = S_OK) {
@@ -138,22 +85,6 @@ class JeSentenceEndsTest : public ::testing::Test {
         ComPtr<IDispatch> made;
         EXPECT_EQ(contexts_->BuildContext(initial, static_cast<ITranslationSource*>(source.Get()), &made), expected);
         return made;
-    }
-    static std::vector<std::u16string> StringsOf(IDispatch* context) {
-        std::vector<std::u16string> strings;
-        ComPtr<IStringArrayTranslationContext> array;
-        EXPECT_EQ(context->QueryInterface(IID_IStringArrayTranslationContext, array.AsOutVoid()), S_OK);
-        if (!array) return strings;
-        UINT count = 0;
-        EXPECT_EQ(array->GetStringCount(&count), S_OK);
-        for (UINT i = 0; i < count; ++i) {
-            Bstr text;
-            EXPECT_EQ(array->GetString(i, &text), S_OK);
-            strings.emplace_back(BstrView(text.Get()));
-        }
-        Bstr past;
-        EXPECT_EQ(array->GetString(count, &past), E_INVALIDARG);
-        return strings;
     }
     LONG HasContext() {
         LONG result = -1;
@@ -250,33 +181,9 @@ TEST_F(JeSentenceEndsTest, MarkupEndsCountTheTagsAndLineBreaksOfTheSource) {
 }
 
 TEST_F(JeSentenceEndsTest, TheBudgetOnTheTickClockAcrossItsWrap) {
-    const Chunks chunks = {u"一です。", u"二です。", u"三です。", u"四です。", u"五です。", u"六です。"};
-    const Ends all{4, 8, 12, 16, 20, 24};
-    // Each read of the source takes 10 ms here.
-    auto run = [&](std::uint64_t clockStart, UINT budget) {
-        ManualTickClock clock(clockStart);
-        const ScopedTickClock use(clock);
-        auto source = MakeCallerObject<ClockedSource>();
-        source->chunks = chunks;
-        source->clock = &clock;
-        source->msPerRead = 10;
-        return Timed(static_cast<ITranslationSource*>(source.Get()), 0, budget);
-    };
-    EXPECT_EQ(run(1000, 100000), all);
-    const Ends none = run(1000, 0);
-    ASSERT_GE(none.size(), 1u);
-    EXPECT_LT(none.size(), all.size());
-    EXPECT_EQ(none, Ends(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(none.size())));
-    const Ends some = run(1000, 35);
-    EXPECT_GT(some.size(), none.size());
-    EXPECT_LT(some.size(), all.size());
-    // Just before the 32-bit count wraps, a budget means what it means
-    // anywhere else: no stop at once, no running on.
-    for (std::uint64_t nearWrap : {0xFFFFFFF0ull, 0xFFFFFFFFull, 0x1FFFFFFE0ull}) {
-        EXPECT_EQ(run(nearWrap, 35), some) << nearWrap;
-        EXPECT_EQ(run(nearWrap, 0), none) << nearWrap;
-        EXPECT_EQ(run(nearWrap, 100000), all) << nearWrap;
-    }
+    ExpectTheBudgetOnTheTickClock(finder_.Get(),
+                                  {u"一です。", u"二です。", u"三です。", u"四です。", u"五です。", u"六です。"},
+                                  {4, 8, 12, 16, 20, 24});
 }
 
 TEST_F(JeSentenceEndsTest, EmptySourcesNullArgumentsAndFailures) {
@@ -339,19 +246,19 @@ TEST_F(JeSentenceEndsTest, TheContextHoldsTheOpenElementsFromPieceToPiece) {
     const std::vector<std::u16string> open = {u"<html>", u"<body>", u"<p>", u"<b>"};
     const ComPtr<IDispatch> context = Build(nullptr, {first});
     ASSERT_TRUE(context);
-    EXPECT_EQ(StringsOf(context.Get()), open);
-    EXPECT_EQ(StringsOf(Build(nullptr, ChunksOf(first, 3)).Get()), open);
+    EXPECT_EQ(ContextStringsOf(context.Get()), open);
+    EXPECT_EQ(ContextStringsOf(Build(nullptr, ChunksOf(first, 3)).Get()), open);
     ComPtr<ITranslationContext> marker;
     EXPECT_EQ(context->QueryInterface(IID_ITranslationContext, marker.AsOutVoid()), S_OK);
 
     // The next piece starts from it.
     const ComPtr<IDispatch> next = Build(context.Get(), {u"です。</b></p>\r\n<p>次"});
     ASSERT_TRUE(next);
-    EXPECT_EQ(StringsOf(next.Get()), (std::vector<std::u16string>{u"<html>", u"<body>", u"<p>"}));
-    EXPECT_EQ(StringsOf(context.Get()), open);  // the first is unchanged
+    EXPECT_EQ(ContextStringsOf(next.Get()), (std::vector<std::u16string>{u"<html>", u"<body>", u"<p>"}));
+    EXPECT_EQ(ContextStringsOf(context.Get()), open);  // the first is unchanged
     const ComPtr<IDispatch> closed = Build(next.Get(), {u"</p></body></html>"});
     ASSERT_TRUE(closed);
-    EXPECT_EQ(StringsOf(closed.Get()), std::vector<std::u16string>{});
+    EXPECT_EQ(ContextStringsOf(closed.Get()), std::vector<std::u16string>{});
 
     // SGML with the document type's scheme: its MARK is empty, so never
     // open; without the scheme it is an element like any other.
@@ -361,11 +268,11 @@ TEST_F(JeSentenceEndsTest, TheContextHoldsTheOpenElementsFromPieceToPiece) {
     const Chunks piece = {u"<NOTE><MARK><P>私は"};
     const ComPtr<IDispatch> unknown = Build(nullptr, piece);
     ASSERT_TRUE(unknown);
-    EXPECT_EQ(StringsOf(unknown.Get()), (std::vector<std::u16string>{u"<NOTE>", u"<MARK>", u"<P>"}));
+    EXPECT_EQ(ContextStringsOf(unknown.Get()), (std::vector<std::u16string>{u"<NOTE>", u"<MARK>", u"<P>"}));
     Put(u"SGMLPublicDocTypeID", kNoteDocType);
     const ComPtr<IDispatch> note = Build(nullptr, piece);
     ASSERT_TRUE(note);
-    EXPECT_EQ(StringsOf(note.Get()), (std::vector<std::u16string>{u"<NOTE>", u"<P>"}));
+    EXPECT_EQ(ContextStringsOf(note.Get()), (std::vector<std::u16string>{u"<NOTE>", u"<P>"}));
 }
 
 TEST_F(JeSentenceEndsTest, BuildContextArgumentsAndFailures) {

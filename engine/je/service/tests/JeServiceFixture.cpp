@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/common/ProgramFolder.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
 #include "platform/testsupport/TestHome.h"
 
@@ -30,6 +31,21 @@ ComPtr<ITranslationPreferences2> NewJePreferences() {
     ComPtr<ITranslationPreferences2> prefs;
     EXPECT_EQ(CreateTranslationPreferences(&prefs), S_OK);
     return prefs;
+}
+
+ComPtr<ITranslationPreferences2> PreferencesOf(ITranslationEngine3* engine) {
+    ComPtr<IDispatch> dispatch;
+    EXPECT_EQ(engine->get_Preferences(&dispatch), S_OK);
+    ComPtr<ITranslationPreferences2> prefs;
+    if (dispatch) {
+        EXPECT_EQ(dispatch.As(&prefs), S_OK);
+    }
+    return prefs;
+}
+
+HRESULT PutEnginePreference(ITranslationEngine3* engine, std::u16string_view tag, std::u16string_view value) {
+    const ComPtr<ITranslationPreferences2> prefs = PreferencesOf(engine);
+    return prefs ? prefs->put_Preference(Bstr(tag).Get(), Bstr(value).Get()) : E_FAIL;
 }
 
 std::u16string GetPreference(ITranslationPreferences2* prefs, std::u16string_view tag) {

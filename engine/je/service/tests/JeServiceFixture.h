@@ -9,6 +9,7 @@
 
 #include "engine/je/service/TranslationPreferences.h"
 #include "platform/com/ComPtr.h"
+#include "platform/interfaces/TranslationEngineInterfaces.h"
 
 namespace pennaro::je::testing {
 
@@ -23,6 +24,9 @@ class JeProgramFolderTest : public ::testing::Test {
 };
 
 ComPtr<ITranslationPreferences2> NewJePreferences();
+// The engine's preferences object, and one of its values set there.
+ComPtr<ITranslationPreferences2> PreferencesOf(ITranslationEngine3* engine);
+HRESULT PutEnginePreference(ITranslationEngine3* engine, std::u16string_view tag, std::u16string_view value);
 std::u16string GetPreference(ITranslationPreferences2* prefs, std::u16string_view tag);
 UINT ChangeCountOf(ITranslationPreferences2* prefs);
 bool IsDirtyObject(ITranslationPreferences2* prefs);

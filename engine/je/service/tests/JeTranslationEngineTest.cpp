@@ -37,14 +37,6 @@ std::u16string TranslateWith(ITranslationEngine3* engine, std::u16string_view te
     return std::u16string(BstrView(result.Get()));
 }
 
-HRESULT PutPreference(ITranslationEngine3* engine, std::u16string_view tag, std::u16string_view value) {
-    ComPtr<IDispatch> dispatch;
-    EXPECT_EQ(engine->get_Preferences(&dispatch), S_OK);
-    ComPtr<ITranslationPreferences2> prefs;
-    EXPECT_EQ(dispatch.As(&prefs), S_OK);
-    return prefs->put_Preference(Bstr(tag).Get(), Bstr(value).Get());
-}
-
 // The engine over the recording fake.
 class JeEngineOverFakeTest : public WrapperTest {
   protected:
@@ -205,7 +197,7 @@ TEST_F(JeEngineOverFakeTest, ALibraryFailureInTheAlternatesIsReportedAndMapped) 
         Script(script);
         const ComPtr<ITranslationEngine3> engine = NewEngine();
         engine->put_ErrorInterface(static_cast<ITranslationError*>(errors));
-        EXPECT_EQ(PutPreference(engine.Get(), u"HTML", markup), S_OK);
+        EXPECT_EQ(PutEnginePreference(engine.Get(), u"HTML", markup), S_OK);
         ComPtr<IAlternateWord3> words;
         EXPECT_EQ(engine.As(&words), S_OK);
         ComPtr<IDispatch> info;
@@ -255,10 +247,10 @@ TEST_F(JeEngineOverFakeTest, EditRulesAroundEachSentence) {
     pennaro::testing::WriteTestFile(post, test::RuleFileBytes(u"1\t1\t\t1\t0\tdog\t1\t0\t0\thound\r\n"));
     Script("sentence\t犬です。\tIt is a dog.\nsentence\t\t\n");
     const ComPtr<ITranslationEngine3> engine = NewEngine();
-    ASSERT_EQ(PutPreference(engine.Get(), u"UsePreEdit", u"1"), S_OK);
-    ASSERT_EQ(PutPreference(engine.Get(), u"PreEditFile_0", u"file:///rules.PREJE"), S_OK);
-    ASSERT_EQ(PutPreference(engine.Get(), u"UsePostEdit", u"1"), S_OK);
-    ASSERT_EQ(PutPreference(engine.Get(), u"PostEditFile_0", u"file:///rules.PSTJE"), S_OK);
+    ASSERT_EQ(PutEnginePreference(engine.Get(), u"UsePreEdit", u"1"), S_OK);
+    ASSERT_EQ(PutEnginePreference(engine.Get(), u"PreEditFile_0", u"file:///rules.PREJE"), S_OK);
+    ASSERT_EQ(PutEnginePreference(engine.Get(), u"UsePostEdit", u"1"), S_OK);
+    ASSERT_EQ(PutEnginePreference(engine.Get(), u"PostEditFile_0", u"file:///rules.PSTJE"), S_OK);
     const std::u16string english = TranslateWith(engine.Get(), u"猫です。");
     const std::vector<std::string> sent = CallsStartingWith(Log(), "mt_set_src");
     ASSERT_FALSE(sent.empty());
