@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <exception>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/common/AutomationCall.h"
 #include "platform/com/Bstr.h"
@@ -74,27 +75,15 @@ class AlternateWordsInfoBase : public IDispatchImpl<T, IAlternateWordsInfo2>, pu
         *count = static_cast<UINT>(Self().AlternateCount());
         return S_OK;
     }
-    HRESULT GetSrcText(INT idx, BSTR* out) override {
-        return Answer(idx, out, [](const AlternateWordFields& f, BSTR* o) { return PutAlternateText(o, f.sourceText); });
-    }
-    HRESULT GetTrgText(INT idx, BSTR* out) override {
-        return Answer(idx, out, [](const AlternateWordFields& f, BSTR* o) { return PutAlternateText(o, f.targetText); });
-    }
-    HRESULT GetSrcPOS(INT idx, UINT* out) override {
-        return Answer(idx, out, [](const AlternateWordFields& f, UINT* o) { return Put(o, f.sourcePOS); });
-    }
-    HRESULT GetTrgPOS(INT idx, UINT* out) override {
-        return Answer(idx, out, [](const AlternateWordFields& f, UINT* o) { return Put(o, f.targetPOS); });
-    }
-    HRESULT GetDictID(INT idx, UINT* out) override {
-        return Answer(idx, out, [](const AlternateWordFields& f, UINT* o) { return Put(o, f.dictID); });
-    }
+    HRESULT GetSrcText(INT idx, BSTR* out) override { return Answer(idx, out, &AlternateWordFields::sourceText); }
+    HRESULT GetTrgText(INT idx, BSTR* out) override { return Answer(idx, out, &AlternateWordFields::targetText); }
+    HRESULT GetSrcPOS(INT idx, UINT* out) override { return Answer(idx, out, &AlternateWordFields::sourcePOS); }
+    HRESULT GetTrgPOS(INT idx, UINT* out) override { return Answer(idx, out, &AlternateWordFields::targetPOS); }
+    HRESULT GetDictID(INT idx, UINT* out) override { return Answer(idx, out, &AlternateWordFields::dictID); }
     HRESULT GetDictWordLen(INT idx, UINT* out) override {
-        return Answer(idx, out, [](const AlternateWordFields& f, UINT* o) { return Put(o, f.dictWordLen); });
+        return Answer(idx, out, &AlternateWordFields::dictWordLen);
     }
-    HRESULT GetEnabled(INT idx, LONG* out) override {
-        return Answer(idx, out, [](const AlternateWordFields& f, LONG* o) { return Put(o, f.enabled); });
-    }
+    HRESULT GetEnabled(INT idx, LONG* out) override { return Answer(idx, out, &AlternateWordFields::enabled); }
 
     // ISupportErrorInfo: S_OK for IAlternateWordsInfo2 only.
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
@@ -104,18 +93,19 @@ class AlternateWordsInfoBase : public IDispatchImpl<T, IAlternateWordsInfo2>, pu
   private:
     T& Self() { return static_cast<T&>(*this); }
 
-    template <typename Out>
-    static HRESULT Put(Out* out, Out value) {
-        *out = value;
-        return S_OK;
-    }
-
-    template <typename Out, typename Give>
-    HRESULT Answer(INT idx, Out* out, Give give) {
+    // The field of alternate idx in `out` (a text as a new BSTR).
+    template <typename Out, typename Field>
+    HRESULT Answer(INT idx, Out* out, Field AlternateWordFields::*field) {
         if (out == nullptr) return E_POINTER;
         try {
             if (idx < 0 || static_cast<std::size_t>(idx) >= Self().AlternateCount()) return E_INVALIDARG;
-            return give(Self().AlternateFields(static_cast<std::size_t>(idx)), out);
+            const AlternateWordFields fields = Self().AlternateFields(static_cast<std::size_t>(idx));
+            if constexpr (std::is_same_v<Field, std::u16string_view>) {
+                return PutAlternateText(out, fields.*field);
+            } else {
+                *out = fields.*field;
+                return S_OK;
+            }
         } catch (...) {
             return AutomationCallResult(std::current_exception());
         }

@@ -13,6 +13,7 @@
 #include "engine/je/service/DivedezChainFilters.h"
 #include "engine/je/service/TranslationEngine.h"
 #include "engine/je/service/tests/CallerObjects.h"
+#include "engine/je/service/tests/JeServiceFixture.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "engine/je/wrapper/JeUserFolders.h"
 #include "platform/com/Bstr.h"
@@ -30,6 +31,12 @@ std::string Utf8Of(std::u16string_view text) {
     return out;
 }
 constexpr UINT kRoadWordStart = 2;  // 道
+
+// Every target span of the sentence's alignment lies inside its text.
+void ExpectSpansInsideTheText(const WrittenSentence& sentence) {
+    for (const SharedWordEntry& e : sentence.alignment.entries)
+        for (const TextSpan& span : e.targetSpans) EXPECT_LE(span.start + span.length, sentence.text.size());
+}
 
 class JeAlternatesTest : public ::testing::Test {
   protected:
@@ -56,11 +63,7 @@ class JeAlternatesTest : public ::testing::Test {
         return std::u16string(BstrView(result.Get()));
     }
     void Put(std::u16string_view tag, std::u16string_view value) {
-        ComPtr<IDispatch> dispatch;
-        ASSERT_EQ(engine_->get_Preferences(&dispatch), S_OK);
-        ComPtr<ITranslationPreferences2> prefs;
-        ASSERT_EQ(dispatch.As(&prefs), S_OK);
-        ASSERT_EQ(prefs->put_Preference(Bstr(tag).Get(), Bstr(value).Get()), S_OK);
+        ASSERT_EQ(PutEnginePreference(engine_.Get(), tag, value), S_OK);
     }
     ComPtr<IAlternateWordsInfo2> Alternates(std::u16string_view sentence, UINT start, UINT dictWordLen = 0,
                                             HRESULT expected = S_OK) {
@@ -73,6 +76,11 @@ class JeAlternatesTest : public ::testing::Test {
             EXPECT_EQ(made.As(&info), S_OK);
         }
         return info;
+    }
+    // GenerateAlternates without context, selection or error interface.
+    HRESULT GenerateAlternates(ChunkSource* source, IDispatch* sink, UINT maxAlternates) {
+        return alternates_->GenerateAlternates(static_cast<ITranslationSource*>(source), sink, nullptr, maxAlternates,
+                                               0, 0, nullptr);
     }
     static std::u16string Target(IAlternateWordsInfo2* info, INT idx) {
         Bstr text;
@@ -156,7 +164,12 @@ TEST_F(JeAlternatesTest, LearningAChoiceChangesTheNextTranslationOnly) {
     Put(u"UseLearning", u"1");
     info = Alternates(kRoad, kRoadWordStart);
     ASSERT_EQ(info->LearnChoice(2), S_OK);
-    EXPECT_EQ(Translate(kRoad), u"This" + chosen + u" is narrow. ");
+    const std::u16string learnt = u"This" + chosen + u" is narrow. ";
+    EXPECT_EQ(Translate(kRoad), learnt);
+    // Index 0 of the object made before learning is the old word: choosing
+    // it learns nothing, so the learnt word stays.
+    EXPECT_EQ(info->LearnChoice(0), S_OK);
+    EXPECT_EQ(Translate(kRoad), learnt);
     // The word's alternates now start with the learnt one and hold the old.
     info = Alternates(kRoad, kRoadWordStart);
     EXPECT_EQ(Target(info.Get(), 0), chosen);
@@ -165,6 +178,15 @@ TEST_F(JeAlternatesTest, LearningAChoiceChangesTheNextTranslationOnly) {
     EXPECT_TRUE(hasRoad);
     // Another sentence is not touched.
     EXPECT_EQ(Translate(u"私は学生です。"), u"I am a student. ");
+
+    // A new engine over a library started afresh reads the choice back.
+    info.Reset();
+    words_.Reset();
+    alternates_.Reset();
+    engine_.Reset();
+    DivedezEngineWrapper::Shutdown();
+    ASSERT_EQ(CreateTranslationEngine(&engine_), S_OK);
+    EXPECT_EQ(Translate(kRoad), learnt);
 }
 
 TEST_F(JeAlternatesTest, AChosenWordReplacesOneSpanAndMovesTheLaterOnes) {
@@ -220,14 +242,8 @@ TEST_F(JeAlternatesTest, AlternativeTranslationsFollowTheSentencesOwn) {
     const auto sink = MakeCallerObject<FancySink>();
     const auto source = MakeCallerObject<ChunkSource>();
     source->chunks = {u"この道は狭い。あの山は高い。"};
-    EXPECT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
-                                              static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 1, 0, 0,
-                                              nullptr),
-              E_INVALIDARG);
-    ASSERT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
-                                              static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 4, 0, 0,
-                                              nullptr),
-              S_OK);
+    EXPECT_EQ(GenerateAlternates(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()), 1), E_INVALIDARG);
+    ASSERT_EQ(GenerateAlternates(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()), 4), S_OK);
     const std::vector<WrittenSentence> sentences = sink->Sentences();
     ASSERT_GE(sentences.size(), 2u);
     EXPECT_LE(sentences.size(), 4u);
@@ -235,19 +251,13 @@ TEST_F(JeAlternatesTest, AlternativeTranslationsFollowTheSentencesOwn) {
     for (const WrittenSentence& s : sentences) EXPECT_EQ(s.consumed, 7);
     EXPECT_EQ(sentences[1].text, u"This path is narrow.");
     // The alternatives' word spans point into their own text.
-    for (std::size_t i = 1; i < sentences.size(); ++i) {
-        for (const SharedWordEntry& e : sentences[i].alignment.entries)
-            for (const TextSpan& span : e.targetSpans) EXPECT_LE(span.start + span.length, sentences[i].text.size());
-    }
+    for (std::size_t i = 1; i < sentences.size(); ++i) ExpectSpansInsideTheText(sentences[i]);
     // At most the number asked for.
     const auto two = MakeCallerObject<FancySink>();
     source->chunks = {kRoad};
     const auto again = MakeCallerObject<ChunkSource>();
     again->chunks = {kRoad};
-    ASSERT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(again.Get()),
-                                              static_cast<IFancyTranslationSink*>(two.Get()), nullptr, 2, 0, 0,
-                                              nullptr),
-              S_OK);
+    ASSERT_EQ(GenerateAlternates(again.Get(), static_cast<IFancyTranslationSink*>(two.Get()), 2), S_OK);
     EXPECT_EQ(two->Sentences().size(), 2u);
 }
 
@@ -266,14 +276,8 @@ TEST_F(JeAlternatesTest, OnMarkupTheAlternativesComeInsideTheSentencesMarkup) {
         const auto sink = MakeCallerObject<FancySink>();
         const auto source = MakeCallerObject<ChunkSource>();
         source->chunks = ChunksOf(page, 4);
-        EXPECT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
-                                                  static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 1, 0, 0,
-                                                  nullptr),
-                  E_INVALIDARG);
-        ASSERT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(source.Get()),
-                                                  static_cast<IFancyTranslationSink*>(sink.Get()), nullptr, 4, 0, 0,
-                                                  nullptr),
-                  S_OK);
+        EXPECT_EQ(GenerateAlternates(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()), 1), E_INVALIDARG);
+        ASSERT_EQ(GenerateAlternates(source.Get(), static_cast<IFancyTranslationSink*>(sink.Get()), 4), S_OK);
         const std::vector<WrittenSentence> sentences = sink->Sentences();
         ASSERT_EQ(sentences.size(), 4u);
         EXPECT_EQ(sentences[0].text, u"<p>This<b> road</b> is narrow. ");
@@ -285,8 +289,7 @@ TEST_F(JeAlternatesTest, OnMarkupTheAlternativesComeInsideTheSentencesMarkup) {
             EXPECT_TRUE(s.text.starts_with(u"<p>This<b> ")) << Utf8Of(s.text);
             EXPECT_NE(s.text.find(u"</b> is narrow."), std::u16string::npos) << Utf8Of(s.text);
             ASSERT_FALSE(s.alignment.entries.empty());
-            for (const SharedWordEntry& e : s.alignment.entries)
-                for (const TextSpan& span : e.targetSpans) EXPECT_LE(span.start + span.length, s.text.size());
+            ExpectSpansInsideTheText(s);
         }
         EXPECT_EQ(texts.size(), sentences.size());
 
@@ -294,10 +297,7 @@ TEST_F(JeAlternatesTest, OnMarkupTheAlternativesComeInsideTheSentencesMarkup) {
         const auto two = MakeCallerObject<PlainSink>();
         const auto again = MakeCallerObject<ChunkSource>();
         again->chunks = {page};
-        ASSERT_EQ(alternates_->GenerateAlternates(static_cast<ITranslationSource*>(again.Get()),
-                                                  static_cast<ITranslationSink*>(two.Get()), nullptr, 2, 0, 0,
-                                                  nullptr),
-                  S_OK);
+        ASSERT_EQ(GenerateAlternates(again.Get(), static_cast<ITranslationSink*>(two.Get()), 2), S_OK);
         EXPECT_EQ(two->Text(), u"<p>This<b> road</b> is narrow. <p>This<b> path</b> is narrow.");
     }
 }

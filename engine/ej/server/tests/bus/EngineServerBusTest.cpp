@@ -16,6 +16,7 @@
 #include "engine/ej/pipeline/tests/FakeTranslationSources.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
+#include "engine/common/tests/bus/EngineServerBusTest.h"
 #include "engine/ej/server/tests/EngineCalls.h"
 #include "engine/ej/service/ProgramFolder.h"
 #include "locator/ObjectCreation.h"
@@ -30,7 +31,6 @@
 #include "platform/testsupport/ChildProcess.h"
 #include "platform/testsupport/ProgramRun.h"
 #include "platform/testsupport/ServerRegistration.h"
-#include "engine/ej/server/tests/bus/ServerProcesses.h"
 
 namespace pennaro::testing {
 namespace {
@@ -38,41 +38,11 @@ namespace {
 constexpr char16_t kEngineClass[] = u"{37959F43-910B-449F-B07B-A19BE1D3124C}";
 constexpr char kSentence[] = "I read a book.";
 
-class EngineServerBus : public ::testing::Test {
+class EngineServerBus : public EngineServerBusTest {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        RegisterBuiltServer(EJ_ENGINE_SERVER);
-    }
-    void TearDown() override { CoUninitialize(); }
-
-    // The engine server started through the start recorder.
-    std::string RecordStarts() {
-        const std::string starts = TestHome() + "/starts";
-        SetLocalServer(kEngineClass, StartRecorder(EJ_ENGINE_SERVER, starts));
-        return starts;
-    }
-
-    static ComPtr<ITranslationEngine3> CreateEngine() {
-        ComPtr<ITranslationEngine3> engine;
-        EXPECT_EQ(CoCreateInstance(SorelEJTranslationEngineLib::CLSID_TranslationEngine, nullptr, CLSCTX_LOCAL_SERVER,
-                                   IID_ITranslationEngine3, engine.AsOutVoid()),
-                  S_OK);
-        return engine;
-    }
-
-    static std::u16string Translate(ITranslationEngine3* engine, std::u16string_view text) {
-        Bstr out;
-        EXPECT_EQ(engine->Translate(Bstr(text).Get(), &out), S_OK);
-        return std::u16string(out.View());
-    }
-
-    // The command line, on the test's bus or (inProcess) without one.
-    static ProgramOutput CommandLine(const std::vector<std::string>& arguments, bool withoutBus = false) {
-        std::vector<std::string> environment;
-        if (withoutBus) environment.push_back("DBUS_SESSION_BUS_ADDRESS");
-        return RunProgram(TRANSLATE_PROGRAM, arguments, {}, environment);
-    }
+    EngineServerBus()
+        : EngineServerBusTest(EJ_ENGINE_SERVER, SorelEJTranslationEngineLib::CLSID_TranslationEngine, kEngineClass,
+                              TRANSLATE_PROGRAM) {}
 };
 
 TEST_F(EngineServerBus, TheCommandLineTranslatesThroughASpawnedServerAsInProcess) {

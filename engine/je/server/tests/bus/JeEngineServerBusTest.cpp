@@ -13,8 +13,8 @@
 
 #include "engine/ej/pipeline/tests/FakeTranslationSinks.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
+#include "engine/common/tests/bus/EngineServerBusTest.h"
 #include "engine/ej/server/tests/EngineCalls.h"
-#include "engine/ej/server/tests/bus/ServerProcesses.h"
 #include "engine/je/wrapper/DivedezEngineWrapper.h"
 #include "platform/com/Activation.h"
 #include "platform/com/SafeArray.h"
@@ -33,39 +33,9 @@ constexpr char kSentences[] = "私は学生です。彼は先生です。";
 constexpr char kEnglish[] = "I am a student. He is a teacher.";
 const CLSID& kClass = ZRJETranslationEngineLib::CLSID_TranslationEngine;
 
-class JeEngineServerBus : public ::testing::Test {
+class JeEngineServerBus : public EngineServerBusTest {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        RegisterBuiltServer(JE_ENGINE_SERVER);
-    }
-    void TearDown() override { CoUninitialize(); }
-
-    std::string RecordStarts() {
-        const std::string starts = TestHome() + "/starts";
-        SetLocalServer(kEngineClass, StartRecorder(JE_ENGINE_SERVER, starts));
-        return starts;
-    }
-
-    static ComPtr<ITranslationEngine3> CreateEngine() {
-        ComPtr<ITranslationEngine3> engine;
-        EXPECT_EQ(CoCreateInstance(kClass, nullptr, CLSCTX_LOCAL_SERVER, IID_ITranslationEngine3,
-                                   engine.AsOutVoid()),
-                  S_OK);
-        return engine;
-    }
-
-    static std::u16string Translate(ITranslationEngine3* engine, std::u16string_view text) {
-        Bstr out;
-        EXPECT_EQ(engine->Translate(Bstr(text).Get(), &out), S_OK);
-        return std::u16string(out.View());
-    }
-
-    static ProgramOutput CommandLine(const std::vector<std::string>& arguments, bool withoutBus = false) {
-        std::vector<std::string> environment;
-        if (withoutBus) environment.push_back("DBUS_SESSION_BUS_ADDRESS");
-        return RunProgram(TRANSLATE_PROGRAM, arguments, {}, environment);
-    }
+    JeEngineServerBus() : EngineServerBusTest(JE_ENGINE_SERVER, kClass, kEngineClass, TRANSLATE_PROGRAM) {}
 };
 
 TEST_F(JeEngineServerBus, TheLocatorHandsOutTheEngineThatTranslatesJapanese) {
@@ -428,6 +398,10 @@ TEST_F(JeEngineServerBus, ALearntChoiceIsTheNextTranslationAlsoAfterTheServerRes
 
     ASSERT_EQ(info->LearnChoice(2), S_OK);
     const std::u16string learnt = u"This" + chosen + u" is narrow. ";
+    EXPECT_EQ(Translate(engine.Get(), kRoad), learnt);
+    // Index 0 of this object is the word before learning: choosing it
+    // learns nothing.
+    EXPECT_EQ(info->LearnChoice(0), S_OK);
     EXPECT_EQ(Translate(engine.Get(), kRoad), learnt);
 
     // A new server process reads the learning dictionary afresh.
