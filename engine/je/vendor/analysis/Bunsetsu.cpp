@@ -66,8 +66,9 @@ bool IsPredicateHead(const std::vector<JapaneseWord>& words, const Chunk& chunk)
         if (words[i].partOfSpeech == "動詞" && words[i].subclass == "自立") return true;
     // A noun with a copula or です after it, or with ではない (the で a particle).
     for (std::size_t i = chunk.head + 1; i < chunk.end; ++i) {
+        // 本当らしい: らしい after a noun judges it as a copula would.
         if (words[i].partOfSpeech == "助動詞" &&
-            (words[i].baseForm == "だ" || words[i].baseForm == "です"))
+            (words[i].baseForm == "だ" || words[i].baseForm == "です" || words[i].baseForm == "らしい"))
             return true;
         if (IsParticle(words[i], "かも") && i + 1 < chunk.end && words[i + 1].baseForm == "しれる") return true;
         if (IsParticle(words[i], "で") && i + 1 < chunk.end) {

@@ -181,6 +181,21 @@ std::vector<JapaneseWord> MergeRuns(std::vector<JapaneseWord> words) {
                 Append(last, w);
                 continue;
             }
+            // いつですか read as い (いる) and the classical auxiliary つ,
+            // which modern text does not use: the question word いつ.
+            if (last.partOfSpeech == "動詞" && last.baseForm == "いる" && last.conjugationForm == "連用形" &&
+                last.reading == "イ" && w.partOfSpeech == "助動詞" && w.baseForm == "つ") {
+                JapaneseWord when;
+                when.text = last.text + w.text;
+                when.partOfSpeech = "名詞";
+                when.subclass = "代名詞";
+                when.detail = "一般";
+                when.baseForm = "いつ";
+                when.reading = "イツ";
+                when.label = Cp932(LabelOf(when, "いつ"));
+                last = std::move(when);
+                continue;
+            }
         }
         merged.push_back(std::move(w));
     }

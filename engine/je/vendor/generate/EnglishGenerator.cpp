@@ -120,6 +120,24 @@ private:
         const Argument* mainSubject = clause.Find(CaseRole::kSubject);
         if (mainSubject && !mainSubject->fromTopic && clause.connective != Connective::kThat) mainSubject = nullptr;
         if (clause.connective == Connective::kIf && first.kind != PredicateKind::kVerb) mainSubject = nullptr;
+        // A topic after the joined clause (家に帰った時、母は...) speaks for the
+        // main clause only.
+        // Its own clause then has the speaker for a doer nobody names.
+        std::optional<Argument> speaker;
+        if (mainSubject && mainSubject->noun.head.source != kAddedWord && first.predicate.source != kAddedWord &&
+            mainSubject->noun.head.source > first.predicate.source) {
+            mainSubject = nullptr;
+            if (first.kind == PredicateKind::kVerb && !first.Find(CaseRole::kSubject) &&
+                !rules_.impersonalVerbs.count(first.predicate.english) && first.features.voice != Voice::Passive)
+                speaker = Argument{CaseRole::kSubject, AddedPronoun("I"), {}, false};
+        }
+        // The shared subject said again after its noun: a pronoun ("she").
+        std::optional<Argument> again;
+        if (mainSubject) {
+            again = *mainSubject;
+            again->noun = PronounFor(mainSubject->noun);
+        }
+        if (speaker) mainSubject = &*speaker;
         switch (clause.connective) {
         case Connective::kIf:
         case Connective::kWhen: {
@@ -128,8 +146,22 @@ private:
             Clause sub = first;
             if (clause.connective == Connective::kWhen && clause.features.past && sub.kind != PredicateKind::kVerb)
                 sub.features.past = true;
+            // このボタンを押すと、ドアが開く: a doer nobody names beside a main
+            // clause of its own subject is anyone, "when you press".
+            const Argument* ownSubject = clause.Find(CaseRole::kSubject);
+            if (!mainSubject && !sub.Find(CaseRole::kSubject) && sub.kind == PredicateKind::kVerb && ownSubject &&
+                !ownSubject->fromTopic && sub.Find(CaseRole::kObject) && sub.features.voice == Voice::Active &&
+                !sub.joined)
+                sub.arguments.insert(sub.arguments.begin(), Argument{CaseRole::kSubject, AddedPronoun("you"), {}, false});
             EmitPart(sub, out, mainSubject);
             out.push_back({",", kAddedWord, true});
+            if (mainSubject && !mainSubject->noun.pronoun && sub.Find(CaseRole::kSubject) == nullptr) {
+                Clause main = clause;
+                for (auto& a : main.arguments)
+                    if (a.role == CaseRole::kSubject) a.noun = again->noun;
+                EmitClause(main, out, nullptr, false);
+                return;
+            }
             EmitClause(clause, out, nullptr, false);
             return;
         }
@@ -149,12 +181,13 @@ private:
             if (clause.connective == Connective::kBefore) sub.features.past = clause.features.past;
             // An action said or thought of, not yet done: "he will come".
             if (clause.connective == Connective::kThat && sub.kind == PredicateKind::kVerb && !sub.features.past &&
-                !sub.features.progressive && sub.teiru == TeiruMeaning::kAction && sub.features.voice != Voice::Potential &&
+                !sub.features.progressive && (sub.teiru == TeiruMeaning::kAction || sub.teiru == TeiruMeaning::kChange) &&
+                sub.features.voice != Voice::Potential &&
                 !sub.features.obligation && !sub.features.should && !sub.features.desire && !sub.features.possibility &&
                 !sub.features.permission && !sub.features.prohibition)
                 sub.future = true;
             if (clause.connective == Connective::kThat && clause.features.past) sub.features.past = true;
-            EmitPart(sub, out, mainSubject);
+            EmitPart(sub, out, again ? &*again : speaker ? &*speaker : nullptr);
             return;
         }
         case Connective::kWhile:
@@ -291,6 +324,60 @@ private:
         });
     }
 
+    // An event told of someone, not a general statement: what was done or
+    // has not been done yet (手紙を読んだ: "I read"), what will be done after a
+    // condition or at a future time, and doing while doing something else
+    // (飲みながら読む: "I read ... while drinking").
+    bool SomeoneActs(const Clause& c) const {
+        if (c.features.past || c.future || NotYet(c)) return true;
+        return c.joined && c.connective == Connective::kWhile;
+    }
+
+    // もっと: the comparative of the adverb or adjective after it (もっと早く
+    // 寝る: "go to bed earlier"), else more of what is done (もっと本を読む:
+    // "read more books"). Whether the adjective of the clause is compared.
+    bool MoreOf(Clause& c) const {
+        auto more = std::find_if(c.adverbs.begin(), c.adverbs.end(), [](const TreeWord& w) { return w.english == "more"; });
+        if (more == c.adverbs.end()) return false;
+        if (more + 1 != c.adverbs.end()) {
+            TreeWord& next = *(more + 1);
+            // "more slowly": an adverb made with -ly keeps "more" ("early" is no such adverb).
+            if (next.english.find(' ') != std::string::npos || (next.english.ends_with("ly") && next.english != "early"))
+                return false;
+            next.english = forms_.Comparative(next.english);
+            c.adverbs.erase(more);
+            return false;
+        }
+        if (c.kind == PredicateKind::kAdjective && !c.Find(CaseRole::kComparison)) {
+            c.adverbs.erase(more);
+            return true;
+        }
+        for (auto& a : c.arguments) {
+            NounPhrase& np = a.noun;
+            if (a.role != CaseRole::kObject || np.determiner || np.possessor || !np.quantity.empty() || np.pronoun ||
+                np.proper || np.nominal || np.question)
+                continue;
+            np.quantity.push_back(*more);
+            np.plural = true;
+            np.definite = false;
+            c.adverbs.erase(more);
+            return false;
+        }
+        return false;
+    }
+
+    bool AtAPlace(const Clause& c) const {
+        if (c.Find(CaseRole::kPlace)) return true;
+        return std::any_of(c.adverbs.begin(), c.adverbs.end(),
+                           [](const TreeWord& w) { return w.english == "here" || w.english == "there"; });
+    }
+
+    // まだ食べていない: "have not eaten yet".
+    static bool NotYet(const Clause& c) {
+        return c.features.progressive && c.features.negative && c.teiru == TeiruMeaning::kAction &&
+               std::any_of(c.adverbs.begin(), c.adverbs.end(), [](const TreeWord& w) { return w.english == "yet"; });
+    }
+
     // 顔を洗う: the face is the doer's own, "wash my face"; in a request,
     // "write your name".
     void GiveOwnThings(Clause& c, const NounPhrase* doer, bool imperative) const {
@@ -300,6 +387,9 @@ private:
         } else if (doer && doer->pronoun && doer->conjuncts.empty()) {
             owner = std::make_shared<NounPhrase>(*doer);
             owner->head.source = kAddedWord;
+        } else if (doer && IsPerson(*doer)) {
+            // 妹は宿題をする: "my sister does her homework".
+            owner = std::make_shared<NounPhrase>(PronounFor(*doer));
         }
         if (!owner) return;
         for (auto& a : c.arguments) {
@@ -318,6 +408,32 @@ private:
         np.head = {kAddedWord, english};
         np.pronoun = true;
         return np;
+    }
+
+    // The pronoun that stands for a noun said again: she for a mother, he
+    // for a father, they for other people and for more than one, it for a thing.
+    NounPhrase PronounFor(const NounPhrase& np) const {
+        if (np.pronoun) {
+            NounPhrase again = np;
+            again.head.source = kAddedWord;
+            return again;
+        }
+        const char* pronoun = "it";
+        if (!np.conjuncts.empty() || IsPlural(np)) {
+            pronoun = "they";
+        } else if (IsPerson(np)) {
+            pronoun = "they";
+            auto gendered = rules_.personPronouns.find(LastWordOf(np.head.english));
+            if (gendered != rules_.personPronouns.end()) pronoun = gendered->second.c_str();
+            for (const auto& a : np.adjectives)
+                if (a.english == "Mr.") pronoun = "he";
+        }
+        return AddedPronoun(pronoun);
+    }
+
+    static std::string LastWordOf(const std::string& english) {
+        const std::size_t space = english.rfind(' ');
+        return space == std::string::npos ? english : english.substr(space + 1);
     }
 
     // A pronoun's forms; a plural one (私たち, 彼ら) takes the plural of its person.
@@ -371,6 +487,7 @@ private:
     }
 
     bool IsPerson(const NounPhrase& np) const {
+        if (np.proper && !np.adjectives.empty() && np.adjectives.front().english == "Mr.") return true;
         const std::string& e = np.head.english;
         const std::size_t space = e.rfind(' ');
         return rules_.persons.count(space == std::string::npos ? e : e.substr(space + 1)) > 0;
@@ -497,7 +614,8 @@ private:
             e.push_back({Element::kTo, {kAddedWord, "to"}});
         }
         // そうだ, ようだ, らしい: "seem to"; そう after an adjective is "look".
-        if (f.hearsay != Hearsay::None && !(f.hearsay == Hearsay::Sou && c.kind == PredicateKind::kAdjective)) {
+        if (f.hearsay != Hearsay::None &&
+            !((f.hearsay == Hearsay::Sou || f.hearsay == Hearsay::Rashii) && c.kind == PredicateKind::kAdjective)) {
             e.push_back({Element::kWant, {kAddedWord, "seem"}});
             e.push_back({Element::kTo, {kAddedWord, "to"}});
         }
@@ -510,7 +628,7 @@ private:
             if (c.teiru == TeiruMeaning::kAction) teiru = options_.actionTeiru;
             if (c.teiru == TeiruMeaning::kChange) teiru = options_.changeTeiru;
         }
-        if (perfectPassive_) teiru = Options::Teiru::kPerfect;
+        if (perfectPassive_ || NotYet(c)) teiru = Options::Teiru::kPerfect;
         // 十年間住んでいる: up to now, "has lived for ten years", "has been waiting".
         const bool lasting = f.progressive && !f.past && std::any_of(c.times.begin(), c.times.end(), [](const Argument& t) {
             return t.noun.duration;
@@ -571,6 +689,7 @@ private:
         Clause c = original;
         PredicateFeatures& f = c.features;
         DropStrandedPreposition(c);
+        const bool more = MoreOf(c);
         bool passive = f.voice == Voice::Passive || c.potentialPassive ||
                        (f.voice == Voice::PassiveOrPotential && c.Find(CaseRole::kAgent) != nullptr);
         if (form != Form::kFinite) omitSubject = true;
@@ -610,12 +729,22 @@ private:
                                        [](const Argument& a) { return a.role == CaseRole::kObject; });
             switch (verb ? options_.noSubject : Options::NoSubject::kNotHuman) {
             case Options::NoSubject::kPassive:
+                // ここで写真を撮ることができる: what anyone can do at a place,
+                // "you can take pictures here".
+                if (f.voice == Voice::Potential && !f.past && !f.question && !f.negative && AtAPlace(c)) {
+                    subject = AddedPronoun("you");
+                    for (auto& a : c.arguments)
+                        if (a.role == CaseRole::kObject && !a.noun.definite && !a.noun.determiner && !a.noun.possessor &&
+                            !a.noun.proper && !a.noun.pronoun && a.noun.quantity.empty() && !a.noun.nominal)
+                            a.noun.plural = true;
+                    break;
+                }
                 // The passive stands for a doer nobody names; a question is
                 // put to the hearer, and one's own family named in the clause
                 // shows the speaker ("I sent flowers to my mother").
                 if (object != c.arguments.end() && !passive &&
                     (f.voice == Voice::Active || f.voice == Voice::Potential) && !f.desire &&
-                    !f.causative && !f.question && !SpeakerShown(c)) {
+                    !f.causative && !f.question && !SpeakerShown(c) && !SomeoneActs(c)) {
                     subject = object->noun;
                     subject->definite = subject->definite || !subject->noArticle;
                     c.arguments.erase(object);
@@ -657,7 +786,10 @@ private:
             break;
         case PredicateKind::kAdjective: {
             // このケーキはおいしそうだ: "looks delicious".
-            mainVerb = {c.copula.source, f.hearsay == Hearsay::Sou ? "look" : "be"};
+            // その話は本当らしい: "seems true".
+            mainVerb = {c.copula.source, f.hearsay == Hearsay::Sou    ? "look"
+                                         : f.hearsay == Hearsay::Rashii ? "seem"
+                                                                        : "be"};
             const TreeWord* most = nullptr;
             for (const auto& adverb : c.adverbs) {
                 if (adverb.english == "most") most = &adverb;
@@ -669,7 +801,7 @@ private:
                 Add(complement, c.predicate, forms_.Superlative(c.predicate.english));
             } else {
                 Add(complement, c.predicate,
-                    comparison ? forms_.Comparative(c.predicate.english) : c.predicate.english);
+                    comparison || more ? forms_.Comparative(c.predicate.english) : c.predicate.english);
             }
             break;
         }

@@ -30,6 +30,10 @@ bool IsCompoundPart(const JapaneseWord& w) {
            w.partOfSpeech == "接頭詞";
 }
 
+bool IsLinkingNo(const JapaneseWord& w) {
+    return w.partOfSpeech == "助詞" && w.subclass == "連体化" && w.text == Cp932Literal("の");
+}
+
 bool IsFunctionWord(const JapaneseWord& w) {
     return w.partOfSpeech == "助詞" || w.partOfSpeech == "助動詞";
 }
@@ -233,6 +237,14 @@ private:
                     count = n;
                     key = joined;
                     break;
+                }
+            }
+            // 女の人, 男の子: a noun, の and a noun the dictionary knows as one word.
+            if (count == 1 && i + 2 < words_.size() && IsLinkingNo(words_[i + 1]) && IsCompoundPart(words_[i + 2])) {
+                const std::string joined = w.text + words_[i + 1].text + words_[i + 2].text;
+                if (dictionaries_.Contains(joined)) {
+                    count = 3;
+                    key = joined;
                 }
             }
         }

@@ -26,11 +26,13 @@ constexpr SectionShape kSections[] = {
     {"pronouns", 4, 0},      {"uncountable", 1, 0},      {"unique", 1, 0},
     {"bare-nouns", 1, 0},    {"time-prepositions", 2, 0},
     {"persons", 1, 0},       {"place-gap", 1, 1},        {"thought-verbs", 2, 1},
-    {"to-infinitive", 1, 1}, {"frequency-adverbs", 1, 0}, {"adverbs", 3, 1},
+    {"to-infinitive", 1, 1}, {"frequency-adverbs", 1, 0}, {"adverbs", 4, 1},
     {"ga-adjectives", 3, 3}, {"subordinate-nouns", 2, 1}, {"technical-words", 3, 1},
     {"impersonal-verbs", 1, 0}, {"teiru-adjectives", 2, 1}, {"object-senses", 4, 3},
     {"copula-adjectives", 2, 1}, {"quantity-nouns", 2, 1}, {"at-places", 1, 0},
     {"own-things", 2, 0},    {"known-nouns", 1, 0},      {"path-verbs", 2, 1},
+    {"plural-nouns", 1, 0},  {"bare-senses", 3, 1},      {"person-pronouns", 2, 0},
+    {"means-nouns", 2, 0},
 };
 
 struct Row {
@@ -211,7 +213,18 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
     for (const Row& r : rowsOf("frequency-adverbs")) PutOnce(rules.frequencyAdverbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("adverbs"))
         PutOnce(rules.adverbs, r.fields[0],
-                AdverbSenses{r.fields[1], r.fields[2] == "-" ? r.fields[1] : r.fields[2]}, r.line);
+                AdverbSenses{r.fields[1], r.fields[2] == "-" ? r.fields[1] : r.fields[2],
+                             r.fields[3] == "-" ? r.fields[1] : r.fields[3]},
+                r.line);
+    for (const Row& r : rowsOf("plural-nouns")) PutOnce(rules.pluralNouns, r.fields[0], r.line);
+    for (const Row& r : rowsOf("bare-senses"))
+        PutOnce(rules.bareSenses, r.fields[0],
+                BareSense{r.fields[1], r.fields[2] == "-" ? r.fields[1] : r.fields[2]}, r.line);
+    for (const Row& r : rowsOf("person-pronouns")) {
+        if (r.fields[1] != "he" && r.fields[1] != "she") Fail(r.line, "a person's pronoun is he or she, not " + r.fields[1]);
+        PutOnce(rules.personPronouns, r.fields[0], r.fields[1], r.line);
+    }
+    for (const Row& r : rowsOf("means-nouns")) PutOnce(rules.meansNouns, r.fields[0], r.fields[1], r.line);
     for (const Row& r : rowsOf("ga-adjectives"))
         PutOnce(rules.gaAdjectives, std::make_pair(r.fields[0], r.fields[1]), r.fields[2], r.line);
     for (const Row& r : rowsOf("technical-words"))

@@ -39,7 +39,8 @@
 //                      (ことに決める: decide to), not a gerund
 //   frequency-adverbs  English adverb that goes before the verb (always, often)
 //   adverbs            adverb, its English, its English in a negative or
-//                      potential clause ("-": the same): よく often, well
+//                      potential clause, its English in a non-past affirmative
+//                      one ("-": the first): よく often, well; もう already, now
 //   ga-adjectives      subject, adjective (base form), English adjective:
 //                      背が高い is "tall"
 //   subordinate-nouns  noun after a clause (時, 前, ため), how that clause joins
@@ -60,6 +61,14 @@
 //   known-nouns        English noun the situation makes known: "the door"
 //   path-verbs         verb (base form), English preposition: its を marks
 //                      the way or the ground (公園を散歩する, in the park)
+//   plural-nouns       English noun said in the plural when nothing counts it
+//                      (shoes, vegetables, flowers)
+//   bare-senses        verb (base form), its English when it has no object and
+//                      no goal, and in ている ("-": the same): 帰る go home
+//   person-pronouns    English noun of a person, the pronoun that stands for
+//                      it (mother she, father he); other persons: they
+//   means-nouns        English noun whose で is a means, and its preposition
+//                      (phone on, bus by)
 //   technical-words    word, its English as a noun and as a verb ("-": the
 //                      dictionary's) in technical documents (DOCU_KIND manual)
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
@@ -109,6 +118,12 @@ struct TechnicalWord {
 struct AdverbSenses {
     std::string english;
     std::string negativeOrPotential;  // in a negative or potential clause
+    std::string nonPast;              // in a non-past affirmative clause
+};
+
+struct BareSense {
+    std::string english;      // with no object and no goal
+    std::string progressive;  // the same in ている
 };
 
 struct PronounForms {
@@ -152,6 +167,10 @@ struct ClauseRules {
     std::map<std::string, std::string> ownThings;
     std::set<std::string> knownNouns;
     std::map<std::string, std::string> pathVerbs;
+    std::set<std::string> pluralNouns;
+    std::map<std::string, BareSense> bareSenses;
+    std::map<std::string, std::string> personPronouns;
+    std::map<std::string, std::string> meansNouns;
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

@@ -216,6 +216,11 @@ public:
             if (conjunct) {
                 NounPhrase first = std::move(*conjunct);
                 conjunct.reset();
+                // ペンや鉛筆: kinds of things named among others, "pens and pencils".
+                if (JapaneseOf(first.conjunction) == Cp932Literal("や")) {
+                    KindsInPlural(first);
+                    KindsInPlural(np);
+                }
                 first.conjuncts.push_back(std::move(np));
                 np = std::move(first);
             }
@@ -662,7 +667,14 @@ private:
             np.plural = mods.quantityPlural;
         }
         if (mods.many) np.plural = true;
+        // 靴, 野菜: what English says in the plural when nothing counts it.
+        if (rules_.pluralNouns.count(np.head.english) && np.quantity.empty() && !np.determiner && !np.nominal)
+            np.plural = true;
         return np;
+    }
+
+    static void KindsInPlural(NounPhrase& np) {
+        if (np.quantity.empty() && !np.determiner && !np.proper && !np.pronoun && !np.question) np.plural = true;
     }
 
     RelativeGap GapOf(Clause& relative) const {
@@ -781,6 +793,18 @@ private:
             clause.kind = PredicateKind::kCopula;
             clause.complement = NounOf(chunk, mods);
             mods = NounMods{};
+            // 駅の近くだ: "be near the station".
+            auto relational = rules_.relationalNouns.find(Cp932Base(head));
+            if (relational != rules_.relationalNouns.end() && clause.complement.possessor &&
+                clause.complement.relatives.empty() && !clause.complement.determiner) {
+                NounPhrase place = *clause.complement.possessor;
+                place.definite = place.definite || (!place.proper && !place.pronoun);
+                clause.arguments.push_back(
+                    Argument{CaseRole::kPlace, std::move(place), {clause.complement.head.source, relational->second}, false});
+                clause.kind = PredicateKind::kVerb;
+                clause.predicate = {clause.copula.source, "be"};
+                clause.complement = NounPhrase{};
+            }
             // 病気だ: "be sick".
             const NounPhrase& c = clause.complement;
             auto adjective = rules_.copulaAdjectives.find(JapaneseOf(c.head));
@@ -973,13 +997,19 @@ private:
             auto senses = rules_.adverbs.find(JapaneseOf(adverb));
             if (senses == rules_.adverbs.end()) continue;
             const bool negativeOrPotential = features.negative || features.voice == Voice::Potential;
-            adverb.english = negativeOrPotential ? senses->second.negativeOrPotential : senses->second.english;
+            adverb.english = negativeOrPotential ? senses->second.negativeOrPotential
+                             : features.past || features.progressive ? senses->second.english
+                                                                      : senses->second.nonPast;
             if (clause.kind == PredicateKind::kAdjective && adverb.english == "very much") adverb.english = "very";
         }
         // ここ, そこ: the adverbs here and there, whatever their particle.
         for (auto it = clause.arguments.begin(); it != clause.arguments.end();) {
             const std::string& e = it->noun.head.english;
-            if ((e == "here" || e == "there") && it->noun.possessor == nullptr && it->role != CaseRole::kSubject) {
+            // 外で遊ぶ: "play outside".
+            const bool outside = e == "outside" && it->noun.adjectives.empty() && it->noun.relatives.empty() &&
+                                 (it->role == CaseRole::kPlace || it->role == CaseRole::kGoal);
+            if ((e == "here" || e == "there" || outside) && it->noun.possessor == nullptr &&
+                it->role != CaseRole::kSubject) {
                 clause.adverbs.push_back(it->noun.head);
                 it = clause.arguments.erase(it);
             } else {
@@ -1039,6 +1069,7 @@ private:
             if (thing && !IsPerson(thing->noun) && !thing->noun.question) clause.potentialPassive = true;
         }
         const bool passive = voice == Voice::Passive;
+        bool senseByObject = false;  // the verb's English chosen by what it acts on
         std::vector<Argument> arguments;
         for (auto& a : clause.arguments) {
             // Time words with に, は or no particle go last.
@@ -1057,6 +1088,15 @@ private:
                     a.noun.noArticle = false;
                     a.noun.definite = true;
                 }
+                clause.times.push_back(std::move(a));
+                continue;
+            }
+            // 朝から降っている: up to now, "since morning".
+            if (a.role == CaseRole::kSource && IsTimeNoun(a.noun) && a.noun.possessor == nullptr &&
+                clause.features.progressive && !clause.features.past) {
+                a.noun.noArticle = true;
+                a.noun.duration = true;
+                a.preposition.english = "since";
                 clause.times.push_back(std::move(a));
                 continue;
             }
@@ -1082,6 +1122,7 @@ private:
             if ((a.role == CaseRole::kObject || a.role == CaseRole::kGoal) && sense != rules_.objectSenses.end() &&
                 !passive && a.noun.relatives.empty()) {
                 clause.predicate.english = sense->second.verb;
+                senseByObject = true;
                 // 試験に落ちる: what に names is a known one, "fail the exam".
                 if (a.role == CaseRole::kGoal && !a.noun.proper && !a.noun.pronoun) a.noun.definite = true;
                 a.role = CaseRole::kObject;
@@ -1089,15 +1130,40 @@ private:
                 if (sense->second.object == "-") continue;
                 if (sense->second.object == "bare") a.noun.noArticle = true;
             }
+            // 絵が描かれた: the verb's sense by what is done, under the passive too.
+            if (passive && (a.role == CaseRole::kSubject || a.role == CaseRole::kTopic)) {
+                auto done = rules_.objectSenses.find({VerbBaseOf(clause), JapaneseOf(a.noun.head)});
+                if (done != rules_.objectSenses.end() && done->second.object == "=")
+                    clause.predicate.english = done->second.verb;
+            }
+            // 電話で話す, バスで行く: the means, "on the phone", "by bus".
+            auto means = rules_.meansNouns.find(LastWord(a.noun.head.english));
+            if (a.role == CaseRole::kPlace && a.preposition.english == "in" && IsParticle(a.preposition) &&
+                means != rules_.meansNouns.end() && !a.noun.possessor && !a.noun.determiner &&
+                a.noun.adjectives.empty() && a.noun.relatives.empty()) {
+                a.role = CaseRole::kMeans;
+                a.preposition.english = means->second;
+                if (means->second == "by")
+                    a.noun.noArticle = true;
+                else
+                    a.noun.definite = true;  // "on the phone"
+            }
             // 駅で, 駅に立つ: "at the station".
             if ((a.role == CaseRole::kPlace || (a.role == CaseRole::kGoal && placeVerb)) &&
                 a.preposition.english == "in" && IsParticle(a.preposition) && rules_.atPlaces.count(LastWord(a.noun.head.english)))
                 a.preposition.english = "at";
             // A place of work is named by its kind: "she works at a bank".
             const bool workplace = a.role == CaseRole::kPlace && clause.teiru == TeiruMeaning::kHabit;
+            // 静かな町に住みたい: a place told by its kind, "a quiet town".
+            const bool described = !a.noun.adjectives.empty() && !a.noun.possessor && !a.noun.determiner &&
+                                   a.noun.relatives.empty() && !a.noun.definite && a.noun.quantity.empty() &&
+                                   a.noun.conjuncts.empty() && IsParticle(a.preposition) &&
+                                   rules_.relationalNouns.count(JapaneseOf(a.noun.head)) == 0 &&
+                                   std::none_of(a.noun.adjectives.begin(), a.noun.adjectives.end(),
+                                                [](const TreeWord& w) { return w.english == "most"; });
             if ((a.role == CaseRole::kPlace || a.role == CaseRole::kGoal || a.role == CaseRole::kSource ||
                  a.role == CaseRole::kLimit) &&
-                !a.noun.proper && !a.noun.pronoun && !workplace)
+                !a.noun.proper && !a.noun.pronoun && !workplace && !described)
                 a.noun.definite = true;
             // What a request or a passive speaks of is at hand: "close the
             // door", "the window was opened"; so is what a negative statement
@@ -1250,6 +1316,7 @@ private:
             }
         std::erase_if(clause.times, [](const Argument& t) { return t.noun.head.english.empty(); });
         clause.arguments = std::move(kept);
+        SensesWithoutObject(clause, passive || senseByObject);
         MergeAbility(clause);
         MergeIntention(clause);
         for (const auto& t : clause.times) {
@@ -1264,6 +1331,81 @@ private:
             if (lead || std::any_of(clause.arguments.begin(), clause.arguments.end(),
                                     [](const Argument& a) { return a.noun.question; }))
                 clause.features.question = true;
+        }
+    }
+
+    // What a clause says by its verb once its arguments are known: a verb's
+    // sense with nothing done to (早く帰る: go home early), 静かにする (be
+    // quiet), 雪が多い (there is a lot of snow), 春になる (spring comes), and
+    // the number of a plural subject's noun (彼らは学生だ: students).
+    void SensesWithoutObject(Clause& clause, bool passiveOrSensed) const {
+        const std::string base = VerbBaseOf(clause);
+        const bool objectOrGoal = std::any_of(clause.arguments.begin(), clause.arguments.end(), [](const Argument& a) {
+            return a.role == CaseRole::kObject || a.role == CaseRole::kGoal;
+        });
+        Argument* subject = nullptr;
+        for (auto& a : clause.arguments)
+            if (a.role == CaseRole::kSubject) subject = &a;
+        if (clause.kind == PredicateKind::kVerb && !passiveOrSensed && !objectOrGoal &&
+            clause.features.voice != Voice::Passive && !clause.features.causative) {
+            auto bare = rules_.bareSenses.find(base);
+            const bool lasting = std::any_of(clause.times.begin(), clause.times.end(),
+                                             [](const Argument& t) { return t.noun.duration; });
+            if (bare != rules_.bareSenses.end())
+                clause.predicate.english =
+                    clause.features.progressive || lasting ? bare->second.progressive : bare->second.english;
+        }
+        if (clause.kind == PredicateKind::kVerb && base == Cp932Literal("する") && !objectOrGoal) {
+            for (auto it = clause.adverbs.begin(); it != clause.adverbs.end(); ++it) {
+                const std::size_t s = it->source;
+                if (s >= transfer_.words.size() || words_[transfer_.words[s].firstWord].subclass != "形容動詞語幹") continue;
+                clause.kind = PredicateKind::kAdjective;
+                clause.predicate = {s, transfer_.words[s].english};
+                clause.adverbs.erase(it);
+                break;
+            }
+        }
+        // 多い, 少ない of a subject: how much of it there is.
+        if (clause.kind == PredicateKind::kAdjective && subject && !clause.features.negative &&
+            subject->noun.quantity.empty() && !subject->noun.determiner && !subject->noun.possessor &&
+            !subject->noun.proper && !subject->noun.pronoun) {
+            const std::string adjective = predicateBaseOf(clause);
+            const bool many = adjective == Cp932Literal("多い");
+            if (many || adjective == Cp932Literal("少ない")) {
+                const bool mass = rules_.uncountable.count(subject->noun.head.english) > 0;
+                subject->noun.quantity = {{clause.predicate.source, many ? (mass ? "a lot of" : "many")
+                                                                         : (mass ? "little" : "few")}};
+                subject->noun.plural = !mass;
+                subject->noun.definite = false;
+                clause.kind = PredicateKind::kExistence;
+                clause.predicate.source = kAddedWord;
+            }
+        }
+        // 春になる: "spring comes".
+        if (clause.kind == PredicateKind::kVerb && !subject && base == Cp932Literal("なる")) {
+            for (auto it = clause.times.begin(); it != clause.times.end(); ++it) {
+                const std::string& e = it->noun.head.english;
+                if (!IsSeason(e) && e != "morning" && e != "night" && e != "evening") continue;
+                Argument time = std::move(*it);
+                clause.times.erase(it);
+                time.role = CaseRole::kSubject;
+                time.preposition = {};
+                time.noun.noArticle = true;
+                time.noun.definite = false;
+                clause.predicate.english = "come";
+                clause.arguments.insert(clause.arguments.begin(), std::move(time));
+                break;
+            }
+        }
+        // 彼らは学生だ: "they are students".
+        if (clause.kind == PredicateKind::kCopula && subject) {
+            const PronounForms* p = subject->noun.pronoun ? rules_.PronounOf(subject->noun.head.english) : nullptr;
+            const bool plural = !subject->noun.conjuncts.empty() || (subject->noun.plural && !p) ||
+                                (p && p->person != 2 && (p->plural || subject->noun.plural));
+            NounPhrase& c = clause.complement;
+            if (plural && c.quantity.empty() && !c.determiner && !c.possessor && !c.proper && !c.pronoun && !c.question &&
+                !c.nominal)
+                c.plural = true;
         }
     }
 

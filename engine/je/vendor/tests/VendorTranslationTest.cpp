@@ -130,7 +130,7 @@ protected:
 
 TEST_F(VendorTranslationTest, TranslatesOneSentencePerCallThenGivesNoSource) {
     Start();
-    auto sentences = TranslateAll("学生が図書館で本を読みます。猫を見た。");
+    auto sentences = TranslateAll("学生が図書館で本を読みます。猫を見る。");
     ASSERT_EQ(sentences.size(), 2u);
     EXPECT_EQ(sentences[0].source, "学生が図書館で本を読みます。");
     EXPECT_EQ(sentences[0].sourceWords,
@@ -149,7 +149,7 @@ TEST_F(VendorTranslationTest, TranslatesOneSentencePerCallThenGivesNoSource) {
     EXPECT_EQ(sentences[0].targetWords[8].information, "");      // punctuation is the translator's
     EXPECT_EQ(sentences[0].tags, (std::vector<std::pair<std::string, std::string>>{{"c1", "jesystem"}}));
     // No subject: the object becomes the subject of a passive (TRAN_NO_SUBJ).
-    EXPECT_EQ(sentences[1].translation, "The cat was seen.");
+    EXPECT_EQ(sentences[1].translation, "The cat is seen.");
 
     // Further calls keep answering the end; a new source starts again.
     VendorSentenceResult result{};

@@ -44,13 +44,24 @@ TEST(ClauseRules, SourceReadsIntoTablesKeyedInCodePage932) {
 
 TEST(ClauseRules, ClauseJoiningAndAdverbTables) {
     const ClauseRules rules = ParseClauseRuleSource(
-        "[subordinate-nouns]\n時\twhen\nため\tpurpose\n[adverbs]\nよく\toften\twell\n時々\tsometimes\t-\n"
-        "[thought-verbs]\n思う\tI\n言う\t-\n[ga-adjectives]\n背\t高い\ttall\n[persons]\nteacher\n");
+        "[subordinate-nouns]\n時\twhen\nため\tpurpose\n[adverbs]\nよく\toften\twell\t-\n時々\tsometimes\t-\t-\n"
+        "もう\talready\tany more\tnow\n"
+        "[thought-verbs]\n思う\tI\n言う\t-\n[ga-adjectives]\n背\t高い\ttall\n[persons]\nteacher\n"
+        "[bare-senses]\n寝る\tgo to bed\tsleep\n帰る\tgo home\t-\n[person-pronouns]\nmother\tshe\n"
+        "[means-nouns]\nbus\tby\n[plural-nouns]\nshoe\n");
     EXPECT_EQ(rules.subordinateNouns.at(Sjis("時")), Connective::kWhen);
     EXPECT_EQ(rules.subordinateNouns.at(Sjis("ため")), Connective::kPurpose);
     EXPECT_EQ(rules.adverbs.at(Sjis("よく")).english, "often");
     EXPECT_EQ(rules.adverbs.at(Sjis("よく")).negativeOrPotential, "well");
     EXPECT_EQ(rules.adverbs.at(Sjis("時々")).negativeOrPotential, "sometimes");  // "-": the same
+    EXPECT_EQ(rules.adverbs.at(Sjis("よく")).nonPast, "often");
+    EXPECT_EQ(rules.adverbs.at(Sjis("もう")).nonPast, "now");
+    EXPECT_EQ(rules.bareSenses.at(Sjis("寝る")).english, "go to bed");
+    EXPECT_EQ(rules.bareSenses.at(Sjis("寝る")).progressive, "sleep");
+    EXPECT_EQ(rules.bareSenses.at(Sjis("帰る")).progressive, "go home");
+    EXPECT_EQ(rules.personPronouns.at("mother"), "she");
+    EXPECT_EQ(rules.meansNouns.at("bus"), "by");
+    EXPECT_TRUE(rules.pluralNouns.count("shoe"));
     EXPECT_EQ(rules.thoughtVerbs.at(Sjis("思う")), "I");
     EXPECT_EQ(rules.thoughtVerbs.at(Sjis("言う")), "");
     EXPECT_EQ(rules.gaAdjectives.at({Sjis("背"), Sjis("高い")}), "tall");
@@ -81,7 +92,8 @@ TEST(ClauseRules, SourceErrorsNameTheirLine) {
         {"not UTF-8", "[wh-words]\n\xFF\xFE\twhat\n", "line 2: not UTF-8"},
         {"bad subordinate join", "[subordinate-nouns]\n時\tmeanwhile\n",
          "line 2: a subordinate noun joins with when, before, after, while or purpose, not meanwhile"},
-        {"adverb senses need three fields", "[adverbs]\nよく\toften\n", "line 2: 2 fields, [adverbs] rows have 3"},
+        {"adverb senses need four fields", "[adverbs]\nよく\toften\n", "line 2: 2 fields, [adverbs] rows have 4"},
+        {"a person's pronoun is he or she", "[person-pronouns]\nmother\tit\n", "line 2: a person's pronoun is he or she"},
     };
     for (const auto& c : cases) {
         try {

@@ -128,10 +128,12 @@ TEST(ClauseBuilder, SentencesInEnglish) {
         {"犬と猫が走った。", "A dog and a cat ran."},
         {"ドアを開けないでください。", "Do not open the door."},
         {"彼は友達に会った。", "He met a friend."},
-        {"雨が降れば、家で本を読む。", "If it rains, the book will be read in the house."},
+        // What will be done after a condition is the speaker's.
+        {"雨が降れば、家で本を読む。", "If it rains, I will read a book in the house."},
         {"今日は雨が降った。", "It rained today."},
         {"ここは静かだ。", "It is quiet here."},
-        {"ここで本を読むことができる。", "The book can be read here."},
+        // What can be done at a place is anyone's.
+        {"ここで本を読むことができる。", "You can read books here."},
         {"私は本を読むことができる。", "I can read a book."},
         {"この山はとても高い。", "This mountain is very high."},
         {"私は毎朝七時に起きる。", "I get up at seven o'clock every morning."},
@@ -170,22 +172,57 @@ TEST(ClauseBuilder, WordClassesChooseTheEnglish) {
         {"コーヒーを飲みますか。", "Do you drink coffee?"},
         {"安ければ、私はそれを買います。", "If it is cheap, I will buy it."},
         {"私たちは夏に山に登った。", "We climbed a mountain in the summer."},
-        // With no one shown, the passive choice stands.
-        {"彼が書いた手紙を読んだ。", "The letter that he wrote was read."},
+        // With no one shown, the passive choice stands for a general
+        // statement; what was done was done by someone, the speaker.
+        {"彼が書いた手紙を読む。", "The letter that he wrote is read."},
+        {"彼が書いた手紙を読んだ。", "I read the letter that he wrote."},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
 
 // Subordinate and joined clauses, relative clauses by the head noun's role,
 // nominal clauses, modality, voice and frequency.
+// Nouns said in the plural, pronouns for a subject said again, verb senses
+// with nothing acted on, means, amounts, arrival of a season, since, not yet,
+// もっと, and predicates of nouns (近く, らしい, いつ).
+TEST(ClauseBuilder, ClassesOfNounsVerbsAndAdverbs) {
+    struct Case {
+        const char* sentence;
+        const char* english;
+    } cases[] = {
+        {"靴を買った。", "I bought shoes."},
+        {"ペンや鉛筆がある。", "There are pens and pencils."},
+        {"妹は宿題をする。", "My sister does her homework."},
+        {"母はすぐ帰ると言った。", "My mother said that she would go home soon."},
+        {"私は外で遊ぶ。", "I play outside."},
+        {"去年は雪が多かった。", "There was a lot of snow last year."},
+        {"春になると、花が咲く。", "When spring comes, flowers bloom."},
+        {"雨が朝から降っている。", "It has been raining since morning."},
+        {"まだ手紙を書いていない。", "I have not written a letter yet."},
+        {"私はもっと早く寝る。", "I go to bed earlier."},
+        {"学生はもっと本を読むべきだ。", "The student should read more books."},
+        {"静かにしてください。", "Be quiet."},
+        {"彼らは学生です。", "They are students."},
+        {"店は駅の近くです。", "The shop is near the station."},
+        {"会議はいつですか。", "When is the meeting?"},
+        {"その話は本当らしい。", "The story seems true."},
+        {"赤い傘を持っている女の人が来た。", "The woman who has a red umbrella came."},
+        {"もう帰ってもいいです。", "You may go home now."},
+        {"母は電話で話している。", "My mother is talking on the phone."},
+        {"このボタンを押すと、ドアが開く。", "When you press this button, the door opens."},
+        {"家に帰った時、母は家にいなかった。", "When I came home, my mother was not in the house."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
+}
+
 TEST(ClauseBuilder, JoinedAndSubordinateClauses) {
     struct Case {
         const char* sentence;
         const char* english;
     } cases[] = {
-        {"私は寝る前に本を読む。", "I read a book before I sleep."},
-        {"私は寝た後で手紙を書いた。", "I wrote a letter after I slept."},
-        {"私が家に帰った時、父は新聞を読んでいた。", "When I returned to the house, my father was reading the newspaper."},
+        {"私は寝る前に本を読む。", "I read a book before I go to bed."},
+        {"私は寝た後で手紙を書いた。", "I wrote a letter after I went to bed."},
+        {"私が家に帰った時、父は新聞を読んでいた。", "When I came home, my father was reading the newspaper."},
         {"彼は音楽を聞きながら勉強する。", "He studies while listening to music."},
         {"雨が降っているから、私は家にいる。", "I am in the house because it is raining."},
         {"雨が降ったのに、彼は海で泳いだ。", "He swam in the sea although it rained."},
