@@ -38,12 +38,11 @@ void ExpectSpansInsideTheText(const WrittenSentence& sentence) {
         for (const TextSpan& span : e.targetSpans) EXPECT_LE(span.start + span.length, sentence.text.size());
 }
 
-class JeAlternatesTest : public ::testing::Test {
+class JeAlternatesTest : public JeEngineOverLibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        SetEngineProgramFolderOverride(PENNARO_TEST_DATA_DIR);
-        ASSERT_TRUE(EngineStartup().ok);
+        JeEngineOverLibraryTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(CreateTranslationEngine(&engine_), S_OK);
         ASSERT_EQ(engine_.As(&words_), S_OK);
         ASSERT_EQ(engine_.As(&alternates_), S_OK);
@@ -52,9 +51,7 @@ class JeAlternatesTest : public ::testing::Test {
         words_.Reset();
         alternates_.Reset();
         engine_.Reset();
-        DivedezEngineWrapper::Shutdown();
-        SetEngineProgramFolderOverride("");
-        CoUninitialize();
+        JeEngineOverLibraryTest::TearDown();
     }
 
     std::u16string Translate(std::u16string_view text) {

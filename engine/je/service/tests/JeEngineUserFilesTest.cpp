@@ -19,12 +19,6 @@
 namespace pennaro::je::testing {
 namespace {
 
-ComPtr<ITranslationEngine3> NewEngine() {
-    ComPtr<ITranslationEngine3> engine;
-    EXPECT_EQ(CreateTranslationEngine(&engine), S_OK);
-    return engine;
-}
-
 void PutDictionaryList(ITranslationEngine3* engine, const std::vector<std::u16string>& list) {
     const ComPtr<ITranslationPreferences2> prefs = PreferencesOf(engine);
     ASSERT_TRUE(prefs);
@@ -35,34 +29,7 @@ void PutDictionaryList(ITranslationEngine3* engine, const std::vector<std::u16st
     }
 }
 
-std::vector<WrittenSentence> TranslateToFancySink(ITranslationEngine3* engine, std::u16string_view text) {
-    const auto source = MakeCallerObject<ChunkSource>();
-    source->chunks = {std::u16string(text)};
-    const auto sink = MakeCallerObject<FancySink>();
-    const auto progress = MakeCallerObject<RecordingProgress>();
-    ComPtr<IDispatch> job;
-    EXPECT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                       static_cast<IFancyTranslationSink*>(sink.Get()),
-                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
-              S_OK);
-    EXPECT_TRUE(progress->WaitForDone());
-    EXPECT_EQ(progress->DoneValue(), 1);
-    return sink->Sentences();
-}
-
-class JeEngineUserFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        SetEngineProgramFolderOverride(PENNARO_TEST_DATA_DIR);
-        ASSERT_TRUE(EngineStartup().ok);
-    }
-    void TearDown() override {
-        DivedezEngineWrapper::Shutdown();
-        SetEngineProgramFolderOverride("");
-        CoUninitialize();
-    }
-};
+class JeEngineUserFiles : public JeEngineOverLibraryTest {};
 
 TEST_F(JeEngineUserFiles, APairAddedThroughTheEngineIsItsNextTranslationsExactMatch) {
     const ComPtr<ITranslationEngine3> engine = NewEngine();

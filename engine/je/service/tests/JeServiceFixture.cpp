@@ -4,11 +4,47 @@
 #include <sstream>
 
 #include "engine/common/ProgramFolder.h"
+#include "engine/je/service/TranslationEngine.h"
+#include "engine/je/wrapper/DivedezEngineWrapper.h"
+#include "engine/je/wrapper/JeUserFolders.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
 #include "platform/testsupport/TestHome.h"
 
 namespace pennaro::je::testing {
+
+void JeEngineOverLibraryTest::SetUp() {
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    SetEngineProgramFolderOverride(PENNARO_TEST_DATA_DIR);
+    ASSERT_TRUE(EngineStartup().ok);
+}
+
+void JeEngineOverLibraryTest::TearDown() {
+    DivedezEngineWrapper::Shutdown();
+    SetEngineProgramFolderOverride("");
+    CoUninitialize();
+}
+
+ComPtr<ITranslationEngine3> NewEngine() {
+    ComPtr<ITranslationEngine3> engine;
+    EXPECT_EQ(CreateTranslationEngine(&engine), S_OK);
+    return engine;
+}
+
+std::vector<WrittenSentence> TranslateToFancySink(ITranslationEngine3* engine, std::u16string_view text) {
+    const auto source = MakeCallerObject<ChunkSource>();
+    source->chunks = {std::u16string(text)};
+    const auto sink = MakeCallerObject<FancySink>();
+    const auto progress = MakeCallerObject<RecordingProgress>();
+    ComPtr<IDispatch> job;
+    EXPECT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
+                                       static_cast<IFancyTranslationSink*>(sink.Get()),
+                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
+              S_OK);
+    EXPECT_TRUE(progress->WaitForDone());
+    EXPECT_EQ(progress->DoneValue(), 1);
+    return sink->Sentences();
+}
 
 void JeProgramFolderTest::TearDown() { SetEngineProgramFolderOverride(""); }
 

@@ -8,10 +8,26 @@
 #include <vector>
 
 #include "engine/je/service/TranslationPreferences.h"
+#include "engine/je/service/tests/CallerObjects.h"
 #include "platform/com/ComPtr.h"
 #include "platform/interfaces/TranslationEngineInterfaces.h"
 
 namespace pennaro::je::testing {
+
+// The engine over the build's own translation library and data: the
+// apartment, the build's program folder and the start-up; the library is
+// shut down after each test.
+class JeEngineOverLibraryTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A new engine object.
+ComPtr<ITranslationEngine3> NewEngine();
+// The sentences a job of the engine writes to a fancy sink for the text (the
+// job checked to end with Done(1)).
+std::vector<WrittenSentence> TranslateToFancySink(ITranslationEngine3* engine, std::u16string_view text);
 
 // A fresh program folder named `name` below the test home whose je folder
 // holds the three list files (absent when null), made the engine's program

@@ -25,12 +25,6 @@ namespace {
 
 using pennaro::testing::RecordingErrorSink;
 
-ComPtr<ITranslationEngine3> NewEngine() {
-    ComPtr<ITranslationEngine3> engine;
-    EXPECT_EQ(CreateTranslationEngine(&engine), S_OK);
-    return engine;
-}
-
 std::u16string TranslateWith(ITranslationEngine3* engine, std::u16string_view text, HRESULT expected = S_OK) {
     Bstr result;
     EXPECT_EQ(engine->Translate(Bstr(text).Get(), &result), expected);
@@ -259,21 +253,6 @@ TEST_F(JeEngineOverFakeTest, EditRulesAroundEachSentence) {
     EXPECT_NE(english.find(u"hound"), std::u16string::npos) << std::string(english.begin(), english.end());
 }
 
-// The engine over the build's own translation library and data.
-class JeEngineOverLibraryTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        SetEngineProgramFolderOverride(PENNARO_TEST_DATA_DIR);
-        ASSERT_TRUE(EngineStartup().ok);
-    }
-    void TearDown() override {
-        DivedezEngineWrapper::Shutdown();
-        SetEngineProgramFolderOverride("");
-        CoUninitialize();
-    }
-};
-
 TEST_F(JeEngineOverLibraryTest, TwoSentencesComeBackAsTwo) {
     const ComPtr<ITranslationEngine3> engine = NewEngine();
     EXPECT_EQ(TranslateWith(engine.Get(), u"私は学生です。彼は先生です。"), u"I am a student. He is a teacher. ");
@@ -281,18 +260,8 @@ TEST_F(JeEngineOverLibraryTest, TwoSentencesComeBackAsTwo) {
 
 TEST_F(JeEngineOverLibraryTest, TheFancySinksSpansSelectTheWords) {
     const ComPtr<ITranslationEngine3> engine = NewEngine();
-    const auto source = MakeCallerObject<ChunkSource>();
     const std::u16string text = u"私は学生です。彼は先生です。";
-    source->chunks = {text};
-    const auto sink = MakeCallerObject<FancySink>();
-    const auto progress = MakeCallerObject<RecordingProgress>();
-    ComPtr<IDispatch> job;
-    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                       static_cast<IFancyTranslationSink*>(sink.Get()),
-                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
-              S_OK);
-    ASSERT_TRUE(progress->WaitForDone());
-    const std::vector<WrittenSentence> sentences = sink->Sentences();
+    const std::vector<WrittenSentence> sentences = TranslateToFancySink(engine.Get(), text);
     ASSERT_EQ(sentences.size(), 2u);
     EXPECT_EQ(sentences[0].consumed + sentences[1].consumed, static_cast<int>(text.size()));
     // Every aligned pair names words of its own sentence.
