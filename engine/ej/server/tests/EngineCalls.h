@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/ej/pipeline/tests/FakeTranslationSinks.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "platform/com/Variant.h"
 #include "platform/interfaces/EjTranslationEngine.h"
@@ -44,21 +45,29 @@ inline GUID DescribedInterface(IDispatch* object) {
     return described;
 }
 
-// A job of `engine` over recording caller objects, once it has called Done
-// (null when it did not start or did not end within the bound).
+// The sink as StartTranslation takes it: plain or fancy.
+inline IDispatch* SinkArgument(TextSink* sink) { return static_cast<ITranslationSink*>(sink); }
+inline IDispatch* SinkArgument(FancySink* sink) { return static_cast<IFancyTranslationSink*>(sink); }
+
+// A job of `engine` translating `text` into `sink` (a new one unless given)
+// with a recording progress, once it has called Done (job null when it did
+// not start or did not end within the bound).
+template <typename Sink = TextSink>
 struct PENNARO_MODULE_LOCAL FinishedJob {
     ComPtr<IDispatch> job;
-    ComPtr<TextSink> sink;
+    ComPtr<Sink> sink;
     ComPtr<DoneProgress> progress;
 };
 
-inline FinishedJob TranslateInJob(ITranslationEngine3* engine, std::u16string text) {
-    FinishedJob finished{nullptr, MakeHeld<TextSink>(), MakeHeld<DoneProgress>()};
+template <typename Sink = TextSink>
+FinishedJob<Sink> TranslateInJob(ITranslationEngine3* engine, std::u16string text,
+                                 ComPtr<Sink> sink = MakeHeld<Sink>()) {
+    FinishedJob<Sink> finished{nullptr, std::move(sink), MakeHeld<DoneProgress>()};
     const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
     source->Give(std::move(text));
     source->End();
     EXPECT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                       static_cast<ITranslationSink*>(finished.sink.Get()),
+                                       SinkArgument(finished.sink.Get()),
                                        static_cast<ISimpleTranslationProgress*>(finished.progress.Get()),
                                        nullptr, &finished.job),
               S_OK);

@@ -17,6 +17,7 @@
 #include "engine/ej/pipeline/tests/FakeTranslationSources.h"
 #include "engine/ej/pipeline/tests/JobTestObjects.h"
 #include "engine/ej/server/TranslationEngine.h"
+#include "engine/ej/server/tests/EngineCalls.h"
 #include "engine/ej/server/tests/EngineOverDataTest.h"
 #include "engine/ej/service/ProgramFolder.h"
 
@@ -69,22 +70,11 @@ protected:
     // The caller's characters behind each sentence a translation job writes,
     // added up: where each sentence of the translation ends.
     Ends JobEnds(const std::u16string& text) {
-        const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
-        const auto sink = MakeObject<FancySink>();
-        const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
-        source->Give(text);
-        source->End();
-        ComPtr<IDispatch> job;
-        EXPECT_EQ(engine_->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                            static_cast<IFancyTranslationSink*>(sink.Get()),
-                                            static_cast<ISimpleTranslationProgress*>(progress.Get()),
-                                            nullptr, &job),
-                  S_OK);
-        EXPECT_TRUE(progress->WaitForDone());
-        job.Reset();
+        const auto finished = TranslateInJob(engine_.Get(), text, MakeHeld<FancySink>());
+        EXPECT_TRUE(finished.job);
         Ends ends;
         UINT at = 0;
-        for (const SinkCall& call : sink->calls) ends.push_back(at += call.inputTextConsumed);
+        for (const SinkCall& call : finished.sink->calls) ends.push_back(at += call.inputTextConsumed);
         return ends;
     }
 

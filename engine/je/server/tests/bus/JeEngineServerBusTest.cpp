@@ -111,17 +111,9 @@ TEST_F(JeEngineServerBus, TheSinkIsCalledBackFromTheServersWorker) {
         std::lock_guard hold(threadsLock);
         threads.insert(GetCurrentThreadId());
     };
-    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
-    source->Give(u"私は学生です。彼は先生です。");
-    source->End();
-    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
-    ComPtr<IDispatch> job;
-    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                       static_cast<IFancyTranslationSink*>(sink.Get()),
-                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
-              S_OK);
-    ASSERT_TRUE(progress->WaitForDone());
-    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    const auto finished = TranslateInJob(engine.Get(), u"私は学生です。彼は先生です。", sink);
+    ASSERT_TRUE(finished.job);
+    EXPECT_EQ(finished.progress->DoneCalls(), std::vector<LONG>{1});
     ASSERT_EQ(sink->calls.size(), 2u);
     EXPECT_TRUE(sink->calls[0].fancy);
     EXPECT_EQ(sink->calls[0].text + sink->calls[1].text, u"I am a student. He is a teacher. ");
@@ -278,18 +270,10 @@ TEST_F(JeEngineServerBus, APairAClientAddsIsTheNextTranslationsExactMatch) {
     for (const auto& [tag, value] : values)
         ASSERT_EQ(preferences->put_Preference(Bstr(tag).Get(), Bstr(value).Get()), S_OK);
 
-    const ComPtr<FancySink> sink = MakeHeld<FancySink>();
-    const ComPtr<ChunkSource> source = MakeHeld<ChunkSource>();
-    source->Give(u"猫が好きです。");
-    source->End();
-    const ComPtr<DoneProgress> progress = MakeHeld<DoneProgress>();
-    ComPtr<IDispatch> job;
-    ASSERT_EQ(engine->StartTranslation(static_cast<ITranslationSource*>(source.Get()),
-                                       static_cast<IFancyTranslationSink*>(sink.Get()),
-                                       static_cast<ISimpleTranslationProgress*>(progress.Get()), nullptr, &job),
-              S_OK);
-    ASSERT_TRUE(progress->WaitForDone());
-    EXPECT_EQ(progress->DoneCalls(), std::vector<LONG>{1});
+    const auto finished = TranslateInJob(engine.Get(), u"猫が好きです。", MakeHeld<FancySink>());
+    ASSERT_TRUE(finished.job);
+    EXPECT_EQ(finished.progress->DoneCalls(), std::vector<LONG>{1});
+    const ComPtr<FancySink>& sink = finished.sink;
     ASSERT_EQ(sink->calls.size(), 1u);
     EXPECT_EQ(sink->calls[0].text, u"Cats are what I like. ");
     const std::vector<SharedWordEntry>& entries = sink->calls[0].alignment.entries;
