@@ -18,11 +18,6 @@ namespace {
 
 using Texts = std::vector<std::u16string>;
 
-IDispatch* AsDispatch(ChunkSource* source) { return static_cast<ITranslationSource*>(source); }
-IDispatch* AsDispatch(SentenceSource* source) { return static_cast<IPOSSettingTranslationSource*>(source); }
-IDispatch* AsDispatch(PlainSink* sink) { return static_cast<ITranslationSink*>(sink); }
-IDispatch* AsDispatch(FancySink* sink) { return static_cast<IFancyTranslationSink*>(sink); }
-
 std::u16string PrivateUse(std::u16string_view text) {
     std::u16string out;
     for (char16_t c : text) out.push_back(PrivateUseOf(c));

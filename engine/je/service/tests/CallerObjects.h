@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/common/SentenceAlignment.h"
+#include "engine/common/tests/ReportingTestObjects.h"
 #include "platform/com/CoClass.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/interfaces/TranslationCaller.h"
@@ -178,5 +179,16 @@ class PENNARO_MODULE_LOCAL RecordingProgress : public CComObjectRootEx<CComMulti
     int done_ = -1;
     HANDLE event_;
 };
+
+// The object as the engine's methods take it: through the interface the
+// engine calls it by.
+inline IDispatch* AsDispatch(ChunkSource* source) { return static_cast<ITranslationSource*>(source); }
+inline IDispatch* AsDispatch(SentenceSource* source) { return static_cast<IPOSSettingTranslationSource*>(source); }
+inline IDispatch* AsDispatch(PlainSink* sink) { return static_cast<ITranslationSink*>(sink); }
+inline IDispatch* AsDispatch(FancySink* sink) { return static_cast<IFancyTranslationSink*>(sink); }
+inline IDispatch* AsDispatch(RecordingProgress* progress) { return static_cast<ISimpleTranslationProgress*>(progress); }
+inline IDispatch* AsDispatch(pennaro::testing::RecordingErrorSink* errors) {
+    return static_cast<ITranslationError*>(errors);
+}
 
 }  // namespace pennaro::je::testing

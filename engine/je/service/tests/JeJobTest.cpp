@@ -18,13 +18,6 @@ namespace {
 using pennaro::testing::RecordingErrorSink;
 using Texts = std::vector<std::u16string>;
 
-
-IDispatch* AsDispatch(ChunkSource* source) { return static_cast<ITranslationSource*>(source); }
-IDispatch* AsDispatch(PlainSink* sink) { return static_cast<ITranslationSink*>(sink); }
-IDispatch* AsDispatch(FancySink* sink) { return static_cast<IFancyTranslationSink*>(sink); }
-IDispatch* AsDispatch(RecordingProgress* progress) { return static_cast<ISimpleTranslationProgress*>(progress); }
-IDispatch* AsDispatch(RecordingErrorSink* errors) { return static_cast<ITranslationError*>(errors); }
-
 // Two sentences the library cuts and translates.
 // (The fake hands out every canned result to one translation until it meets
 // one with an empty source, which ends that sentence's results.)

@@ -19,11 +19,6 @@ namespace {
 
 using pennaro::testing::RecordingErrorSink;
 
-IDispatch* AsDispatch(ChunkSource* source) { return static_cast<ITranslationSource*>(source); }
-IDispatch* AsDispatch(PlainSink* sink) { return static_cast<ITranslationSink*>(sink); }
-IDispatch* AsDispatch(RecordingProgress* progress) { return static_cast<ISimpleTranslationProgress*>(progress); }
-IDispatch* AsDispatch(RecordingErrorSink* errors) { return static_cast<ITranslationError*>(errors); }
-
 // The library's reading of the page's one paragraph, word by word.
 constexpr char kStudentAndTeacher[] =
     "sentence\t私は学生です。彼は先生です。\tI am a student. He is a teacher.\n"
