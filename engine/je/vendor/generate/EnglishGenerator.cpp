@@ -727,7 +727,10 @@ private:
             const bool verb = c.kind == PredicateKind::kVerb;
             auto object = std::find_if(c.arguments.begin(), c.arguments.end(),
                                        [](const Argument& a) { return a.role == CaseRole::kObject; });
-            switch (verb ? options_.noSubject : Options::NoSubject::kNotHuman) {
+            // 忙しい, 疲れた: a feeling or state of a person is the speaker's,
+            // or the hearer's when asked ("are you busy?").
+            const bool personal = c.kind == PredicateKind::kAdjective && rules_.personalAdjectives.count(c.predicate.english);
+            switch (verb || personal ? options_.noSubject : Options::NoSubject::kNotHuman) {
             case Options::NoSubject::kPassive:
                 // ここで写真を撮ることができる: what anyone can do at a place,
                 // "you can take pictures here".
@@ -754,7 +757,7 @@ private:
                 // Nothing to make the subject of a passive: a clause of doing
                 // or wanting is the speaker's (the hearer's when asked), an
                 // impersonal one is "it".
-                if (rules_.impersonalVerbs.count(c.predicate.english))
+                if (rules_.impersonalVerbs.count(c.predicate.english) && !personal)
                     subject = AddedPronoun("it");
                 else
                     subject = AddedPronoun(f.question ? "you" : "I");
@@ -968,7 +971,16 @@ private:
         if (comparison && c.kind == PredicateKind::kAdjective) EmitArgument(*comparison, out);
 
         // Objects, then the other arguments in their order, the agent of a
-        // passive, adverbs and times last.
+        // passive, adverbs and times last. The one a thing is done for goes
+        // before the object of a verb of giving: "bought me a watch".
+        const Argument* beneficiary = nullptr;
+        if (c.kind == PredicateKind::kVerb && !passive && !f.causative && rules_.dativeVerbs.count(c.predicate.english) &&
+            c.Find(CaseRole::kObject))
+            for (const auto& a : c.arguments)
+                if (a.role == CaseRole::kTheme && a.noun.pronoun && a.preposition.source == kAddedWord &&
+                    a.preposition.english == "for")
+                    beneficiary = &a;
+        if (beneficiary) EmitNoun(beneficiary->noun, true, out);
         for (const auto& a : c.arguments)
             if (a.role == CaseRole::kObject && &a != whArgument) EmitNoun(a.noun, true, out);
         // English order of the phrases: from, to, where, with whom or what.
@@ -979,7 +991,7 @@ private:
         });
         for (const Argument* phrase : phrases) {
             const Argument& a = *phrase;
-            if (&a == whArgument) continue;
+            if (&a == whArgument || &a == beneficiary) continue;
             switch (a.role) {
             case CaseRole::kSubject:
             case CaseRole::kObject:

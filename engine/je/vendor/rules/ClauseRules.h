@@ -69,6 +69,14 @@
 //                      it (mother she, father he); other persons: they
 //   means-nouns        English noun whose で is a means, and its preposition
 //                      (phone on, bus by)
+//   own-circle         noun of a person of the speaker's circle that is the
+//                      speaker's own when it owns something (友達の家: my friend's)
+//   state-past         verb (base form) whose plain past tells the state it
+//                      leads to, as its ている does (疲れた: was tired)
+//   dative-verbs       English verb that puts the one it is done for before
+//                      its object (bought me a watch)
+//   personal-adjectives English adjective of a person's feeling or state: its
+//                      clause without a subject is the speaker's (I am busy)
 //   technical-words    word, its English as a noun and as a verb ("-": the
 //                      dictionary's) in technical documents (DOCU_KIND manual)
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
@@ -171,6 +179,10 @@ struct ClauseRules {
     std::map<std::string, BareSense> bareSenses;
     std::map<std::string, std::string> personPronouns;
     std::map<std::string, std::string> meansNouns;
+    std::set<std::string> ownCircle;
+    std::set<std::string> statePast;
+    std::set<std::string> dativeVerbs;
+    std::set<std::string> personalAdjectives;
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

@@ -239,6 +239,11 @@ public:
                     if (!np.head.Empty() && np.head.english != np.quantity.back().english)
                         mods.adjectives.push_back(np.head);
                 } else {
+                    // 友達の家: "my friend's house".
+                    if (!np.possessor && !np.determiner && rules_.ownCircle.count(JapaneseOf(np.head))) {
+                        np.possessor = std::make_shared<NounPhrase>(Pronoun("I"));
+                        np.possessor->head.source = kAddedWord;
+                    }
                     mods.possessor = std::make_shared<NounPhrase>(std::move(np));
                 }
                 continue;
@@ -673,6 +678,17 @@ private:
         return np;
     }
 
+    // A noun of things in general: "apples", "books".
+    static void InGeneral(NounPhrase& np) {
+        if (np.definite || np.proper || np.pronoun || np.determiner || np.possessor || !np.quantity.empty() ||
+            np.nominal || np.question || !np.relatives.empty())
+            return;
+        np.plural = true;
+        for (auto& other : np.conjuncts)
+            if (!other.definite && !other.proper && !other.pronoun && !other.determiner && !other.possessor)
+                other.plural = true;
+    }
+
     static void KindsInPlural(NounPhrase& np) {
         if (np.quantity.empty() && !np.determiner && !np.proper && !np.pronoun && !np.question) np.plural = true;
     }
@@ -825,7 +841,9 @@ private:
         clause.teiru = rules_.TeiruOf(base);
         // 開いている: "be open", the state the change leads to.
         auto state = rules_.teiruAdjectives.find(base);
-        if (state != rules_.teiruAdjectives.end() && clause.features.progressive &&
+        // 疲れた: "was tired".
+        const bool statePast = clause.features.past && rules_.statePast.count(base) > 0;
+        if (state != rules_.teiruAdjectives.end() && (clause.features.progressive || statePast) &&
             clause.features.voice == Voice::Active && clause.kind == PredicateKind::kVerb) {
             clause.kind = PredicateKind::kAdjective;
             clause.predicate.english = state->second;
@@ -1190,15 +1208,16 @@ private:
         // りんごが好きだ: what one likes or dislikes, in general ("apples").
         if (gaObject && (clause.predicate.english == "like" || clause.predicate.english == "love" ||
                          clause.predicate.english == "dislike"))
-            for (auto& a : arguments)
-                if (a.role == CaseRole::kObject && !a.noun.definite && !a.noun.proper && !a.noun.pronoun &&
-                    !a.noun.determiner && !a.noun.possessor && a.noun.quantity.empty() && !a.noun.nominal &&
-                    !a.noun.question && a.noun.relatives.empty()) {
-                    a.noun.plural = true;
-                    for (auto& other : a.noun.conjuncts)
-                        if (!other.definite && !other.proper && !other.pronoun && !other.determiner && !other.possessor)
-                            other.plural = true;
+            for (auto& a : arguments) {
+                if (a.role != CaseRole::kObject) continue;
+                // 本を読むのが好きだ: "reading books", what is done in general.
+                if (a.noun.nominal) {
+                    for (auto& inner : a.noun.nominal->arguments)
+                        if (inner.role == CaseRole::kObject) InGeneral(inner.noun);
+                    continue;
                 }
+                InGeneral(a.noun);
+            }
         // 料理をする: the verbal noun is the verb ("cook").
         if (clause.kind == PredicateKind::kVerb && predicateBaseOf(clause) == Cp932Literal("する")) {
             for (auto it = arguments.begin(); it != arguments.end(); ++it) {
@@ -1324,6 +1343,26 @@ private:
             if (s == kAddedWord || s >= transfer_.words.size()) continue;
             if (rules_.futureTimeWords.count(transfer_.words[s].text) && !clause.features.past) clause.future = true;
         }
+        // 彼は来ますか: a question of a change to come, "will he come?",
+        // unless it is a habit (よく, 毎日).
+        const PredicateFeatures& asked = clause.features;
+        if (asked.question && !asked.past && !asked.progressive && !asked.desire && !asked.permission &&
+            !asked.obligation && asked.voice == Voice::Active && clause.kind == PredicateKind::kVerb &&
+            clause.teiru == TeiruMeaning::kChange && !clause.imperative &&
+            std::none_of(clause.adverbs.begin(), clause.adverbs.end(),
+                         [&](const TreeWord& w) { return rules_.frequencyAdverbs.count(w.english) > 0; }) &&
+            std::none_of(clause.times.begin(), clause.times.end(),
+                         [](const Argument& t) { return t.noun.head.english.starts_with("every"); }))
+            clause.future = true;
+        // 学生は本を読むべきだ: what should be is said of the kind, "students".
+        if (asked.should)
+            for (auto& a : clause.arguments)
+                if (a.role == CaseRole::kSubject && a.fromTopic && IsPerson(a.noun) && !a.noun.pronoun &&
+                    !a.noun.proper && !a.noun.determiner && !a.noun.possessor && a.noun.adjectives.empty() &&
+                    a.noun.relatives.empty() && a.noun.quantity.empty() && a.noun.conjuncts.empty()) {
+                    a.noun.plural = true;
+                    a.noun.definite = false;
+                }
         if (!clause.questionAdverbs.empty() || std::any_of(clause.arguments.begin(), clause.arguments.end(),
                                                            [](const Argument& a) { return a.noun.question; })) {
             const bool lead = std::any_of(clause.questionAdverbs.begin(), clause.questionAdverbs.end(),

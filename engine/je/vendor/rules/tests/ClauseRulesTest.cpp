@@ -48,7 +48,8 @@ TEST(ClauseRules, ClauseJoiningAndAdverbTables) {
         "もう\talready\tany more\tnow\n"
         "[thought-verbs]\n思う\tI\n言う\t-\n[ga-adjectives]\n背\t高い\ttall\n[persons]\nteacher\n"
         "[bare-senses]\n寝る\tgo to bed\tsleep\n帰る\tgo home\t-\n[person-pronouns]\nmother\tshe\n"
-        "[means-nouns]\nbus\tby\n[plural-nouns]\nshoe\n");
+        "[means-nouns]\nbus\tby\n[plural-nouns]\nshoe\n[own-circle]\n友達\n[state-past]\n疲れる\n"
+        "[dative-verbs]\nbuy\n[personal-adjectives]\nbusy\n");
     EXPECT_EQ(rules.subordinateNouns.at(Sjis("時")), Connective::kWhen);
     EXPECT_EQ(rules.subordinateNouns.at(Sjis("ため")), Connective::kPurpose);
     EXPECT_EQ(rules.adverbs.at(Sjis("よく")).english, "often");
@@ -62,6 +63,10 @@ TEST(ClauseRules, ClauseJoiningAndAdverbTables) {
     EXPECT_EQ(rules.personPronouns.at("mother"), "she");
     EXPECT_EQ(rules.meansNouns.at("bus"), "by");
     EXPECT_TRUE(rules.pluralNouns.count("shoe"));
+    EXPECT_TRUE(rules.ownCircle.count(Sjis("友達")));
+    EXPECT_TRUE(rules.statePast.count(Sjis("疲れる")));
+    EXPECT_TRUE(rules.dativeVerbs.count("buy"));
+    EXPECT_TRUE(rules.personalAdjectives.count("busy"));
     EXPECT_EQ(rules.thoughtVerbs.at(Sjis("思う")), "I");
     EXPECT_EQ(rules.thoughtVerbs.at(Sjis("言う")), "");
     EXPECT_EQ(rules.gaAdjectives.at({Sjis("背"), Sjis("高い")}), "tall");

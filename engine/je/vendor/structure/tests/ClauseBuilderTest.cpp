@@ -200,7 +200,7 @@ TEST(ClauseBuilder, ClassesOfNounsVerbsAndAdverbs) {
         {"雨が朝から降っている。", "It has been raining since morning."},
         {"まだ手紙を書いていない。", "I have not written a letter yet."},
         {"私はもっと早く寝る。", "I go to bed earlier."},
-        {"学生はもっと本を読むべきだ。", "The student should read more books."},
+        {"学生はもっと本を読むべきだ。", "Students should read more books."},
         {"静かにしてください。", "Be quiet."},
         {"彼らは学生です。", "They are students."},
         {"店は駅の近くです。", "The shop is near the station."},
@@ -211,6 +211,15 @@ TEST(ClauseBuilder, ClassesOfNounsVerbsAndAdverbs) {
         {"母は電話で話している。", "My mother is talking on the phone."},
         {"このボタンを押すと、ドアが開く。", "When you press this button, the door opens."},
         {"家に帰った時、母は家にいなかった。", "When I came home, my mother was not in the house."},
+        {"私は本を読むのが好きです。", "I like reading books."},
+        {"友達の家は駅の近くです。", "My friend's house is near the station."},
+        {"彼は来ますか。", "Will he come?"},
+        {"彼はよく来ますか。", "Does he often come?"},
+        {"疲れたので早く帰った。", "I went home early because I was tired."},
+        {"忙しいですか。", "Are you busy?"},
+        {"今日は暑い。", "It is hot today."},
+        {"父が手紙を書いてくれた。", "My father wrote me a letter."},
+        {"父が待ってくれた。", "My father waited for me."},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
@@ -269,7 +278,7 @@ TEST(ClauseBuilder, ModalityVoiceAndFrequency) {
         {"彼は学生かもしれない。", "He may be a student."},
         {"私は泳げない。", "I cannot swim."},
         {"私は新しい車を買うつもりです。", "I am going to buy a new car."},
-        {"父が本を買ってくれた。", "My father bought a book for me."},
+        {"父が本を買ってくれた。", "My father bought me a book."},
         {"私は友達に手紙を書いてもらった。", "I had the friend write a letter."},
         {"先生は学生に本を読ませた。", "The teacher made the student read a book."},
         {"彼はよく映画を見る。", "He often sees a movie."},
