@@ -19,6 +19,13 @@ bool IsFunctionWord(const JapaneseWord& w) {
 
 bool IsOneRowVerb(const JapaneseWord& w) { return w.conjugationType.rfind("一段", 0) == 0; }
 
+// A verbal noun (勉強), or a loanword noun, which する makes a verb as
+// readily (クリックする); a word written in katakana reads as it is written.
+bool TakesSuru(const JapaneseWord& w) {
+    if (w.subclass == "サ変接続") return true;
+    return w.partOfSpeech == "名詞" && w.subclass == "一般" && !w.reading.empty() && w.baseForm == w.reading;
+}
+
 bool IsSuffix(const JapaneseWord& w) { return w.partOfSpeech == "名詞" && w.subclass == "接尾"; }
 // Nouns such as 毎朝 that also work as adverbs stand alone.
 bool IsAdverbialNoun(const JapaneseWord& w) { return w.subclass == "副詞可能"; }
@@ -92,7 +99,7 @@ std::vector<Chunk> ChunkWords(const std::vector<JapaneseWord>& words, JapaneseAn
         if (content) {
             const bool sahenVerb = !chunks.empty() && !functionSeen && w.partOfSpeech == "動詞" &&
                                    (w.conjugationType.rfind("サ変", 0) == 0 || w.baseForm == "できる") &&
-                                   words[chunks.back().head].subclass == "サ変接続";
+                                   TakesSuru(words[chunks.back().head]);
             // A prefix right after a noun starts the next noun of the compound (昼ご飯).
             const bool prefixInCompound = IsPrefix(w) && !chunks.empty() && IsNoun(words[chunks.back().head]);
             // A count with its counter (２年間) ends before the next noun.

@@ -519,6 +519,13 @@ private:
                 Add(out, owner.head, p->possessive);
             } else if (IsUncountable(owner) && !owner.proper) {
                 Add(out, owner.head, owner.head.english);  // a noun modifier: "music teacher"
+            } else if (!owner.proper && !IsPerson(owner) && !rules_.owners.count(owner.head.english) &&
+                       !owner.question && owner.relatives.empty() && !owner.possessor && !owner.determiner &&
+                       owner.adjectives.empty() && owner.quantity.empty() && owner.conjuncts.empty() && !owner.nominal) {
+                // A thing owns by a compound: "the toolbar icon", "the desk drawer".
+                const std::string article = Article(owner);
+                if (!article.empty()) AddWord(out, article == "a" && StartsWithVowelSound(owner.head.english) ? "an" : article.c_str());
+                Add(out, owner.head, owner.head.english);
             } else {
                 EmitSimpleNoun(owner, false, out);
                 out.push_back({"'s", kAddedWord, true});

@@ -239,6 +239,19 @@ private:
                     break;
                 }
             }
+            // アイコ|ン: katakana pieces of a word the dictionary knows whole (アイコン).
+            for (std::size_t n = std::min(kLongestCompound, words_.size() - i); count == 1 && n >= 2; --n) {
+                std::string joined;
+                bool katakana = true;
+                for (std::size_t k = i; k < i + n && katakana; ++k) {
+                    katakana = words_[k].partOfSpeech == "名詞" && IsKatakanaText(words_[k].text);
+                    joined += words_[k].text;
+                }
+                if (katakana && dictionaries_.Contains(joined)) {
+                    count = n;
+                    key = joined;
+                }
+            }
             // 女の人, 男の子: a noun, の and a noun the dictionary knows as one word.
             if (count == 1 && i + 2 < words_.size() && IsLinkingNo(words_[i + 1]) && IsCompoundPart(words_[i + 2])) {
                 const std::string joined = w.text + words_[i + 1].text + words_[i + 2].text;

@@ -33,7 +33,7 @@ constexpr SectionShape kSections[] = {
     {"own-things", 2, 0},    {"known-nouns", 1, 0},      {"path-verbs", 2, 1},
     {"plural-nouns", 1, 0},  {"bare-senses", 3, 1},      {"person-pronouns", 2, 0},
     {"means-nouns", 2, 0},   {"own-circle", 1, 1},       {"state-past", 1, 1},
-    {"dative-verbs", 1, 0},  {"personal-adjectives", 1, 0},
+    {"dative-verbs", 1, 0},  {"personal-adjectives", 1, 0}, {"owners", 1, 0},
 };
 
 struct Row {
@@ -230,6 +230,7 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
     for (const Row& r : rowsOf("state-past")) PutOnce(rules.statePast, r.fields[0], r.line);
     for (const Row& r : rowsOf("dative-verbs")) PutOnce(rules.dativeVerbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("personal-adjectives")) PutOnce(rules.personalAdjectives, r.fields[0], r.line);
+    for (const Row& r : rowsOf("owners")) PutOnce(rules.owners, r.fields[0], r.line);
     for (const Row& r : rowsOf("ga-adjectives"))
         PutOnce(rules.gaAdjectives, std::make_pair(r.fields[0], r.fields[1]), r.fields[2], r.line);
     for (const Row& r : rowsOf("technical-words"))

@@ -77,6 +77,9 @@
 //                      its object (bought me a watch)
 //   personal-adjectives English adjective of a person's feeling or state: its
 //                      clause without a subject is the speaker's (I am busy)
+//   owners             English noun of an animal, a place or a body of people:
+//                      it owns with 's as a person does (the city's history);
+//                      a thing owns by a compound (the toolbar icon)
 //   technical-words    word, its English as a noun and as a verb ("-": the
 //                      dictionary's) in technical documents (DOCU_KIND manual)
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
@@ -183,6 +186,7 @@ struct ClauseRules {
     std::set<std::string> statePast;
     std::set<std::string> dativeVerbs;
     std::set<std::string> personalAdjectives;
+    std::set<std::string> owners;
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

@@ -621,7 +621,12 @@ private:
         if (timeCounter && np.quantity.size() && np.head.english.empty()) np.noArticle = true;
         for (std::size_t i : others) np.adjectives.push_back(Word(i));
         const JapaneseWord& headWord = words_[head == kAddedWord ? chunk.head : head];
-        np.proper = np.proper || headWord.subclass == "固有名詞";
+        // Katakana pieces joined into a word the dictionary knows (アイコ|ン)
+        // take its class, not the pieces'.
+        const bool joinedLoanword = head != kAddedWord && transferOf_[head] != kAddedWord &&
+                                    transfer_.words[transferOf_[head]].wordCount > 1 && IsKatakanaWord(headWord) &&
+                                    IsKatakanaWord(words_[head + 1]);
+        np.proper = np.proper || (headWord.subclass == "固有名詞" && !joinedLoanword);
         // A date or time reads as written: no article, no plural.
         if (timeCounter || np.noArticle) np.plural = false;
         if (rules_.PronounOf(np.head.english) && np.quantity.empty())

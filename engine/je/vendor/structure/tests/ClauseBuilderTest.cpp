@@ -220,6 +220,8 @@ TEST(ClauseBuilder, ClassesOfNounsVerbsAndAdverbs) {
         {"今日は暑い。", "It is hot today."},
         {"父が手紙を書いてくれた。", "My father wrote me a letter."},
         {"父が待ってくれた。", "My father waited for me."},
+        {"ツールバーのアイコンをクリックしてください。", "Click the toolbar icon."},
+        {"犬の名前は何ですか。", "What is the dog's name?"},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
