@@ -1,16 +1,20 @@
 #pragma once
 // The boundary of the automation methods of the dictionary services (both
 // engines): work that throws a `long` HRESULT, runs out of memory or fails
-// otherwise answers E_..., and no exception leaves the method; and the
-// answers those methods give (a text, a flag, a list of names).
+// otherwise answers E_..., and no exception leaves the method; the answers
+// those methods give (a text, a flag, a list of names); and, inside such
+// work, the calls they make on other automation objects, whose failures are
+// thrown as that `long` HRESULT.
 #include <exception>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/common/StringListFromVariant.h"
 #include "platform/com/AutomationText.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/com/Variant.h"
 
@@ -82,6 +86,38 @@ HRESULT AnswerNamesOf(VARIANT* out, Work work) {
     const HRESULT hr = RunAutomationCall([&] { names = work(); });
     if (FAILED(hr)) return hr;
     return AnswerNames(names, out);
+}
+
+inline void ThrowIfFailed(HRESULT hr) {
+    if (FAILED(hr)) throw static_cast<long>(hr);
+}
+
+// The text a getter `call(BSTR*)` leaves in its out argument (null: "").
+template <typename Call>
+std::u16string ReadText(Call call) {
+    Bstr text;
+    ThrowIfFailed(call(&text));
+    return std::u16string(text.View());
+}
+
+// The strings of the list a getter `call(VARIANT*)` leaves (read as
+// StringListFromVariant reads them).
+template <typename Call>
+std::vector<std::u16string> ReadNames(Call call) {
+    Variant list;
+    ThrowIfFailed(call(&list));
+    return StringListFromVariant(list);
+}
+
+// The object's `Face`; E_NOINTERFACE, thrown, for a null object or one
+// without it.
+template <typename Face>
+ComPtr<Face> RequiredFace(IUnknown* object) {
+    ComPtr<Face> face;
+    if (object == nullptr || FAILED(object->QueryInterface(IidOf<Face>(), face.AsOutVoid())) ||
+        !face)
+        throw static_cast<long>(E_NOINTERFACE);
+    return face;
 }
 
 }  // namespace pennaro

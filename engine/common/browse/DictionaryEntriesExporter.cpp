@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/common/StringListFromVariant.h"
+#include "engine/common/AutomationCall.h"
+#include "engine/common/browse/ProgressNotifier.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
 namespace pennaro::browse {
@@ -16,17 +18,6 @@ constexpr std::u16string_view kEntry = u"Entry", kRoot = u"DictEntryExportData",
                               kSlot = u"Slot", kPreferredPOS = u"PreferredPOS", kInflections = u"Inflections",
                               kLanguage = u"Language", kName = u"Name";
 
-void ThrowIfFailed(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
-template <typename Call>
-std::u16string ReadText(Call call) {
-    Bstr text;
-    ThrowIfFailed(call(&text));
-    return std::u16string(text.View());
-}
-
 std::u16string EndTag(std::u16string_view name) {
     return std::u16string(kXmlSlash) + std::u16string(name);
 }
@@ -37,6 +28,23 @@ bool IsKnown(const std::u16string& value) {
 
 }  // namespace
 
+HRESULT AnswerExport(
+    const VARIANT& arrayOfEntries, IDispatch* progress, BSTR* exportText,
+    const std::function<std::u16string(const std::vector<ComPtr<IUnknown>>&)>& write) {
+    if (exportText == nullptr) return E_POINTER;
+    *exportText = nullptr;
+    std::u16string text;
+    const HRESULT hr = RunAutomationCall([&] {
+        std::vector<ComPtr<IUnknown>> entries;
+        ThrowIfFailed(SafeArrayToInterfaceVector(arrayOfEntries, &entries));
+        text = write(entries);
+    });
+    if (FAILED(hr)) return hr;
+    const HRESULT answered = AnswerText(text, exportText);
+    if (SUCCEEDED(answered) && progress != nullptr) ProgressNotifier(progress).Done(true);
+    return answered;
+}
+
 std::u16string FormatLearningCount(float count) {
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(count));
@@ -46,11 +54,7 @@ std::u16string FormatLearningCount(float count) {
 DictionaryEntriesExporter::DictionaryEntriesExporter(IUnknown* schemaProvider) : schemaProvider_(schemaProvider) {}
 
 ComPtr<IDictionaryBrowsingSchema> DictionaryEntriesExporter::Schema() const {
-    ComPtr<IDictionaryBrowsingSchema> schema;
-    if (!schemaProvider_ ||
-        FAILED(schemaProvider_->QueryInterface(IID_IDictionaryBrowsingSchema, schema.AsOutVoid())) || !schema)
-        throw static_cast<long>(E_NOINTERFACE);
-    return schema;
+    return RequiredFace<IDictionaryBrowsingSchema>(schemaProvider_.Get());
 }
 
 std::u16string DictionaryEntriesExporter::Line(int depth, std::u16string_view markup) const {
@@ -153,21 +157,18 @@ DictionaryEntriesExporter::Forms DictionaryEntriesExporter::InflectionForms(IDic
 }
 
 DictionaryEntriesExporter::Names DictionaryEntriesExporter::SourceInflectionNamesFor(std::u16string_view pos) {
-    Variant list;
-    ThrowIfFailed(Schema()->get_SourceInflectionNames(Bstr(pos).Get(), &list));
-    return StringListFromVariant(list);
+    return ReadNames(
+        [&](VARIANT* o) { return Schema()->get_SourceInflectionNames(Bstr(pos).Get(), o); });
 }
 
 DictionaryEntriesExporter::Names DictionaryEntriesExporter::TranslationInflectionNamesFor(std::u16string_view pos) {
-    Variant list;
-    ThrowIfFailed(Schema()->get_TranslationInflectionNames(Bstr(pos).Get(), &list));
-    return StringListFromVariant(list);
+    return ReadNames(
+        [&](VARIANT* o) { return Schema()->get_TranslationInflectionNames(Bstr(pos).Get(), o); });
 }
 
 DictionaryEntriesExporter::Names DictionaryEntriesExporter::SemanticSlotNamesFor(std::u16string_view pos) {
-    Variant list;
-    ThrowIfFailed(Schema()->get_SemanticSlotNames(Bstr(pos).Get(), &list));
-    return StringListFromVariant(list);
+    return ReadNames(
+        [&](VARIANT* o) { return Schema()->get_SemanticSlotNames(Bstr(pos).Get(), o); });
 }
 
 std::u16string DictionaryEntriesExporter::LearningDataElement(IDictionaryLookupResultEntry* e, int d) {

@@ -12,6 +12,7 @@
 // read (a part of speech, a schema list, a learning count, the preferred
 // mark) is thrown as its HRESULT (a `long`) and no text is given; a failing
 // read of one inflection or of one slot's atoms reads as empty.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,15 @@ class DictionaryEntriesExporter : public XMLCreatorHelper {
   private:
     ComPtr<IUnknown> schemaProvider_;
 };
+
+// Export as a browsing object answers it: the entries of `arrayOfEntries`
+// (an array of interface pointers, read by SafeArrayToInterfaceVector),
+// written by `write` (which may throw a `long` HRESULT) into `exportText`;
+// once the text is stored, the progress object (may be null) is told
+// Done(1).
+HRESULT AnswerExport(
+    const VARIANT& arrayOfEntries, IDispatch* progress, BSTR* exportText,
+    const std::function<std::u16string(const std::vector<ComPtr<IUnknown>>&)>& write);
 
 // A learning count as the exchange text writes it ("%f" in the C locale).
 std::u16string FormatLearningCount(float count);

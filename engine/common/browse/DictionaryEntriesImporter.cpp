@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/common/StringListFromVariant.h"
+#include "engine/common/AutomationCall.h"
 #include "platform/com/AutomationText.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
@@ -12,30 +12,6 @@
 namespace pennaro::browse {
 
 namespace {
-
-void ThrowIfFailed(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
-template <typename Call>
-std::u16string ReadText(Call call) {
-    Bstr text;
-    ThrowIfFailed(call(&text));
-    return std::u16string(text.View());
-}
-
-ComPtr<IDictionaryLookupResultEntry_UDEntry> UserEntry(IDispatch* entry) {
-    ComPtr<IDictionaryLookupResultEntry_UDEntry> user;
-    if (entry == nullptr || FAILED(entry->QueryInterface(IID_IDictionaryLookupResultEntry_UDEntry, user.AsOutVoid())) ||
-        !user)
-        throw static_cast<long>(E_NOINTERFACE);
-    return user;
-}
-
-std::vector<std::u16string> NamesOf(HRESULT hr, const VARIANT& list) {
-    ThrowIfFailed(hr);
-    return StringListFromVariant(list);
-}
 
 // The text as "%f" reads it: exactly one number, nothing after it but
 // white space.
@@ -58,16 +34,10 @@ float LinearOfExportedCount(float count) {
 DictionaryEntriesImporter::DictionaryEntriesImporter(IUnknown* browsingObject) : browsingObject_(browsingObject) {}
 
 ComPtr<IDictionaryBrowsingSchema> DictionaryEntriesImporter::Schema() const {
-    ComPtr<IDictionaryBrowsing> browsing;
-    if (!browsingObject_ ||
-        FAILED(browsingObject_->QueryInterface(IID_IDictionaryBrowsing, browsing.AsOutVoid())) || !browsing)
-        throw static_cast<long>(E_NOINTERFACE);
+    const auto browsing = RequiredFace<IDictionaryBrowsing>(browsingObject_.Get());
     ComPtr<IDispatch> schemaObject;
     ThrowIfFailed(browsing->get_DictionaryBrowsingSchema(&schemaObject));
-    ComPtr<IDictionaryBrowsingSchema> schema;
-    if (!schemaObject || FAILED(schemaObject->QueryInterface(IID_IDictionaryBrowsingSchema, schema.AsOutVoid())))
-        throw static_cast<long>(E_NOINTERFACE);
-    return schema;
+    return RequiredFace<IDictionaryBrowsingSchema>(schemaObject.Get());
 }
 
 void DictionaryEntriesImporter::ImportText(std::u16string_view text) {
@@ -96,12 +66,9 @@ void DictionaryEntriesImporter::ImportEntries(const XmlNode& root) {
 }
 
 void DictionaryEntriesImporter::ImportEntry(const XmlNode& node) {
-    ComPtr<IDictionaryBrowsing_UDEditing> editing;
-    if (!browsingObject_ ||
-        FAILED(browsingObject_->QueryInterface(IID_IDictionaryBrowsing_UDEditing, editing.AsOutVoid())) || !editing)
-        throw static_cast<long>(E_NOINTERFACE);
     ComPtr<IDispatch> entry;
-    ThrowIfFailed(editing->NewEntry(&entry));
+    ThrowIfFailed(
+        RequiredFace<IDictionaryBrowsing_UDEditing>(browsingObject_.Get())->NewEntry(&entry));
     for (XmlNode child = node.FirstChild(); child; child = child.NextSibling()) ImportEntryChild(entry.Get(), child);
     CommitEntry(entry.Get());
 }
@@ -113,7 +80,7 @@ void DictionaryEntriesImporter::ImportEntryChild(IDispatch* entry, const XmlNode
     } else if (name == u"LearningData") {
         ImportLearningData(entry, node);
     } else if (name == u"Semantics") {
-        const auto user = UserEntry(entry);
+        const auto user = RequiredFace<IDictionaryLookupResultEntry_UDEntry>(entry);
         const std::u16string pos = ReadText([&](BSTR* o) { return user->get_SourcePartOfSpeech(o); });
         for (const auto& [slot, atoms] : ReadSemantics(pos, node)) {
             Variant list;
@@ -131,7 +98,7 @@ void DictionaryEntriesImporter::ImportLanguage(IDispatch* entry, const XmlNode& 
     const std::u16string translation = ReadText([&](BSTR* o) { return schema->get_TranslationLanguage(o); });
     const bool sides[2] = {*language == source, *language == translation};
     if (!sides[0] && !sides[1]) return;
-    const auto user = UserEntry(entry);
+    const auto user = RequiredFace<IDictionaryLookupResultEntry_UDEntry>(entry);
     using Put = HRESULT (IDictionaryLookupResultEntry_UDEntry::*)(BSTR);
     const struct {
         std::u16string_view name;
@@ -176,10 +143,10 @@ void DictionaryEntriesImporter::ImportLanguage(IDispatch* entry, const XmlNode& 
 DictionaryEntriesImporter::Forms DictionaryEntriesImporter::ReadInflections(bool source, std::u16string_view pos,
                                                                             const XmlNode& node) {
     const ComPtr<IDictionaryBrowsingSchema> schema = Schema();
-    Variant list;
-    const HRESULT hr = source ? schema->get_SourceInflectionNames(Bstr(pos).Get(), &list)
-                              : schema->get_TranslationInflectionNames(Bstr(pos).Get(), &list);
-    const std::vector<std::u16string> names = NamesOf(hr, list);
+    const std::vector<std::u16string> names = ReadNames([&](VARIANT* o) {
+        return source ? schema->get_SourceInflectionNames(Bstr(pos).Get(), o)
+                      : schema->get_TranslationInflectionNames(Bstr(pos).Get(), o);
+    });
     Forms forms;
     for (XmlNode child = node.FirstChild(); child; child = child.NextSibling()) {
         const std::u16string element = child.NodeName();
@@ -192,8 +159,8 @@ DictionaryEntriesImporter::Forms DictionaryEntriesImporter::ReadInflections(bool
 DictionaryEntriesImporter::Slots DictionaryEntriesImporter::ReadSemantics(std::u16string_view pos,
                                                                           const XmlNode& node) {
     const ComPtr<IDictionaryBrowsingSchema> schema = Schema();
-    Variant list;
-    const std::vector<std::u16string> names = NamesOf(schema->get_SemanticSlotNames(Bstr(pos).Get(), &list), list);
+    const std::vector<std::u16string> names =
+        ReadNames([&](VARIANT* o) { return schema->get_SemanticSlotNames(Bstr(pos).Get(), o); });
     Slots slots;
     for (XmlNode child = node.FirstChild(); child; child = child.NextSibling()) {
         const std::optional<std::u16string> slot = child.Attribute(u"Name");
@@ -214,11 +181,10 @@ void DictionaryEntriesImporter::ImportLearningData(IDispatch* entry, const XmlNo
     if (FAILED(entry->QueryInterface(IID_IDictionaryLookupResultEntry_LearningData, learning.AsOutVoid())) ||
         !learning)
         return;
-    const auto user = UserEntry(entry);
+    const auto user = RequiredFace<IDictionaryLookupResultEntry_UDEntry>(entry);
     const std::u16string pos = ReadText([&](BSTR* o) { return user->get_SourcePartOfSpeech(o); });
-    Variant list;
-    const std::vector<std::u16string> names =
-        NamesOf(Schema()->get_SourceInflectionNames(Bstr(pos).Get(), &list), list);
+    const std::vector<std::u16string> names = ReadNames(
+        [&](VARIANT* o) { return Schema()->get_SourceInflectionNames(Bstr(pos).Get(), o); });
     for (XmlNode child = node.FirstChild(); child; child = child.NextSibling()) {
         const std::u16string element = child.NodeName();
         for (const std::u16string& name : names) {

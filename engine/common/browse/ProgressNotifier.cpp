@@ -16,4 +16,13 @@ void ProgressNotifier::Done(bool finished) const {
     if (progress_) progress_->Done(finished ? 1 : 0);
 }
 
+HRESULT ProgressNotifier::EndOfImport(HRESULT hr) const {
+    if (hr == E_ABORT) {
+        Done(false);
+        return S_OK;
+    }
+    if (SUCCEEDED(hr)) Done(true);
+    return hr;
+}
+
 }  // namespace pennaro::browse

@@ -21,6 +21,10 @@ class ProgressNotifier {
     HRESULT NoteBytesProcessed(INT count) const;
     // Done(flag) when the object offers the interface; failures are dropped.
     void Done(bool finished) const;
+    // The answer of an import that ended with `hr`: a cancel (E_ABORT) is
+    // told Done(0) and answers S_OK, a success is told Done(1), any other
+    // failure is told nothing and answers as it is.
+    HRESULT EndOfImport(HRESULT hr) const;
 
   private:
     ComPtr<IDispatch> object_;

@@ -7,7 +7,6 @@
 #include "engine/ej/browse/ManagerImporter.h"
 #include "engine/ej/browse/UserDictionaryEditing.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/SafeArray.h"
 
 namespace pennaro::browse {
 
@@ -23,20 +22,11 @@ ComPtr<IDispatch> NewSchema() {
 }  // namespace
 
 HRESULT DictionaryBrowsingManager::Export(VARIANT arrayOfEntries, IDispatch* progressInterface, BSTR* exportText) {
-    if (exportText == nullptr) return E_POINTER;
-    *exportText = nullptr;
-    std::u16string text;
-    const HRESULT hr = RunAutomationCall([&] {
-        std::vector<ComPtr<IUnknown>> entries;
-        const HRESULT read = SafeArrayToInterfaceVector(arrayOfEntries, &entries);
-        if (FAILED(read)) throw static_cast<long>(read);
-        MyExporter exporter(NewSchema().Get(), progressInterface);
-        text = exporter.ExportEntries(entries);
-    });
-    if (FAILED(hr)) return hr;
-    const HRESULT answered = AnswerText(text, exportText);
-    if (progressInterface != nullptr) ProgressNotifier(progressInterface).Done(true);
-    return answered;
+    return AnswerExport(
+        arrayOfEntries, progressInterface, exportText,
+        [&](const std::vector<ComPtr<IUnknown>>& entries) {
+            return MyExporter(NewSchema().Get(), progressInterface).ExportEntries(entries);
+        });
 }
 
 HRESULT DictionaryBrowsingManager::ExportOneEntry(IDispatch* entryInterface, BSTR* exportText) {
@@ -82,12 +72,7 @@ HRESULT DictionaryBrowsingManager::Import(BSTR dictionaryName, BSTR importText, 
     // What was read before the end (a cancel or a failure) is kept.
     const HRESULT committed = RunAutomationCall([&] { importer->CommitBatch(); });
     if (SUCCEEDED(hr)) hr = committed;
-    if (hr == E_ABORT) {
-        importer->Progress().Done(false);
-        return S_OK;
-    }
-    if (SUCCEEDED(hr)) importer->Progress().Done(true);
-    return hr;
+    return importer->Progress().EndOfImport(hr);
 }
 
 }  // namespace pennaro::browse

@@ -1,23 +1,9 @@
 #include "engine/ej/browse/ManagerExporter.h"
 
+#include "engine/common/AutomationCall.h"
 #include "platform/com/Bstr.h"
 
 namespace pennaro::browse {
-
-namespace {
-
-void ThrowIfFailed(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
-template <typename Call>
-std::u16string ReadText(Call call) {
-    Bstr text;
-    ThrowIfFailed(call(&text));
-    return std::u16string(text.View());
-}
-
-}  // namespace
 
 MyExporter::MyExporter(IUnknown* schemaProvider, IDispatch* progress)
     : DictionaryEntriesExporter(schemaProvider), progress_(progress) {}

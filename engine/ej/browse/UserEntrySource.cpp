@@ -1,25 +1,9 @@
 #include "engine/ej/browse/UserEntrySource.h"
 
+#include "engine/common/AutomationCall.h"
 #include "engine/ej/browse/BrowsingVocabulary.h"
-#include "engine/common/StringListFromVariant.h"
 
 namespace pennaro::browse {
-
-namespace {
-
-void ThrowIfFailed(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
-// The text a getter leaves in its out argument.
-template <typename Call>
-std::u16string ReadText(Call call) {
-    Bstr text;
-    ThrowIfFailed(call(&text));
-    return std::u16string(text.View());
-}
-
-}  // namespace
 
 UserEntrySource::UserEntrySource(IUnknown* entry) {
     if (entry == nullptr) return;
@@ -84,9 +68,7 @@ std::u16string UserEntrySource::GetMiscelaneousAttribute(std::u16string_view att
 std::vector<std::u16string> UserEntrySource::GetSemanticSlot(std::u16string_view slotName) const {
     IDictionaryLookupResultEntry_UDEntry& entry = Entry();
     const Bstr name(slotName);
-    Variant atoms;
-    ThrowIfFailed(entry.get_SemanticSlot(name.Get(), &atoms));
-    return StringListFromVariant(atoms);
+    return ReadNames([&](VARIANT* out) { return entry.get_SemanticSlot(name.Get(), out); });
 }
 
 bool UserEntrySource::GetPreferredPOS() const {

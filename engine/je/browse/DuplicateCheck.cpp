@@ -1,17 +1,12 @@
 #include "engine/je/browse/DuplicateCheck.h"
 
-#include "engine/common/StringListFromVariant.h"
+#include "engine/common/AutomationCall.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComObject.h"
-#include "platform/com/Variant.h"
 
 namespace pennaro::je::browse {
 
 namespace {
-
-void Check(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
 
 struct BaseFormAndPOS {
     std::u16string baseForm, pos;
@@ -19,14 +14,11 @@ struct BaseFormAndPOS {
 };
 
 BaseFormAndPOS Read(IDispatch* object) {
-    ComPtr<IDictionaryLookupResultEntry> entry;
-    Check(object->QueryInterface(IidOf<IDictionaryLookupResultEntry>(), entry.AsOutVoid()));
-    Variant forms;
-    Check(entry->get_SourceInflection(Bstr(u"Base Form").Get(), &forms));
-    const std::vector<std::u16string> list = StringListFromVariant(forms);
-    Bstr pos;
-    Check(entry->get_SourcePartOfSpeech(&pos));
-    return {list.empty() ? std::u16string() : list.front(), std::u16string(pos.View())};
+    const auto entry = RequiredFace<IDictionaryLookupResultEntry>(object);
+    const std::vector<std::u16string> forms = ReadNames(
+        [&](VARIANT* o) { return entry->get_SourceInflection(Bstr(u"Base Form").Get(), o); });
+    return {forms.empty() ? std::u16string() : forms.front(),
+            ReadText([&](BSTR* o) { return entry->get_SourcePartOfSpeech(o); })};
 }
 
 }  // namespace
@@ -70,9 +62,10 @@ bool DuplicateCheck(const LookupRunner& run, IDispatch* oldEntry, IDispatch* new
         const BaseFormAndPOS wanted = Read(newEntry);
         if (oldEntry != nullptr && Read(oldEntry) == wanted) return true;
         CComObject<DictionaryBrowserLookupResultCallback>* made = nullptr;
-        Check(CComObject<DictionaryBrowserLookupResultCallback>::CreateInstance(&made));
+        ThrowIfFailed(CComObject<DictionaryBrowserLookupResultCallback>::CreateInstance(&made));
         ComPtr<IDictionaryBrowsingLookupResultCallback> callback(made);
-        Check(run({wanted.baseForm, u"SourceText", u"ExactMatch", wanted.pos}, callback.Get()));
+        ThrowIfFailed(
+            run({wanted.baseForm, u"SourceText", u"ExactMatch", wanted.pos}, callback.Get()));
         if (!made->Done()) throw static_cast<long>(E_FAIL);  // ended without its end notice
         for (const ComPtr<IDispatch>& found : made->Results())
             if (Read(found.Get()) == wanted) return ReportDuplicateEntry(outcome);

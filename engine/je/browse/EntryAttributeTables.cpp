@@ -1,5 +1,6 @@
 #include "engine/je/browse/EntryAttributeTables.h"
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -65,15 +66,27 @@ const AttributeRow* FindRow(const std::vector<AttributeRow>& rows, std::u16strin
     return nullptr;
 }
 
-template <typename Rows>
-const NameList* FindList(const Rows& rows, std::u16string_view key) {
-    for (const auto& [names, list] : rows)
-        for (const char16_t* name : names)
-            if (name == key) return &list;
-    return nullptr;
+NameList ValuesIn(const std::vector<AttributeRow>& rows, std::u16string_view pos,
+                  std::u16string_view name) {
+    const AttributeRow* row = FindRow(rows, pos, name);
+    return row != nullptr ? row->values : kNone;
+}
+
+std::u16string DefaultIn(const std::vector<AttributeRow>& rows, std::u16string_view pos,
+                         std::u16string_view name) {
+    const AttributeRow* row = FindRow(rows, pos, name);
+    return row != nullptr ? row->defaultValue : u"";
 }
 
 using KeyedLists = std::vector<std::pair<std::vector<const char16_t*>, NameList>>;
+
+// The list of the first row that names the key; kNone for none.
+NameList ListFor(const KeyedLists& rows, std::u16string_view key) {
+    for (const auto& [names, list] : rows)
+        for (const char16_t* name : names)
+            if (name == key) return list;
+    return kNone;
+}
 
 bool IsOneOf(std::u16string_view value, std::initializer_list<std::u16string_view> values) {
     for (std::u16string_view v : values)
@@ -103,14 +116,6 @@ std::u16string_view TrimBlanks(std::u16string_view text) {
     return text;
 }
 
-// The signed decimal number the text begins with (white space first), 0
-// when none.
-long LeadingNumber(std::u16string_view text) {
-    std::string ascii;
-    for (char16_t c : text) ascii += c < 0x80 ? static_cast<char>(c) : '\x7f';
-    return std::strtol(ascii.c_str(), nullptr, 10);
-}
-
 // The word of the translation that inflects: its n-th (from 1), the last
 // for n <= 0 or past the end.
 std::u16string InflectingWord(std::u16string_view translation, std::u16string_view position) {
@@ -124,12 +129,19 @@ std::u16string InflectingWord(std::u16string_view translation, std::u16string_vi
         if (blank == std::u16string_view::npos) break;
         start = blank + 1;
     }
-    const long n = LeadingNumber(position);
+    const int n = LeadingNumber(position);
     if (n <= 0 || static_cast<std::size_t>(n) > words.size()) return std::u16string(words.back());
     return std::u16string(words[static_cast<std::size_t>(n) - 1]);
 }
 
 }  // namespace
+
+int LeadingNumber(std::u16string_view text) {
+    std::string ascii;
+    for (char16_t c : text) ascii += c < 0x80 ? static_cast<char>(c) : '\x7f';
+    const long value = std::strtol(ascii.c_str(), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
 
 NameList SourceAttrNames(std::u16string_view pos) {
     static const KeyedLists lists = {
@@ -143,18 +155,15 @@ NameList SourceAttrNames(std::u16string_view pos) {
         {{u"Counting Suffix"}, {u"登録"}},
         {{u"Determiner"}, {u"登録"}},
         {{u"Function"}, {u"登録", u"修飾"}}};
-    const NameList* found = FindList(lists, pos);
-    return found != nullptr ? *found : kNone;
+    return ListFor(lists, pos);
 }
 
 NameList SourceAttrValues(std::u16string_view pos, std::u16string_view name) {
-    const AttributeRow* row = FindRow(SourceRows(), pos, name);
-    return row != nullptr ? row->values : kNone;
+    return ValuesIn(SourceRows(), pos, name);
 }
 
 std::u16string SourceAttrDefaultValue(std::u16string_view pos, std::u16string_view name) {
-    const AttributeRow* row = FindRow(SourceRows(), pos, name);
-    return row != nullptr ? row->defaultValue : u"";
+    return DefaultIn(SourceRows(), pos, name);
 }
 
 NameList TranslationPOSNamesFor(std::u16string_view pos) {
@@ -166,8 +175,7 @@ NameList TranslationPOSNamesFor(std::u16string_view pos) {
                                      {{u"Counting Suffix"}, {u"quant"}},
                                      {{u"Determiner"}, {u"adjective", u"det"}},
                                      {{u"Function"}, {u"function"}}};
-    const NameList* found = FindList(lists, pos);
-    return found != nullptr ? *found : kNone;
+    return ListFor(lists, pos);
 }
 
 NameList TranslationAttrNames(std::u16string_view pos) {
@@ -176,18 +184,15 @@ NameList TranslationAttrNames(std::u16string_view pos) {
         {{u"verb"}, {u"発音", u"活用語", u"三単現", u"現在分", u"過過分", u"副詞辞", u"副詞補"}},
         {{u"adjective", u"adverb"}, {u"発音", u"活用語", u"比較", u"修飾"}},
         {{u"quant"}, {u"複数形"}}};
-    const NameList* found = FindList(lists, pos);
-    return found != nullptr ? *found : kNone;
+    return ListFor(lists, pos);
 }
 
 NameList TranslationAttrValues(std::u16string_view pos, std::u16string_view name) {
-    const AttributeRow* row = FindRow(TranslationRows(), pos, name);
-    return row != nullptr ? row->values : kNone;
+    return ValuesIn(TranslationRows(), pos, name);
 }
 
 std::u16string TranslationAttrDefaultValue(std::u16string_view pos, std::u16string_view name) {
-    const AttributeRow* row = FindRow(TranslationRows(), pos, name);
-    return row != nullptr ? row->defaultValue : u"";
+    return DefaultIn(TranslationRows(), pos, name);
 }
 
 std::u16string SourceAttributeForUI(std::u16string_view pos, std::u16string_view name, std::u16string_view value) {

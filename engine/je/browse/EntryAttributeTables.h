@@ -22,6 +22,10 @@ NameList TranslationAttrNames(std::u16string_view trgPOS);
 NameList TranslationAttrValues(std::u16string_view trgPOS, std::u16string_view attrName);
 std::u16string TranslationAttrDefaultValue(std::u16string_view trgPOS, std::u16string_view attrName);
 
+// The decimal number a stored value or an imported feature begins with, as
+// "%d" reads it (white space and a sign first); 0 when it begins with none.
+int LeadingNumber(std::u16string_view text);
+
 std::u16string SourceAttributeForUI(std::u16string_view srcPOS, std::u16string_view attrName,
                                     std::u16string_view attrValue);
 std::u16string TranslationAttributeForUI(std::u16string_view trgText, std::u16string_view trgPOS,

@@ -13,7 +13,6 @@
 #include "engine/je/browse/EntryImporter.h"
 #include "engine/je/browse/UserDictionaryWrites.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/SafeArray.h"
 #include "platform/text/StrictUtf8.h"
 
 namespace pennaro::je::browse {
@@ -58,22 +57,13 @@ ComPtr<IDictionaryBrowsing_JEUDEditorHelper> DictionaryBrowsingManager::EditorHe
 }
 
 HRESULT DictionaryBrowsingManager::Export(VARIANT arrayOfEntries, IDispatch* progressInterface, BSTR* exportText) {
-    if (exportText == nullptr) return E_POINTER;
-    *exportText = nullptr;
-    std::u16string text;
-    const HRESULT hr = RunAutomationCall([&] {
-        std::vector<ComPtr<IUnknown>> entries;
-        const HRESULT read = SafeArrayToInterfaceVector(arrayOfEntries, &entries);
-        if (FAILED(read)) throw static_cast<long>(read);
-        const auto helper = EditorHelper();
-        MyExporter exporter(NewSchema().Get(), helper.Get(), progressInterface);
-        text = exporter.ExportEntries(entries);
-    });
-    if (FAILED(hr)) return hr;
-    const HRESULT answered = AnswerText(text, exportText);
-    if (SUCCEEDED(answered) && progressInterface != nullptr)
-        ::pennaro::browse::ProgressNotifier(progressInterface).Done(true);
-    return answered;
+    return ::pennaro::browse::AnswerExport(arrayOfEntries, progressInterface, exportText,
+                                           [&](const std::vector<ComPtr<IUnknown>>& entries) {
+                                               const auto helper = EditorHelper();
+                                               return MyExporter(NewSchema().Get(), helper.Get(),
+                                                                 progressInterface)
+                                                   .ExportEntries(entries);
+                                           });
 }
 
 HRESULT DictionaryBrowsingManager::ExportOneEntry(IDispatch* entryInterface, BSTR* exportText) {
@@ -104,16 +94,10 @@ HRESULT DictionaryBrowsingManager::Import(BSTR dictionaryName, BSTR importText, 
                                                 progressInterface);
         importer->ImportText(ImportTextOf(importText));
     });
-    if (hr == E_ABORT && importer) {
-        importer->Progress().Done(false);
-        return S_OK;
-    }
-    if (FAILED(hr)) {
-        if (importer && !importer->Refusal().empty()) ReportRefusedText(errorInterface, importer->Refusal());
-        return hr;
-    }
-    importer->Progress().Done(true);
-    return S_OK;
+    if (!importer) return hr;  // refused before any entry was read
+    if (FAILED(hr) && !importer->Refusal().empty())
+        ReportRefusedText(errorInterface, importer->Refusal());
+    return importer->Progress().EndOfImport(hr);
 }
 
 }  // namespace pennaro::je::browse

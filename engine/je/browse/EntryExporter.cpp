@@ -1,32 +1,13 @@
 #include "engine/je/browse/EntryExporter.h"
 
-#include "engine/common/StringListFromVariant.h"
+#include "engine/common/AutomationCall.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/Variant.h"
 
 namespace pennaro::je::browse {
 
 namespace {
 
 using Features = std::vector<std::pair<std::u16string, std::u16string>>;
-
-void Check(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
-template <typename Call>
-std::u16string TextOf(Call call) {
-    Bstr text;
-    Check(call(&text));
-    return std::u16string(text.View());
-}
-
-template <typename Call>
-std::vector<std::u16string> ListOf(Call call) {
-    Variant list;
-    Check(call(&list));
-    return StringListFromVariant(list);
-}
 
 std::u16string FirstOf(const std::vector<std::u16string>& list) { return list.empty() ? std::u16string() : list.front(); }
 
@@ -68,15 +49,19 @@ std::u16string MyExporter::POSBlock(std::u16string_view pos, std::u16string_view
 std::u16string MyExporter::SourcePOS(IDictionaryLookupResultEntry* entry, int depth) {
     ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
     entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid());
-    const std::u16string pos = TextOf([&](BSTR* o) { return entry->get_SourcePartOfSpeech(o); });
+    const std::u16string pos = ReadText([&](BSTR* o) { return entry->get_SourcePartOfSpeech(o); });
     const Bstr baseFormName(u"Base Form"), posName(pos);
-    const std::u16string baseForm = FirstOf(ListOf([&](VARIANT* v) { return entry->get_SourceInflection(baseFormName.Get(), v); }));
+    const std::u16string baseForm = FirstOf(
+        ReadNames([&](VARIANT* v) { return entry->get_SourceInflection(baseFormName.Get(), v); }));
     Features features;
-    for (const std::u16string& name : ListOf([&](VARIANT* v) { return helper_->get_SourceAttrNames(posName.Get(), v); })) {
+    for (const std::u16string& name :
+         ReadNames([&](VARIANT* v) { return helper_->get_SourceAttrNames(posName.Get(), v); })) {
         if (name.empty()) continue;
         const Bstr attribute(name);
-        features.emplace_back(name, vendor ? TextOf([&](BSTR* o) { return vendor->get_SourceAttribute(attribute.Get(), o); })
-                                           : TextOf([&](BSTR* o) {
+        features.emplace_back(name, vendor ? ReadText([&](BSTR* o) {
+                                  return vendor->get_SourceAttribute(attribute.Get(), o);
+                              })
+                                           : ReadText([&](BSTR* o) {
                                                  return helper_->get_SourceAttrDefaultValue(posName.Get(), attribute.Get(), o);
                                              }));
     }
@@ -86,10 +71,11 @@ std::u16string MyExporter::SourcePOS(IDictionaryLookupResultEntry* entry, int de
 std::u16string MyExporter::TranslationPOSes(IDictionaryLookupResultEntry* entry, int depth) {
     ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
     entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid());
-    const std::u16string sourcePOS = TextOf([&](BSTR* o) { return entry->get_SourcePartOfSpeech(o); });
+    const std::u16string sourcePOS =
+        ReadText([&](BSTR* o) { return entry->get_SourcePartOfSpeech(o); });
     const Bstr sourceName(sourcePOS), baseFormName(u"Base Form");
-    std::vector<std::u16string> candidates =
-        ListOf([&](VARIANT* v) { return helper_->get_TranslationPOSNames(sourceName.Get(), v); });
+    std::vector<std::u16string> candidates = ReadNames(
+        [&](VARIANT* v) { return helper_->get_TranslationPOSNames(sourceName.Get(), v); });
     if (candidates.empty()) candidates.push_back(u"Unknown");
     if (candidates.front().empty()) candidates.front() = u"Unknown";
     const std::size_t slots = vendor ? candidates.size() : 1;
@@ -99,21 +85,26 @@ std::u16string MyExporter::TranslationPOSes(IDictionaryLookupResultEntry* entry,
     for (std::size_t i = 0; i < slots; ++i) {
         const LONG index = static_cast<LONG>(i);
         const std::u16string translation =
-            vendor ? TextOf([&](BSTR* o) { return vendor->get_TranslationTranslation(index, o); })
-                   : FirstOf(ListOf([&](VARIANT* v) { return entry->get_TranslationInflection(baseFormName.Get(), v); }));
+            vendor ? ReadText([&](BSTR* o) { return vendor->get_TranslationTranslation(index, o); })
+                   : FirstOf(ReadNames([&](VARIANT* v) {
+                         return entry->get_TranslationInflection(baseFormName.Get(), v);
+                     }));
         if (translation.empty()) continue;
-        const std::u16string pos =
-            determiner ? TextOf([&](BSTR* o) { return vendor->get_TranslationAttribute(index, Bstr(u"英品詞").Get(), o); })
-                       : candidates[i];
+        const std::u16string pos = determiner ? ReadText([&](BSTR* o) {
+            return vendor->get_TranslationAttribute(index, Bstr(u"英品詞").Get(), o);
+        })
+                                              : candidates[i];
         const Bstr posName(pos);
         Features features;
-        for (const std::u16string& name :
-             ListOf([&](VARIANT* v) { return helper_->get_TranslationAttrNames(posName.Get(), v); })) {
+        for (const std::u16string& name : ReadNames(
+                 [&](VARIANT* v) { return helper_->get_TranslationAttrNames(posName.Get(), v); })) {
             if (name.empty()) continue;
             const Bstr attribute(name);
             features.emplace_back(
-                name, vendor ? TextOf([&](BSTR* o) { return vendor->get_TranslationAttribute(index, attribute.Get(), o); })
-                             : TextOf([&](BSTR* o) {
+                name, vendor ? ReadText([&](BSTR* o) {
+                    return vendor->get_TranslationAttribute(index, attribute.Get(), o);
+                })
+                             : ReadText([&](BSTR* o) {
                                    return helper_->get_TranslationAttrDefaultValue(posName.Get(), attribute.Get(), o);
                                }));
         }

@@ -4,11 +4,11 @@
 // adverb of an adjective as translation 1). Unknown tags, classes and
 // numbers have no effect. Each feature sets or extends the value present
 // when it is read, so their order counts.
-#include <climits>
-#include <cstdlib>
 #include <string>
 
+#include "engine/common/AutomationCall.h"
 #include "engine/je/browse/BrowsingNames.h"
+#include "engine/je/browse/EntryAttributeTables.h"
 #include "engine/je/browse/EntryImporter.h"
 #include "platform/com/Bstr.h"
 
@@ -16,17 +16,14 @@ namespace pennaro::je::browse {
 
 namespace {
 
-void Check(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
-// The decimal number the text begins with, as "%d" reads it (white space
-// and a sign first); 0 when it begins with none.
-int TextToInt(std::u16string_view text) {
-    std::string ascii;
-    for (char16_t c : text) ascii += c < 0x80 ? static_cast<char>(c) : '\x7f';
-    const long value = std::strtol(ascii.c_str(), nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+// The entry's library face; null when it has none (the features then have
+// no effect).
+ComPtr<IDivedezDictionaryLookupResultEntry> VendorFaceOf(IDispatch* entry) {
+    ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
+    if (entry == nullptr || FAILED(entry->QueryInterface(
+                                IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid())))
+        return {};
+    return vendor;
 }
 
 bool IsOneOf(std::u16string_view tag, std::initializer_list<std::u16string_view> tags) {
@@ -40,23 +37,21 @@ class Attributes {
   public:
     explicit Attributes(IDivedezDictionaryLookupResultEntry* vendor) : vendor_(vendor) {}
     std::u16string Translation(LONG index, std::u16string_view name) const {
-        Bstr value;
-        Check(vendor_->get_TranslationAttribute(index, Bstr(name).Get(), &value));
-        return std::u16string(value.View());
+        return ReadText(
+            [&](BSTR* o) { return vendor_->get_TranslationAttribute(index, Bstr(name).Get(), o); });
     }
     void SetTranslation(LONG index, std::u16string_view name, std::u16string_view value) const {
-        Check(vendor_->put_TranslationAttribute(index, Bstr(name).Get(), Bstr(value).Get()));
+        ThrowIfFailed(
+            vendor_->put_TranslationAttribute(index, Bstr(name).Get(), Bstr(value).Get()));
     }
     std::u16string Source(std::u16string_view name) const {
-        Bstr value;
-        Check(vendor_->get_SourceAttribute(Bstr(name).Get(), &value));
-        return std::u16string(value.View());
+        return ReadText([&](BSTR* o) { return vendor_->get_SourceAttribute(Bstr(name).Get(), o); });
     }
     void SetSource(std::u16string_view name, std::u16string_view value) const {
-        Check(vendor_->put_SourceAttribute(Bstr(name).Get(), Bstr(value).Get()));
+        ThrowIfFailed(vendor_->put_SourceAttribute(Bstr(name).Get(), Bstr(value).Get()));
     }
     void SetTranslationText(LONG index, std::u16string_view text) const {
-        Check(vendor_->put_TranslationTranslation(index, Bstr(text).Get()));
+        ThrowIfFailed(vendor_->put_TranslationTranslation(index, Bstr(text).Get()));
     }
 
   private:
@@ -86,7 +81,7 @@ bool IsParticleWord(std::u16string_view text) {
 }
 
 void ImportFeature(const Attributes& a, std::u16string_view tag, const std::u16string& text) {
-    const int n = TextToInt(text);
+    const int n = LeadingNumber(text);
     if (tag == u"Verb-HeadPosition") {
         a.SetTranslation(0, u"活用語", text);
     } else if (tag == u"Noun-HeadPosition-Tag") {
@@ -137,28 +132,23 @@ void ImportFeature(const Attributes& a, std::u16string_view tag, const std::u16s
 }  // namespace
 
 void MyImporter::ImportWordFeatures(IDispatch* entry, const XmlNode& node) {
-    ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
-    if (entry == nullptr || FAILED(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid())) ||
-        !vendor)
-        return;
+    const ComPtr<IDivedezDictionaryLookupResultEntry> vendor = VendorFaceOf(entry);
+    if (!vendor) return;
     const Attributes attributes(vendor.Get());
     for (const XmlNode& child : ReadableChildren(node)) ImportFeature(attributes, child.NodeName(), child.Text());
 }
 
 void MyImporter::ImportSemantics(IDispatch* entry, const XmlNode& node) {
-    ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
-    if (entry == nullptr || FAILED(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid())) ||
-        !vendor)
-        return;
+    const ComPtr<IDivedezDictionaryLookupResultEntry> vendor = VendorFaceOf(entry);
+    if (!vendor) return;
     for (const XmlNode& child : ReadableChildren(node))
         if (child.NodeName() == u"Slot" && child.Attribute(u"Name") == std::u16string(u"1"))
             ImportSemanticSlot(entry, child);
 }
 
 void MyImporter::ImportSemanticSlot(IDispatch* entry, const XmlNode& slot) {
-    ComPtr<IDivedezDictionaryLookupResultEntry> vendor;
-    if (FAILED(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor.AsOutVoid())) || !vendor)
-        return;
+    const ComPtr<IDivedezDictionaryLookupResultEntry> vendor = VendorFaceOf(entry);
+    if (!vendor) return;
     const Attributes attributes(vendor.Get());
     for (const XmlNode& atom : ReadableChildren(slot)) {
         const std::u16string text = atom.Text();
@@ -166,9 +156,8 @@ void MyImporter::ImportSemanticSlot(IDispatch* entry, const XmlNode& slot) {
         for (const SemanticCategory& category : SemanticCategories()) {
             if (category.english != text) continue;
             if (text == u"Place name") {
-                ComPtr<IDictionaryLookupResultEntry_UDEntry> user;
-                Check(entry->QueryInterface(IidOf<IDictionaryLookupResultEntry_UDEntry>(), user.AsOutVoid()));
-                Check(user->put_SourcePartOfSpeech(Bstr(u"ProperNoun").Get()));
+                ThrowIfFailed(RequiredFace<IDictionaryLookupResultEntry_UDEntry>(entry)
+                                  ->put_SourcePartOfSpeech(Bstr(u"ProperNoun").Get()));
                 attributes.SetSource(u"種類", u"地名");
             } else {
                 attributes.SetSource(u"意味", category.japanese);

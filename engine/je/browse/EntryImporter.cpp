@@ -3,30 +3,12 @@
 #include <climits>
 #include <utility>
 
+#include "engine/common/AutomationCall.h"
 #include "platform/com/Bstr.h"
 
 namespace pennaro::je::browse {
 
 namespace {
-
-void Check(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
-
-template <typename Face>
-ComPtr<Face> FaceOf(IUnknown* object) {
-    ComPtr<Face> face;
-    if (object == nullptr || FAILED(object->QueryInterface(IidOf<Face>(), face.AsOutVoid())) || !face)
-        throw static_cast<long>(E_NOINTERFACE);
-    return face;
-}
-
-template <typename Call>
-std::u16string TextOf(Call call) {
-    Bstr text;
-    Check(call(&text));
-    return std::u16string(text.View());
-}
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -37,10 +19,31 @@ bool IsWhiteSpaceText(const XmlNode& node) {
     return true;
 }
 
-std::u16string Lookup(std::u16string_view name,
-                      std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> table) {
-    for (const auto& [from, to] : table)
-        if (from == name) return std::u16string(to);
+// The parts of speech of the older layout: the older name, the J-to-E
+// source part of speech it becomes, and the English part of speech of its
+// translation ("" where it gives none). Read from its second column, the
+// table is also the English part of speech of each source part of speech.
+struct OldPOSRow {
+    std::u16string_view old, source, english;
+};
+constexpr OldPOSRow kOldPOSRows[] = {
+    {u"Noun", u"Noun", u"noun"},
+    {u"Verb", u"Verb", u"verb"},
+    {u"Adjective", u"Adjective", u"adjective"},
+    {u"Adjectival Verb", u"Nominal Adjective", u"adjective"},
+    {u"Determiner", u"Determiner", u"adjective"},
+    {u"Adverb", u"Adverb", u"adverb"},
+    {u"Conjunction", u"Special", u""},
+    {u"Prefix", u"Special", u""},
+    {u"Suffix", u"Counting Suffix", u"quant"},
+};
+
+// The `to` column of the first row whose `from` column is the name; "" for
+// none.
+std::u16string MapColumn(std::u16string_view name, std::u16string_view OldPOSRow::*from,
+                         std::u16string_view OldPOSRow::*to) {
+    for (const OldPOSRow& row : kOldPOSRows)
+        if (row.*from == name) return std::u16string(row.*to);
     return {};
 }
 
@@ -54,35 +57,15 @@ std::vector<XmlNode> ReadableChildren(const XmlNode& node) {
 }
 
 std::u16string MapOldSourcePOS(std::u16string_view name) {
-    return Lookup(name, {{u"Noun", u"Noun"},
-                         {u"Verb", u"Verb"},
-                         {u"Adjective", u"Adjective"},
-                         {u"Adjectival Verb", u"Nominal Adjective"},
-                         {u"Determiner", u"Determiner"},
-                         {u"Adverb", u"Adverb"},
-                         {u"Conjunction", u"Special"},
-                         {u"Prefix", u"Special"},
-                         {u"Suffix", u"Counting Suffix"}});
+    return MapColumn(name, &OldPOSRow::old, &OldPOSRow::source);
 }
 
 std::u16string MapOldTranslationPOS(std::u16string_view name) {
-    return Lookup(name, {{u"Noun", u"noun"},
-                         {u"Verb", u"verb"},
-                         {u"Adjective", u"adjective"},
-                         {u"Adjectival Verb", u"adjective"},
-                         {u"Determiner", u"adjective"},
-                         {u"Adverb", u"adverb"},
-                         {u"Suffix", u"quant"}});
+    return MapColumn(name, &OldPOSRow::old, &OldPOSRow::english);
 }
 
 std::u16string MapSourcePOSToEnglishPOS(std::u16string_view name) {
-    return Lookup(name, {{u"Noun", u"noun"},
-                         {u"Verb", u"verb"},
-                         {u"Adjective", u"adjective"},
-                         {u"Nominal Adjective", u"adjective"},
-                         {u"Determiner", u"adjective"},
-                         {u"Adverb", u"adverb"},
-                         {u"Counting Suffix", u"quant"}});
+    return MapColumn(name, &OldPOSRow::source, &OldPOSRow::english);
 }
 
 MyImporter::MyImporter(IUnknown* owner, std::u16string dictionaryName, IDispatch* errorInterface,
@@ -128,8 +111,9 @@ void MyImporter::ImportEntryChild(IDispatch* entry, const XmlNode& node) {
 void MyImporter::ImportLanguage(IDispatch* entry, const XmlNode& node) {
     const std::u16string language = node.Attribute(u"Name").value_or(u"");
     const ComPtr<IDictionaryBrowsingSchema> schema = Schema();
-    const std::u16string source = TextOf([&](BSTR* o) { return schema->get_SourceLanguage(o); });
-    const std::u16string translation = TextOf([&](BSTR* o) { return schema->get_TranslationLanguage(o); });
+    const std::u16string source = ReadText([&](BSTR* o) { return schema->get_SourceLanguage(o); });
+    const std::u16string translation =
+        ReadText([&](BSTR* o) { return schema->get_TranslationLanguage(o); });
     const bool isSource = language == source;
     if (!isSource && language != translation) return;
     if (version_ == u"1.0")
@@ -139,19 +123,20 @@ void MyImporter::ImportLanguage(IDispatch* entry, const XmlNode& node) {
 }
 
 void MyImporter::ImportLanguageCurrent(IDispatch* entry, const XmlNode& node, bool isSource) {
-    const auto user = FaceOf<IDictionaryLookupResultEntry_UDEntry>(entry);
-    const auto vendor = FaceOf<IDivedezDictionaryLookupResultEntry>(entry);
+    const auto user = RequiredFace<IDictionaryLookupResultEntry_UDEntry>(entry);
+    const auto vendor = RequiredFace<IDivedezDictionaryLookupResultEntry>(entry);
     LONG index = 0;
     for (const XmlNode& child : ReadableChildren(node)) {
         if (child.NodeName() == u"POS") {
             const Bstr name(child.Attribute(u"Name").value_or(u""));
             if (isSource) {
-                Check(vendor->ClearSourceAttribute());
-                Check(user->put_SourcePartOfSpeech(name.Get()));
+                ThrowIfFailed(vendor->ClearSourceAttribute());
+                ThrowIfFailed(user->put_SourcePartOfSpeech(name.Get()));
                 ImportPOSElement(entry, child, true, 0);
             } else {
-                Check(vendor->ClearTranslationAttribute(index));
-                Check(vendor->put_TranslationAttribute(index, Bstr(u"英品詞").Get(), name.Get()));
+                ThrowIfFailed(vendor->ClearTranslationAttribute(index));
+                ThrowIfFailed(
+                    vendor->put_TranslationAttribute(index, Bstr(u"英品詞").Get(), name.Get()));
                 ImportPOSElement(entry, child, false, index);
             }
         }
@@ -160,22 +145,24 @@ void MyImporter::ImportLanguageCurrent(IDispatch* entry, const XmlNode& node, bo
 }
 
 void MyImporter::ImportLanguageVersion10(IDispatch* entry, const XmlNode& node, bool isSource) {
-    const auto user = FaceOf<IDictionaryLookupResultEntry_UDEntry>(entry);
-    const auto vendor = FaceOf<IDivedezDictionaryLookupResultEntry>(entry);
+    const auto user = RequiredFace<IDictionaryLookupResultEntry_UDEntry>(entry);
+    const auto vendor = RequiredFace<IDivedezDictionaryLookupResultEntry>(entry);
     for (const XmlNode& child : ReadableChildren(node)) {
         const std::u16string name = child.NodeName();
         if (name == u"POS") {
             const std::u16string text = child.Text();
             if (isSource) {
-                Check(vendor->ClearSourceAttribute());
-                Check(user->put_SourcePartOfSpeech(Bstr(MapOldSourcePOS(text)).Get()));
+                ThrowIfFailed(vendor->ClearSourceAttribute());
+                ThrowIfFailed(user->put_SourcePartOfSpeech(Bstr(MapOldSourcePOS(text)).Get()));
             } else {
                 std::u16string english = MapOldTranslationPOS(text);
                 if (english.empty())
-                    english = MapSourcePOSToEnglishPOS(TextOf([&](BSTR* o) { return user->get_SourcePartOfSpeech(o); }));
-                Check(vendor->ClearTranslationAttribute(0));
-                Check(vendor->put_TranslationAttribute(0, Bstr(u"英品詞").Get(), Bstr(english).Get()));
-                Check(user->put_TranslationPartOfSpeech(Bstr(text).Get()));
+                    english = MapSourcePOSToEnglishPOS(
+                        ReadText([&](BSTR* o) { return user->get_SourcePartOfSpeech(o); }));
+                ThrowIfFailed(vendor->ClearTranslationAttribute(0));
+                ThrowIfFailed(vendor->put_TranslationAttribute(0, Bstr(u"英品詞").Get(),
+                                                               Bstr(english).Get()));
+                ThrowIfFailed(user->put_TranslationPartOfSpeech(Bstr(text).Get()));
             }
         } else if (name == u"Inflections") {
             ImportInflections(entry, child, isSource, 0);
@@ -198,31 +185,33 @@ void MyImporter::ImportInflections(IDispatch* entry, const XmlNode& node, bool i
         if (child.NodeName() != u"Base-Form") continue;
         const Bstr text(child.Text());
         if (isSource)
-            Check(FaceOf<IDictionaryLookupResultEntry_UDEntry>(entry)->put_SourceInflection(Bstr(u"Base Form").Get(),
-                                                                                           text.Get()));
+            ThrowIfFailed(
+                RequiredFace<IDictionaryLookupResultEntry_UDEntry>(entry)->put_SourceInflection(
+                    Bstr(u"Base Form").Get(), text.Get()));
         else
-            Check(FaceOf<IDivedezDictionaryLookupResultEntry>(entry)->put_TranslationTranslation(index, text.Get()));
+            ThrowIfFailed(RequiredFace<IDivedezDictionaryLookupResultEntry>(entry)
+                              ->put_TranslationTranslation(index, text.Get()));
     }
 }
 
 void MyImporter::ImportFeatures(IDispatch* entry, const XmlNode& node, bool isSource, LONG index) {
-    const auto vendor = FaceOf<IDivedezDictionaryLookupResultEntry>(entry);
+    const auto vendor = RequiredFace<IDivedezDictionaryLookupResultEntry>(entry);
     for (const XmlNode& child : ReadableChildren(node)) {
         const Bstr name(child.NodeName()), value(child.Text());
-        Check(isSource ? vendor->put_SourceAttribute(name.Get(), value.Get())
-                       : vendor->put_TranslationAttribute(index, name.Get(), value.Get()));
+        ThrowIfFailed(isSource ? vendor->put_SourceAttribute(name.Get(), value.Get())
+                               : vendor->put_TranslationAttribute(index, name.Get(), value.Get()));
     }
 }
 
 void MyImporter::NoteCharactersDone(std::size_t count) {
     if (!progress_.HasProgressObject()) return;
     const INT done = count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<INT>(count);
-    Check(progress_.NoteBytesProcessed(done));
+    ThrowIfFailed(progress_.NoteBytesProcessed(done));
 }
 
 void MyImporter::CommitEntry(IDispatch* entry) {
     try {
-        const auto editing = FaceOf<IDictionaryBrowsing_UDEditing>(BrowsingObject());
+        const auto editing = RequiredFace<IDictionaryBrowsing_UDEditing>(BrowsingObject());
         if (editing->ValidateEntry(entry, errorInterface_.Get()) != S_OK) return;
         if (editing->UpdateEntry(Bstr(dictionaryName_).Get(), nullptr, entry, errorInterface_.Get()) == S_OK)
             ++stored_;

@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include "engine/common/StringListFromVariant.h"
+#include "engine/common/AutomationCall.h"
 #include "engine/je/wrapper/EntryWordLength.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/Variant.h"
 #include "platform/text/ShiftJis.h"
 #include "platform/text/TextConversions.h"
 
@@ -19,10 +18,6 @@ constexpr std::size_t kMaxTranslationLength = 131;
 constexpr std::u16string_view kGodanEndings = u"うくぐすつぬぶむる";
 constexpr std::u16string_view kIchidanStemEndings = u"いきしちにひみりぎじぢびえけせてねへめれげぜでべ";
 constexpr std::u16string_view kForbidden = u"{}()/\\;";
-
-void Check(HRESULT hr) {
-    if (FAILED(hr)) throw static_cast<long>(hr);
-}
 
 bool Fail(CheckOutcome& outcome, LONG errorCode, LONG fieldCode, UILanguageMessages messages = {}) {
     outcome.severity = 3;
@@ -86,42 +81,36 @@ class EntryReader {
   public:
     EntryReader(IDispatch* entry, IDictionaryBrowsing_JEUDEditorHelper* helper) : helper_(helper) {
         if (entry == nullptr) throw static_cast<long>(E_POINTER);
-        Check(entry->QueryInterface(IidOf<IDictionaryLookupResultEntry_UDEntry>(), user_.AsOutVoid()));
-        Check(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(), vendor_.AsOutVoid()));
+        ThrowIfFailed(entry->QueryInterface(IidOf<IDictionaryLookupResultEntry_UDEntry>(),
+                                            user_.AsOutVoid()));
+        ThrowIfFailed(entry->QueryInterface(IidOf<IDivedezDictionaryLookupResultEntry>(),
+                                            vendor_.AsOutVoid()));
         if (helper_ == nullptr) throw static_cast<long>(E_NOINTERFACE);
     }
     std::u16string Headword() {
-        Bstr text;
-        Check(user_->get_SourceInflection(Bstr(u"Base Form").Get(), &text));
-        return std::u16string(text.View());
+        return ReadText(
+            [&](BSTR* o) { return user_->get_SourceInflection(Bstr(u"Base Form").Get(), o); });
     }
     void SetHeadword(std::u16string_view text) {
-        Check(user_->put_SourceInflection(Bstr(u"Base Form").Get(), Bstr(text).Get()));
+        ThrowIfFailed(user_->put_SourceInflection(Bstr(u"Base Form").Get(), Bstr(text).Get()));
     }
     std::u16string PartOfSpeech() {
-        Bstr text;
-        Check(user_->get_SourcePartOfSpeech(&text));
-        return std::u16string(text.View());
+        return ReadText([&](BSTR* o) { return user_->get_SourcePartOfSpeech(o); });
     }
     std::u16string Attribute(std::u16string_view name) {
-        Bstr text;
-        Check(vendor_->get_SourceAttribute(Bstr(name).Get(), &text));
-        return std::u16string(text.View());
+        return ReadText([&](BSTR* o) { return vendor_->get_SourceAttribute(Bstr(name).Get(), o); });
     }
     std::u16string Translation(LONG index) {
-        Bstr text;
-        Check(vendor_->get_TranslationTranslation(index, &text));
-        return std::u16string(text.View());
+        return ReadText([&](BSTR* o) { return vendor_->get_TranslationTranslation(index, o); });
     }
     std::vector<std::u16string> ValidPOS(const std::u16string& headword) {
-        Variant list;
-        Check(helper_->get_ValidSourcePOS(Bstr(headword).Get(), &list));
-        return StringListFromVariant(list);
+        return ReadNames(
+            [&](VARIANT* o) { return helper_->get_ValidSourcePOS(Bstr(headword).Get(), o); });
     }
     std::vector<std::u16string> ValidSubPOS(const std::u16string& headword, std::u16string_view pos) {
-        Variant list;
-        Check(helper_->get_ValidSourceSubPOS(Bstr(headword).Get(), Bstr(pos).Get(), &list));
-        return StringListFromVariant(list);
+        return ReadNames([&](VARIANT* o) {
+            return helper_->get_ValidSourceSubPOS(Bstr(headword).Get(), Bstr(pos).Get(), o);
+        });
     }
 
   private:

@@ -1,7 +1,5 @@
 #include "engine/je/browse/ValidationErrorDetails.h"
 
-#include "engine/common/AutomationCall.h"
-
 namespace pennaro::je::browse {
 
 const InterfaceEntry* MySimpleUDValidationErrorDetails::GetInterfaceMap() {
@@ -14,73 +12,9 @@ const InterfaceEntry* MySimpleUDValidationErrorDetails::GetInterfaceMap() {
 }
 
 void MySimpleUDValidationErrorDetails::FinalRelease() {
-    ComPtr<IDispatch> entry;
-    {
-        ObjectLock lock(this);
-        entry.Swap(whichEntry_);
-        messages_.clear();
-    }
-}
-
-HRESULT MySimpleUDValidationErrorDetails::get_FieldCode(LONG* value) {
-    if (value == nullptr) return E_POINTER;
+    SimpleUDValidationErrorDetails::FinalRelease();
     ObjectLock lock(this);
-    *value = fieldCode_;
-    return S_OK;
-}
-
-HRESULT MySimpleUDValidationErrorDetails::put_FieldCode(LONG value) {
-    ObjectLock lock(this);
-    fieldCode_ = value;
-    return S_OK;
-}
-
-HRESULT MySimpleUDValidationErrorDetails::get_WhichInflection(BSTR* value) {
-    return AnswerTextOf(value, [&] {
-        ObjectLock lock(this);
-        return whichInflection_;
-    });
-}
-
-HRESULT MySimpleUDValidationErrorDetails::put_WhichInflection(BSTR value) {
-    return RunAutomationCall([&] {
-        std::u16string text(BstrView(value));
-        ObjectLock lock(this);
-        whichInflection_.swap(text);
-    });
-}
-
-HRESULT MySimpleUDValidationErrorDetails::get_MiscData(BSTR* value) {
-    return AnswerTextOf(value, [&] {
-        ObjectLock lock(this);
-        return miscData_;
-    });
-}
-
-HRESULT MySimpleUDValidationErrorDetails::put_MiscData(BSTR value) {
-    return RunAutomationCall([&] {
-        std::u16string text(BstrView(value));
-        ObjectLock lock(this);
-        miscData_.swap(text);
-    });
-}
-
-HRESULT MySimpleUDValidationErrorDetails::get_WhichEntry(IDispatch** value) {
-    if (value == nullptr) return E_POINTER;
-    ObjectLock lock(this);
-    ComPtr<IDispatch> held = whichEntry_;
-    *value = held.Detach();
-    return S_OK;
-}
-
-HRESULT MySimpleUDValidationErrorDetails::put_WhichEntry(IDispatch* value) {
-    ComPtr<IDispatch> entry(value);
-    {
-        ObjectLock lock(this);
-        entry.Swap(whichEntry_);
-    }
-    // The old entry goes outside the lock: its release may run its owner's code.
-    return S_OK;
+    messages_.clear();
 }
 
 HRESULT MySimpleUDValidationErrorDetails::get_UILanguageMessage(BSTR language, BSTR* message) {

@@ -21,6 +21,7 @@
 namespace pennaro::je::browse::testing {
 namespace {
 
+using ::pennaro::testing::MakeObject;
 using ::pennaro::testing::RecordingErrorSink;
 using ::pennaro::testing::RecordingProgress;
 using Attributes = std::map<std::u16string, std::u16string>;
@@ -29,13 +30,6 @@ std::string Utf8(std::u16string_view text) {
     std::string out;
     EncodeUtf8(text, out);
     return out;
-}
-
-template <typename T>
-ComPtr<CComObject<T>> Make() {
-    CComObject<T>* made = nullptr;
-    CComObject<T>::CreateInstance(&made);
-    return ComPtr<CComObject<T>>(made);
 }
 
 template <typename Face>
@@ -75,7 +69,7 @@ class JeExchange : public JeBrowsing {
         editing_ = FaceOf<IDictionaryBrowsing_UDEditing>(manager_.Get());
         exchange_ = FaceOf<IDictionaryBrowsing_ExportImport>(manager_.Get());
         oneByOne_ = FaceOf<IDictionaryBrowsing_ExportEntry>(manager_.Get());
-        sink_ = Make<RecordingErrorSink>();
+        sink_ = MakeObject<RecordingErrorSink>();
     }
     void TearDown() override {
         editing_.Reset();
@@ -159,7 +153,7 @@ class JeExchange : public JeBrowsing {
     ComPtr<IDictionaryBrowsing_UDEditing> editing_;
     ComPtr<IDictionaryBrowsing_ExportImport> exchange_;
     ComPtr<IDictionaryBrowsing_ExportEntry> oneByOne_;
-    ComPtr<CComObject<RecordingErrorSink>> sink_;
+    ComPtr<RecordingErrorSink> sink_;
 };
 
 const EntrySpec kDesk{u"机", u"Noun", {{u"登録", u"マージ"}, {u"意味", u"物"}}, {u"desk"}, {}};
@@ -208,7 +202,7 @@ TEST_F(JeExchange, TheDeskEntryIsWrittenLineForLine) {
 
 TEST_F(JeExchange, HeaderEntriesAndFooterMakeTheExport) {
     const auto desk = Entry(kDesk), study = Entry(kStudy), quiet = Entry(kQuiet);
-    auto progress = Make<RecordingProgress>();
+    auto progress = MakeObject<RecordingProgress>();
     IDispatch* progressObject = static_cast<ISimpleTranslationProgress*>(progress.Get());
     const std::u16string whole = Export({desk.Get(), nullptr, study.Get(), quiet.Get()}, progressObject);
     Bstr header, footer;
@@ -235,7 +229,7 @@ TEST_F(JeExchange, HeaderEntriesAndFooterMakeTheExport) {
 }
 
 TEST_F(JeExchange, AnEmptyArrayGivesThreeLinesAndNoProgress) {
-    auto progress = Make<RecordingProgress>();
+    auto progress = MakeObject<RecordingProgress>();
     EXPECT_EQ(Export({}, static_cast<ISimpleTranslationProgress*>(progress.Get())),
               Lines({u"<?xml version=\"1.0\"?>", u"<DictEntryExportData version=\"1.1\">", u"</DictEntryExportData>"}));
     EXPECT_TRUE(progress->noted.empty());
@@ -263,7 +257,7 @@ TEST_F(JeExchange, ExportedEntriesComeBackFromAnImport) {
     }
     std::sort(written.begin(), written.end());
 
-    auto progress = Make<RecordingProgress>();
+    auto progress = MakeObject<RecordingProgress>();
     IDispatch* progressObject = static_cast<ISimpleTranslationProgress*>(progress.Get());
     ASSERT_EQ(Import(text, progressObject), S_OK);
     EXPECT_TRUE(sink_->logged.empty()) << "first code " << (sink_->logged.empty() ? 0 : sink_->logged[0].code);
@@ -290,7 +284,7 @@ TEST_F(JeExchange, ACancelKeepsTheEntriesStoredSoFar) {
             return noted.size() == 4 ? E_ABORT : S_OK;
         }
     };
-    auto progress = Make<CancelOnFourth>();
+    auto progress = MakeObject<CancelOnFourth>();
     EXPECT_EQ(Import(text, static_cast<ISimpleTranslationProgress*>(progress.Get())), S_OK);
     EXPECT_EQ(progress->noted.size(), 4u);
     EXPECT_EQ(progress->done, std::vector<LONG>{0});
@@ -298,7 +292,7 @@ TEST_F(JeExchange, ACancelKeepsTheEntriesStoredSoFar) {
 
     // A progress object without the progress face ends the import at its
     // first note.
-    auto notProgress = Make<RecordingErrorSink>();
+    auto notProgress = MakeObject<RecordingErrorSink>();
     EXPECT_EQ(Import(text, static_cast<ITranslationError*>(notProgress.Get())), E_NOINTERFACE);
     // Only user dictionaries that may be written.
     EXPECT_EQ(exchange_->Import(Bstr(SystemLocation()).Get(), Bstr(text).Get(), nullptr, Sink()), E_INVALIDARG);
@@ -320,7 +314,7 @@ TEST_F(JeExchange, TextsTheReaderRefuses) {
     };
     for (const std::u16string& text : refused) {
         sink_->logged.clear();
-        auto progress = Make<RecordingProgress>();
+        auto progress = MakeObject<RecordingProgress>();
         EXPECT_EQ(Import(text, static_cast<ISimpleTranslationProgress*>(progress.Get())), E_FAIL);
         ASSERT_EQ(sink_->logged.size(), 1u);
         EXPECT_EQ(sink_->logged[0].summary.rfind(u"The import text is not a dictionary entry document (", 0), 0u)
@@ -386,6 +380,34 @@ std::u16string Document(std::u16string_view version, std::u16string_view entryBo
     std::u16string root = u"<DictEntryExportData";
     if (!version.empty()) root += u" version=\"" + std::u16string(version) + u"\"";
     return root + u">\n  <Entry>\n" + std::u16string(entryBody) + u"\n  </Entry>\n</DictEntryExportData>";
+}
+
+TEST(JeOlderLayoutNames, PartsOfSpeechOfTheOtherEngine) {
+    const struct {
+        std::u16string_view name, source, translation, english;
+    } rows[] = {
+        // name; MapOldSourcePOS, MapOldTranslationPOS and
+        // MapSourcePOSToEnglishPOS of it
+        {u"Noun", u"Noun", u"noun", u"noun"},
+        {u"Verb", u"Verb", u"verb", u"verb"},
+        {u"Adjective", u"Adjective", u"adjective", u"adjective"},
+        {u"Adjectival Verb", u"Nominal Adjective", u"adjective", u""},
+        {u"Nominal Adjective", u"", u"", u"adjective"},
+        {u"Determiner", u"Determiner", u"adjective", u"adjective"},
+        {u"Adverb", u"Adverb", u"adverb", u"adverb"},
+        {u"Conjunction", u"Special", u"", u""},
+        {u"Prefix", u"Special", u"", u""},
+        {u"Special", u"", u"", u""},
+        {u"Suffix", u"Counting Suffix", u"quant", u""},
+        {u"Counting Suffix", u"", u"", u"quant"},
+        {u"noun", u"", u"", u""},
+        {u"", u"", u"", u""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(MapOldSourcePOS(row.name), row.source) << Utf8(row.name);
+        EXPECT_EQ(MapOldTranslationPOS(row.name), row.translation) << Utf8(row.name);
+        EXPECT_EQ(MapSourcePOSToEnglishPOS(row.name), row.english) << Utf8(row.name);
+    }
 }
 
 TEST_F(JeExchangeReading, TheOlderLayoutOfTheOtherEngine) {

@@ -18,14 +18,8 @@
 namespace pennaro::je::browse::testing {
 namespace {
 
+using ::pennaro::testing::MakeObject;
 using ::pennaro::testing::RecordingErrorSink;
-
-template <typename T>
-ComPtr<CComObject<T>> Make() {
-    CComObject<T>* made = nullptr;
-    CComObject<T>::CreateInstance(&made);
-    return ComPtr<CComObject<T>>(made);
-}
 
 class JeEditing : public JeBrowsing {
   protected:
@@ -39,7 +33,7 @@ class JeEditing : public JeBrowsing {
         object_ = static_cast<DictionaryBrowsingManager*>(static_cast<IDictionaryBrowsing_Lookup*>(face.Get()));
         face->QueryInterface(IidOf<IDictionaryBrowsing_UDEditing>(), editing_.AsOutVoid());
         ASSERT_TRUE(editing_);
-        sink_ = Make<RecordingErrorSink>();
+        sink_ = MakeObject<RecordingErrorSink>();
     }
     void TearDown() override {
         editing_.Reset();
@@ -92,7 +86,7 @@ class JeEditing : public JeBrowsing {
     ComPtr<IDispatch> managerFace_;
     DictionaryBrowsingManager* object_ = nullptr;
     ComPtr<IDictionaryBrowsing_UDEditing> editing_;
-    ComPtr<CComObject<RecordingErrorSink>> sink_;
+    ComPtr<RecordingErrorSink> sink_;
 };
 
 TEST_F(JeEditing, AddReplaceAndDelete) {
@@ -150,7 +144,7 @@ TEST_F(JeEditing, AForeignEntryIsASaveFailureAndTheOldEntryComesBack) {
         HRESULT get_SemanticSlot(BSTR n, VARIANT* v) override { return inner->get_SemanticSlot(n, v); }
         HRESULT get_MiscelaneousAttribute(BSTR n, BSTR* v) override { return inner->get_MiscelaneousAttribute(n, v); }
     };
-    auto foreign = Make<Foreign>();
+    auto foreign = MakeObject<Foreign>();
     const auto table = Entry(u"机", u"名詞", u"table");
     table->QueryInterface(IidOf<IDictionaryLookupResultEntry>(), foreign->inner.AsOutVoid());
     EXPECT_EQ(Update(desk.Get(), static_cast<IDictionaryLookupResultEntry*>(foreign.Get())), E_FAIL);

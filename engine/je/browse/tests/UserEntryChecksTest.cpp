@@ -2,6 +2,7 @@
 // entry editor's tables, with the library's answers for the word scripted.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 #include "engine/common/StringListFromVariant.h"
@@ -18,6 +19,7 @@
 namespace pennaro::je::browse {
 namespace {
 
+using ::pennaro::testing::MakeObject;
 using Names = std::vector<std::u16string>;
 
 // The editor helper with the library's two answers scripted: every part of
@@ -82,13 +84,6 @@ ComPtr<IDispatch> MakeEntry(const EntrySpec& spec) {
     for (std::size_t i = 0; i < spec.translations.size(); ++i)
         vendor->put_TranslationTranslation(static_cast<LONG>(i), Bstr(spec.translations[i]).Get());
     return entry;
-}
-
-template <typename T>
-ComPtr<CComObject<T>> Make() {
-    CComObject<T>* made = nullptr;
-    CComObject<T>::CreateInstance(&made);
-    return ComPtr<CComObject<T>>(made);
 }
 
 std::u16string MessageIn(const CheckOutcome& outcome, std::u16string_view language) {
@@ -173,7 +168,7 @@ TEST(JeUserEntryChecks, EveryRuleInItsOrder) {
         {{u"机", u"Noun", {}, {Repeat(u"a", 39)}}, 0, 0, u""},
         {{u"机", u"Noun", {}, {Repeat(u"a", 40)}}, 199, 10, u"英語に長すぎる単語が含まれています。各単語は半角39文字までです。"},
     };
-    auto helper = Make<ScriptedHelper>();
+    auto helper = MakeObject<ScriptedHelper>();
     for (const auto& row : rows) {
         const ComPtr<IDispatch> entry = MakeEntry(row.entry);
         CheckOutcome outcome;
@@ -190,7 +185,7 @@ TEST(JeUserEntryChecks, EveryRuleInItsOrder) {
 }
 
 TEST(JeUserEntryChecks, MessagesInEachLanguageAndTheRewrittenNominalAdjective) {
-    auto helper = Make<ScriptedHelper>();
+    auto helper = MakeObject<ScriptedHelper>();
     CheckOutcome outcome;
     ASSERT_FALSE(ValidateJEUserEntry(MakeEntry({u"机", u"Noun", {}, {}}).Get(), helper.Get(), outcome));
     EXPECT_EQ(outcome.messages, (UILanguageMessages{{u"English", u"The English field cannot be empty."},
@@ -219,7 +214,7 @@ TEST(JeUserEntryChecks, MessagesInEachLanguageAndTheRewrittenNominalAdjective) {
 }
 
 TEST(JeUserEntryChecks, ValidationDetailsFallBackToEnglish) {
-    auto sink = Make<::pennaro::testing::RecordingErrorSink>();
+    auto sink = MakeObject<::pennaro::testing::RecordingErrorSink>();
     DictionaryLookupResult record;
     ComPtr<IDispatch> entry;
     ASSERT_EQ(CreateUDEntry(record, &entry), S_OK);
@@ -251,7 +246,7 @@ TEST(JeUserEntryChecks, ValidationDetailsFallBackToEnglish) {
     ASSERT_EQ(details->get_WhichEntry(&which), S_OK);
     EXPECT_FALSE(which);
 
-    auto empty = Make<MySimpleUDValidationErrorDetails>();
+    auto empty = MakeObject<MySimpleUDValidationErrorDetails>();
     Bstr none;
     ASSERT_EQ(empty->get_UILanguageMessage(Bstr(u"English").Get(), &none), S_OK);
     EXPECT_EQ(none.View(), u"");
@@ -274,6 +269,26 @@ TEST(JeEntryEditorTables, AttributesValuesAndDefaults) {
     EXPECT_EQ(TranslationAttrValues(u"adverb", u"修飾"), (Names{u"", u"文頭", u"主語後", u"文末"}));
     EXPECT_EQ(TranslationAttrDefaultValue(u"adjective", u"修飾"), u"前置");
     EXPECT_EQ(TranslationAttrDefaultValue(u"noun", u"修飾"), u"");
+}
+
+TEST(JeEntryEditorTables, TheNumberAValueBeginsWith) {
+    const struct {
+        std::u16string_view text;
+        int number;
+    } rows[] = {
+        {u"", 0},
+        {u"abc", 0},
+        {u"12", 12},
+        {u" \t3", 3},
+        {u"+7", 7},
+        {u"-2x", -2},
+        {u"4 5", 4},
+        {u"３", 0},
+        {u"99999999999", INT_MAX},
+        {u"-99999999999", INT_MIN},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(LeadingNumber(row.text), row.number) << "row " << (&row - rows);
 }
 
 TEST(JeEntryEditorTables, StoredValuesAsTheUserSeesThem) {
