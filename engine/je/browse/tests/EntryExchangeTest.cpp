@@ -11,6 +11,7 @@
 #include "engine/je/browse/DictionaryBrowsingManager.h"
 #include "engine/je/browse/EntryImporter.h"
 #include "engine/je/browse/LookupResultEntries.h"
+#include "engine/je/browse/tests/ForeignEntry.h"
 #include "engine/je/browse/tests/JeBrowsingFixture.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComObject.h"
@@ -246,6 +247,53 @@ TEST_F(JeExchange, TextAndValuesAreEscaped) {
     EXPECT_NE(text.find(u"<意味>a&lt;b</意味>"), std::u16string::npos);
 }
 
+TEST_F(JeExchange, EntriesWithoutTheLibraryFaceDeterminersAndNoHeadword) {
+    // Without the library's face: the defaults of the part of speech, and one
+    // translation block (the first candidate's) from the translation's base
+    // form.
+    DictionaryLookupResult record = UserRecord(u"勉強", u"サ変名詞", u"study");
+    record.attributes = {{u"意味", u"行為"}};
+    ComPtr<IDispatch> study;
+    ASSERT_EQ(CreateUDEntry(record, &study), S_OK);
+    const std::u16string foreign = Export({ForeignEntry::Over(study.Get()).Get()});
+    EXPECT_NE(foreign.find(u"\t\t\t\t\t<登録>マージ</登録>\r\n\t\t\t\t\t<意味></意味>\r\n"),
+              std::u16string::npos)
+        << Utf8(foreign);
+    EXPECT_NE(foreign.find(u"<POS Name=\"noun\">\r\n\t\t\t\t<Inflections>\r\n\t\t\t\t\t"
+                           u"<Base-Form>study</Base-Form>"),
+              std::u16string::npos);
+    EXPECT_EQ(foreign.find(u"<POS Name=\"verb\">"), std::u16string::npos);
+    // A determiner's blocks are named by each translation's English part of
+    // speech, and carry that part of speech's attributes.
+    const auto these =
+        Entry({u"此の",
+               u"Determiner",
+               {},
+               {u"this", u"these"},
+               {{0, {{u"英品詞", u"det"}}}, {1, {{u"英品詞", u"adjective"}, {u"修飾", u"後置"}}}}});
+    const std::u16string determiner = Export({these.Get()});
+    const std::size_t det = determiner.find(
+        u"<POS Name=\"det\">\r\n\t\t\t\t<Inflections>\r\n\t\t\t\t\t"
+        u"<Base-Form>this</Base-Form>\r\n\t\t\t\t</Inflections>\r\n"
+        u"\t\t\t\t<Features>\r\n\t\t\t\t</Features>");
+    const std::size_t adjective = determiner.find(u"<POS Name=\"adjective\">");
+    EXPECT_NE(det, std::u16string::npos) << Utf8(determiner);
+    ASSERT_NE(adjective, std::u16string::npos);
+    EXPECT_LT(det, adjective);
+    EXPECT_NE(determiner.find(u"<修飾>後置</修飾>", adjective), std::u16string::npos);
+    // ...which an entry without the library's face cannot give.
+    Bstr refused;
+    EXPECT_EQ(
+        exchange_->Export(ArrayOf({ForeignEntry::Over(these.Get()).Get()}), nullptr, &refused),
+        E_NOINTERFACE);
+    // No headword: an empty base form.
+    const auto nameless = Entry({u"", u"Noun", {}, {u"desk"}, {}});
+    EXPECT_NE(Export({nameless.Get()})
+                  .find(u"<POS Name=\"Noun\">\r\n\t\t\t\t<Inflections>\r\n"
+                        u"\t\t\t\t\t<Base-Form></Base-Form>"),
+              std::u16string::npos);
+}
+
 TEST_F(JeExchange, ExportedEntriesComeBackFromAnImport) {
     const auto desk = Entry(kDesk), study = Entry(kStudy), quiet = Entry(kQuiet);
     const std::u16string text = Export({desk.Get(), study.Get(), quiet.Get()});
@@ -456,6 +504,28 @@ TEST_F(JeExchangeReading, LanguagesPositionsAndComments) {
     ASSERT_TRUE(commented);
     EXPECT_EQ(TT(commented.Get(), 0), u"");
     EXPECT_EQ(TT(commented.Get(), 1), u"desk");
+    // Text beside the attribute elements is an attribute of the text node's name.
+    const auto beside = Read(Document(u"1.1",
+                                      u"<Language Name=\"Japanese\"><POS "
+                                      u"Name=\"Noun\"><Features>x<意味>物</意味></Features></POS>"
+                                      u"</Language>"));
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(SA(beside.Get(), u"#text"), u"x");
+    EXPECT_EQ(SA(beside.Get(), u"意味"), u"物");
+    // Word features before the English Language element are cleared by it;
+    // after it they stay.
+    const std::u16string english =
+        u"<Language Name=\"English\"><POS "
+        u"Name=\"noun\"><Inflections><Base-Form>desk</Base-Form></Inflections>"
+        u"</POS></Language>";
+    const std::u16string article =
+        u"<WordFeatures><Noun-Article-Tag>1</Noun-Article-Tag></WordFeatures>";
+    const auto before = Read(Document(u"1.1", article + english));
+    const auto after = Read(Document(u"1.1", english + article));
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(TA(before.Get(), 0, u"冠詞"), u"");
+    EXPECT_EQ(TA(after.Get(), 0, u"冠詞"), u"THE");
+    EXPECT_EQ(TT(after.Get(), 0), u"desk");
     // A later Japanese Language element clears what the features set.
     const auto cleared = Read(Document(u"1.1", u"<WordFeatures><Verb-J-inf-type>10</Verb-J-inf-type></WordFeatures>" +
                                                    japanese + u"<LearningData><Base-Form>1.0</Base-Form></LearningData>"));

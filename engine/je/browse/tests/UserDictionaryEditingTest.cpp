@@ -10,6 +10,7 @@
 #include "engine/common/tests/ReportingTestObjects.h"
 #include "engine/je/browse/DictionaryBrowsingManager.h"
 #include "engine/je/browse/LookupResultEntries.h"
+#include "engine/je/browse/tests/ForeignEntry.h"
 #include "engine/je/browse/tests/JeBrowsingFixture.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComObject.h"
@@ -118,36 +119,8 @@ TEST_F(JeEditing, AForeignEntryIsASaveFailureAndTheOldEntryComesBack) {
     ASSERT_EQ(Update(nullptr, desk.Get()), S_OK);
     // An object of another program: it answers the entry face (over one of
     // ours) but has no record to give.
-    class Foreign : public CComObjectRootEx<CComMultiThreadModel>,
-                    public IDispatchImpl<Foreign, IDictionaryLookupResultEntry> {
-      public:
-        static const InterfaceEntry* GetInterfaceMap() {
-            static constexpr InterfaceEntry map[] = {InterfaceEntryOf<Foreign, IDictionaryLookupResultEntry>(),
-                                                     InterfaceEntryOf<Foreign, IDispatch, IDictionaryLookupResultEntry>(),
-                                                     InterfaceMapEnd()};
-            return map;
-        }
-        ComPtr<IDictionaryLookupResultEntry> inner;
-        HRESULT get_dictionaryName(BSTR* v) override { return inner->get_dictionaryName(v); }
-        HRESULT get_SourcePartOfSpeech(BSTR* v) override { return inner->get_SourcePartOfSpeech(v); }
-        HRESULT get_SourceSubPartOfSpeech(BSTR* v) override { return inner->get_SourceSubPartOfSpeech(v); }
-        HRESULT get_SourceInflection(BSTR n, VARIANT* v) override { return inner->get_SourceInflection(n, v); }
-        HRESULT get_SourceInflectionPattern(BSTR* v) override { return inner->get_SourceInflectionPattern(v); }
-        HRESULT get_SourceGender(BSTR* v) override { return inner->get_SourceGender(v); }
-        HRESULT get_SourceDialect(BSTR* v) override { return inner->get_SourceDialect(v); }
-        HRESULT get_TranslationPartOfSpeech(BSTR* v) override { return inner->get_TranslationPartOfSpeech(v); }
-        HRESULT get_TranslationSubPartOfSpeech(BSTR* v) override { return inner->get_TranslationSubPartOfSpeech(v); }
-        HRESULT get_TranslationInflection(BSTR n, VARIANT* v) override { return inner->get_TranslationInflection(n, v); }
-        HRESULT get_TranslationInflectionPattern(BSTR* v) override { return inner->get_TranslationInflectionPattern(v); }
-        HRESULT get_TranslationGender(BSTR* v) override { return inner->get_TranslationGender(v); }
-        HRESULT get_TranslationDialect(BSTR* v) override { return inner->get_TranslationDialect(v); }
-        HRESULT get_SemanticSlot(BSTR n, VARIANT* v) override { return inner->get_SemanticSlot(n, v); }
-        HRESULT get_MiscelaneousAttribute(BSTR n, BSTR* v) override { return inner->get_MiscelaneousAttribute(n, v); }
-    };
-    auto foreign = MakeObject<Foreign>();
-    const auto table = Entry(u"机", u"名詞", u"table");
-    table->QueryInterface(IidOf<IDictionaryLookupResultEntry>(), foreign->inner.AsOutVoid());
-    EXPECT_EQ(Update(desk.Get(), static_cast<IDictionaryLookupResultEntry*>(foreign.Get())), E_FAIL);
+    const auto foreign = ForeignEntry::Over(Entry(u"机", u"名詞", u"table").Get());
+    EXPECT_EQ(Update(desk.Get(), foreign.Get()), E_FAIL);
     EXPECT_EQ(Codes(), std::vector<LONG>{153});
     EXPECT_EQ(sink_->logged[0].summary, u"Unknown error while attempting to save entry.");
     EXPECT_EQ(Stored(), std::vector<std::u16string>{u"机/desk"});
