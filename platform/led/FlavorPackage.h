@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/WindowTypes.h"
 
 namespace pennaro::Led {
@@ -112,9 +113,7 @@ public:
     virtual void ExternalizeFlavors(WriterFlavorPackage& package, std::u16string_view text);
 };
 
-// The file paths of a CF_HDROP block (wide or narrow paths); empty for a
-// malformed one.
-std::vector<std::filesystem::path> ReadDropFiles(const std::vector<std::uint8_t>& block);
-std::vector<std::uint8_t> MakeDropFiles(const std::vector<std::filesystem::path>& files);
+using pennaro::MakeDropFiles;
+using pennaro::ReadDropFiles;
 
 }  // namespace pennaro::Led

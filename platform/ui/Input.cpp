@@ -72,6 +72,12 @@ const Window* DeepestUnder(const Window& window, POINT point, const std::vector<
     return &window;
 }
 
+// The point of the last input message this thread took (GetMessagePos).
+POINT& LastMessagePoint() {
+    thread_local POINT point;
+    return point;
+}
+
 }  // namespace
 
 void NoteKeyInjected(UINT vk, bool down) {
@@ -80,6 +86,7 @@ void NoteKeyInjected(UINT vk, bool down) {
 }
 
 void NoteKeyRetrieved(const MSG& msg) {
+    LastMessagePoint() = msg.pt;
     std::lock_guard guard(TableLock());
     auto& keys = State().keys;
     switch (msg.message) {
@@ -395,6 +402,12 @@ short GetAsyncKeyState(int virtualKey) {
     return static_cast<short>((key & 0x80) ? 0x8000 : 0);
 }
 
+DWORD GetMessagePos() {
+    const POINT p = ui_detail::LastMessagePoint();
+    return static_cast<DWORD>(static_cast<std::uint16_t>(p.x)) |
+           (static_cast<DWORD>(static_cast<std::uint16_t>(p.y)) << 16);
+}
+
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
     std::lock_guard guard(TableLock());
@@ -424,7 +437,7 @@ HCURSOR GetCursor() {
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, std::uint64_t id) {
-    if (instance || id < IDC_ARROW || id > IDC_WAIT) {
+    if (instance || ((id < IDC_ARROW || id > IDC_WAIT) && id != IDC_NO)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return {};
     }

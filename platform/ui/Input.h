@@ -94,12 +94,16 @@ inline constexpr UINT VK_PACKET = 0xE7;
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);
 BOOL GetCursorPos(POINT* point);
+// The screen point of the last input message the calling thread took from
+// its queue: x in the low word, y in the high word (signed).
+DWORD GetMessagePos();
 BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);  // recorded: the cursor now shown
 HCURSOR GetCursor();
 inline constexpr std::uint64_t IDC_ARROW = 32512;
 inline constexpr std::uint64_t IDC_IBEAM = 32513;
 inline constexpr std::uint64_t IDC_WAIT = 32514;
+inline constexpr std::uint64_t IDC_NO = 32648;
 // The system cursors by their ids; others (resources) come with drawing.
 HCURSOR LoadCursor(HINSTANCE instance, std::uint64_t id);
 

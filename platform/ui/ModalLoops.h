@@ -25,6 +25,7 @@ enum class ModalKind {
     Print,
     Font,
     Folder,
+    DragDrop,  // a drag and drop (DoDragDrop, or a wait for a drag to start)
 };
 
 struct ModalRequest {

@@ -6,6 +6,7 @@
 #include "platform/sync/SynthesizedMessages.h"
 #include "platform/sync/Thread.h"
 #include "platform/ui/DisplayLink.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/DisplayList.h"
 #include "platform/ui/detail/ScrollState.h"
 #include "platform/ui/detail/HotKeyTable.h"
@@ -70,6 +71,7 @@ void WindowDestroyed(HWND window) {
         UpdateQueueStatus(GetCurrentThreadId());
     }
     WindowGone(window);
+    ForgetDropTarget(window);
     if (window.Value() >= kSessionHandleBase) RemoveSessionWindow(static_cast<std::uint32_t>(window.Value()));
     DropHotKeysOfWindow(static_cast<std::uint32_t>(window.Value()));
     ForgetDisplayList(window);

@@ -20,6 +20,7 @@ const char* KindName(ModalKind kind) {
         case ModalKind::Print: return "print dialog";
         case ModalKind::Font: return "font dialog";
         case ModalKind::Folder: return "folder dialog";
+        case ModalKind::DragDrop: return "drag and drop";
     }
     return "modal loop";
 }
@@ -191,6 +192,31 @@ ModalScript& ModalScript::CancelCommonDialog(ModalKind kind) {
     Queue(Answer{Matching(kind, u""), Filling(description, [](HWND d) { return PressDialogButton(d, IDCANCEL); }),
                  description});
     return *this;
+}
+
+ModalScript& ModalScript::OnDragDrop(std::function<void()> action) {
+    Queue(Answer{Matching(ModalKind::DragDrop, u""),
+                 [action = std::move(action)](const ModalRequest&) {
+                     action();
+                     return true;
+                 },
+                 "go on with a drag"});
+    return *this;
+}
+
+void ModalScript::QueueFirst(Answer answer) {
+    std::lock_guard guard(lock_);
+    answers_.push_front(std::move(answer));
+}
+
+bool ModalScript::Withdraw(const std::string& description) {
+    std::lock_guard guard(lock_);
+    for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+        if (it->description != description) continue;
+        answers_.erase(it);
+        return true;
+    }
+    return false;
 }
 
 std::size_t ModalScript::Pending() const {

@@ -57,6 +57,11 @@ public:
     // dialogs).
     ModalScript& CancelCommonDialog(ModalKind kind);
 
+    // When a drag and drop goes idle (DoDragDrop, or a drag waiting to
+    // start): inject the input that goes on with it (moves, a release,
+    // Esc).
+    ModalScript& OnDragDrop(std::function<void()> action);
+
     // Answers still queued.
     std::size_t Pending() const;
     // Fails the test once for each answer still queued and forgets them.
@@ -71,6 +76,11 @@ private:
         std::string description;
     };
     void Queue(Answer answer);
+    // The driver's own answers: queued first, and withdrawn when no loop
+    // took them (false then).
+    friend class UiDriver;
+    void QueueFirst(Answer answer);
+    bool Withdraw(const std::string& description);
 
     mutable std::mutex lock_;
     std::deque<Answer> answers_;

@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/DisplayList.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/InputMethod.h"
 #include "platform/ui/LoopStep.h"
@@ -182,19 +183,68 @@ bool UiDriver::Wheel(HWND window, POINT point, int delta, unsigned modifiers) {
 }
 
 bool UiDriver::Drag(HWND window, POINT from, POINT to, unsigned modifiers) {
+    return DragWith(window, from, window, to, modifiers, DragEnd::Release, true);
+}
+
+bool UiDriver::Drag(HWND fromWindow, POINT from, HWND toWindow, POINT to, unsigned modifiers, DragEnd end) {
+    return DragWith(fromWindow, from, toWindow, to, modifiers, end, false);
+}
+
+bool UiDriver::DragWith(HWND fromWindow, POINT from, HWND toWindow, POINT to, unsigned modifiers, DragEnd end,
+                        bool modifiersBeforePress) {
+    POINT start = from;
+    POINT finish = to;
+    if (!ClientToScreen(fromWindow, &start) || !ClientToScreen(toWindow, &finish)) return false;
     const WPARAM keys = MouseKeys(modifiers);
-    PressModifiers(modifiers, true);
-    bool posted = PostMouse(window, from, WM_LBUTTONDOWN, keys | MK_LBUTTON);
-    // The handler of the press may take the capture: let it, then move.
+    if (modifiersBeforePress) PressModifiers(modifiers, true);
+    ui_detail::NoteKeyInjected(VK_LBUTTON, true);
+    bool posted = RouteMouseInput(WM_LBUTTONDOWN, start, (modifiersBeforePress ? keys : 0) | MK_LBUTTON) != FALSE;
+    auto goOn = [&, start, finish](bool inLoop) {
+        if (!modifiersBeforePress) PressModifiers(modifiers, true);
+        constexpr int kSteps = 4;
+        for (int i = 1; i <= kSteps && posted; ++i) {
+            const POINT at{start.x + (finish.x - start.x) * i / kSteps, start.y + (finish.y - start.y) * i / kSteps};
+            posted = RouteMouseInput(WM_MOUSEMOVE, at, keys | MK_LBUTTON) != FALSE;
+        }
+        // A hand that stops moves once more where it stops.
+        if (inLoop && posted) posted = RouteMouseInput(WM_MOUSEMOVE, finish, keys | MK_LBUTTON) != FALSE;
+        if (end == DragEnd::Escape) {
+            PostKey(WM_KEYDOWN, VK_ESCAPE, 0);
+            PostKey(WM_KEYUP, VK_ESCAPE, 0);
+        }
+        ui_detail::NoteKeyInjected(VK_LBUTTON, false);
+        posted = RouteMouseInput(WM_LBUTTONUP, finish, keys) != FALSE && posted;
+        PressModifiers(modifiers, false);
+    };
+    // The handler of the press may take the capture, or start a drag and
+    // drop whose loop then waits for the rest: let it, then move.
+    const std::string tag = "the driver's drag";
+    bool taken = false;
+    script_.QueueFirst(ModalScript::Answer{[](const ModalRequest& r) { return r.kind == ModalKind::DragDrop; },
+                                           [&](const ModalRequest&) {
+                                               taken = true;
+                                               goOn(true);
+                                               return true;
+                                           },
+                                           tag});
     RunUntilIdle();
-    constexpr int kSteps = 4;
-    for (int i = 1; i <= kSteps && posted; ++i) {
-        const POINT at{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
-        posted = PostMouse(window, at, WM_MOUSEMOVE, keys | MK_LBUTTON);
+    if (!taken) {
+        script_.Withdraw(tag);
+        goOn(false);
     }
-    posted = posted && PostMouse(window, to, WM_LBUTTONUP, keys);
-    PressModifiers(modifiers, false);
     return posted;
+}
+
+DWORD UiDriver::DropData(HWND window, POINT point, std::vector<DataFormat> formats, unsigned modifiers,
+                         DWORD allowedEffects) {
+    POINT screen = point;
+    if (!ClientToScreen(window, &screen)) return DROPEFFECT_NONE;
+    IDataObject* data = CreateDataObject(std::move(formats));
+    const DWORD keys = static_cast<DWORD>(MouseKeys(modifiers)) | ((modifiers & kAlt) ? MK_ALT : 0);
+    const DWORD effect = ui_detail::DropFromOutside(data, screen, keys, allowedEffects);
+    data->Release();
+    RunUntilIdle();
+    return effect;
 }
 
 bool UiDriver::RunUntilIdle(int stepLimit) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sync/TickCount.h"
+#include "platform/ui/DataObjects.h"
 #include "platform/ui/testing/ModalScript.h"
 #include "platform/ui/WindowTypes.h"
 
@@ -58,6 +59,25 @@ public:
     bool MouseMove(HWND window, POINT point, unsigned modifiers = kNoModifiers);
     bool Wheel(HWND window, POINT point, int delta, unsigned modifiers = kNoModifiers);
     bool Drag(HWND window, POINT from, POINT to, unsigned modifiers = kNoModifiers);
+    // A drag from a point of one window to a point of another (or the
+    // same) as a user makes it: the press, then the modifiers pressed, moves
+    // in four steps, then the release, or with DragEnd::Escape the Esc key
+    // and then the release. (The one-window Drag above holds the modifiers
+    // from before the press.)
+    // When the press starts a drag and drop (a loop that goes idle waiting
+    // for the mouse), the moves and the end go to that loop, with one more
+    // move where the mouse stops; otherwise they follow the press as
+    // they would.
+    enum class DragEnd { Release, Escape };
+    bool Drag(HWND fromWindow, POINT from, HWND toWindow, POINT to, unsigned modifiers = kNoModifiers,
+              DragEnd end = DragEnd::Release);
+    // A drop of data from another program at a point of `window`'s client
+    // area, with the modifiers held: the drop target there is called as
+    // for a drag that comes from outside and ends at that point. Answers
+    // the drop's effect (DROPEFFECT_NONE when no target took it); the queue
+    // is run until idle afterwards.
+    DWORD DropData(HWND window, POINT point, std::vector<DataFormat> formats, unsigned modifiers = kNoModifiers,
+                   DWORD allowedEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
 
     // Pumps until no message waits and no timer is due at the current clock.
     // False, with a test failure naming the last message, after `stepLimit`.
@@ -97,6 +117,8 @@ private:
     bool PostKey(UINT message, UINT virtualKey, LPARAM extra);
     void PressModifiers(unsigned modifiers, bool down);
     bool PostMouse(HWND window, POINT point, UINT message, WPARAM keys);
+    bool DragWith(HWND fromWindow, POINT from, HWND toWindow, POINT to, unsigned modifiers, DragEnd end,
+                  bool modifiersBeforePress);
 
     ManualTickClock clock_;
     ScopedTickClock scoped_;

@@ -233,6 +233,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "window") return ShowWindowUntilStdinCloses(argc, argv);
+    if (command == "bytes") {  // the clipboard's data of each format, in hex
+        for (int i = 2; i < argc; ++i) {
+            std::string bytes;
+            if (const HGLOBAL block = GetClipboardData(static_cast<UINT>(std::stoul(argv[i])))) {
+                bytes.assign(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+                GlobalUnlock(block);
+            }
+            Say("bytes " + Hex(bytes));
+        }
+        return 0;
+    }
     if (command == "write") {
         std::ofstream out(argv[2], std::ios::binary);
         for (int i = 3; i < argc; ++i) out << argv[i] << '\0';
