@@ -2,11 +2,13 @@
 // Views: the windows that show a document inside a frame. A view routes
 // commands to itself, then to its document.
 #include "platform/mfc/Frame.h"
+#include "platform/com/DataTransferTypes.h"
 #include "platform/mfc/PrintInfo.h"
 
 namespace pennaro {
 
 class CDC;
+class COleDataObject;
 class CDocument;
 
 class CView : public CWnd {
@@ -55,6 +57,15 @@ public:
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
     virtual void OnActivateFrame(UINT state, CFrameWnd* frame);
+    // Drops on the view, through a COleDropTarget registered for it
+    // (OleDragDrop.h), points in client coordinates: by default nothing is
+    // accepted, OnDropEx leaves the drop to OnDrop (-1) and nothing scrolls.
+    virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT dropEffect, CPoint point);
+    virtual DROPEFFECT OnDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
+    virtual DROPEFFECT OnDragScroll(DWORD keyState, CPoint point);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     void PostNcDestroy() override;
