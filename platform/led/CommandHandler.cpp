@@ -24,7 +24,12 @@ void MultiLevelUndoCommandHandler::Post(std::unique_ptr<Command> command) {
         fGroupOpen = false;
         return;
     }
-    const bool typing = command->GetName() == GetCommandNames().fTypingCommandName;
+    // Typing merges with the typing before it, and the two halves of a
+    // drag and drop inside one view (its insertion, then its deletion) make
+    // one command.
+    const CommandNames names = GetCommandNames();
+    const bool typing = command->GetName() == names.fTypingCommandName ||
+                        command->GetName() == names.fUndoDragNDropCommandName;
     if (typing && fGroupOpen && !fUndo.empty() && fUndo.back().front()->GetName() == command->GetName()) {
         fUndo.back().push_back(std::move(command));
     } else {

@@ -6,7 +6,9 @@
 // Posting a command closes the open group and starts a new one, except that
 // a typing command (its name is the current typing command name) joins an
 // open typing group: typing merges into one command until something else
-// happens (another command, BreakInGroupedCommands, an undo or a redo).
+// happens (another command, BreakInGroupedCommands, an undo or a redo). A
+// drag-and-drop command joins an open drag-and-drop group the same way
+// (the insertion and the deletion of a move inside one view).
 // Posting clears what could be redone.
 #include <cstddef>
 #include <memory>

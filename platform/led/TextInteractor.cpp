@@ -349,7 +349,8 @@ void TextInteractor::OnCutCommand() {
 bool TextInteractor::PasteOrDrop(ReaderFlavorPackage& package, std::size_t from, std::size_t to,
                                  bool smartCutAndPaste) {
     std::shared_ptr<FlavorPackageInternalizer> internalizer = GetInternalizer();  // held for the paste
-    internalizer->SetCommandName(GetCommandNames().fPasteCommandName);
+    internalizer->SetCommandName(fInsertionCommandName.empty() ? GetCommandNames().fPasteCommandName
+                                                               : fInsertionCommandName);
     const std::size_t replaced = to - from;
     internalizer->fFilter = [this, replaced, smartCutAndPaste](std::u16string_view text, std::size_t at,
                                                                std::size_t end) {
@@ -518,6 +519,12 @@ std::size_t TextInteractor::InteractiveReplace(const SearchParameters& params, s
 }
 
 // The mouse.
+
+bool TextInteractor::CanStartDrag(POINT where) const {
+    if (fImager.PeekAtTextStore() == nullptr || fSelStart == fSelEnd) return false;
+    const std::size_t at = fImager.GetCharAtWindowLocation(where);
+    return at >= fSelStart && at < fSelEnd;
+}
 
 void TextInteractor::HandleMouseDown(POINT where, bool shift, UINT messageTime) {
     if (fImager.PeekAtTextStore() == nullptr) return;

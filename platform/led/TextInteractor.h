@@ -144,8 +144,11 @@ public:
     // Text or a file list on the clipboard.
     bool CanPaste() const;
     // Inserts a package's best flavour over [from, to) through the current
-    // internalizer, as one "Paste" command (or the name given).
+    // internalizer, as one "Paste" command (or the name given by
+    // SetInsertionCommandName, as a drop does).
     virtual bool PasteOrDrop(ReaderFlavorPackage& package, std::size_t from, std::size_t to, bool smartCutAndPaste);
+    // The name of the command PasteOrDrop makes; empty: the paste name.
+    void SetInsertionCommandName(std::u16string name) { fInsertionCommandName = std::move(name); }
 
     // The internalizer pastes go through; a view may swap it before each
     // paste (the previous one lives on while anything still holds it).
@@ -181,8 +184,9 @@ public:
     bool HandleTimer(UINT_PTR id);
     static constexpr UINT_PTR kAutoScrollTimerId = 0x4C45;
     static constexpr UINT kAutoScrollIntervalMs = 50;
-    // Drag and drop of selected text is not started yet.
-    virtual bool CanStartDrag(POINT) const { return false; }
+    // A press at `where` may start a drag of the selected text: the
+    // selection is not empty and the point lies within it.
+    virtual bool CanStartDrag(POINT where) const;
 
     // Keyboard navigation: arrows by characters and rows, with Control by
     // words (where the word class changes), Home/End by rows (with Control
@@ -250,6 +254,7 @@ private:
     CommandHandler* fCommandHandler = nullptr;
     std::shared_ptr<FlavorPackageInternalizer> fInternalizer;
     std::shared_ptr<FlavorPackageExternalizer> fExternalizer;
+    std::u16string fInsertionCommandName;
 
     std::size_t fSelStart = 0;
     std::size_t fSelEnd = 0;

@@ -2,12 +2,99 @@
 
 #include <algorithm>
 
+#include "platform/com/DataTransfer.h"
+#include "platform/led/CommandNames.h"
+#include "platform/led/FlavorPackage.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DeviceContexts.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/Input.h"
 
 namespace pennaro::Led {
+namespace {
+
+// A drop's data, read as a flavour package.
+class DataObjectFlavorPackage : public ReaderFlavorPackage {
+public:
+    explicit DataObjectFlavorPackage(COleDataObject& data) : fData(data) {}
+    bool GetFlavorAvailable(UINT format) const override {
+        return fData.IsDataAvailable(static_cast<CLIPFORMAT>(format)) != FALSE;
+    }
+    std::optional<std::vector<std::uint8_t>> ReadFlavorData(UINT format) const override {
+        STGMEDIUM medium;
+        if (!fData.GetData(static_cast<CLIPFORMAT>(format), &medium)) return std::nullopt;
+        auto bytes = ReadStgMediumBytes(medium);
+        ReleaseStgMedium(&medium);
+        return bytes;
+    }
+
+private:
+    COleDataObject& fData;
+};
+
+// What a drag offers, cached in its data source.
+class DataSourceFlavorPackage : public WriterFlavorPackage {
+public:
+    explicit DataSourceFlavorPackage(COleDataSource& source) : fSource(source) {}
+    void AddFlavorData(UINT format, const std::vector<std::uint8_t>& bytes) override {
+        fSource.CacheGlobalData(static_cast<CLIPFORMAT>(format), GlobalFromBytes(bytes));
+    }
+
+private:
+    COleDataSource& fSource;
+};
+
+// The drag under way from a kit window of this thread (one at a time).
+struct DragState {
+    const void* source = nullptr;
+    TextStore* store = nullptr;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool movedWithin = false;      // dropped into the source itself as a move
+    std::size_t insertedAt = kBadIndex;  // a drop into the source's store from another view
+    std::size_t insertedLength = 0;
+};
+
+DragState*& CurrentDrag() {
+    thread_local DragState* drag = nullptr;
+    return drag;
+}
+
+bool OffersText(ReaderFlavorPackage& package) {
+    return package.GetFlavorAvailable(CF_UNICODETEXT) || package.GetFlavorAvailable(CF_TEXT) ||
+           package.GetFlavorAvailable(CF_HDROP);
+}
+
+}  // namespace
+
+// The window's drop target: its calls go to the window's handlers.
+template <typename BASE>
+class Led_MFC_X<BASE>::KitDropTarget : public COleDropTarget {
+public:
+    explicit KitDropTarget(Led_MFC_X& owner) : fOwner(owner) {}
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keyState, CPoint point) override {
+        return fOwner.OnDragEnter(data, keyState, point);
+    }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keyState, CPoint point) override {
+        return fOwner.OnDragOver(data, keyState, point);
+    }
+    void OnDragLeave(CWnd*) override { fOwner.OnDragLeave(); }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint point) override {
+        return fOwner.OnDrop(data, effect, point);
+    }
+    DROPEFFECT OnDropEx(CWnd*, COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                        CPoint point) override {
+        if constexpr (std::is_base_of_v<CView, BASE>) return fOwner.OnDropEx(data, dropDefault, dropList, point);
+        return static_cast<DROPEFFECT>(-1);
+    }
+    DROPEFFECT OnDragScroll(CWnd*, DWORD, CPoint) override { return DROPEFFECT_NONE; }
+
+private:
+    Led_MFC_X& fOwner;
+};
 
 template <typename BASE>
 Led_MFC_X<BASE>::Led_MFC_X() : fHelper(std::make_unique<InteractorWindowHelper>(*this)) {
@@ -24,11 +111,131 @@ template <typename BASE>
 Led_MFC_X<BASE>::~Led_MFC_X() {
     // The window goes before the interactor it shows.
     if (this->m_hWnd) this->DestroyWindow();
+    fDropTarget.reset();
+}
+
+template <typename BASE>
+bool Led_MFC_X<BASE>::DragSelection() {
+    DragState state;
+    state.source = this;
+    state.store = &GetTextStore();
+    state.start = GetSelectionStart();
+    state.end = GetSelectionEnd();
+    COleDataSource source;
+    DataSourceFlavorPackage package(source);
+    GetExternalizer()->ExternalizeFlavors(package, GetSelectedText());
+    COleDropSource dropSource;  // tells whether the drag started or was a click
+    DragState* const outer = std::exchange(CurrentDrag(), &state);
+    const DROPEFFECT allowed = GetReadOnly() ? DROPEFFECT_COPY : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    const DROPEFFECT effect = source.DoDragDrop(allowed, nullptr, &dropSource);
+    CurrentDrag() = outer;
+    if (!dropSource.m_bDragStarted) return false;
+    if (effect != DROPEFFECT_MOVE || state.movedWithin || PeekAtTextStore() != state.store) return true;
+    std::size_t start = state.start;
+    std::size_t end = state.end;
+    if (state.insertedAt != kBadIndex && state.insertedAt <= start) {
+        start += state.insertedLength;
+        end += state.insertedLength;
+    }
+    Replace(start, end, u"", GetCommandNames().fUndoDragCommandName);
+    return true;
+}
+
+template <typename BASE>
+DROPEFFECT Led_MFC_X<BASE>::DropEffectAt(COleDataObject* data, DWORD keyState, CPoint point) {
+    if (data == nullptr || PeekAtTextStore() == nullptr || GetReadOnly()) return DROPEFFECT_NONE;
+    DataObjectFlavorPackage package(*data);
+    if (!OffersText(package)) return DROPEFFECT_NONE;
+    const DragState* drag = CurrentDrag();
+    const bool fromHere = drag != nullptr && drag->source == this;
+    if (fromHere) {
+        const std::size_t at = GetCharAtWindowLocation(point);
+        if (at >= drag->start && at <= drag->end) return DROPEFFECT_NONE;  // onto itself
+    }
+    return StandardDropEffect(keyState, DROPEFFECT_COPY | DROPEFFECT_MOVE,
+                              fromHere ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+}
+
+template <typename BASE>
+DROPEFFECT Led_MFC_X<BASE>::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) {
+    return DropEffectAt(data, keyState, point);
+}
+
+template <typename BASE>
+DROPEFFECT Led_MFC_X<BASE>::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
+    return DropEffectAt(data, keyState, point);
+}
+
+template <typename BASE>
+void Led_MFC_X<BASE>::OnDragLeave() {}
+
+template <typename BASE>
+BOOL Led_MFC_X<BASE>::OnDrop(COleDataObject* data, DROPEFFECT dropEffect, CPoint point) {
+    if (dropEffect == DROPEFFECT_NONE || DropEffectAt(data, 0, point) == DROPEFFECT_NONE) return FALSE;
+    DragState* drag = CurrentDrag();
+    const bool fromHere = drag != nullptr && drag->source == this;
+    const bool moveWithin = fromHere && dropEffect == DROPEFFECT_MOVE;
+    const CommandNames names = GetCommandNames();
+    CommandHandler* handler = GetCommandHandler();
+    const std::size_t at = GetCharAtWindowLocation(point);
+    DataObjectFlavorPackage package(*data);
+    if (handler) handler->BreakInGroupedCommands();
+    SetInsertionCommandName(moveWithin ? names.fUndoDragNDropCommandName : names.fUndoDropCommandName);
+    bool done = false;
+    try {
+        done = PasteOrDrop(package, at, at, false);
+    } catch (...) {
+        SetInsertionCommandName(u"");
+        throw;
+    }
+    SetInsertionCommandName(u"");
+    if (!done) return FALSE;
+    const std::size_t length = GetSelectionEnd() - at;
+    if (moveWithin) {
+        // The dragged text leaves its place in the same command.
+        std::size_t start = drag->start;
+        std::size_t end = drag->end;
+        if (at <= start) {
+            start += length;
+            end += length;
+        }
+        Replace(start, end, u"", names.fUndoDragNDropCommandName);
+        drag->movedWithin = true;
+        const std::size_t newStart = at <= drag->start ? at : at - (end - start);
+        SetSelection(newStart, newStart + length);
+    } else {
+        if (drag != nullptr && drag->store == PeekAtTextStore()) {
+            drag->insertedAt = at;
+            drag->insertedLength = length;
+        }
+        SetSelection(at, at + length);
+    }
+    if (handler) handler->BreakInGroupedCommands();
+    return TRUE;
 }
 
 template <typename BASE>
 LRESULT Led_MFC_X<BASE>::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
+    // Views drag and take drops; edit windows keep the edit control's mouse.
+    if constexpr (std::is_base_of_v<CView, BASE>) {
+        if (message == WM_LBUTTONDOWN && this->m_hWnd && !(wParam & MK_SHIFT) && CanStartDrag(CPoint(lParam))) {
+            if (DragSelection()) return 0;
+            // A click inside the selection: the press as any other, and the
+            // release the drag's wait took.
+            fHelper->HandleMessage(this->m_hWnd, message, wParam, lParam, &result);
+            HandleMouseUp(CPoint(lParam));
+            return 0;
+        }
+        if (message == WM_DESTROY && fDropTarget) {
+            fDropTarget->Revoke();
+            fDropTarget.reset();
+        }
+        if (message == WM_CREATE && this->m_hWnd && !fDropTarget) {
+            fDropTarget = std::make_unique<KitDropTarget>(*this);
+            if (!fDropTarget->Register(this)) fDropTarget.reset();  // the program registered its own
+        }
+    }
     if (this->m_hWnd && fHelper->HandleMessage(this->m_hWnd, message, wParam, lParam, &result)) return result;
     return BASE::DefWindowProc(message, wParam, lParam);
 }
