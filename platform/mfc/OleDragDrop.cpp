@@ -39,6 +39,24 @@ CPoint ClientPoint(CWnd* window, POINTL point) {
 
 CView* AsView(CWnd* window) { return dynamic_cast<CView*>(window); }
 
+// The interface of a framework object that lives as long as its owner, so
+// its count does nothing.
+template <typename I>
+class OwnedInterface : public I {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        if (iid == IID_IUnknown || iid == I::kIid) {
+            *object = static_cast<I*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+};
+
 // The window the drag is made from: the one handling the press, else the
 // capture, else the focus.
 HWND DragWindow() {
@@ -128,20 +146,9 @@ CFile* COleDataObject::GetFileData(CLIPFORMAT format, FORMATETC* formatEtc) {
 
 // COleDropSource
 
-class COleDropSource::Interface final : public IDropSource {
+class COleDropSource::Interface final : public OwnedInterface<IDropSource> {
 public:
     explicit Interface(COleDropSource& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDropSource) {
-            *object = static_cast<IDropSource*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }  // lives as long as its owner
-    ULONG Release() override { return 1; }
     HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override { return owner_.QueryContinueDrag(escape, keys); }
     HRESULT GiveFeedback(DWORD effect) override { return owner_.GiveFeedback(effect); }
 
@@ -364,20 +371,9 @@ COleDataSource* COleDataSource::GetClipboardOwner() {
 
 // COleDropTarget
 
-class COleDropTarget::Interface final : public IDropTarget {
+class COleDropTarget::Interface final : public OwnedInterface<IDropTarget> {
 public:
     explicit Interface(COleDropTarget& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-            *object = static_cast<IDropTarget*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }  // lives as long as its owner
-    ULONG Release() override { return 1; }
 
     HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override {
         if (!effect) return E_POINTER;

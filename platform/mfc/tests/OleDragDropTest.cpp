@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "TestApplication.h"
+#include "FramedViewTest.h"
 #include "platform/com/DataTransfer.h"
 #include "platform/com/Stream.h"
 #include "platform/mfc/ControlClasses.h"
@@ -16,12 +16,9 @@
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/OleClipboard.h"
 #include "platform/ui/TreeView.h"
-#include "platform/ui/testing/UiDriver.h"
 
 namespace pennaro::testing {
 namespace {
-
-using ui_testing::UiDriver;
 
 // The files a drop offers, or none.
 std::vector<std::filesystem::path> DroppedFiles(COleDataObject* data) {
@@ -126,28 +123,9 @@ BEGIN_MESSAGE_MAP(CDraggingTree, CTreeCtrl)
     ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
 END_MESSAGE_MAP()
 
-class OleDragDropTest : public ::testing::Test {
+class OleDragDropTest : public FramedViewTest<CFrameWnd, CPaneView> {
 protected:
-    void SetUp() override {
-        frame = new CFrameWnd;
-        ASSERT_TRUE(frame->Create(nullptr, "Panes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
-        app.m_pMainWnd = frame;
-        view = new CPaneView;
-        ASSERT_TRUE(view->Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 300, 200), frame, AFX_IDW_PANE_FIRST));
-        frame->SetActiveView(view);
-        driver.RunUntilIdle();
-    }
-    void TearDown() override {
-        if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
-        MSG msg;
-        while (PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
-
-    UiDriver driver;
-    CTestApp app;
-    CFrameWnd* frame = nullptr;
-    CPaneView* view = nullptr;
+    OleDragDropTest() : FramedViewTest("Panes", CRect(0, 0, 400, 300)) {}
 };
 
 TEST_F(OleDragDropTest, OneDroppedTextFileReachesOnDropExAndAReadOnlyPaneRefuses) {

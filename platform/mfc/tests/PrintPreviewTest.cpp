@@ -6,18 +6,15 @@
 
 #include <algorithm>
 
-#include "TestApplication.h"
+#include "FramedViewTest.h"
 #include "platform/mfc/ControlBar.h"
 #include "platform/mfc/DeviceContext.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/PrintPreview.h"
 #include "platform/ui/Printer.h"
-#include "platform/ui/testing/UiDriver.h"
 
 namespace pennaro::testing {
 namespace {
-
-using ui_testing::UiDriver;
 
 // A preview whose number-of-pages button says what it sees.
 class CCountingPreviewView : public CPreviewView {
@@ -95,37 +92,11 @@ BEGIN_MESSAGE_MAP(CPreviewFrame, CFrameWnd)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-// The texts a window drew, in order.
-std::vector<std::u16string> DrawnTexts(HWND window) {
-    std::vector<std::u16string> texts;
-    for (const DrawCommand& c : RecordedDisplayList(window))
-        if (c.kind == DrawCommand::Text) texts.push_back(c.text);
-    return texts;
-}
-
-class PrintPreviewTest : public ::testing::Test {
+class PrintPreviewTest : public FramedViewTest<CPreviewFrame, CPreviewedView> {
 protected:
-    void SetUp() override {
-        SetDefaultPrinter(VirtualPrinterSettings{});
-        ForgetPrintedDocuments();
-        frame = new CPreviewFrame;
-        ASSERT_TRUE(frame->Create(nullptr, "Report", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 480)));
-        app.m_pMainWnd = frame;
-        view = new CPreviewedView;
-        ASSERT_TRUE(view->Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 300, 200), frame, AFX_IDW_PANE_FIRST));
-        frame->SetActiveView(view);
-        frame->RecalcLayout();
-        driver.RunUntilIdle();
-    }
-    void TearDown() override {
-        SetDefaultPrinter(VirtualPrinterSettings{});
-        if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
-        MSG msg;
-        while (PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
+    PrintPreviewTest() : FramedViewTest("Report", CRect(0, 0, 640, 480)) {}
     void Command(UINT id) {
-        frame->SendMessage(WM_COMMAND, id, 0);
+        FramedViewTest::Command(id);
         Idle();
     }
     // Runs the frame's idle time: the bar's buttons are updated, the preview painted.
@@ -143,11 +114,6 @@ protected:
         EXPECT_TRUE(button) << id;
         return button && driver.Enabled(button);
     }
-
-    UiDriver driver;
-    CTestApp app;
-    CPreviewFrame* frame = nullptr;
-    CPreviewedView* view = nullptr;
 };
 
 TEST_F(PrintPreviewTest, OnePageThenTwoThenPagingToTheEndAndClosingBack) {
@@ -164,7 +130,7 @@ TEST_F(PrintPreviewTest, OnePageThenTwoThenPagingToTheEndAndClosingBack) {
 
     // One page: the view printed page 1 onto the preview, scaled into the page's rectangle.
     EXPECT_EQ(preview->GetPagesShown(), 1u);
-    EXPECT_EQ(DrawnTexts(preview->GetSafeHwnd()), std::vector<std::u16string>{u"page 1"});
+    EXPECT_EQ(Texts(RecordedDisplayList(preview->GetSafeHwnd())), std::vector<std::u16string>{u"page 1"});
     EXPECT_EQ(view->steps.front(), "begin preview");
     EXPECT_NE(std::find(view->steps.begin(), view->steps.end(), "print 1"), view->steps.end());
     const CRect page = preview->GetPageRect(0);
@@ -179,7 +145,7 @@ TEST_F(PrintPreviewTest, OnePageThenTwoThenPagingToTheEndAndClosingBack) {
     // Two pages side by side.
     Command(AFX_ID_PREVIEW_NUMPAGE);
     EXPECT_EQ(preview->GetPagesShown(), 2u);
-    EXPECT_EQ(DrawnTexts(preview->GetSafeHwnd()), (std::vector<std::u16string>{u"page 1", u"page 2"}));
+    EXPECT_EQ(Texts(RecordedDisplayList(preview->GetSafeHwnd())), (std::vector<std::u16string>{u"page 1", u"page 2"}));
     EXPECT_GT(preview->GetPageRect(1).left, preview->GetPageRect(0).right);
     EXPECT_EQ(driver.Text(Button(AFX_ID_PREVIEW_NUMPAGE)), u"&One Page");
     EXPECT_TRUE(ButtonEnabled(AFX_ID_PREVIEW_NEXT));
@@ -187,7 +153,7 @@ TEST_F(PrintPreviewTest, OnePageThenTwoThenPagingToTheEndAndClosingBack) {
     // Next shows pages 2 and 3: the last is shown, so next is disabled.
     Command(AFX_ID_PREVIEW_NEXT);
     EXPECT_EQ(preview->GetCurrentPage(), 2u);
-    EXPECT_EQ(DrawnTexts(preview->GetSafeHwnd()), (std::vector<std::u16string>{u"page 2", u"page 3"}));
+    EXPECT_EQ(Texts(RecordedDisplayList(preview->GetSafeHwnd())), (std::vector<std::u16string>{u"page 2", u"page 3"}));
     EXPECT_FALSE(ButtonEnabled(AFX_ID_PREVIEW_NEXT));
     EXPECT_TRUE(ButtonEnabled(AFX_ID_PREVIEW_PREV));
 
@@ -195,7 +161,7 @@ TEST_F(PrintPreviewTest, OnePageThenTwoThenPagingToTheEndAndClosingBack) {
     Command(AFX_ID_PREVIEW_NUMPAGE);
     Command(AFX_ID_PREVIEW_NEXT);
     EXPECT_EQ(preview->GetCurrentPage(), 3u);
-    EXPECT_EQ(DrawnTexts(preview->GetSafeHwnd()), std::vector<std::u16string>{u"page 3"});
+    EXPECT_EQ(Texts(RecordedDisplayList(preview->GetSafeHwnd())), std::vector<std::u16string>{u"page 3"});
     EXPECT_FALSE(ButtonEnabled(AFX_ID_PREVIEW_NEXT));
 
     Command(AFX_ID_PREVIEW_CLOSE);

@@ -5,17 +5,14 @@
 
 #include <functional>
 
-#include "TestApplication.h"
+#include "FramedViewTest.h"
 #include "platform/mfc/DeviceContext.h"
 #include "platform/mfc/Printing.h"
 #include "platform/testsupport/TestHome.h"
 #include "platform/ui/Printer.h"
-#include "platform/ui/testing/UiDriver.h"
 
 namespace pennaro::testing {
 namespace {
-
-using ui_testing::UiDriver;
 
 // A view of three pages that logs its printing steps; each page draws its
 // number.
@@ -48,42 +45,9 @@ BEGIN_MESSAGE_MAP(CPagesView, CView)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
 END_MESSAGE_MAP()
 
-std::vector<std::u16string> PageTexts(const std::vector<DrawCommand>& page) {
-    std::vector<std::u16string> texts;
-    for (const DrawCommand& c : page)
-        if (c.kind == DrawCommand::Text) texts.push_back(c.text);
-    return texts;
-}
-
-class PrintingTest : public ::testing::Test {
+class PrintingTest : public FramedViewTest<CFrameWnd, CPagesView> {
 protected:
-    void SetUp() override {
-        SetDefaultPrinter(VirtualPrinterSettings{});
-        ForgetPrintedDocuments();
-        frame = new CFrameWnd;
-        ASSERT_TRUE(frame->Create(nullptr, "Report", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
-        app.m_pMainWnd = frame;
-        view = new CPagesView;
-        ASSERT_TRUE(view->Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 300, 200), frame, AFX_IDW_PANE_FIRST));
-        frame->SetActiveView(view);
-        driver.RunUntilIdle();
-    }
-    void TearDown() override {
-        SetDefaultPrinter(VirtualPrinterSettings{});
-        if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
-        MSG msg;
-        while (PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
-    void Command(UINT id) {
-        frame->SendMessage(WM_COMMAND, id, 0);
-        driver.RunUntilIdle();
-    }
-
-    UiDriver driver;
-    CTestApp app;
-    CFrameWnd* frame = nullptr;
-    CPagesView* view = nullptr;
+    PrintingTest() : FramedViewTest("Report", CRect(0, 0, 400, 300)) {}
 };
 
 TEST_F(PrintingTest, ThreePagesPrintThroughTheDialogWithEachPagePreparedThenPrinted) {
@@ -99,7 +63,7 @@ TEST_F(PrintingTest, ThreePagesPrintThroughTheDialogWithEachPagePreparedThenPrin
     EXPECT_EQ(documents[0].name, u"Report");
     ASSERT_EQ(documents[0].pages.size(), 3u);
     for (std::size_t page = 0; page < 3; ++page)
-        EXPECT_EQ(PageTexts(documents[0].pages[page]),
+        EXPECT_EQ(Texts(documents[0].pages[page]),
                   std::vector<std::u16string>{u"page " + std::u16string(1, static_cast<char16_t>(u'1' + page))});
     // The progress dialog is gone and the main window enabled again.
     EXPECT_FALSE(driver.FindByText(u"Page 3"));
