@@ -6,7 +6,9 @@
 
 namespace pennaro::locator {
 namespace {
-constexpr DWORD kFilter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
+// Armed on one thread and waited for on another.
+constexpr DWORD kFilter =
+    REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_THREAD_AGNOSTIC;
 }  // namespace
 
 std::unique_ptr<EnginesKeyWatcher> EnginesKeyWatcher::Start(HKEY root, const char* subKey,
@@ -20,6 +22,8 @@ std::unique_ptr<EnginesKeyWatcher> EnginesKeyWatcher::Start(HKEY root, const cha
         watcher->key_ = HKEY{};
         return nullptr;
     }
+    // Armed before Start returns, so a change the caller makes next is seen.
+    if (!watcher->Arm()) return nullptr;
     EnginesKeyWatcher* self = watcher.get();
     watcher->thread_ = CreateThread([self] { return self->Watch(); });
     if (!watcher->thread_) return nullptr;
@@ -29,11 +33,18 @@ std::unique_ptr<EnginesKeyWatcher> EnginesKeyWatcher::Start(HKEY root, const cha
 DWORD EnginesKeyWatcher::Watch() {
     const HANDLE events[2] = {stopEvent_, changeEvent_};
     while (true) {
-        if (RegNotifyChangeKeyValue(key_, TRUE, kFilter, changeEvent_, TRUE) != ERROR_SUCCESS)
-            return 1;
         if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return 0;
+        // The next notification is armed before the change is reported: a
+        // change made while the owner marks its views stale (or before) is
+        // then either read at the next query or notified again, never lost.
+        const bool armed = Arm();
         changed_();
+        if (!armed) return 1;
     }
+}
+
+bool EnginesKeyWatcher::Arm() {
+    return RegNotifyChangeKeyValue(key_, TRUE, kFilter, changeEvent_, TRUE) == ERROR_SUCCESS;
 }
 
 EnginesKeyWatcher::~EnginesKeyWatcher() {

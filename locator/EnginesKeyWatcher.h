@@ -22,6 +22,7 @@ class EnginesKeyWatcher {
 
   private:
     EnginesKeyWatcher() = default;
+    bool Arm();
     DWORD Watch();
 
     std::function<void()> changed_;
