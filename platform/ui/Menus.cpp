@@ -25,6 +25,9 @@ struct MenuItem {
     HMENU popup;
     std::u16string text;
     ULONG_PTR data = 0;
+    HBITMAP checkedBitmap;
+    HBITMAP uncheckedBitmap;
+    HBITMAP itemBitmap;
 };
 
 struct Menu {
@@ -417,6 +420,11 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
     if (info->fMask & MIIM_ID) info->wID = found->id;
     if (info->fMask & MIIM_SUBMENU) info->hSubMenu = found->popup;
     if (info->fMask & MIIM_DATA) info->dwItemData = found->data;
+    if (info->fMask & MIIM_CHECKMARKS) {
+        info->hbmpChecked = found->checkedBitmap;
+        info->hbmpUnchecked = found->uncheckedBitmap;
+    }
+    if (info->fMask & MIIM_BITMAP) info->hbmpItem = found->itemBitmap;
     const bool wantsText = (info->fMask & MIIM_STRING) ||
                            ((info->fMask & MIIM_TYPE) && !(found->type & (MF_SEPARATOR | MF_OWNERDRAW | MF_BITMAP)));
     if (wantsText) {
@@ -454,6 +462,11 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO*
     if (info->fMask & MIIM_STATE) found->state = info->fState & kStateFlags;
     if (info->fMask & MIIM_ID) found->id = info->wID;
     if (info->fMask & MIIM_DATA) found->data = info->dwItemData;
+    if (info->fMask & MIIM_CHECKMARKS) {
+        found->checkedBitmap = info->hbmpChecked;
+        found->uncheckedBitmap = info->hbmpUnchecked;
+    }
+    if (info->fMask & MIIM_BITMAP) found->itemBitmap = info->hbmpItem;
     if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu != found->popup) {
         // The popup replaced is let go, not destroyed: the caller holds it.
         if (Menu* old = FindMenu(found->popup)) old->holder = HMENU{};
@@ -461,6 +474,14 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO*
         Adopt(place.menu, *found);
     }
     return TRUE;
+}
+
+BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HBITMAP checked) {
+    MENUITEMINFO info;
+    info.fMask = MIIM_CHECKMARKS;
+    info.hbmpChecked = checked;
+    info.hbmpUnchecked = unchecked;
+    return SetMenuItemInfo(menu, item, (flags & MF_BYPOSITION) ? TRUE : FALSE, &info);
 }
 
 BOOL SetMenu(HWND window, HMENU menu) {

@@ -10,6 +10,7 @@
 // caption and its client area (hit test HTMENU).
 #include <string>
 
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/WindowTypes.h"
 
 namespace pennaro {
@@ -51,9 +52,11 @@ inline constexpr UINT MFS_DEFAULT = MF_DEFAULT;
 inline constexpr UINT MIIM_STATE = 0x0001;
 inline constexpr UINT MIIM_ID = 0x0002;
 inline constexpr UINT MIIM_SUBMENU = 0x0004;
+inline constexpr UINT MIIM_CHECKMARKS = 0x0008;  // hbmpChecked, hbmpUnchecked
 inline constexpr UINT MIIM_TYPE = 0x0010;
 inline constexpr UINT MIIM_DATA = 0x0020;
 inline constexpr UINT MIIM_STRING = 0x0040;
+inline constexpr UINT MIIM_BITMAP = 0x0080;  // hbmpItem
 inline constexpr UINT MIIM_FTYPE = 0x0100;
 
 // System menu commands.
@@ -79,12 +82,23 @@ struct MENUITEMINFO {
     UINT fState = 0;  // MFS_*
     UINT wID = 0;
     HMENU hSubMenu;
+    // Drawn by the layer in the check-mark column of a text item, as its
+    // state is checked or not; the menu does not own them.
+    HBITMAP hbmpChecked;
+    HBITMAP hbmpUnchecked;
     ULONG_PTR dwItemData = 0;
     // MIIM_STRING / MIIM_TYPE with MFT_STRING: in, the text; out, a buffer
     // of `cch` characters (null: `cch` receives the length).
     char16_t* dwTypeData = nullptr;
     UINT cch = 0;
+    // Drawn beside the text of a text item (in the check-mark column when
+    // no check-mark bitmap is shown there); not owned.
+    HBITMAP hbmpItem;
 };
+
+// Sets an item's check-mark bitmaps (MF_BYCOMMAND or MF_BYPOSITION in
+// `flags`); null ones draw nothing.
+BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HBITMAP checked);
 
 HMENU CreateMenu();       // a menu bar
 HMENU CreatePopupMenu();  // a popup

@@ -7,6 +7,7 @@
 
 #include "platform/sync/LastError.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Blits.h"
 #include "platform/ui/DeviceContexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -84,6 +85,37 @@ ULONG_PTR ItemData(HMENU menu, int position) {
     return GetMenuItemInfo(menu, static_cast<UINT>(position), TRUE, &info) ? info.dwItemData : 0;
 }
 
+// The bitmap the layer draws in a text item's check-mark column: the
+// check-mark bitmap of its state, else its item bitmap; null for none.
+HBITMAP ColumnBitmap(HMENU menu, int position) {
+    MENUITEMINFO info;
+    info.fMask = MIIM_CHECKMARKS | MIIM_BITMAP | MIIM_STATE;
+    if (!GetMenuItemInfo(menu, static_cast<UINT>(position), TRUE, &info)) return {};
+    const HBITMAP mark = (info.fState & MF_CHECKED) ? info.hbmpChecked : info.hbmpUnchecked;
+    return mark ? mark : info.hbmpItem;
+}
+
+SIZE BitmapSize(HBITMAP bitmap) {
+    BITMAP b;
+    if (!bitmap || !GetObject(bitmap, sizeof b, &b)) return SIZE{0, 0};
+    return SIZE{b.bmWidth, b.bmHeight};
+}
+
+// A text item's bitmaps: the widest and tallest of them widen and heighten
+// its check-mark column.
+SIZE ColumnBitmapsSize(HMENU menu, int position) {
+    MENUITEMINFO info;
+    info.fMask = MIIM_CHECKMARKS | MIIM_BITMAP;
+    if (!GetMenuItemInfo(menu, static_cast<UINT>(position), TRUE, &info)) return SIZE{0, 0};
+    SIZE size{0, 0};
+    for (HBITMAP b : {info.hbmpChecked, info.hbmpUnchecked, info.hbmpItem}) {
+        const SIZE s = BitmapSize(b);
+        size.cx = std::max(size.cx, s.cx);
+        size.cy = std::max(size.cy, s.cy);
+    }
+    return size;
+}
+
 // The item's size: an owner-drawn one as its owner measures it
 // (WM_MEASUREITEM) plus the check-mark column, any other from its text.
 SIZE MeasureItem(HWND owner, HMENU menu, int position) {
@@ -100,9 +132,11 @@ SIZE MeasureItem(HWND owner, HMENU menu, int position) {
     const LOGFONTW font = MenuFont();
     const std::u16string text = GetMenuText(menu, static_cast<UINT>(position), MF_BYPOSITION);
     const std::size_t tab = text.find(u'\t');
-    LONG w = font_metrics::TextWidth(font, std::u16string_view(text).substr(0, tab)) + 40;
+    const SIZE bitmaps = ColumnBitmapsSize(menu, position);
+    LONG w = font_metrics::TextWidth(font, std::u16string_view(text).substr(0, tab)) + 40 +
+             std::max<LONG>(0, bitmaps.cx - kMenuCheckColumn);
     if (tab != std::u16string::npos) w += font_metrics::TextWidth(font, std::u16string_view(text).substr(tab + 1)) + 20;
-    return SIZE{w, kMenuItemHeight};
+    return SIZE{w, std::max<LONG>(kMenuItemHeight, bitmaps.cy + 2)};
 }
 
 // Measures every item and lays them out in columns: an item with
@@ -214,9 +248,20 @@ void PaintItem(const Level& level, HDC dc, int i, UINT action) {
     SetTextColor(dc, GetSysColor(!IsEnabled(level.menu, i) ? COLOR_GRAYTEXT
                                  : i == level.selected ? COLOR_HIGHLIGHTTEXT
                                                        : COLOR_WINDOWTEXT));
+    // The check-mark column's bitmap, centred in it.
+    const HBITMAP bitmap = ColumnBitmap(level.menu, i);
+    const LONG column = std::max<LONG>(kMenuCheckColumn, ColumnBitmapsSize(level.menu, i).cx);
+    if (const SIZE size = BitmapSize(bitmap); size.cx > 0) {
+        const HDC source = CreateCompatibleDC(dc);
+        const HBITMAP previous = SelectObject(source, bitmap);
+        BitBlt(dc, item.left + 2 + (column - size.cx) / 2, (item.top + item.bottom - size.cy) / 2, size.cx, size.cy,
+               source, 0, 0, SRCCOPY);
+        SelectObject(source, previous);
+        DeleteDC(source);
+    }
     const std::u16string text = GetMenuText(level.menu, static_cast<UINT>(i), MF_BYPOSITION);
     const std::size_t tab = text.find(u'\t');
-    RECT label{item.left + 18, item.top, item.right - 8, item.bottom};
+    RECT label{item.left + 2 + column, item.top, item.right - 8, item.bottom};
     const std::u16string left = text.substr(0, tab);
     DrawText(dc, left.c_str(), static_cast<int>(left.size()), &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (tab != std::u16string::npos) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "platform/ui/Bitmaps.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DisplayList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Input.h"
@@ -286,6 +288,52 @@ TEST_F(PopupMenusTest, ABarBreakStartsAColumnAsWideAsItsItems) {
     EXPECT_EQ(log.drawn[2].rcItem.top, 2);
     EXPECT_EQ(log.drawn[1].rcItem.right, 2 + 86);
     DestroyMenu(menu);
+}
+
+TEST_F(PopupMenusTest, CheckMarkAndItemBitmapsAreDrawnInTheCheckColumnAndWidenIt) {
+    const HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING | MF_CHECKED, 6001, u"Bold");
+    AppendMenu(menu, MF_STRING, 6002, u"Italic");
+    AppendMenu(menu, MF_STRING, 6003, u"Engine");
+    const HBITMAP mark = CreateBitmap(12, 12, 1, 1, nullptr);
+    const HBITMAP engine = CreateBitmap(24, 20, 1, 32, nullptr);
+    // Checked: the mark; unchecked: nothing, as no unchecked bitmap is set.
+    ASSERT_TRUE(SetMenuItemBitmaps(menu, 0, MF_BYPOSITION, HBITMAP{}, mark));
+    ASSERT_TRUE(SetMenuItemBitmaps(menu, 6002, MF_BYCOMMAND, HBITMAP{}, mark));
+    MENUITEMINFO info;
+    info.fMask = MIIM_BITMAP;
+    info.hbmpItem = engine;
+    ASSERT_TRUE(SetMenuItemInfo(menu, 6003, FALSE, &info));
+    MENUITEMINFO read;
+    read.fMask = MIIM_BITMAP | MIIM_CHECKMARKS;
+    ASSERT_TRUE(GetMenuItemInfo(menu, 6002, FALSE, &read));
+    EXPECT_EQ(read.hbmpChecked, mark);
+    EXPECT_EQ(read.hbmpUnchecked, HBITMAP{});
+    EXPECT_EQ(read.hbmpItem, HBITMAP{});
+
+    std::vector<DrawCommand> blits;
+    std::vector<DrawCommand> texts;
+    RECT shown{};
+    driver_.Script().OnPopupMenu([&](HMENU) {
+        GetWindowRect(TrackedMenuWindow(), &shown);
+        for (const DrawCommand& c : RecordedDisplayList(TrackedMenuWindow())) {
+            if (c.kind == DrawCommand::Blit) blits.push_back(c);
+            if (c.kind == DrawCommand::Text) texts.push_back(c);
+        }
+        EndMenu();
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 0);
+    // Rows of 18, 18 and 22 (the engine's bitmap and a pixel above and below).
+    EXPECT_EQ(shown.bottom - shown.top, 4 + 18 + 18 + 22);
+    ASSERT_EQ(blits.size(), 2u);
+    EXPECT_EQ(blits[0].rect, (RECT{6, 5, 18, 17}));  // centred in the 16-pixel column of the first row
+    EXPECT_EQ(blits[1].rect, (RECT{4, 39, 28, 59}));  // the third row's column is 24 wide
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].rect.left, 2 + 2 + 16);  // the item, its margin, the column
+    EXPECT_EQ(texts[2].rect.left, 2 + 2 + 24);  // the text moves past the wider bitmap
+    DestroyMenu(menu);
+    DeleteObject(mark);
+    DeleteObject(engine);
 }
 
 TEST_F(PopupMenusTest, NoNotifySendsNothing) {
