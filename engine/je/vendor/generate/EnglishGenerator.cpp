@@ -1005,7 +1005,7 @@ private:
             case CaseRole::kTopic:
                 continue;
             case CaseRole::kComparison:
-                if (c.kind == PredicateKind::kAdjective) continue;
+                if (c.kind == PredicateKind::kAdjective || c.kind == PredicateKind::kVerb) continue;
                 break;
             case CaseRole::kGoal:
                 if (f.causative) continue;
@@ -1024,10 +1024,33 @@ private:
             }
             EmitArgument(a, out);
         }
-        for (const auto& adverb : c.adverbs)
-            if (!Degree(c, adverb) && !rules_.frequencyAdverbs.count(adverb.english) &&
-                !(adverb.english == "most" && c.kind == PredicateKind::kAdjective))
-                Add(out, adverb, adverb.english);
+        // 私より速く走る: the manner compared, "runs faster than me"; with no
+        // manner, "likes tea better than coffee", "eats more than me".
+        const bool verbComparison = comparison && c.kind == PredicateKind::kVerb;
+        bool compared = false;
+        for (const auto& adverb : c.adverbs) {
+            if (Degree(c, adverb) || rules_.frequencyAdverbs.count(adverb.english) ||
+                (adverb.english == "most" && c.kind == PredicateKind::kAdjective))
+                continue;
+            if (verbComparison && !compared && adverb.english.find(' ') == std::string::npos) {
+                compared = true;
+                if (adverb.english.ends_with("ly") && adverb.english != "early") {
+                    AddWord(out, "more");
+                    Add(out, adverb, adverb.english);
+                } else {
+                    Add(out, adverb, forms_.Comparative(adverb.english));
+                }
+                continue;
+            }
+            Add(out, adverb, adverb.english);
+        }
+        if (verbComparison) {
+            if (!compared) {
+                const std::string& verb = c.predicate.english;
+                AddWord(out, verb == "like" || verb == "love" || verb == "prefer" ? "better" : "more");
+            }
+            EmitArgument(*comparison, out);
+        }
         // Times with a preposition before the bare ones: "at seven every morning".
         // A clock time before the part of the day: "at nine in the evening".
         auto partOfDay = [](const Argument& t) {

@@ -34,6 +34,21 @@ bool IsLinkingNo(const JapaneseWord& w) {
     return w.partOfSpeech == "助詞" && w.subclass == "連体化" && w.text == Cp932Literal("の");
 }
 
+// ASCII or full-width digits (code page 932 ０..９) in a number's text.
+bool WrittenInDigits(std::string_view cp932) {
+    for (std::size_t k = 0; k < cp932.size(); ++k) {
+        const auto c = static_cast<unsigned char>(cp932[k]);
+        if (c >= '0' && c <= '9') return true;
+        if (c == 0x82 && k + 1 < cp932.size()) {
+            const auto t = static_cast<unsigned char>(cp932[k + 1]);
+            if (t >= 0x4F && t <= 0x58) return true;
+        }
+        if (c >= 0x81 && c <= 0x9F) ++k;  // a lead byte: skip its trail
+        else if (c >= 0xE0 && c <= 0xFC) ++k;
+    }
+    return false;
+}
+
 bool IsFunctionWord(const JapaneseWord& w) {
     return w.partOfSpeech == "助詞" || w.partOfSpeech == "助動詞";
 }
@@ -416,7 +431,8 @@ private:
         } else if (counter == Cp932Literal("枚")) {
             counted("sheet", "sheets");
         } else if (counter == Cp932Literal("時")) {
-            counterWord.english = "o'clock";
+            // "at 3 o'clock"; a time written in words reads as said, "at seven".
+            counterWord.english = WrittenInDigits(numberWord.text) ? "o'clock" : "";
         } else if (counter == Cp932Literal("年")) {
             // A year of four digits is a date: the digits alone.
             if (!number.whole || *number.whole < 1000 || *number.whole > 9999)

@@ -34,6 +34,7 @@ constexpr SectionShape kSections[] = {
     {"plural-nouns", 1, 0},  {"bare-senses", 3, 1},      {"person-pronouns", 2, 0},
     {"means-nouns", 2, 0},   {"own-circle", 1, 1},       {"state-past", 1, 1},
     {"dative-verbs", 1, 0},  {"personal-adjectives", 1, 0}, {"owners", 1, 0},
+    {"negative-potentials", 1, 1}, {"adjective-senses", 3, 3},
 };
 
 struct Row {
@@ -231,6 +232,9 @@ ClauseRules Build(const std::map<std::string, std::vector<Row>>& sections) {
     for (const Row& r : rowsOf("dative-verbs")) PutOnce(rules.dativeVerbs, r.fields[0], r.line);
     for (const Row& r : rowsOf("personal-adjectives")) PutOnce(rules.personalAdjectives, r.fields[0], r.line);
     for (const Row& r : rowsOf("owners")) PutOnce(rules.owners, r.fields[0], r.line);
+    for (const Row& r : rowsOf("negative-potentials")) PutOnce(rules.negativePotentials, r.fields[0], r.line);
+    for (const Row& r : rowsOf("adjective-senses"))
+        PutOnce(rules.adjectiveSenses, std::make_pair(r.fields[0], r.fields[1]), r.fields[2], r.line);
     for (const Row& r : rowsOf("ga-adjectives"))
         PutOnce(rules.gaAdjectives, std::make_pair(r.fields[0], r.fields[1]), r.fields[2], r.line);
     for (const Row& r : rowsOf("technical-words"))

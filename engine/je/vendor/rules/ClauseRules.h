@@ -80,6 +80,10 @@
 //   owners             English noun of an animal, a place or a body of people:
 //                      it owns with 's as a person does (the city's history);
 //                      a thing owns by a compound (the toolbar icon)
+//   negative-potentials verb (base form) whose negative says it cannot be
+//                      (見つからない: cannot be found)
+//   adjective-senses   adjective (base form), the noun it is said of, English:
+//                      この店は高い, "expensive"
 //   technical-words    word, its English as a noun and as a verb ("-": the
 //                      dictionary's) in technical documents (DOCU_KIND manual)
 // Compiled: the line "PNJERULES 1", then the same sections and rows, without
@@ -187,6 +191,8 @@ struct ClauseRules {
     std::set<std::string> dativeVerbs;
     std::set<std::string> personalAdjectives;
     std::set<std::string> owners;
+    std::set<std::string> negativePotentials;
+    std::map<std::pair<std::string, std::string>, std::string> adjectiveSenses;  // adjective, subject
 
     TeiruMeaning TeiruOf(const std::string& verb) const;
     // The pronoun whose subject, object or possessive form the word is.

@@ -361,6 +361,7 @@ private:
             subject.preposition = {};
             subject.noun.definite = subject.noun.definite || (!subject.noun.proper && !subject.noun.pronoun);
             target->arguments.insert(target->arguments.begin(), std::move(subject));
+            AdjectiveSense(*target);
             topics.erase(topics.begin() + static_cast<std::ptrdiff_t>(k));
         }
     }
@@ -569,7 +570,8 @@ private:
                 np.definite = true;  // たち: a group the speaker has in mind
                 continue;
             }
-            if (Word(i).Empty()) continue;
+            // A clock time said in words has a counter without English: "at seven".
+            if (Word(i).Empty() && !(IsCounter(w) && IsTimeWord(w))) continue;
             if (Word(i).english == "Mr.") {
                 np.proper = true;
                 np.adjectives.push_back(Word(i));
@@ -677,6 +679,23 @@ private:
             np.plural = mods.quantityPlural;
         }
         if (mods.many) np.plural = true;
+        // 紅茶の方が好きだ: the side compared is the owner of 方, "tea".
+        if (headWord.baseForm == "方" && np.possessor && !np.determiner && np.adjectives.empty() && np.relatives.empty()) {
+            NounPhrase side = *np.possessor;
+            side.definite = false;
+            return side;
+        }
+        // 「保存」を選ぶ: a quoted word is a label, a verbal noun's the command
+        // it names ("Save").
+        if (Quoted(chunk) && np.adjectives.empty() && !np.possessor && !np.determiner && np.quantity.empty()) {
+            auto command = rules_.verbalNouns.find(Cp932Base(headWord));
+            std::string label = command != rules_.verbalNouns.end() ? command->second : np.head.english;
+            if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = static_cast<char>(label[0] - 'a' + 'A');
+            np.head.english = "\"" + label + "\"";
+            np.noArticle = true;
+            np.plural = false;
+            return np;
+        }
         // 靴, 野菜: what English says in the plural when nothing counts it.
         if (rules_.pluralNouns.count(np.head.english) && np.quantity.empty() && !np.determiner && !np.nominal)
             np.plural = true;
@@ -692,6 +711,14 @@ private:
         for (auto& other : np.conjuncts)
             if (!other.definite && !other.proper && !other.pronoun && !other.determiner && !other.possessor)
                 other.plural = true;
+    }
+
+    // A chunk whose words stand between 「 and 」.
+    bool Quoted(const Chunk& chunk) const {
+        if (chunk.begin == 0 || Cp932Base(words_[chunk.begin - 1]) != Cp932Literal("「")) return false;
+        for (std::size_t i = chunk.head + 1; i < chunk.end; ++i)
+            if (Cp932Base(words_[i]) == Cp932Literal("」")) return true;
+        return false;
     }
 
     static void KindsInPlural(NounPhrase& np) {
@@ -902,7 +929,7 @@ private:
     }
 
     bool IsTimeNoun(const NounPhrase& np) const {
-        if (np.noArticle && !np.head.Empty() && np.head.source < transfer_.words.size()) {
+        if (np.noArticle && np.head.source < transfer_.words.size()) {
             const auto& tw = transfer_.words[np.head.source];
             for (std::size_t i = tw.firstWord; i < tw.firstWord + tw.wordCount; ++i)
                 if (IsTimeWord(words_[i])) return true;
@@ -1334,11 +1361,8 @@ private:
             kept.push_back(std::move(a));
         }
         for (auto& t : clause.times)
-            if (t.noun.question) {
-                clause.questionAdverbs.push_back(t.noun.head);
-                t.noun.head.english.clear();
-            }
-        std::erase_if(clause.times, [](const Argument& t) { return t.noun.head.english.empty(); });
+            if (t.noun.question) clause.questionAdverbs.push_back(t.noun.head);
+        std::erase_if(clause.times, [](const Argument& t) { return t.noun.question; });
         clause.arguments = std::move(kept);
         SensesWithoutObject(clause, passive || senseByObject);
         MergeAbility(clause);
@@ -1409,6 +1433,11 @@ private:
                 break;
             }
         }
+        // 見つからない: what is not found cannot be, "cannot be found".
+        if (clause.kind == PredicateKind::kVerb && clause.features.negative && clause.features.voice == Voice::Active &&
+            rules_.negativePotentials.count(base) && !clause.features.progressive)
+            clause.features.voice = Voice::Potential;
+        AdjectiveSense(clause);
         // 多い, 少ない of a subject: how much of it there is.
         if (clause.kind == PredicateKind::kAdjective && subject && !clause.features.negative &&
             subject->noun.quantity.empty() && !subject->noun.determiner && !subject->noun.possessor &&
@@ -1451,6 +1480,14 @@ private:
                 !c.nominal)
                 c.plural = true;
         }
+    }
+
+    // この店は高い: an adjective's sense by what it is said of, "expensive".
+    void AdjectiveSense(Clause& clause) const {
+        const Argument* subject = clause.Find(CaseRole::kSubject);
+        if (clause.kind != PredicateKind::kAdjective || !subject) return;
+        auto sense = rules_.adjectiveSenses.find({predicateBaseOf(clause), JapaneseOf(subject->noun.head)});
+        if (sense != rules_.adjectiveSenses.end()) clause.predicate.english = sense->second;
     }
 
     // 写真を撮ることができる: the clause of こと, able to.

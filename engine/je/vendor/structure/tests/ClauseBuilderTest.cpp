@@ -136,7 +136,9 @@ TEST(ClauseBuilder, SentencesInEnglish) {
         {"ここで本を読むことができる。", "You can read books here."},
         {"私は本を読むことができる。", "I can read a book."},
         {"この山はとても高い。", "This mountain is very high."},
-        {"私は毎朝七時に起きる。", "I get up at seven o'clock every morning."},
+        // A clock time in words reads as said; in digits with its unit.
+        {"私は毎朝七時に起きる。", "I get up at seven every morning."},
+        {"私は毎朝７時に起きる。", "I get up at seven o'clock every morning."},
         {"犬が二匹いる。", "There are two dogs."},
         {"箱の中に何もない。", "There is nothing in the box."},
         {"冷蔵庫に水がない。", "There is no water in the refrigerator."},
@@ -222,6 +224,11 @@ TEST(ClauseBuilder, ClassesOfNounsVerbsAndAdverbs) {
         {"父が待ってくれた。", "My father waited for me."},
         {"ツールバーのアイコンをクリックしてください。", "Click the toolbar icon."},
         {"犬の名前は何ですか。", "What is the dog's name?"},
+        {"私はコーヒーより紅茶の方が好きです。", "I like tea better than coffee."},
+        {"彼は私より早く起きる。", "He gets up earlier than me."},
+        {"メニューから「保存」を選択してください。", "Choose \"Save\" from the menu."},
+        {"ファイルが見つからない。", "The file cannot be found."},
+        {"この店は高い。", "This shop is expensive."},
     };
     for (const auto& c : cases) EXPECT_EQ(English(c.sentence), c.english) << c.sentence;
 }
