@@ -156,12 +156,11 @@ private:
     COleDropSource& owner_;
 };
 
-COleDropSource::COleDropSource() : interface_(nullptr) {}
+COleDropSource::COleDropSource() : interface_(new Interface(*this)) {}
 
-IDropSource* COleDropSource::GetDropSource() {
-    if (!interface_) interface_ = new Interface(*this);
-    return interface_;
-}
+COleDropSource::~COleDropSource() { delete interface_; }
+
+IDropSource* COleDropSource::GetDropSource() { return interface_; }
 
 SCODE COleDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
     if (escapePressed || (keyState & m_dwButtonCancel)) return DRAGDROP_S_CANCEL;

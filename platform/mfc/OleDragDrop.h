@@ -70,6 +70,7 @@ class COleDropSource : public CCmdTarget {
     DECLARE_DYNAMIC(COleDropSource)
 public:
     COleDropSource();
+    ~COleDropSource() override;
     // Esc cancels; the release of the button that started it drops.
     virtual SCODE QueryContinueDrag(BOOL escapePressed, DWORD keyState);
     // The standard cursors.
