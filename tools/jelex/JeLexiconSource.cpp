@@ -181,6 +181,14 @@ std::vector<LexiconEntry> IndexEntries(std::vector<LexiconEntry> core,
 
 namespace {
 
+// The form English uses today where the lists keep an older one beside
+// the -ed form (worked beside wrought).
+std::string PastOf(const std::vector<std::string>& forms, const std::string& fallback) {
+    for (const auto& f : forms)
+        if (f.size() > 2 && f.ends_with("ed")) return f;
+    return forms.empty() ? fallback : forms.front();
+}
+
 std::string FirstOf(const std::vector<std::string>& forms, const std::string& fallback) {
     return forms.empty() ? fallback : forms.front();
 }
@@ -231,7 +239,7 @@ std::vector<LexiconEntry> EnglishFormEntries(const InflectionForms& forms, const
         const VerbForms f = forms.Verb(v);
         entryOf(v).senses.push_back(FormsSense(
             "v", EnglishPartOfSpeech::kVerb,
-            {FirstOf(f.third, v), FirstOf(f.past, v), FirstOf(f.pastParticiple, v), FirstOf(f.gerund, v)}));
+            {FirstOf(f.third, v), PastOf(f.past, v), PastOf(f.pastParticiple, v), FirstOf(f.gerund, v)}));
     }
     for (const auto& n : nouns) {
         if (!PlainWord(n) || !seen.insert("n " + n).second) continue;

@@ -105,13 +105,15 @@ TEST(JeLexiconSource, EnglishFormEntriesFromTheIrregularTableAndExceptions) {
     EXPECT_EQ(verbs, (std::vector<std::string>{"go", "beat"}));
     verbs.push_back("go");          // each word once
     verbs.push_back("Bad Phrase");  // not a plain lower-case word: left out
+    forms.SetVerbExceptions({{"wrought", "work"}});
+    verbs.push_back("work");  // an older form beside the regular one: the regular
     const auto entries = EnglishFormEntries(forms, verbs, {"child", "mouse", "table"}, {"good"});
     std::vector<std::string> heads;
     for (const auto& e : entries) {
         heads.push_back(e.headword);
         EXPECT_TRUE(e.englishForms);
     }
-    EXPECT_EQ(heads, (std::vector<std::string>{"beat", "child", "go", "good", "mouse"}));
+    EXPECT_EQ(heads, (std::vector<std::string>{"beat", "child", "go", "good", "mouse", "work"}));
     auto glosses = [](const LexiconSense& s) {
         std::vector<std::string> out;
         for (const auto& g : s.glosses) out.push_back(g.text);
@@ -123,6 +125,7 @@ TEST(JeLexiconSource, EnglishFormEntriesFromTheIrregularTableAndExceptions) {
     EXPECT_EQ(entries[1].senses[0].tags, std::vector<std::string>{"n"});
     EXPECT_EQ(glosses(entries[1].senses[0]), std::vector<std::string>{"children"});
     EXPECT_EQ(glosses(entries[3].senses[0]), (std::vector<std::string>{"better", "best"}));
+    EXPECT_EQ(glosses(entries[5].senses[0]), (std::vector<std::string>{"works", "worked", "worked", "working"}));
     EXPECT_EQ(BasesOfExceptions({{"mice", "mouse"}}), std::vector<std::string>{"mouse"});
 }
 
