@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/common/StringListFromVariant.h"
+#include "engine/common/tests/CheckedCalls.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Variant.h"
@@ -15,12 +16,7 @@
 
 namespace pennaro::browse::testing {
 
-template <typename I>
-ComPtr<I> Face(IUnknown* object) {
-    ComPtr<I> face;
-    EXPECT_EQ(object->QueryInterface(IidOf<I>(), face.AsOutVoid()), S_OK);
-    return face;
-}
+using ::pennaro::testing::Face;
 
 template <typename I, typename Getter>
 std::u16string TextOf(IUnknown* object, Getter getter) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/common/tests/CheckedCalls.h"
 #include "engine/common/tests/ReportingTestObjects.h"
 #include "engine/je/browse/DictionaryBrowsingManager.h"
 #include "engine/je/browse/EntryImporter.h"
@@ -33,12 +34,7 @@ std::string Utf8(std::u16string_view text) {
     return out;
 }
 
-template <typename Face>
-ComPtr<Face> FaceOf(IUnknown* object) {
-    ComPtr<Face> face;
-    EXPECT_EQ(object->QueryInterface(IidOf<Face>(), face.AsOutVoid()), S_OK);
-    return face;
-}
+using ::pennaro::testing::Face;
 
 // Lines of the text as written: each ends with CR LF.
 std::u16string Lines(std::initializer_list<std::u16string_view> lines) {
@@ -67,9 +63,9 @@ class JeExchange : public JeBrowsing {
         JeBrowsing::SetUp();
         preferences_ = Preferences({kUserLocation, SystemLocation()});
         ASSERT_EQ(DictionaryBrowsingManager::Create(preferences_.Get(), &manager_), S_OK);
-        editing_ = FaceOf<IDictionaryBrowsing_UDEditing>(manager_.Get());
-        exchange_ = FaceOf<IDictionaryBrowsing_ExportImport>(manager_.Get());
-        oneByOne_ = FaceOf<IDictionaryBrowsing_ExportEntry>(manager_.Get());
+        editing_ = Face<IDictionaryBrowsing_UDEditing>(manager_.Get());
+        exchange_ = Face<IDictionaryBrowsing_ExportImport>(manager_.Get());
+        oneByOne_ = Face<IDictionaryBrowsing_ExportEntry>(manager_.Get());
         sink_ = MakeObject<RecordingErrorSink>();
     }
     void TearDown() override {
@@ -84,8 +80,8 @@ class JeExchange : public JeBrowsing {
     ComPtr<IDispatch> Entry(const EntrySpec& spec) {
         ComPtr<IDispatch> entry;
         EXPECT_EQ(editing_->NewEntry(&entry), S_OK);
-        auto user = FaceOf<IDictionaryLookupResultEntry_UDEntry>(entry.Get());
-        auto vendor = FaceOf<IDivedezDictionaryLookupResultEntry>(entry.Get());
+        auto user = Face<IDictionaryLookupResultEntry_UDEntry>(entry.Get());
+        auto vendor = Face<IDivedezDictionaryLookupResultEntry>(entry.Get());
         EXPECT_EQ(user->put_SourcePartOfSpeech(Bstr(spec.pos).Get()), S_OK);
         EXPECT_EQ(user->put_SourceInflection(Bstr(u"Base Form").Get(), Bstr(spec.headword).Get()), S_OK);
         for (const auto& [name, value] : spec.source)
@@ -396,30 +392,36 @@ class JeExchangeReading : public JeExchange {
     }
     static std::u16string SourcePOS(IDispatch* e) {
         Bstr text;
-        EXPECT_EQ(FaceOf<IDictionaryLookupResultEntry_UDEntry>(e)->get_SourcePartOfSpeech(&text), S_OK);
+        EXPECT_EQ(Face<IDictionaryLookupResultEntry_UDEntry>(e)->get_SourcePartOfSpeech(&text),
+                  S_OK);
         return std::u16string(text.View());
     }
     static std::u16string Headword(IDispatch* e) {
         Bstr text;
-        EXPECT_EQ(FaceOf<IDictionaryLookupResultEntry_UDEntry>(e)->get_SourceInflection(Bstr(u"Base Form").Get(), &text),
+        EXPECT_EQ(Face<IDictionaryLookupResultEntry_UDEntry>(e)->get_SourceInflection(
+                      Bstr(u"Base Form").Get(), &text),
                   S_OK);
         return std::u16string(text.View());
     }
     static std::u16string SA(IDispatch* e, std::u16string_view name) {
         Bstr text;
-        EXPECT_EQ(FaceOf<IDivedezDictionaryLookupResultEntry>(e)->get_SourceAttribute(Bstr(name).Get(), &text), S_OK);
+        EXPECT_EQ(Face<IDivedezDictionaryLookupResultEntry>(e)->get_SourceAttribute(
+                      Bstr(name).Get(), &text),
+                  S_OK);
         return std::u16string(text.View());
     }
     static std::u16string TA(IDispatch* e, LONG index, std::u16string_view name) {
         Bstr text;
-        EXPECT_EQ(
-            FaceOf<IDivedezDictionaryLookupResultEntry>(e)->get_TranslationAttribute(index, Bstr(name).Get(), &text),
-            S_OK);
+        EXPECT_EQ(Face<IDivedezDictionaryLookupResultEntry>(e)->get_TranslationAttribute(
+                      index, Bstr(name).Get(), &text),
+                  S_OK);
         return std::u16string(text.View());
     }
     static std::u16string TT(IDispatch* e, LONG index) {
         Bstr text;
-        EXPECT_EQ(FaceOf<IDivedezDictionaryLookupResultEntry>(e)->get_TranslationTranslation(index, &text), S_OK);
+        EXPECT_EQ(
+            Face<IDivedezDictionaryLookupResultEntry>(e)->get_TranslationTranslation(index, &text),
+            S_OK);
         return std::u16string(text.View());
     }
 };

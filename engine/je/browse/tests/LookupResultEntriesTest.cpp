@@ -2,7 +2,7 @@
 // edits of a user entry, and the translation index bound.
 #include <gtest/gtest.h>
 
-#include "engine/common/StringListFromVariant.h"
+#include "engine/common/tests/CheckedCalls.h"
 #include "engine/je/browse/DictionaryBrowsingSchema.h"
 #include "engine/je/browse/LookupResultEntries.h"
 #include "platform/com/Bstr.h"
@@ -29,26 +29,9 @@ DictionaryLookupResult Record(std::u16string dictionary, std::u16string headword
     return r;
 }
 
-template <typename I>
-ComPtr<I> Face(IDispatch* object) {
-    ComPtr<I> face;
-    EXPECT_EQ(object->QueryInterface(IidOf<I>(), face.AsOutVoid()), S_OK);
-    return face;
-}
-
-template <typename Get>
-std::u16string TextOf(Get get) {
-    Bstr text;
-    EXPECT_EQ(get(&text), S_OK);
-    return std::u16string(text.View());
-}
-
-template <typename Get>
-Names ListOf(Get get) {
-    Variant list;
-    EXPECT_EQ(get(&list), S_OK);
-    return StringListFromVariant(list);
-}
+using ::pennaro::testing::Face;
+using ::pennaro::testing::ListOf;
+using ::pennaro::testing::TextOf;
 
 DictionaryLookupResult RecordOf(IDispatch* entry) { return GetEntryVendorRecord(entry); }
 
