@@ -6,7 +6,7 @@
 #include "engine/ej/browse/tests/BrowsingFixture.h"
 #include "engine/common/tests/BrowsingTestObjects.h"
 #include "engine/ej/browse/tests/bus/BrowsingBusClient.h"
-#include "engine/ej/server/tests/bus/ServerProcesses.h"
+#include "engine/common/tests/bus/ServerProcesses.h"
 #include "platform/testsupport/ChildProcess.h"
 #include "platform/testsupport/ServerRegistration.h"
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "engine/ej/browse/tests/BrowsingFixture.h"
-#include "engine/ej/server/tests/bus/ServerProcesses.h"
+#include "engine/common/tests/bus/ServerProcesses.h"
 #include "engine/ej/userdict/UDFile_EX_50.h"
 #include "platform/testsupport/ChildProcess.h"
 #include "platform/testsupport/ProgramRun.h"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "engine/common/tests/BrowsingTestObjects.h"
-#include "engine/ej/server/tests/bus/ServerProcesses.h"
+#include "engine/common/tests/bus/ServerProcesses.h"
 #include "engine/je/browse/tests/JeBrowsingFixture.h"
 #include "platform/com/Activation.h"
 #include "platform/testsupport/ServerRegistration.h"
